@@ -16,23 +16,7 @@ sercom::sercom(QObject* parent) : QThread(parent)
 
 sercom::~sercom()
 {
-    if (isRunning()) {
-        qDebug() << "virtual sercom::~sercom()"
-                 << "S1 deleted";
-        {
-            QMutexLocker l(&portLock);
-            stop = true;
-            wake.wakeAll();
-        }
-        // The worker's own waits are bounded, so it always ends; never terminate it.
-        if (!wait(3000)) {
-            qDebug() << "virtual sercom::~sercom()"
-                     << "Thread still busy, waiting";
-            wait();
-        }
-        qDebug() << "virtual sercom::~sercom()"
-                 << "S2 deleted";
-    }
+    stopWorker();
     // Answers the worker emitted but the owner thread has not delivered yet.
     if (thread() == QThread::currentThread())
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -46,6 +30,27 @@ sercom::~sercom()
             t.callback(droppedResponse(t));
     qDebug() << "virtual sercom::~sercom()"
              << "deleted";
+}
+
+void sercom::stopWorker()
+{
+    if (!isRunning())
+        return;
+    qDebug() << "virtual sercom::~sercom()"
+             << "S1 deleted";
+    {
+        QMutexLocker l(&portLock);
+        stop = true;
+        wake.wakeAll();
+    }
+    // The worker's own waits are bounded, so it always ends; never terminate it.
+    if (!wait(3000)) {
+        qDebug() << "virtual sercom::~sercom()"
+                 << "Thread still busy, waiting";
+        wait();
+    }
+    qDebug() << "virtual sercom::~sercom()"
+             << "S2 deleted";
 }
 
 PortEnumerator* sercom::portEnumerator() const

@@ -71,6 +71,9 @@ public Q_SLOTS:
 protected:
     void run() override = 0;
 
+    // Stops a running worker with bounded waits. A subclass destructor calls it first: the thread
+    // may only just be starting and must not see a half-destroyed object.
+    void stopWorker();
     // Starts the worker or wakes it. Caller holds portLock.
     void startOrWakeLocked();
     // Takes every queued task out (caller holds portLock).

@@ -41,6 +41,11 @@ bool isDigit(char c)
 
 sercom_232::sercom_232(QObject* parent) : sercom(parent) {}
 
+sercom_232::~sercom_232()
+{
+    stopWorker();
+}
+
 bool sercom_232::isPortPresent(QString name, QString description, QString manufacturer)
 {
     bool found = false;

@@ -9,6 +9,7 @@ class sercom_232 : public sercom
     Q_OBJECT
 public:
     explicit sercom_232(QObject* parent = nullptr);
+    ~sercom_232() override;
 
     // True when the system lists a port with exactly this name, description and manufacturer.
     bool isPortPresent(QString portName, QString description, QString manufacturer);
