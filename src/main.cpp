@@ -1,4 +1,6 @@
 #include "MainWindow.h"
+#include "interface_manager.h"
+#include "measurementmanager.h"
 #include "lmconf.h"
 #include "messagehandler.h"
 #include "runguard.h"
@@ -183,6 +185,8 @@ int main(int argc, char** argv)
     g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
                                appCfg.ApplicationNameSettings);
     g_settingsManager = new settingsManager();
+    g_interfaceManager = new interface_manager();
+    g_measurementManager = new measurementManager();
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
@@ -200,10 +204,15 @@ int main(int argc, char** argv)
     QLocale::setDefault(g_settingsManager->getLocale());
 
     auto releaseServices = [] {
+        // The discovery thread reads the configuration and the store: it goes first.
+        delete g_interfaceManager;
+        g_interfaceManager = nullptr;
         delete g_settings;
         g_settings = nullptr;
         delete g_settingsManager;
         g_settingsManager = nullptr;
+        delete g_measurementManager;
+        g_measurementManager = nullptr;
         delete g_lmConf;
         g_lmConf = nullptr;
     };

@@ -138,6 +138,33 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->filePath("data/Quendrel/Lumeroc/FirmwareRepository")).exists());
     }
 
+    void translationsLoaded_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German from resources") << "de";
+        QTest::newRow("not offered falls back") << "fr";
+    }
+
+    void translationsLoaded()
+    {
+        QFETCH(QString, language);
+        setSetting("DebugEnabled", true);
+        setSetting("DebugToFile", true);
+        setSetting("Settings/Language", language);
+        Program* p = start({});
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        int rc = -2;
+        QVERIFY(p->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+        QFile f(m_dir->filePath("home/Documents/Lumeroc.log"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray log = f.readAll();
+        const QByteArray code = language == "fr" ? "en" : "de";
+        QVERIFY2(log.contains("Debug: Translation \"lmtr_" + code + ".qm\" found in :/translations/"), log.constData());
+        QVERIFY(log.contains("Debug: Translation \"lmtr_" + code + ".qm\" installed"));
+        QVERIFY(log.contains("Debug: Translation \"qt_" + code + ".qm\" not found in /translations/"));
+    }
+
     void handOverToRunningInstance_data()
     {
         QTest::addColumn<QString>("argument");
