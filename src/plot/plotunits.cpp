@@ -1,5 +1,7 @@
 #include "plotunits.h"
 
+#include "settingsmanager.h"
+
 namespace
 {
 std::function<double()>& pressureSource()
@@ -21,6 +23,8 @@ double pressureFactor()
 {
     if (pressureSource())
         return pressureSource()();
+    if (g_settingsManager)
+        return g_settingsManager->getPressureUnitFactor();
     return 1.0;
 }
 
@@ -28,7 +32,14 @@ RateUnits rateUnits()
 {
     if (rateSource())
         return rateSource()();
-    return RateUnits();
+    RateUnits units;
+    if (g_settingsManager) {
+        units.leakageRateName = g_settingsManager->getLeakageRateUnitName();
+        units.leakageRateFactor = g_settingsManager->getLeakageRateUnitFactor();
+        units.pumpingSpeedName = g_settingsManager->getPumpingSpeedUnitName();
+        units.pumpingSpeedFactor = g_settingsManager->getPumpingSpeedUnitFactor();
+    }
+    return units;
 }
 
 void setPressureFactorSource(std::function<double()> source)

@@ -1,6 +1,6 @@
 #pragma once
-// Where the plot tools read the current display units. The application's settings manager feeds
-// these; tests replace the sources to run with fixed units.
+// Where the plot tools read the current display units: the settings manager when one exists,
+// otherwise mbar and its rate units. Tests replace the sources to run with fixed units.
 
 #include <QString>
 #include <functional>
