@@ -714,13 +714,17 @@ void Plot::expandAxisYMax(double newMax)
     }
 }
 
+// A range set since the last replot is only applied to the scale division by
+// updateAxes; read the bounds as they stand now.
 double Plot::getAxisYMin() const
 {
+    const_cast<Plot*>(this)->updateAxes();
     return axisScaleDiv(QwtPlot::yLeft).lowerBound();
 }
 
 double Plot::getAxisYMax() const
 {
+    const_cast<Plot*>(this)->updateAxes();
     return axisScaleDiv(QwtPlot::yLeft).upperBound();
 }
 
@@ -887,6 +891,7 @@ bool Plot::showAxisDialog()
         qDebug() << "bool Plot::showAxisDialog()" << "no axis dialog";
         return false;
     }
+    updateAxes();
     const QwtScaleDiv y = axisScaleDiv(QwtPlot::yLeft);
     const QwtScaleDiv x = axisScaleDiv(QwtPlot::xBottom);
     const double y1 = y.lowerBound(), y2 = y.upperBound();
@@ -894,6 +899,7 @@ bool Plot::showAxisDialog()
 
     const int result = s_axisDialogRunner(this, pressureUnitFactor());
 
+    updateAxes();
     const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);
     const QwtScaleDiv nx = axisScaleDiv(QwtPlot::xBottom);
     const bool yChanged = ny.lowerBound() != y1 || ny.upperBound() != y2;
