@@ -1,0 +1,70 @@
+#pragma once
+// One seam for every modal question, message box and pop-up notification, so that lower layers
+// never include the main window and tests never block on a dialog.
+
+#include <QList>
+#include <QMessageBox>
+#include <QQueue>
+#include <QString>
+#include <functional>
+
+class UserPrompt
+{
+public:
+    enum Kind { Ok = 0, Error = 1, Warning = 2, Info = 3 };
+
+    virtual ~UserPrompt();
+
+    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) = 0;
+    virtual void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) = 0;
+    virtual void notify(const QString& text, int kind, int displayTimeMs) = 0;
+
+    // Never null: falls back to the message-box implementation.
+    static UserPrompt* instance();
+    // Not owned. Pass nullptr to return to the message-box implementation.
+    static void setInstance(UserPrompt* prompt);
+    // The main window registers its pop-up notifier here; until then notify() only logs.
+    static void setNotifier(std::function<void(QString, int, int)> notifier);
+
+protected:
+    static void forwardToNotifier(const QString& text, int kind, int displayTimeMs);
+};
+
+// Shows real message boxes.
+class MessageBoxPrompt : public UserPrompt
+{
+public:
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
+    void notify(const QString& text, int kind, int displayTimeMs) override;
+};
+
+// For tests: records every call and answers questions from a script.
+class RecordingUserPrompt : public UserPrompt
+{
+public:
+    enum CallType { Ask, Tell, Notify };
+    struct Call
+    {
+        CallType type;
+        QString title;
+        QString text;
+        int kind;  // icon for Tell, notification kind for Notify, -1 for Ask
+    };
+
+    QList<Call> calls;
+    QQueue<QMessageBox::StandardButton> answers;  // taken by ask(); empty -> the default button
+
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
+    void notify(const QString& text, int kind, int displayTimeMs) override;
+
+    bool hasText(const QString& fragment) const;
+    void clear() { calls.clear(); answers.clear(); }
+};

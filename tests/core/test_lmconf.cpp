@@ -1,0 +1,565 @@
+#include "lmconf.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+QString num(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    return QString::number(v, 'g', 12);
+}
+
+QString intList(const QList<qint32>& l)
+{
+    QStringList s;
+    for (qint32 v : l)
+        s << QString::number(v);
+    return s.join(QLatin1Char(','));
+}
+
+QString ioText(const ioDescription_t* io)
+{
+    if (!io)
+        return QStringLiteral("null");
+    QStringList b;
+    for (qint32 r : io->baudrates)
+        b << QString::number(r);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8/%9|%10/%11|%12|%13|%14")
+        .arg(io->type, intList(io->addresses), intList(io->passthroughAddresses))
+        .arg(io->autobaud)
+        .arg(b.join(QLatin1Char(',')), io->protocol)
+        .arg(io->interval)
+        .arg(io->vid)
+        .arg(io->pid)
+        .arg(io->requestDelay)
+        .arg(io->responseDelay)
+        .arg(io->pauseMeasureWhileSettings)
+        .arg(io->containsIdentificator)
+        .arg(io->isKnownDevice);
+}
+
+QString modes(const QList<QPair<double, double>>& l)
+{
+    QStringList s;
+    for (const auto& p : l)
+        s << QStringLiteral("(%1;%2)").arg(num(p.first), num(p.second));
+    return s.join(QString());
+}
+
+// A compact text of one part of the configuration, so that the table can say what it expects.
+QString probe(const lmConf& c, const QString& what)
+{
+    const QStringList w = what.split(QLatin1Char(':'));
+    const QString& k = w.at(0);
+    if (k == QLatin1String("name"))
+        return c.application.Name;
+    if (k == QLatin1String("company"))
+        return c.vendor.Company;
+    if (k == QLatin1String("street"))
+        return c.vendor.Street;
+    if (k == QLatin1String("runguard"))
+        return c.application.RunGuard;
+    if (k == QLatin1String("languages"))
+        return QString::number(c.application.Languages.size()) + QLatin1Char('=') + c.application.Languages.join(QLatin1Char('|'));
+    if (k == QLatin1String("colors")) {
+        QStringList s;
+        for (const QColor& col : c.application.lineColors)
+            s << (col.isValid() ? col.name() : QStringLiteral("invalid"));
+        return s.join(QLatin1Char(','));
+    }
+    if (k == QLatin1String("io"))
+        return ioText(c.ioDescription(w.at(1).toInt()));
+    if (k == QLatin1String("ioids")) {
+        return intList(c.ioDescriptions.keys());
+    }
+    if (k == QLatin1String("unitP"))
+        return c.unitsPressure.contains(w.at(1)) ? num(c.unitsPressure.value(w.at(1))) : QStringLiteral("none");
+    if (k == QLatin1String("unitPcount"))
+        return QString::number(c.unitsPressure.size());
+    if (k == QLatin1String("log"))
+        return num(c.logRangeMin) + QLatin1Char(';') + num(c.logRangeMax);
+    if (k == QLatin1String("lin"))
+        return num(c.linRangeMin) + QLatin1Char(';') + num(c.linRangeMax) + QLatin1Char('/') + num(c.linRelativeRangeMin) +
+               QLatin1Char(';') + num(c.linRelativeRangeMax);
+    if (k == QLatin1String("sensor")) {
+        const sensorDescription_t* s = c.sensorDescription(w.at(1).toInt());
+        if (!s)
+            return QStringLiteral("null");
+        return QStringLiteral("%1|%2|%3|%4|%5|%6")
+            .arg(s->name, num(s->mRangeMin), num(s->mRangeMax))
+            .arg(s->measureChannel)
+            .arg(s->hasOverRange)
+            .arg(QStringList(s->gcf.keys()).join(QLatin1Char(',')));
+    }
+    if (k == QLatin1String("devices")) {
+        QStringList s;
+        for (const devEntry_t* e : c.devices) {
+            QStringList t;
+            for (const devAttributes_t* a : *e)
+                t << a->intType + QLatin1Char('@') + a->FWV + QLatin1Char('/') + a->HWV;
+            s << t.join(QLatin1Char(','));
+        }
+        return s.join(QLatin1Char('|'));
+    }
+    if (k == QLatin1String("set")) {  // set:entry:index:field
+        const devAttributes_t* a = c.devices.value(w.at(1).toInt())->value(w.at(2).toInt());
+        const QString& f = w.at(3);
+        if (f == QLatin1String("modes"))
+            return modes(a->TransistionMode);
+        if (f == QLatin1String("units"))
+            return a->Unit.join(QLatin1Char(',')) + (a->unitsAsText ? QStringLiteral(" text") : QStringLiteral(" codes"));
+        if (f == QLatin1String("range"))
+            return num(a->sensorRangeMin) + QLatin1Char(';') + num(a->sensorRangeMax);
+        if (f == QLatin1String("io"))
+            return intList(a->ioTypeID);
+        if (f == QLatin1String("name"))
+            return a->Name;
+        if (f == QLatin1String("relays")) {
+            QStringList s;
+            for (const relayDefault_t& r : a->relayDefaultValues)
+                s << QStringLiteral("(%1;%2;%3)").arg(num(r.switchOn), num(r.switchOff)).arg(r.function);
+            return s.join(QString());
+        }
+        if (f == QLatin1String("aoc")) {
+            QStringList s;
+            for (const aocChannel_t& ch : a->aocChannels)
+                s << QStringLiteral("%1%2%3:%4:%5:%6:%7")
+                         .arg(ch.valid ? 'V' : '-')
+                         .arg(ch.tabEnabled ? 'T' : '-')
+                         .arg(ch.outputType.unicode() ? QString(ch.outputType) : QStringLiteral("0"))
+                         .arg(ch.characteristicType)
+                         .arg(num(ch.factoryValues[6]))
+                         .arg(ch.extraValue)
+                         .arg(ch.tab.size());
+            return s.join(QLatin1Char(','));
+        }
+        if (f == QLatin1String("lowrange"))
+            return num(a->AdjustLowRangeCfg[0]) + QLatin1Char(';') + num(a->AdjustLowRangeCfg[2]);
+        if (f == QLatin1String("logrange"))
+            return num(a->LoggingRange.first) + QLatin1Char(';') + num(a->LoggingRange.second);
+        if (f == QLatin1String("precision")) {
+            QStringList s;
+            for (const devPrecision_t& p : a->devPrecision)
+                s << QStringLiteral("%1;%2;%3").arg(num(p.upper), num(p.lower)).arg(p.precision);
+            return s.join(QLatin1Char(','));
+        }
+    }
+    if (k == QLatin1String("aocs")) {
+        QStringList s;
+        for (const aocDescription_t* a : c.aocDescriptions)
+            s << a->id + QLatin1Char('/') + a->deviceName + QLatin1Char('/') + a->type + QLatin1Char('/') +
+                     num(a->offset) + QLatin1Char('/') + QString(a->outputType.unicode() ? a->outputType : QLatin1Char('0'));
+        return s.join(QLatin1Char(','));
+    }
+    if (k == QLatin1String("tab")) {
+        QStringList s;
+        for (const auto& p : c.aocTab(w.at(1)))
+            s << num(p.first) + QLatin1Char(';') + num(p.second);
+        return s.join(QLatin1Char(','));
+    }
+    return QStringLiteral("unknown probe ") + what;
+}
+
+QString devices(const QString& body)
+{
+    return QStringLiteral("<lmCfg><Descriptions><Devices>") + body + QStringLiteral("</Devices></Descriptions></lmCfg>");
+}
+
+} // namespace
+
+class LmConfTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QString write(const QString& content)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("doc%1.xml").arg(++m_n));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(content.toUtf8());
+        return path;
+    }
+
+private Q_SLOTS:
+    void readerConventions_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+
+        const QString none;
+        // Root name and depth
+        QTest::newRow("root not lmCfg") << "<other><Application><Name>A</Name></Application></other>" << none << "name" << "A";
+        QTest::newRow("vendor nested") << "<lmCfg><x><y><Vendor><Company>C</Company></Vendor></y></x></lmCfg>" << none << "company" << "C";
+        QTest::newRow("name inside unknown element") << "<lmCfg><Application><z><Name>Deep</Name></z></Application></lmCfg>" << none << "name" << "Deep";
+        QTest::newRow("name inside graphStyle ignored")
+            << "<lmCfg><Application><Name>Top</Name><graphStyle><Name>No</Name><lineColor>#ff0000</lineColor></graphStyle></Application></lmCfg>"
+            << none << "name" << "Top";
+        QTest::newRow("runguard default") << "<lmCfg><Application><Name>A</Name></Application></lmCfg>" << none << "runguard" << "LM_RUNGUARD";
+        QTest::newRow("languages double semicolon") << "<lmCfg><Application><Languages>de;;en</Languages></Application></lmCfg>" << none
+                                                    << "languages" << "3=de||en";
+        QTest::newRow("languages empty element") << "<lmCfg><Application><Languages></Languages></Application></lmCfg>" << none
+                                                 << "languages" << "1=";
+        QTest::newRow("graphStyle empty") << "<lmCfg><Application><graphStyle></graphStyle></Application></lmCfg>" << none << "colors" << "";
+        QTest::newRow("graphStyle bad colour")
+            << "<lmCfg><Application><graphStyle><lineColor>nocolour</lineColor><lineColor>red</lineColor></graphStyle></Application></lmCfg>"
+            << none << "colors" << "invalid,#ff0000";
+        // Merge of the second document
+        QTest::newRow("graphStyle replaced by second")
+            << "<lmCfg><Application><graphStyle><lineColor>#000000</lineColor><lineColor>#111111</lineColor><lineColor>#222222</lineColor></graphStyle></Application></lmCfg>"
+            << "<lmCfg><Application><graphStyle><lineColor>#ff0000</lineColor><lineColor>#00ff00</lineColor></graphStyle></Application></lmCfg>"
+            << "colors" << "#ff0000,#00ff00";
+        QTest::newRow("vendor fields merge")
+            << "<lmCfg><Vendor><Company>A</Company><Street>S1</Street></Vendor></lmCfg>"
+            << "<lmCfg><Vendor><Company>B</Company></Vendor></lmCfg>" << "street" << "S1";
+        QTest::newRow("io replaced whole by second")
+            << "<lmCfg><Descriptions><IODescriptions><IO ID=\"2\"><Type>RS485</Type><Autobaud>1</Autobaud><Interval>20</Interval><requestDelay>3</requestDelay></IO></IODescriptions></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><IODescriptions><IO ID=\"2\"><Type>UART</Type></IO></IODescriptions></Descriptions></lmCfg>"
+            << "io:2" << "UART|||0|||-1|0/0|10/50|0||0";
+        QTest::newRow("unit factor merge")
+            << "<lmCfg><Descriptions><UnitDescriptionsPressure><Unit ID=\"Torr\">0.750061683</Unit><Unit ID=\"Pa\">100</Unit></UnitDescriptionsPressure></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><UnitDescriptionsPressure><Unit ID=\"Torr\">0.75</Unit></UnitDescriptionsPressure></Descriptions></lmCfg>"
+            << "unitP:Torr" << "0.75";
+        QTest::newRow("unit other kept")
+            << "<lmCfg><Descriptions><UnitDescriptionsPressure><Unit ID=\"Torr\">0.750061683</Unit><Unit ID=\"Pa\">100</Unit></UnitDescriptionsPressure></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><UnitDescriptionsPressure><Unit ID=\"Torr\">0.75</Unit><Unit>5</Unit></UnitDescriptionsPressure></Descriptions></lmCfg>"
+            << "unitPcount" << "2";
+        QTest::newRow("devices appended")
+            << devices("<Device><Attribute FWV=\"*\"><intType>A</intType></Attribute></Device>")
+            << devices("<Device><Attribute FWV=\"1\"><intType>B</intType></Attribute></Device>") << "devices" << "A@*/|B@1/";
+        QTest::newRow("range bounds merge")
+            << "<lmCfg><Descriptions><DefaultLogPressureRangeDescription><Log ID=\"min\">1e-10</Log><Log ID=\"max\">2000</Log></DefaultLogPressureRangeDescription></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><DefaultLogPressureRangeDescription><Log ID=\"max\">1000</Log><Log ID=\"MIN\">5</Log></DefaultLogPressureRangeDescription></Descriptions></lmCfg>"
+            << "log" << "1e-10;1000";
+        QTest::newRow("lin and relative separate")
+            << "<lmCfg><Descriptions><DefaultLinPressureRangeDescription><Lin ID=\"min\">0</Lin><Lin ID=\"max\">2000</Lin></DefaultLinPressureRangeDescription>"
+               "<DefaultLinRelativePressureRangeDescription><Lin ID=\"min\">-2000.0</Lin><Lin ID=\"max\">2000.0</Lin></DefaultLinRelativePressureRangeDescription></Descriptions></lmCfg>"
+            << none << "lin" << "0;2000/-2000;2000";
+        QTest::newRow("aoc appended")
+            << "<lmCfg><Descriptions><AOCDescriptions><AOC ID=\"1\"><Device>A</Device><Type>Log</Type></AOC><AOC><Device>NoId</Device></AOC></AOCDescriptions></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><AOCDescriptions><AOC ID=\"1;4;2\"><Device>B</Device><Type>Lin</Type><Type>X</Type><outputType>I</outputType><Offset>05.500</Offset></AOC></AOCDescriptions></Descriptions></lmCfg>"
+            << "aocs" << "1/A/Log/0/U,1;4;2/B/LinX/5.5/I";
+        QTest::newRow("tab replaced")
+            << "<lmCfg><Descriptions><AOCTabs><Tab ID=\"t\"><Entry>1;2</Entry><Entry>3;4</Entry></Tab></AOCTabs></Descriptions></lmCfg>"
+            << "<lmCfg><Descriptions><AOCTabs><Tab ID=\"t\"><Entry>5;6</Entry><Entry>7</Entry></Tab><Tab><Entry>9;9</Entry></Tab></AOCTabs></Descriptions></lmCfg>"
+            << "tab:t" << "5;6";
+        // Truncated and malformed documents keep what came before
+        QTest::newRow("truncated document")
+            << "<lmCfg><Application><Name>Kept</Name><Copyright>x" << none << "name" << "Kept";
+        QTest::newRow("truncated first, second read")
+            << "<lmCfg><Application><Name>Kept" << "<lmCfg><Vendor><Company>Second</Company></Vendor></lmCfg>" << "company" << "Second";
+        QTest::newRow("text element with children stops")
+            << "<lmCfg><Application><Name>A</Name><Copyright><b>x</b></Copyright><Name>B</Name></Application></lmCfg>" << none << "name" << "A";
+        // Non-numbers and number formats
+        QTest::newRow("io conversions")
+            << "<lmCfg><Descriptions><IODescriptions><IO ID=\"7\"><Type>T</Type><Addressrange>[3-1];5;</Addressrange>"
+               "<PassthroughAdressrange>1;2</PassthroughAdressrange><Autobaud>x</Autobaud><Baudrate>9600</Baudrate><Baudrate>abc</Baudrate>"
+               "<Interval>1e3</Interval><VID>c5a1</VID><PID>040E</PID></IO></IODescriptions></Descriptions></lmCfg>"
+            << none << "io:7" << "T|5,0|0|0|9600,0||0|50593/1038|10/50|0||0";
+        QTest::newRow("address ranges")
+            << "<lmCfg><Descriptions><IODescriptions><IO ID=\"8\"><Addressrange>[1-2];[5-6]</Addressrange><PassthroughAdressrange>[1-4]</PassthroughAdressrange>"
+               "<Addressrange>[a-b]</Addressrange></IO></IODescriptions></Descriptions></lmCfg>"
+            << none << "io:8" << "|0|1,2,3,4|0|||-1|0/0|10/50|0||0";
+        QTest::newRow("io without id dropped")
+            << "<lmCfg><Descriptions><IODescriptions><IO><Type>T</Type></IO><IO ID=\"3\"/></IODescriptions></Descriptions></lmCfg>" << none
+            << "ioids" << "3";
+        QTest::newRow("sensor values")
+            << "<lmCfg><Descriptions><SensorDescriptions><Sensor ID=\"9\"><Name>Piezo</Name><mRangeMin>1E-1</mRangeMin><mRangeMax>nope</mRangeMax>"
+               "<GCF ID=\"Ar\">1.6</GCF><GCF>2</GCF><GCF ID=\"Ar\">1.7</GCF><MeasureChannel>2</MeasureChannel><hasOverRange>1</hasOverRange></Sensor>"
+               "<Sensor><Name>lost</Name></Sensor></SensorDescriptions></Descriptions></lmCfg>"
+            << none << "sensor:9" << "Piezo|0.1|0|2|1|Ar";
+        QTest::newRow("unit non-number") << "<lmCfg><Descriptions><UnitDescriptionsPressure><Unit ID=\"x\">abc</Unit></UnitDescriptionsPressure></Descriptions></lmCfg>"
+                                         << none << "unitP:x" << "0";
+    }
+
+    void readerConventions()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QStringList files{write(first)};
+        if (!second.isEmpty())
+            files << write(second);
+        const lmConf c(files);
+        QVERIFY(c.isComplete());
+        QCOMPARE(probe(c, what), expected);
+    }
+
+    void attributeSets_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("inherit FWV without attribute")
+            << "<Device><Attribute FWV=\"0206\" HWV=\"02\"><intType>T</intType></Attribute><Attribute><Name>N</Name></Attribute></Device>"
+            << "devices" << "T@0206/02,T@0206/02";
+        QTest::newRow("repeated mode id 0 inserts first")
+            << "<Device><Attribute FWV=\"*\"><intType>T</intType><TransistionMode ID=\"0\">4e-4</TransistionMode>"
+               "<TransistionMode ID=\"1\">1e-3;2e-3</TransistionMode><TransistionMode ID=\"2\">2e-3;5e-3</TransistionMode></Attribute>"
+               "<Attribute FWV=\"1\"><TransistionMode ID=\"0\">7;8;9</TransistionMode><TransistionMode>1</TransistionMode></Attribute></Device>"
+            << "set:0:1:modes" << "(7;8)(0.0004;nan)(0.001;0.002)(0.002;0.005)";
+        QTest::newRow("unit id beyond end appended")
+            << "<Device><Attribute><Unit ID=\"5\">mbar</Unit><Unit ID=\"-3\">Torr</Unit></Attribute></Device>" << "set:0:0:units" << "Torr,mbar codes";
+        QTest::newRow("unit without id as text")
+            << "<Device><Attribute><Unit ID=\"0\">mbar</Unit></Attribute><Attribute><Unit>Torr760</Unit></Attribute></Device>"
+            << "set:0:1:units" << "mbar,Torr760 text";
+        QTest::newRow("aoctab ch 3 on empty")
+            << "<Device><Attribute><AOCTab CH=\"3\">1</AOCTab></Attribute></Device>" << "set:0:0:aoc" << "--U:0:nan:0:0,--U:0:nan:0:0,-TU:0:nan:0:0";
+        QTest::newRow("aoctype seven parts not valid")
+            << "<Device><Attribute><AOCType>1;2;3;4;5;6;7</AOCType></Attribute></Device>" << "set:0:0:aoc" << "--U:0:nan:0:0";
+        QTest::newRow("aoctype full")
+            << "<Device><Attribute><AOCType CH=\"2\">3;1;2;3;4;5;6;7;I;9;none</AOCType><AOCType CH=\"0\">1;1;1;1;1;1;1;1</AOCType></Attribute></Device>"
+            << "set:0:0:aoc" << "--U:0:nan:0:0,V-I:3:7:9:0";
+        QTest::newRow("aoctype empty output char")
+            << "<Device><Attribute><AOCType>2;1;2;3;4;5;6;7;</AOCType></Attribute></Device>" << "set:0:0:aoc" << "V-0:2:7:0:0";
+        QTest::newRow("relay defaults order and insert")
+            << "<Device><Attribute><relayDefaultValues>2;1e-3;2e-3</relayDefaultValues><relayDefaultValues ID=\"0\">5;7;8</relayDefaultValues>"
+               "<relayDefaultValues>1;2</relayDefaultValues></Attribute></Device>"
+            << "set:0:0:relays" << "(7;8;5)(0.001;0.002;2)";
+        QTest::newRow("low range wrong length kept")
+            << "<Device><Attribute><AdjustLowRangeCfg>1;2</AdjustLowRangeCfg></Attribute></Device>" << "set:0:0:lowrange" << "5e-05;0.1";
+        QTest::newRow("logging range needs two")
+            << "<Device><Attribute><LoggingRange>1;2;3</LoggingRange></Attribute><Attribute><LoggingRange>1;60</LoggingRange></Attribute></Device>"
+            << "set:0:0:logrange" << "nan;nan";
+        QTest::newRow("precision rows")
+            << "<Device><Attribute><devPrecision>1200;100;3</devPrecision><devPrecision>1;2</devPrecision><devPrecision>10;0.01;1</devPrecision></Attribute></Device>"
+            << "set:0:0:precision" << "1200;100;3,10;0.01;1";
+        QTest::newRow("io lists append")
+            << "<Device><Attribute><ioTypeID>1;3</ioTypeID></Attribute><Attribute><ioTypeID>2;;4</ioTypeID></Attribute></Device>"
+            << "set:0:1:io" << "1,3,2,0,4";
+        QTest::newRow("clone three sets in order")
+            << "<Device><Attribute FWV=\"*\"><intType>S</intType><Name>s</Name></Attribute><Attribute FWV=\"2\"/><Attribute FWV=\"3\"/></Device>"
+               "<Device><Attribute FWV=\"9\"><intType>X</intType></Attribute><CloneAttributes>N;nn;S</CloneAttributes><CloneAttributes>bad</CloneAttributes></Device>"
+            << "devices" << "S@*/,S@2/,S@3/|X@9/,N@*/,N@2/,N@3/";
+        QTest::newRow("clone includes current entry once")
+            << "<Device><Attribute FWV=\"1\"><intType>S</intType></Attribute><CloneAttributes>S;again;S</CloneAttributes></Device>"
+            << "devices" << "S@1/,S@1/";
+        QTest::newRow("clone name")
+            << "<Device><Attribute FWV=\"1\"><intType>S</intType><Name>old</Name></Attribute><CloneAttributes>N;new;S</CloneAttributes></Device>"
+            << "set:0:1:name" << "new";
+    }
+
+    void attributeSets()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        const lmConf c(QStringList{write(devices(body))});
+        QCOMPARE(probe(c, what), expected);
+    }
+
+    void sensorRange_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        const QString sensors = QStringLiteral(
+            "<SensorDescriptions><Sensor ID=\"1\"><mRangeMin>1e-4</mRangeMin><mRangeMax>1000</mRangeMax></Sensor>"
+            "<Sensor ID=\"3\"><mRangeMin>5e-10</mRangeMin><mRangeMax>1e-2</mRangeMax></Sensor></SensorDescriptions>");
+        QTest::newRow("computed") << sensors + "<Devices><Device><Attribute><SensorTypeID>1;3</SensorTypeID></Attribute></Device></Devices>"
+                                  << "5e-10;1000";
+        QTest::newRow("unknown id skipped") << sensors + "<Devices><Device><Attribute><SensorTypeID>99;3</SensorTypeID></Attribute></Device></Devices>"
+                                            << "5e-10;0.01";
+        QTest::newRow("inherited range kept")
+            << sensors + "<Devices><Device><Attribute><SensorTypeID>1</SensorTypeID></Attribute><Attribute><SensorTypeID>3</SensorTypeID></Attribute></Device></Devices>"
+            << "0.0001;1000";
+        QTest::newRow("no sensors") << sensors + "<Devices><Device><Attribute/></Device></Devices>" << "nan;nan";
+    }
+
+    void sensorRange()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const lmConf c(QStringList{write("<lmCfg><Descriptions>" + body + "</Descriptions></lmCfg>")});
+        const devEntry_t* e = c.devices.last();
+        QCOMPARE(probe(c, QStringLiteral("set:%1:%2:range").arg(c.devices.size() - 1).arg(e->size() - 1)), expected);
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("hwv");
+        QTest::addColumn<QString>("fwv");
+        QTest::addColumn<QString>("expectedFwv");  // empty: no set
+
+        QTest::newRow("0205 gets 0200") << "NDA208" << "02" << "0205" << "0200";
+        QTest::newRow("0206 gets 0206") << "NDA208" << "02" << "0206" << "0206";
+        QTest::newRow("0210 gets 0207") << "NDA208" << "02" << "0210" << "0207";
+        QTest::newRow("0199 gets star") << "NDA208" << "02" << "0199" << "*";
+        QTest::newRow("9999 gets 0214") << "NDA208" << "02" << "9999" << "0214";
+        QTest::newRow("non-number fw reads 0") << "NDA208" << "02" << "abc" << "*";
+        QTest::newRow("first candidate any hw") << "NDA208" << "07" << "0214" << "*";
+        QTest::newRow("type case-sensitive") << "nda208" << "02" << "0214" << "";
+        QTest::newRow("unknown type") << "XYZ" << "02" << "0214" << "";
+        QTest::newRow("other type star") << "K8T005" << "01" << "*" << "*";
+    }
+
+    void selection()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, hwv);
+        QFETCH(QString, fwv);
+        QFETCH(QString, expectedFwv);
+        const lmConf c;
+        QVERIFY(c.isComplete());
+        const devAttributes_t* a = c.findDevAttributes(type, hwv, fwv);
+        if (expectedFwv.isEmpty()) {
+            QVERIFY(!a);
+            return;
+        }
+        QVERIFY(a);
+        QCOMPARE(a->FWV, expectedFwv);
+    }
+
+    void selectionFields()
+    {
+        const lmConf c;
+        const devAttributes_t* a = c.findDevAttributes("NDA208", "02", "0210");
+        QVERIFY(a);
+        QCOMPARE(a->DigitalLogic, 1);
+        QCOMPARE(a->DisplayOrientation, 0);
+        QCOMPARE(a->OperatingHours, -1);
+        a = c.findDevAttributes("NDA208", "02", "0199");
+        QCOMPARE(a->FWU, 0);
+        QCOMPARE(a->ioTypeID, (QList<qint32>{1, 3}));
+        a = c.findDevAttributes("NDA208", "02", "0212");
+        QCOMPARE(a->Unit, (QStringList{"mbar", "Torr", "hPa", "Torr760"}));
+        QVERIFY(a->unitsAsText);
+        QCOMPARE(a->FWU, 1);
+        QCOMPARE(a->RelayV2, 1);
+        QVERIFY(a->FilamentControl);
+        QCOMPARE(a->FixHysteresis, 30);
+        QCOMPARE(a->ioTypeID, (QList<qint32>{1, 3, 2, 4}));
+        // Selection of the later hardware version within one entry.
+        const lmConf t(QStringList{write(devices(
+            "<Device><Attribute FWV=\"*\" HWV=\"01\"><intType>T</intType><Name>a</Name></Attribute>"
+            "<Attribute FWV=\"0100\" HWV=\"02\"><Name>b</Name></Attribute><Attribute FWV=\"0200\" HWV=\"01\"><Name>c</Name></Attribute></Device>"))});
+        QCOMPARE(t.findDevAttributes("T", "01", "0150")->Name, QStringLiteral("a"));
+        QCOMPARE(t.findDevAttributes("T", "02", "0150")->Name, QStringLiteral("b"));
+        QCOMPARE(t.findDevAttributes("T", "02", "0300")->Name, QStringLiteral("b"));
+        QCOMPARE(t.findDevAttributes("T", "01", "0300")->Name, QStringLiteral("c"));
+        const lmConf two(QStringList{write(devices(
+            "<Device><Attribute FWV=\"*\"><intType>T</intType><Name>star</Name></Attribute><Attribute FWV=\"0206\"><Name>six</Name></Attribute></Device>"))});
+        QCOMPARE(two.findDevAttributes("T", "", "0205")->Name, QStringLiteral("star"));
+        QCOMPARE(two.findDevAttributes("T", "", "0206")->Name, QStringLiteral("six"));
+        QCOMPARE(two.findDevAttributes("T", "", "0300")->Name, QStringLiteral("six"));
+    }
+
+    void shippedResources_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name") << "name" << "Lumeroc";
+        QTest::newRow("company") << "company" << "Quendrel";
+        QTest::newRow("runguard") << "runguard" << "BT_EDTOHCPL_OYYESCOW";
+        QTest::newRow("languages") << "languages" << "2=de|en";
+        QTest::newRow("colors") << "colors"
+                                << "#000000,#ff0000,#005500,#00007f,#aa5500,#800000,#00ff00,#0000ff,#000080,#00ffff,#008080,#ff00ff,#800080,"
+                                   "#808000,#a0a0a4,#808080,#c0c0c0";
+        QTest::newRow("io ids") << "ioids" << "1,2,3,4,5,6,7,10,20,100,101,102,103,104,105,201,203,205,300,301,302";
+        QTest::newRow("io 1") << "io:1" << "RS485|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,100||0|9600|ovV1|20|0/0|10/50|0||0";
+        QTest::newRow("io 2") << "io:2" << "RS485|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,100||1|9600,14400,19200,28800,38400,57600,115200|ovV2|20|0/0|10/50|0||0";
+        QTest::newRow("io 4") << "io:4" << "RS485 Bluetooth Link|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16||1|9600|ovV2|20|0/0|10/180|0|Bluetooth|0";
+        QTest::newRow("io 10") << "io:10" << "RS485|1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16||0|9600|pf|20|0/0|10/50|0||0";
+        QTest::newRow("io 101") << "io:101" << "KX8x-USB|1||0|9600|ovV1|20|1105/13328|10/100|1||1";
+        QTest::newRow("io 102") << "io:102" << "KX10-USB|1,2,3,4||0|9600|ovV1|20|50593/10|10/50|0||1";
+        QTest::newRow("io 105") << "io:105" << "KX14-USB|100|1,2,3,4|0|9600|ovV1|20|50593/14|0/100|0||1";
+        QTest::newRow("io 205") << "io:205" << "HBL004-USB|100|1,2,3,4|0|9600|ovV2|20|50593/1038|0/100|0||1";
+        QTest::newRow("io 301") << "io:301" << "DPG109-RS232|16|1,2,3,4,5,6,7,8,9|0|9600|pf|20|0/0|0/100|0||1";
+        QTest::newRow("io 302") << "io:302" << "DPG202-USB|16|1,2|0|9600|pf|20|8137/131|0/100|0||1";
+        QTest::newRow("sensor 4") << "sensor:4" << "Piezo|0.1|1200|2|1|";
+        QTest::newRow("sensor 7") << "sensor:7" << "Relative Pressure|-1260|940|7|0|";
+        QTest::newRow("sensor 14") << "sensor:14" << "Pirani|0.0001|1000|1|0|Air,Ar,CO2,He,Kr,N2,Ne";
+        QTest::newRow("sensor 31") << "sensor:31" << "Hot Cathode|5e-10|0.01|3|0|Air,Ar,CO2,He,Kr,N2,Ne,Xe";
+        QTest::newRow("sensor 2") << "sensor:2" << "Cold Cathode|5e-09|0.002|4|0|Air,Ar,C3H8,CF4,CO2,H2,He,Kr,N2,Ne,R12,Xe";
+        QTest::newRow("unit count") << "unitPcount" << "18";
+        QTest::newRow("unit mmH2 zero") << QString::fromUtf8("unitP:mmH₂0") << "10.1971621298";
+        QTest::newRow("unit mmH2 letter O absent") << QString::fromUtf8("unitP:mmH₂O") << "none";
+        QTest::newRow("unit inH2O") << QString::fromUtf8("unitP:inH₂O") << "0.401865";
+        QTest::newRow("unit kgf/cm2") << QString::fromUtf8("unitP:kgf/cm²") << "0.00101971621298";
+        QTest::newRow("log range") << "log" << "1e-10;2000";
+        QTest::newRow("lin ranges") << "lin" << "0;2000/-2000;2000";
+        QTest::newRow("devices") << "devices" << "K8T005@*/01|NDA208@*/02,NDA208@0200/02,NDA208@0206/02,NDA208@0207/02,NDA208@0212/02,NDA208@0214/02";
+        QTest::newRow("K8T005 range") << "set:0:0:range" << "0.0005;1200";
+        QTest::newRow("K8T005 units") << "set:0:0:units" << "mbar,Torr,hPa codes";
+        QTest::newRow("K8T005 precision") << "set:0:0:precision" << "1200;100;3,100;10;2,10;0.01;1";
+        QTest::newRow("NDA range") << "set:1:0:range" << "5e-10;1000";
+        QTest::newRow("NDA modes") << "set:1:0:modes" << "(0.0004;nan)(0.001;0.002)(0.002;0.005)";
+        QTest::newRow("NDA 0200 io") << "set:1:1:io" << "1,3,2,4";
+        QTest::newRow("NDA 0212 units") << "set:1:4:units" << "mbar,Torr,hPa,Torr760 text";
+    }
+
+    void shippedResources()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        const lmConf c;
+        QVERIFY(c.isComplete());
+        QCOMPARE(probe(c, what), expected);
+    }
+
+    void shippedTables()
+    {
+        const lmConf c;
+        QCOMPARE(c.unitsLeakrate.size(), 24);
+        QCOMPARE(c.unitsLeakrate.value(QString::fromUtf8("atm cm³/s")), 0.986923);
+        QCOMPARE(c.unitsLeakrate.value(QStringLiteral("mbar l/s")), 1.0);
+        QCOMPARE(c.unitsPumpingspeed.size(), 5);
+        QCOMPARE(c.unitsPumpingspeed.value(QString::fromUtf8("ft³/min")), 2.12);
+        QCOMPARE(c.sensorDescriptions.size(), 20);
+        QCOMPARE(c.ioDescriptions.size(), 21);
+        QCOMPARE(c.sensorDescriptions.value(1)->gcf.value("Ar"), 1.6);
+        QCOMPARE(c.sensorDescriptions.value(3)->gcf.value("CF4"), 0.57);
+        QCOMPARE(c.sensorDescriptions.value(2)->gcf.value("CF4"), 0.44);
+        QCOMPARE(c.application.IPCServerName, QStringLiteral("SK_QOVMCZQU_DOJDGJPV"));
+        QCOMPARE(c.application.OrganisationNameLongSettings, QStringLiteral("Quendrel"));
+        QCOMPARE(c.application.ApplicationNameSettings, QStringLiteral("Lumeroc 11"));
+        QVERIFY(!c.application.showOnlyKnownUSBDevices);
+        QCOMPARE(c.application.UpdateURL.scheme(), QStringLiteral("https"));
+        QCOMPARE(c.application.UpdateURL.path(), QStringLiteral("/quendrel/lumeroc/lmupdate.xml"));
+        QCOMPARE(c.application.FirmwareRepoURL.scheme(), QStringLiteral("https"));
+        QCOMPARE(c.application.FirmwareRepoURL.path(), QStringLiteral("/quendrel/firmware/firmwareRepo.txt"));
+        QVERIFY(c.application.UpdateURL.host().endsWith(QLatin1String("example.com")));
+        QVERIFY(c.aocTabs.isEmpty());
+        QVERIFY(c.aocTab(QStringLiteral("x")).isEmpty());
+        // Library rows as shipped: the ones written out in full.
+        QVERIFY(!c.aocDescriptions.isEmpty());
+        const aocDescription_t* gp342 = nullptr;
+        for (const aocDescription_t* a : c.aocDescriptions) {
+            QVERIFY(a->type == QLatin1String("Log") || a->type == QLatin1String("Lin"));
+            QCOMPARE(a->outputType, QChar('U'));
+            QVERIFY(a->rangeMin > 0 && a->rangeMin < a->rangeMax);
+            if (a->deviceName == QLatin1String("GP-342"))
+                gp342 = a;
+        }
+        QVERIFY(gp342);
+        QCOMPARE(gp342->id, QStringLiteral("1;3"));
+        QCOMPARE(gp342->offset, 8.87614836);
+        QCOMPARE(gp342->rangeMax, 5.33288E-2);
+        QCOMPARE(gp342->vMax, 7.61);
+        QCOMPARE(gp342->error, 10.2);
+    }
+
+    void unreadableDocument()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));
+        const QString ok = write(QStringLiteral("<lmCfg><Application><Name>A</Name></Application></lmCfg>"));
+        const lmConf c(QStringList{missing, ok});
+        QVERIFY(!c.isComplete());
+        QCOMPARE(c.unreadableFiles(), QStringList{missing});
+        QCOMPARE(c.application.Name, QStringLiteral("A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(LmConfTest)
+#include "test_lmconf.moc"

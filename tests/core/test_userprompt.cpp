@@ -1,0 +1,53 @@
+#include <QtTest>
+
+#include "userprompt.h"
+
+class UserPromptTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void recordsAndAnswersFromScript()
+    {
+        RecordingUserPrompt rec;
+        UserPrompt::setInstance(&rec);
+        rec.answers.enqueue(QMessageBox::No);
+        QCOMPARE(UserPrompt::instance()->ask(nullptr, "T", "Save?", QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::Yes),
+                 QMessageBox::No);
+        // script exhausted: the default button answers
+        QCOMPARE(UserPrompt::instance()->ask(nullptr, "T", "Again?", QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::Yes),
+                 QMessageBox::Yes);
+        UserPrompt::instance()->notify("found 2 gauges", UserPrompt::Info, 5000);
+        QCOMPARE(rec.calls.size(), 3);
+        QCOMPARE(rec.calls.at(2).type, RecordingUserPrompt::Notify);
+        QCOMPARE(rec.calls.at(2).kind, int(UserPrompt::Info));
+        QVERIFY(rec.hasText("gauges"));
+        UserPrompt::setInstance(nullptr);
+        QVERIFY(UserPrompt::instance() != &rec);
+    }
+
+    void notifierReceivesPopups()
+    {
+        QString got;
+        int gotKind = -1;
+        UserPrompt::setNotifier([&](QString t, int k, int) { got = t; gotKind = k; });
+        UserPrompt::instance()->notify("lost", UserPrompt::Warning, 100);
+        QCOMPARE(got, QString("lost"));
+        QCOMPARE(gotKind, int(UserPrompt::Warning));
+        UserPrompt::setNotifier(nullptr);
+    }
+
+    void destroyedInstanceIsForgotten()
+    {
+        {
+            RecordingUserPrompt rec;
+            UserPrompt::setInstance(&rec);
+        }
+        QVERIFY(UserPrompt::instance() != nullptr);
+        UserPrompt::instance()->notify("no crash", UserPrompt::Ok, 1);
+    }
+};
+
+QTEST_MAIN(UserPromptTest)
+#include "test_userprompt.moc"
