@@ -1,0 +1,362 @@
+#include "interface_manager.h"
+
+#include "lmconf.h"
+#include "portenumerator.h"
+#include "settingsmanager.h"
+
+#include <QCollator>
+#include <QDebug>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QSettings>
+#include <algorithm>
+
+interface_manager* g_interfaceManager = nullptr;
+
+namespace {
+
+interface_manager::environment_t processEnvironment()
+{
+    interface_manager::environment_t e;
+    e.settings = g_settings;
+    if (g_lmConf) {
+        e.ioDescriptions = g_lmConf->ioDescriptions;
+        e.showOnlyKnownUSBDevices = g_lmConf->application.showOnlyKnownUSBDevices;
+    }
+    e.autoSelectDevices = [] { return g_settingsManager && g_settingsManager->getAutoSelectDevices(); };
+    return e;
+}
+
+} // namespace
+
+interface_manager::interface_manager(QObject* parent) : interface_manager(processEnvironment(), parent) {}
+
+interface_manager::interface_manager(environment_t environment, QObject* parent)
+    : QThread(parent), env(std::move(environment))
+{
+    init();
+}
+
+void interface_manager::init()
+{
+    qRegisterMetaType<interface_t>("interface_t");
+    qDebug() << "Serial interface enabled.";
+    const QString stored = env.settings ? env.settings->value("interfaceSettings").toString() : QString();
+    entries = stored.split(';', Qt::KeepEmptyParts);
+    if (!entries.isEmpty() && entries.first().isEmpty())
+        entries.removeFirst();
+    stop = false;
+    discoverPeriodMs = 10000;
+    start(QThread::LowestPriority);
+}
+
+interface_manager::~interface_manager()
+{
+    {
+        QMutexLocker l(&wakeLock);
+        stop = true;
+        wakePending = true;
+        wake.wakeAll();
+    }
+    if (!wait(2500)) {
+        // A scan under way always ends; its records must outlive it.
+        qDebug() << "interface_manager::~interface_manager()"
+                 << "discovery still scanning, waiting";
+        wait();
+    }
+    QMutexLocker l(&lock);
+    qDeleteAll(interfaces);
+    interfaces.clear();
+}
+
+PortEnumerator* interface_manager::enumerator() const
+{
+    return env.enumerator ? env.enumerator : PortEnumerator::instance();
+}
+
+interface_t* interface_manager::findLocked(const QString& identifier) const
+{
+    for (interface_t* i : interfaces)
+        if (i->identifier == identifier)
+            return i;
+    return nullptr;
+}
+
+void interface_manager::run()
+{
+    discoverInterfaces();
+    while (!stop) {
+        {
+            QMutexLocker l(&wakeLock);
+            if (!stop && !wakePending)
+                wake.wait(&wakeLock, ulong(qMax(1, discoverPeriodMs.load())));
+            wakePending = false;
+        }
+        if (stop)
+            break;
+        discoverInterfaces();
+    }
+}
+
+void interface_manager::discoverInterfaces()
+{
+    // Signals are collected under the lock and emitted after it, so a receiver in this thread
+    // may call the getters.
+    QList<interface_t> changed;
+    QStringList removed;
+    QList<interface_t> added;
+    {
+        QMutexLocker l(&lock);
+        const QList<portInfo_t> ports = enumerator()->availablePorts();
+        QStringList availableIds;
+        for (const portInfo_t& p : ports)
+            availableIds << QStringLiteral("SP#") + p.portName;
+        QStringList listedIds;
+        for (const interface_t* i : interfaces)
+            listedIds << i->identifier;
+        QStringList goneIds;
+        for (const QString& id : listedIds)
+            if (id.startsWith(QLatin1String("SP")) && !availableIds.contains(id))
+                goneIds << id;
+        QStringList newIds;
+        for (const QString& id : availableIds)
+            if (!listedIds.contains(id) && !newIds.contains(id))
+                newIds << id;
+
+        for (const QString& id : goneIds) {
+            interface_t* i = findLocked(id);
+            if (!i)
+                continue;
+            if (i->status != 4) {
+                i->status = 4;
+                changed << *i;
+            } else {
+                interfaces.removeOne(i);
+                delete i;
+                removed << id;
+            }
+        }
+
+        QCollator collator{QLocale()};
+        collator.setNumericMode(true);
+        std::sort(newIds.begin(), newIds.end(),
+                  [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+
+        for (const QString& id : newIds) {
+            const QString name = id.mid(3);
+            portInfo_t port;
+            for (const portInfo_t& p : ports)
+                if (p.portName == name) {
+                    port = p;
+                    break;
+                }
+            auto* rec = new interface_t;
+            rec->type = QStringLiteral("Serial");
+            rec->description = port.description;
+            rec->manufacturer = port.manufacturer;
+            rec->portName = port.portName;
+            rec->identifier = QStringLiteral("SP#") + port.portName;
+            if (env.showOnlyKnownUSBDevices)
+                rec->known = false;
+            if (port.vid != 0 && port.pid != 0) {
+                for (auto it = env.ioDescriptions.cbegin(); it != env.ioDescriptions.cend(); ++it) {
+                    ioDescription_t* d = it.value();
+                    if (d && d->vid == port.vid && d->pid == port.pid) {
+                        rec->ioDescriptions.append(d);
+                        rec->known = true;
+                    }
+                }
+            }
+            if (!port.description.isEmpty()) {
+                for (auto it = env.ioDescriptions.cbegin(); it != env.ioDescriptions.cend(); ++it) {
+                    ioDescription_t* d = it.value();
+                    if (!d || d->containsIdentificator.isEmpty())
+                        continue;
+                    if (port.description.contains(d->containsIdentificator, Qt::CaseInsensitive) ||
+                        port.description.contains(QLatin1String("outgoing port"), Qt::CaseInsensitive)) {
+                        qDebug() << "Identificatator " << d->containsIdentificator << " for " << port.portName;
+                        rec->ioDescriptions.append(d);
+                    }
+                }
+            }
+            rec->status = 1;
+            const QString key = rec->identifier + QLatin1Char(':');
+            int found = -1;
+            for (int k = 0; k < entries.size(); ++k)
+                if (entries.at(k).contains(key)) {
+                    found = k;
+                    break;
+                }
+            if (found >= 0) {
+                const QStringList f = entries.at(found).split(':', Qt::KeepEmptyParts);
+                rec->enabled = f.value(1) == QLatin1String("1");
+                rec->settings = f.size() > 2 ? f.at(2) : QStringLiteral("0");
+            } else {
+                bool anyKnown = false;
+                for (const ioDescription_t* d : qAsConst(rec->ioDescriptions))
+                    anyKnown = anyKnown || d->isKnownDevice;
+                const bool autoSelect = env.autoSelectDevices && env.autoSelectDevices();
+                rec->enabled = !rec->ioDescriptions.isEmpty() && autoSelect && anyKnown;
+                rec->settings = QStringLiteral("0");
+                // Stored with the flag the interface really got.
+                entries.append(rec->identifier + (rec->enabled ? QLatin1String(":1:0") : QLatin1String(":0:0")));
+            }
+            interfaces.append(rec);
+            added << *rec;
+        }
+    }
+    for (const interface_t& i : changed)
+        Q_EMIT interfaceStatusChanged(i);
+    for (const QString& id : removed)
+        Q_EMIT interfaceRemoved(id);
+    for (const interface_t& i : added)
+        Q_EMIT newInterfacefound(i);
+}
+
+void interface_manager::storeSettings()
+{
+    QString text;
+    {
+        QMutexLocker l(&lock);
+        text = entries.join(';');
+    }
+    if (!env.settings)
+        return;
+    env.settings->setValue("interfaceSettings", text);
+    env.settings->sync();
+}
+
+void interface_manager::setIfOpened(QString identifier)
+{
+    interface_t copy;
+    {
+        QMutexLocker l(&lock);
+        interface_t* i = findLocked(identifier);
+        if (!i)
+            return;
+        i->status = 2;
+        copy = *i;
+    }
+    Q_EMIT interfaceStatusChanged(copy);
+}
+
+void interface_manager::setIfClosed(QString identifier)
+{
+    interface_t copy;
+    {
+        QMutexLocker l(&lock);
+        interface_t* i = findLocked(identifier);
+        if (!i)
+            return;
+        qDebug() << "void interface_manager::setIfClosed(QString)"
+                 << "ifClosed";
+        i->status = 1;
+        copy = *i;
+    }
+    Q_EMIT interfaceStatusChanged(copy);
+}
+
+void interface_manager::setDiscoverRate(qint32 ms)
+{
+    const int period = ms >= 1 ? ms : 10000;
+    qDebug() << "Change  interface discover rate to " << period;
+    QMutexLocker l(&wakeLock);
+    discoverPeriodMs = period;
+    wakePending = true;
+    wake.wakeAll();
+}
+
+void interface_manager::setEnabled(QString identifier, bool enabled)
+{
+    const char* sig = "void interface_manager::setEnabled(QString, bool)";
+    interface_t copy;
+    {
+        QMutexLocker l(&lock);
+        interface_t* i = findLocked(identifier);
+        if (!i) {
+            qDebug() << sig << "wrong identifier";
+            return;
+        }
+        i->enabled = enabled;
+        copy = *i;
+    }
+    Q_EMIT interfaceStatusChanged(copy);
+
+    QMutexLocker l(&lock);
+    const QString key = identifier + QLatin1Char(':');
+    QStringList rest;
+    QStringList removedEntries;
+    for (const QString& e : qAsConst(entries))
+        (e.contains(key) ? removedEntries : rest) << e;
+    if (removedEntries.isEmpty())
+        return;
+    QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
+    if (f.size() < 2) {
+        qDebug() << sig << "wrong item size";
+        return;
+    }
+    f[1] = enabled ? QStringLiteral("1") : QStringLiteral("0");
+    rest << f.join(':');
+    entries = rest;
+}
+
+void interface_manager::setSettings(QString identifier, QString settings)
+{
+    const char* sig = "void interface_manager::setSettings(QString, QString)";
+    interface_t copy;
+    {
+        QMutexLocker l(&lock);
+        interface_t* i = findLocked(identifier);
+        if (!i) {
+            qDebug() << sig << "wrong identifier";
+            return;
+        }
+        i->settings = settings;
+        copy = *i;
+    }
+    Q_EMIT interfaceStatusChanged(copy);
+
+    QMutexLocker l(&lock);
+    const QString key = identifier + QLatin1Char(':');
+    QStringList rest;
+    QStringList removedEntries;
+    for (const QString& e : qAsConst(entries))
+        (e.contains(key) ? removedEntries : rest) << e;
+    if (removedEntries.isEmpty()) {
+        qDebug() << sig << "Item not exist";
+        return;
+    }
+    QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
+    if (f.size() < 3) {
+        qDebug() << sig << "wrong item size";
+        return;
+    }
+    f[2] = settings;
+    rest << f.join(':');
+    entries = rest;
+}
+
+QList<interface_t> interface_manager::getEnabledInterfaces()
+{
+    QList<interface_t> out;
+    QMutexLocker l(&lock);
+    for (const interface_t* i : qAsConst(interfaces))
+        if (i->enabled && (i->status == 1 || i->status == 2 || i->status == 4))
+            out << *i;
+    return out;
+}
+
+QList<interface_t> interface_manager::getInterfaces()
+{
+    QList<interface_t> out;
+    QMutexLocker l(&lock);
+    for (const interface_t* i : qAsConst(interfaces))
+        out << *i;
+    return out;
+}
+
+QStringList interface_manager::getEntries()
+{
+    QMutexLocker l(&lock);
+    return entries;
+}

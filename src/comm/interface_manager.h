@@ -1,0 +1,82 @@
+#pragma once
+// The program's list of serial interfaces. Its own thread compares the system's ports with the
+// list at a fixed period, adds new ports (matched against the configuration's interface
+// descriptions and the user's stored choices), marks vanished ones as unplugged and removes them
+// one period later. Every other operation runs in the owner (GUI) thread and shares one mutex
+// with the scan.
+
+#include "interface_t.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+#include <atomic>
+#include <functional>
+
+class PortEnumerator;
+class QSettings;
+
+class interface_manager : public QThread
+{
+    Q_OBJECT
+public:
+    // What a scan reads; tests pass their own, the program the process-wide objects.
+    struct environment_t
+    {
+        PortEnumerator* enumerator = nullptr;            // null: PortEnumerator::instance()
+        QSettings* settings = nullptr;                   // user settings store ("interfaceSettings")
+        QMap<qint32, ioDescription_t*> ioDescriptions;   // owned by the configuration
+        bool showOnlyKnownUSBDevices = false;
+        std::function<bool()> autoSelectDevices;         // read on the discovery thread
+    };
+
+    // Uses the process-wide configuration, settings store and settings manager.
+    explicit interface_manager(QObject* parent = nullptr);
+    explicit interface_manager(environment_t env, QObject* parent = nullptr);
+    // Stops the discovery thread (bounded waits inside it) and only then frees the records.
+    ~interface_manager() override;
+
+    void setDiscoverRate(qint32 ms);
+    void setEnabled(QString identifier, bool enabled);
+    void setSettings(QString identifier, QString settings);
+    QList<interface_t> getEnabledInterfaces();
+    QList<interface_t> getInterfaces();
+
+    // The persistent entries "identifier:enabled:settings" (for tests and the settings dialog).
+    QStringList getEntries();
+
+Q_SIGNALS:
+    void interfaceRemoved(QString identifier);
+    void newInterfacefound(interface_t ifitem);
+    void interfaceStatusChanged(interface_t ifitem);
+
+public Q_SLOTS:
+    void discoverInterfaces();
+    void storeSettings();
+    void setIfOpened(QString identifier);
+    void setIfClosed(QString identifier);
+
+protected:
+    void run() override;
+
+private:
+    void init();
+    PortEnumerator* enumerator() const;
+    interface_t* findLocked(const QString& identifier) const;
+
+    QStringList entries;
+    QList<interface_t*> interfaces;
+    std::atomic<bool> stop{false};
+    QMutex lock;
+    std::atomic<int> discoverPeriodMs{10000};
+    QWaitCondition wake;
+    QMutex wakeLock;   // the discovery thread waits with it between scans
+    bool wakePending = false; // guarded by wakeLock: a wake-up during a scan is not lost
+    environment_t env;
+};
+
+// The process-wide interface list, created by start-up.
+extern interface_manager* g_interfaceManager;

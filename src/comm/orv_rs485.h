@@ -1,0 +1,190 @@
+#pragma once
+// Protocol object of one serial interface: frames and checks the two gauge protocol versions,
+// resends, pairs every answer with its own request, and searches the interface for gauges.
+// Lives in the GUI thread; send_orv_v1/send_orv_v2 may be called from any thread.
+
+#include "interface_t.h"
+#include "sercom.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+struct orv_rs485_resp
+{
+    QByteArray data;
+    qint64 timestamp = 0;
+    qint32 error = 0;
+    QString errorText;
+};
+Q_DECLARE_METATYPE(orv_rs485_resp)
+
+struct orv_rs485_request
+{
+    QByteArray frame;
+    qint32 timeoutMs = 100;
+    qint32 baudrate = 9600;
+    qint32 requestDelayMs = 10;
+    qint32 reopenDelayMs = 0;
+    std::function<void(sc_resp)> handler;
+    qint32 address = 0;
+    qint32 crcRetry = 3;
+    qint32 retries = 0;
+    std::function<void(orv_rs485_resp)> callback;
+
+    // Pairing and the prefix frame of a V1 request.
+    quint64 id = 0;          // the task's own number; its answer finds the record by it
+    quint64 partner = 0;     // the other frame of a prefixed request (0: none)
+    bool isPrefix = false;
+    bool quiet = false;      // answer swallowed (a superseded frame or a repeated prefix)
+    QByteArray partnerFrame; // the prefix frame, kept with the data frame for a resend
+};
+
+class sercom;
+class PortEnumerator;
+
+class orv_rs485 : public QObject
+{
+    Q_OBJECT
+public:
+    enum orv_v2_type { v2Read = 0, v2Write = 2, v2Reset = 4, v2Binary = 8 };
+    Q_ENUM(orv_v2_type)
+
+    // Result codes.
+    enum {
+        errNone = 0,
+        errNoResponse = 1,
+        errCrc = 2,
+        errAddress = 3,
+        errCommand = 4,
+        errAccess = 5,
+        errLength = 6,
+        errDevice = 7,
+        errLogic = 8,
+        errRange = 9
+    };
+
+    orv_rs485();
+    ~orv_rs485() override;
+
+    void open(interface_t ifItem);
+    void close();
+    void deleteThis();
+    void registerDevice();
+    void unregisterDevice();
+
+    void send_orv_v1(qint32 address, char cmd, QByteArray data, std::function<void(orv_rs485_resp)> callback,
+                     qint32 prefixValue = -1, qint32 crcRetry = 3, qint32 retries = 3, qint32 timeoutMs = 500,
+                     qint32 requestDelayMs = 10, qint32 baudrate = -1, qint32 reopenDelayMs = 0);
+    void send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteArray cmd, QByteArray data,
+                     std::function<void(orv_rs485_resp)> callback, qint32 crcRetry = 3, qint32 retries = 3,
+                     qint32 timeoutMs = 500, qint32 requestDelayMs = 10, qint32 baudrate = -1,
+                     qint32 reopenDelayMs = 0);
+
+    void search(QMultiMap<int, int> keys);
+
+    bool isAutobaud() const { return autobaud; }
+    bool isOpen() const { return opened; }
+    QString getInterfaceType() const { return interfaceType; }
+    QString getIdentifier() const { return identifier; }
+    QString getPortName() const { return portName; }
+    interface_t getInterface() const { return ifItem; }
+    void getProgressRange(int& min, int& max) const;
+    int getProgressValue() const { return progressValue; }
+    QStringList getFoundDevices() const;
+    qint32 getDeviceBaudrate(qint32 address);
+
+    // Frames and answer rules, usable without an object.
+    static char calcChecksum(QByteArray frame);
+    static QByteArray buildV1Frame(qint32 address, char cmd, const QByteArray& data);
+    // Applies the command-length and data-length limits (logged, never refused).
+    static QByteArray buildV2Frame(qint32 address, orv_v2_type type, QByteArray cmd, QByteArray data);
+    // Judge an answer against the request it belongs to. A transport time-out or an answer of
+    // 3 bytes or fewer is "no answer": code 1 with empty data.
+    static orv_rs485_resp checkV1Answer(const QByteArray& request, const QByteArray& answer, bool timeout = false);
+    static orv_rs485_resp checkV2Answer(const QByteArray& request, const QByteArray& answer, bool timeout = false);
+    // Search probe: accepted answer gives true with the answering address and the type text.
+    static bool checkProbeAnswer(const QByteArray& answer, qint32* address, QByteArray* type);
+    static QString errorText(qint32 code, bool v2);
+
+    // Test seam: where the transport learns whether its port is still present.
+    void setPortEnumerator(PortEnumerator* enumerator) { enumerator_ = enumerator; }
+    // Requests still waiting for their answer (for diagnostics and tests).
+    int pendingCount();
+
+    QList<ioDescription_t*> ioDescriptions;
+
+Q_SIGNALS:
+    void dev_search_cmpl(QStringList devs);
+    void changed_progress_range(int min, int max);
+    void update_progress_val(int val);
+    void fatalError(QString msg);
+    void interfaceClosed();
+    void interfaceDeleted(QPointer<orv_rs485> iface);
+
+public Q_SLOTS:
+    void quit_search();
+    void settingsChanged(QString settings);
+    void interfaceStatusChanged(interface_t ifitem);
+
+private:
+    void response_v1(sc_resp resp, quint64 id);
+    void response_v2(sc_resp resp, quint64 id);
+    // Removes and returns the record of a task; false when it is not pending.
+    bool takePending(quint64 id, orv_rs485_request* out);
+    // Re-queues a record (and, for a prefixed request, its prefix frame first). Returns false when
+    // the transport is gone or the interface closed: the caller then answers with a time-out.
+    bool resend(orv_rs485_request rec);
+    bool resendPair(orv_rs485_request prefix, orv_rs485_request data);
+    sc_task taskOf(const orv_rs485_request& rec) const;
+    void finish(const orv_rs485_request& rec, const orv_rs485_resp& r);
+    void handleV1(const sc_resp& resp, orv_rs485_request rec);
+    void handleV2(const sc_resp& resp, orv_rs485_request rec);
+    void noAnswer(const sc_resp& resp, orv_rs485_request rec, bool v2);
+    void markQuiet(quint64 id);
+
+    void search_devices_msg();
+    void send_search_frame();
+    void search_response(sc_resp resp, quint64 generation);
+    void search_next();
+    // Ends a running search without a completion signal; its late answers are ignored.
+    void cancelSearch();
+
+    sercom* transport = nullptr;
+    QString identifier;
+    QString portName;
+    QString interfaceType;
+    std::atomic<int> baudrate{115200};
+    bool autobaud = true;
+    std::atomic<bool> opened{false};
+    int progressMin = 0;
+    int progressMax = 0;
+    int progressValue = 0;
+    interface_t ifItem;
+    QMap<qint16, int> deviceBaudrates;
+    QStringList foundDevices;
+    int repeatCount = 0;
+    std::atomic<bool> searchQuit{true};
+    QList<int> searchBauds;
+    int baudIndex = 0;
+    QList<int> searchAddresses;
+    int addressIndex = 0;
+    QMultiMap<int, int> searchKeys;
+    QList<orv_rs485_request> pending;
+    QMutex pendingLock;
+    mutable QMutex baudLock;
+    int useCount = 0;
+
+    quint64 nextId = 1;              // guarded by pendingLock
+    std::atomic<quint64> searchGeneration{0};
+    bool destroying = false;
+    bool deleting = false;
+    PortEnumerator* enumerator_ = nullptr;
+};

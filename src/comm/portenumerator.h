@@ -1,0 +1,36 @@
+#pragma once
+// Where the serial layer learns which ports the system offers. Interface discovery and the
+// transport's unplug check both ask through this seam, so tests can list pseudo-terminals
+// (which the system list never shows) and make a port vanish.
+
+#include <QList>
+#include <QString>
+
+struct portInfo_t
+{
+    QString portName;       // as given to QSerialPort::setPortName
+    QString description;
+    QString manufacturer;
+    quint16 vid = 0;        // 0: none reported
+    quint16 pid = 0;
+};
+
+class PortEnumerator
+{
+public:
+    virtual ~PortEnumerator();
+    // Thread-safe: called from the discovery thread and from transport workers.
+    virtual QList<portInfo_t> availablePorts() = 0;
+
+    // The process-wide enumerator; the system one unless a test installed another.
+    static PortEnumerator* instance();
+    // Not owned; nullptr returns to the system enumerator.
+    static void setInstance(PortEnumerator* enumerator);
+};
+
+// Wraps QSerialPortInfo.
+class SystemPortEnumerator : public PortEnumerator
+{
+public:
+    QList<portInfo_t> availablePorts() override;
+};

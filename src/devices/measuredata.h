@@ -1,0 +1,81 @@
+#pragma once
+// The samples of one measured channel and the driver that polls its device from a thread of its
+// own. The series are written and read only in the GUI thread; read them through const
+// references (a copy held while samples arrive costs a full copy at the next sample).
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QVector>
+#include <atomic>
+#include <memory>
+
+#include "device.h"
+#include "measurecfg.h"
+
+class measureData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Shared between the channel, its poll thread and the callbacks of requests in flight, so
+    // that none of them has to reach the measureData from another thread.
+    struct channelState
+    {
+        std::atomic<int> pendingRequests{0};
+        std::shared_ptr<deviceLink> link;
+        ::device::dataSource_t source = ::device::combi;
+        QPointer<measureData> owner;
+    };
+
+    // Readings asked for and not yet answered before a tick issues nothing.
+    static constexpr int maxPendingRequests = 4;
+
+    explicit measureData(QObject* parent = nullptr);
+    ~measureData() override;
+
+    void prepareMeasure(measureCfg cfg, qint32 intervalMs);
+    measureCfg getMeasureCfg() const { return cfg; }
+    void startMeasure();
+    void stopMeasure();
+    bool isRunning() const;
+    void storeSample(double value, qint64 timeMs, device::errorFlg_t flag);
+    void getCathodeState();
+    int getPendingRequests() const { return state->pendingRequests.load(); }
+    int getCathodeMode() const { return cathodeMode; }
+
+    // Data-logger read-out into this channel (GUI thread only).
+    void readKX8DataLogger(QPointer<::device> dev);
+    void readKX8Dataset(double value, double time, device::errorFlg_t flag, QPointer<measureData> md,
+                        QPointer<::device> dev);
+
+    QVector<double> values;
+    QVector<double> times;        // seconds after firstTimestamp
+    QVector<double> errorTimes;   // seconds after firstTimestamp of answers flagged Error1
+    QVector<int> flags;           // device::errorFlg_t of each sample
+    qint64 firstTimestamp = 0;    // ms since the epoch; 0 = not set yet
+    double minimum = 0.0;
+    double maximum = 0.0;
+    qint32 interval = -1;         // ms
+    QPointer<::device> device;
+
+Q_SIGNALS:
+    void new_data_available();
+    void newMeasurementStarted();
+
+public Q_SLOTS:
+    void mTimerTimeout();
+    void setCathodeMode(uint mode);
+
+private:
+    double underrangeValue(::device::dataSource_t source) const;
+    static void tick(const std::shared_ptr<channelState>& st);
+
+    QTimer* timer = nullptr;      // lives in workerThread while running
+    measureCfg cfg;
+    QPointer<QThread> workerThread;
+    int cathodeMode = -1;
+    bool timeOriginSet = false;
+    std::shared_ptr<channelState> state;
+};

@@ -1,0 +1,98 @@
+#ifndef LMWDATA_H
+#define LMWDATA_H
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <limits>
+
+// One user marker of a plot: label position on the canvas (pixels) and the marked point
+// (time in seconds, pressure in the base unit).
+struct lmwMarker
+{
+    qint32 labelX = 0;
+    qint32 labelY = 0;
+    double pointX = 0.0;
+    double pointY = 0.0;
+};
+
+// One stored curve: gauge identity, appearance and all samples.
+class lmwCurve : public QObject
+{
+    Q_OBJECT
+public:
+    lmwCurve();
+    ~lmwCurve() override;
+
+    bool curveFlag = false;
+    bool hasTimestamps = false;
+    QString type;
+    QString serialNumber;
+    QString interfaceType;
+    QString portName;
+    QString baudrate;
+    QString address;
+    QString hardwareVersion;
+    QString firmwareVersion;
+    QString name;
+    qint32 intervalMs = 0;
+    QColor color = QColor(Qt::black);
+    // recipient volume (l), then x (s), y (base unit), width, height; NaN volume = no marking
+    std::array<double, 5> leakageRateData{{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0, 0.0}};
+    qint8 auxByte = 0;
+    double rangeMin = 0.0;
+    double rangeMax = 0.0;
+    double auxValue = 20.0;
+    QVector<double> values;
+    QVector<double> timestamps;
+    QVector<int> flags;
+    QVector<double> errorTimes;
+};
+
+// One plot of a document with its curves, settings and user markers. Owns its curves.
+class lmwPlot : public QObject
+{
+    Q_OBJECT
+public:
+    lmwPlot();
+    ~lmwPlot() override;
+
+    qint64 startTime = 0;
+    int plotType = 0;
+    int flagB = 0;
+    QString title;
+    QString footer;
+    qint32 intervalMs = -1;
+    QVector<QPointer<lmwCurve>> curves;
+    QList<lmwMarker> markers;
+};
+
+// A measurement document: its plots in file order. Owns its plots.
+class lmwData : public QObject
+{
+    Q_OBJECT
+public:
+    lmwData();
+    ~lmwData() override;
+
+    qint16 formatWord = 0;
+    qint16 formatExtra = 0;
+    QVector<QPointer<lmwPlot>> plots;
+
+    // Set by the readers: a file whose checksum did not match, or whose data area ended early,
+    // is still loaded, but the user has to be told and such a file must not be treated as a
+    // clean copy (e.g. a recovery file must not be deleted).
+    bool checksumOk = true;
+    bool dataComplete = true;
+    QStringList warnings;
+
+    bool isCleanLoad() const { return checksumOk && dataComplete; }
+};
+
+#endif // LMWDATA_H

@@ -1,0 +1,37 @@
+#pragma once
+// Selects the measurement curve nearest to a left click and widens its pen by one pixel.
+
+#include <qwt_plot_picker.h>
+
+#include <QPen>
+
+class QwtPlotCurve;
+
+class CurvePicker : public QwtPlotPicker
+{
+    Q_OBJECT
+public:
+    explicit CurvePicker(QWidget* canvas);
+    ~CurvePicker() override;
+
+    void setCurvePickerEnabled(bool on);
+    // The selected curve, or null once it was deleted or left the plot.
+    QwtPlotCurve* getSelectedCurve() const;
+
+    QPen highlightPen(QPen pen);
+    QPen restorePen(QPen pen);
+
+public Q_SLOTS:
+    void selectedPoint(QPointF posF);
+
+Q_SIGNALS:
+    void curveSelected(bool on);
+    void selectedCurve(QwtPlotCurve* curve);
+    void selectedCurve(QwtPlotCurve* curve, int index);
+
+private:
+    void setCurve(QwtPlotCurve* curve);
+
+    class PrivateData;
+    PrivateData* d_data = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Where the plot tools read the current display units: the settings manager when one exists,
+// otherwise mbar and its rate units. Tests replace the sources to run with fixed units.
+
+#include <QString>
+#include <functional>
+
+struct RateUnits
+{
+    QString leakageRateName = QStringLiteral("mbar l/s");
+    double leakageRateFactor = 1.0;  // mbar l/s -> chosen leakage-rate unit
+    QString pumpingSpeedName = QStringLiteral("l/s");
+    double pumpingSpeedFactor = 1.0;  // l/s -> chosen pumping-speed unit
+};
+
+namespace PlotUnits
+{
+// Value in the display unit = value in mbar times this factor.
+double pressureFactor();
+RateUnits rateUnits();
+
+// Pass an empty function to return to the settings manager.
+void setPressureFactorSource(std::function<double()> source);
+void setRateUnitsSource(std::function<RateUnits()> source);
+}

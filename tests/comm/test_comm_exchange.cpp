@@ -1,0 +1,444 @@
+// Requests and answers against the gauge simulator: framing on the wire, resends, result codes,
+// pairing of answers with requests, dropped tasks.
+
+#include "commtesthelpers.h"
+#include "sercom_232.h"
+#include "simports.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+
+// A gauge that echoes the command data, so each answer says which request it belongs to.
+class EchoGauge : public SimGauge
+{
+public:
+    using SimGauge::SimGauge;
+    SimAnswer handleV1(const SimV1Request& r) override
+    {
+        if (r.cmd == 'T')
+            return SimAnswer::reply(type());
+        if (r.cmd == 'X')
+            return SimAnswer::v1OtherCommand('E', "1");
+        return SimAnswer::reply(r.data);
+    }
+    SimAnswer handleV2(const SimV2Request& r) override
+    {
+        if (r.cmd == "EE")
+            return SimAnswer::v2Error("3");
+        return SimAnswer::reply(r.cmd + r.data);
+    }
+};
+
+class TestCommExchange : public QObject
+{
+    Q_OBJECT
+    GaugeSimulator* sim = nullptr;
+    SimPortEnumerator ports;
+    orv_rs485* orv = nullptr;
+
+    void sendV1(Answers& a, char cmd, const QByteArray& data, int retries = 0, int crcRetry = 3, int prefix = -1,
+                int address = 1, int timeoutMs = 30)
+    {
+        orv->send_orv_v1(address, cmd, data, a.cb(), prefix, crcRetry, retries, timeoutMs, 0, -1, 0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        sim = new GaugeSimulator;
+        QVERIFY(sim->isValid());
+        sim->addGauge(std::make_unique<EchoGauge>("TG1", 1, 9600));
+        ports.clear();
+        ports.addPort(sim->portName());
+        orv = new orv_rs485;
+        orv->setPortEnumerator(&ports);
+        orv->open(simInterface(*sim, "9600"));
+        QVERIFY(orv->isOpen());
+    }
+    void cleanup()
+    {
+        delete orv;
+        orv = nullptr;
+        delete sim;
+        sim = nullptr;
+    }
+
+    void v1AndV2Exchange()
+    {
+        Answers a1, a2;
+        sendV1(a1, 'M', "123");
+        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "42", a2.cb(), 3, 0, 30, 0, -1, 0);
+        QVERIFY(a1.wait(1));
+        QVERIFY(a2.wait(1));
+        QCOMPARE(a1.got.first().error, 0);
+        QCOMPARE(a1.got.first().data, QByteArray("123"));
+        QVERIFY(a1.got.first().errorText.isEmpty());
+        QVERIFY(a1.got.first().timestamp > 0);
+        QCOMPARE(a2.got.first().error, 0);
+        QCOMPARE(a2.got.first().data, QByteArray("MV42"));
+        const QList<QByteArray> wire = sim->received();
+        QCOMPARE(wire.size(), 2);
+        QCOMPARE(wire.at(0), orv_rs485::buildV1Frame(1, 'M', "123"));
+        QCOMPARE(wire.at(1), orv_rs485::buildV2Frame(1, orv_rs485::v2Read, "MV", "42"));
+    }
+
+    void errorAnswers_data()
+    {
+        QTest::addColumn<bool>("v2");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("cmd");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("v1 wrong address") << false << int(SimFault::WrongAddress) << QByteArray("M") << 3
+                                          << "Device responds with the wrong address." << QByteArray("abc");
+        QTest::newRow("v1 range word") << false << int(SimFault::ErrorWord) << QByteArray("M") << 9
+                                       << "Device responds with a range error code." << QByteArray("_RANGE");
+        QTest::newRow("v1 other command") << false << -1 << QByteArray("X") << 7 << "Device responds with error 1."
+                                          << QByteArray("1") + orv_rs485::calcChecksum("001E1");
+        QTest::newRow("v2 wrong address") << true << int(SimFault::WrongAddress) << QByteArray("MV") << 3
+                                          << "Device responds with the wrong address." << QByteArray("MVabc");
+        QTest::newRow("v2 error access") << true << int(SimFault::V2ErrorAccess) << QByteArray("MV") << 7
+                                         << "Device responds with the error code." << QByteArray("MVabc");
+        QTest::newRow("v2 error answer") << true << -1 << QByteArray("EE") << 7
+                                         << "Device responds with the error code." << QByteArray("3");
+        QTest::newRow("v2 wrong length") << true << int(SimFault::WrongLength) << QByteArray("MV") << 6
+                                         << "Received frame contains a wrong length." << QByteArray("MVabc");
+    }
+    void errorAnswers()
+    {
+        QFETCH(bool, v2);
+        QFETCH(int, fault);
+        QFETCH(QByteArray, cmd);
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, data);
+        if (fault >= 0)
+            sim->setFault(1, SimFault(fault), 1);
+        Answers a;
+        if (v2)
+            orv->send_orv_v2(1, orv_rs485::v2Read, cmd, "abc", a.cb(), 3, 3, 30, 0, -1, 0);
+        else
+            sendV1(a, cmd.at(0), "abc", 3);
+        QVERIFY(a.wait(1));
+        QTest::qWait(20);
+        QCOMPARE(a.got.size(), 1);
+        QCOMPARE(a.got.first().error, error);
+        QCOMPARE(a.got.first().errorText, text);
+        QCOMPARE(a.got.first().data, data);
+        QCOMPARE(sim->receivedCount(), 1); // no resend for a bad answer
+    }
+
+    void silentGauge_data()
+    {
+        QTest::addColumn<bool>("v2");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("v1 no retry") << false << 0;
+        QTest::newRow("v1 three retries") << false << 3;
+        QTest::newRow("v2 two retries") << true << 2;
+    }
+    void silentGauge()
+    {
+        QFETCH(bool, v2);
+        QFETCH(int, retries);
+        sim->setFault(1, SimFault::Silent, -1);
+        Answers a;
+        if (v2)
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "", a.cb(), 3, retries, 10, 0, -1, 0);
+        else
+            sendV1(a, 'M', "", retries, 3, -1, 1, 10);
+        QVERIFY(a.wait(1));
+        QTest::qWait(30);
+        QCOMPARE(a.got.size(), 1);
+        QCOMPARE(a.got.first().error, 1);
+        QCOMPARE(a.got.first().errorText, QString("Device does not respond."));
+        QVERIFY(a.got.first().data.isEmpty());
+        QCOMPARE(sim->receivedCount(), retries + 1);
+    }
+
+    void garbledChecksum_data()
+    {
+        QTest::addColumn<bool>("v2");
+        QTest::addColumn<int>("crcRetry");
+        QTest::addColumn<int>("badAnswers");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("v1 resend heals") << false << 0 << 1 << 0 << 2 << QByteArray("abc");
+        QTest::newRow("v1 resend fails") << false << 0 << 2 << 2 << 2 << QByteArray("abc");
+        QTest::newRow("v1 no resend") << false << 3 << 1 << 2 << 1 << QByteArray("abc");
+        QTest::newRow("v2 resend heals") << true << 0 << 1 << 0 << 2 << QByteArray("MVabc");
+        QTest::newRow("v2 no resend") << true << 1 << 1 << 2 << 1 << QByteArray();
+    }
+    void garbledChecksum()
+    {
+        QFETCH(bool, v2);
+        QFETCH(int, crcRetry);
+        QFETCH(int, badAnswers);
+        QFETCH(int, error);
+        QFETCH(int, frames);
+        QFETCH(QByteArray, data);
+        sim->setFault(1, SimFault::BadChecksum, badAnswers);
+        Answers a;
+        if (v2)
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "abc", a.cb(), crcRetry, 3, 30, 0, -1, 0);
+        else
+            sendV1(a, 'M', "abc", 3, crcRetry);
+        QVERIFY(a.wait(1));
+        QTest::qWait(30);
+        QCOMPARE(a.got.size(), 1);
+        QCOMPARE(a.got.first().error, error);
+        QCOMPARE(a.got.first().data, data);
+        if (error == 2)
+            QCOMPARE(a.got.first().errorText, QString("The response contains a CRC error."));
+        QCOMPARE(sim->receivedCount(), frames);
+    }
+
+    void trimmedAnswers_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("junk around the frame") << int(SimFault::Junk) << 0 << 1;
+        QTest::newRow("late answer") << int(SimFault::Late) << 0 << 1;
+        QTest::newRow("trickled answer") << int(SimFault::Trickle) << 0 << 1;
+        // No carriage return: empty data after 100 empty polls counts as no answer: resent.
+        QTest::newRow("no carriage return, resent") << int(SimFault::NoCarriageReturn) << 0 << 2;
+    }
+    void trimmedAnswers()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, error);
+        QFETCH(int, frames);
+        sim->setJunk(1, "\n\n", "xyz");
+        sim->setDelayMs(1, 15);
+        sim->setTrickleMs(1, 1);
+        sim->setFault(1, SimFault(fault), 1);
+        Answers a;
+        sendV1(a, 'M', "456", 1, 3, -1, 1, 60);
+        QVERIFY(a.wait(1));
+        QCOMPARE(a.got.first().error, error);
+        QCOMPARE(a.got.first().data, QByteArray("456"));
+        QCOMPARE(sim->receivedCount(), frames);
+    }
+
+    void missingCarriageReturnWithoutRetry()
+    {
+        sim->setFault(1, SimFault::NoCarriageReturn, -1);
+        Answers a;
+        sendV1(a, 'M', "456", 0);
+        QVERIFY(a.wait(1));
+        QCOMPARE(a.got.first().error, 1);
+        QVERIFY(a.got.first().data.isEmpty());
+    }
+
+    // Every answer reaches its own request, also when resends and several threads interleave.
+    void concurrentSenders()
+    {
+        sim->setFault(1, SimFault::Silent, 2); // two requests need a resend
+        const int threads = 4, perThread = 6;
+        QList<orv_rs485_resp> got[threads][perThread];
+        std::atomic<int> sent{0};
+        QList<QThread*> ts;
+        for (int t = 0; t < threads; ++t) {
+            ts << QThread::create([&, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    const QByteArray tag = QByteArray::number(t * 100 + i);
+                    if (i % 2)
+                        orv->send_orv_v1(1, 'M', tag, [&got, t, i](orv_rs485_resp r) { got[t][i].append(r); }, -1, 3,
+                                         2, 20, 0, -1, 0);
+                    else
+                        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", tag,
+                                         [&got, t, i](orv_rs485_resp r) { got[t][i].append(r); }, 3, 2, 20, 0, -1,
+                                         0);
+                    ++sent;
+                }
+            });
+            ts.last()->start();
+        }
+        for (QThread* t : ts) {
+            QVERIFY(t->wait(5000));
+            delete t;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        auto done = [&] {
+            for (int t = 0; t < threads; ++t)
+                for (int i = 0; i < perThread; ++i)
+                    if (got[t][i].isEmpty())
+                        return false;
+            return true;
+        };
+        while (!done() && timer.elapsed() < 10000)
+            QTest::qWait(5);
+        QVERIFY(done());
+        QTest::qWait(30);
+        for (int t = 0; t < threads; ++t)
+            for (int i = 0; i < perThread; ++i) {
+                QCOMPARE(got[t][i].size(), 1);
+                const QByteArray tag = QByteArray::number(t * 100 + i);
+                QCOMPARE(got[t][i].first().error, 0);
+                QCOMPARE(got[t][i].first().data, (i % 2) ? tag : QByteArray("MV") + tag);
+            }
+        QCOMPARE(orv->pendingCount(), 0);
+    }
+
+    void prefixFrameGoesRightBeforeItsRequest()
+    {
+        Answers a;
+        sendV1(a, 's', "000123", 0, 3, 2);
+        QVERIFY(a.wait(2));
+        QCOMPARE(a.got.at(0).data, QByteArray("2"));
+        QCOMPARE(a.got.at(1).data, QByteArray("000123"));
+        const QList<QByteArray> wire = sim->received();
+        QCOMPARE(wire.size(), 2);
+        QCOMPARE(wire.at(0), orv_rs485::buildV1Frame(1, 's', "2"));
+        QCOMPARE(wire.at(1), orv_rs485::buildV1Frame(1, 's', "000123"));
+    }
+
+    // A damaged answer to either frame of a prefixed request repeats both frames, in order.
+    void prefixChecksumResendKeepsPairs_data()
+    {
+        QTest::addColumn<int>("damagedAnswer"); // 0 prefix, 1 data frame
+        QTest::newRow("prefix answer damaged") << 0;
+        QTest::newRow("data answer damaged") << 1;
+    }
+    void prefixChecksumResendKeepsPairs()
+    {
+        QFETCH(int, damagedAnswer);
+        if (damagedAnswer == 1) {
+            sim->setFault(1, SimFault::Silent, 0);
+        }
+        // Damage exactly one answer: let the others through.
+        class Picky : public SimGauge
+        {
+        public:
+            Picky(GaugeSimulator* s, int which) : SimGauge("TG1", 1, 9600), sim(s), which(which) {}
+            SimAnswer handleV1(const SimV1Request& r) override
+            {
+                if (count++ == which)
+                    sim->setFault(1, SimFault::BadChecksum, 1);
+                return SimAnswer::reply(r.data);
+            }
+            GaugeSimulator* sim;
+            int which;
+            int count = 0;
+        };
+        sim->removeGauge(1);
+        sim->addGauge(std::make_unique<Picky>(sim, damagedAnswer));
+        Answers a;
+        sendV1(a, 's', "000123", 0, 0, 2);
+        QVERIFY(a.wait(2));
+        QTest::qWait(80);
+        QCOMPARE(a.got.size(), 2);
+        QCOMPARE(a.got.at(0).error, 0);
+        QCOMPARE(a.got.at(0).data, QByteArray("2"));
+        QCOMPARE(a.got.at(1).error, 0);
+        QCOMPARE(a.got.at(1).data, QByteArray("000123"));
+        const QByteArray pre = orv_rs485::buildV1Frame(1, 's', "2");
+        const QByteArray req = orv_rs485::buildV1Frame(1, 's', "000123");
+        QCOMPARE(sim->received(), (QList<QByteArray>{pre, req, pre, req}));
+        QCOMPARE(orv->pendingCount(), 0);
+    }
+
+    void sendingWhileClosedCallsNothing()
+    {
+        orv->close();
+        Answers a;
+        sendV1(a, 'M', "1");
+        QTest::qWait(50);
+        QVERIFY(a.got.isEmpty());
+    }
+
+    // Tasks the transport gives up are answered as time-outs, once, without resends.
+    void droppedTasksAreAnswered_data()
+    {
+        QTest::addColumn<int>("how"); // 0 close, 1 reopen, 2 delete
+        QTest::newRow("close") << 0;
+        QTest::newRow("reopen") << 1;
+        QTest::newRow("delete") << 2;
+    }
+    void droppedTasksAreAnswered()
+    {
+        QFETCH(int, how);
+        sim->setDelayMs(1, 40);
+        sim->setFault(1, SimFault::Late, -1);
+        Answers a;
+        for (int i = 0; i < 5; ++i)
+            sendV1(a, 'M', QByteArray::number(i), 3, 3, -1, 1, 100);
+        QTest::qWait(10);
+        if (how == 0)
+            orv->close();
+        else if (how == 1)
+            orv->open(simInterface(*sim, "9600"));
+        else {
+            delete orv;
+            orv = nullptr;
+        }
+        QVERIFY(a.wait(5));
+        QTest::qWait(200);
+        QCOMPARE(a.got.size(), 5);
+        int failed = 0;
+        for (const orv_rs485_resp& r : a.got)
+            if (r.error == 1)
+                ++failed;
+        QVERIFY(failed >= 3);
+        if (orv)
+            QCOMPARE(orv->pendingCount(), 0);
+    }
+
+    void foreignInterfaceTypeRefused()
+    {
+        interface_t i = simInterface(*sim);
+        i.type = "Bluetooth";
+        QSignalSpy fatal(orv, &orv_rs485::fatalError);
+        orv->open(i);
+        QVERIFY(!orv->isOpen());
+        QCOMPARE(fatal.size(), 1);
+        QVERIFY(fatal.first().first().toString().contains("Bluetooth"));
+        Answers a;
+        sendV1(a, 'M', "1");
+        QTest::qWait(20);
+        QVERIFY(a.got.isEmpty());
+    }
+
+    void unopenablePortIsFatal()
+    {
+        interface_t i = simInterface(*sim);
+        i.portName = "/dev/lumeroc-no-such-port";
+        i.identifier = "SP#" + i.portName;
+        QSignalSpy fatal(orv, &orv_rs485::fatalError);
+        orv->open(i);
+        QVERIFY(fatal.wait(3000));
+        QVERIFY(!orv->isOpen());
+        QVERIFY(fatal.first().first().toString().startsWith("Can't open /dev/lumeroc-no-such-port, error code"));
+    }
+
+    void baudSwitchAnswerUpdatesTheMap()
+    {
+        class Switcher : public SimGauge
+        {
+        public:
+            Switcher() : SimGauge("TG5", 5, 0) {}
+            SimAnswer handleV2(const SimV2Request& r) override { return SimAnswer::reply(r.data); }
+        };
+        sim->addGauge(std::make_unique<Switcher>());
+        QCOMPARE(orv->getDeviceBaudrate(5), -1);
+        Answers a;
+        orv->send_orv_v2(5, orv_rs485::v2Write, "BR", "115200", a.cb(), 3, 0, 30, 0, -1, 0);
+        QVERIFY(a.wait(1));
+        QCOMPARE(a.got.first().error, 0);
+        QCOMPARE(orv->getDeviceBaudrate(5), 115200);
+        Answers b;
+        orv->send_orv_v2(5, orv_rs485::v2Read, "MV", "", b.cb(), 3, 0, 30, 0, -1, 0);
+        QVERIFY(b.wait(1));
+        QCOMPARE(sim->lineBaud(), 115200);
+    }
+};
+
+QTEST_MAIN(TestCommExchange)
+#include "test_comm_exchange.moc"

@@ -1,0 +1,557 @@
+#include "lmconf.h"
+#include "plotsettings.h"
+#include "settingsmanager.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using UnitPair = QPair<QString, double>;
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+    lmConf m_conf;  // the shipped configuration
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_store;
+
+    settingsManager* make(const lmConf* conf = nullptr)
+    {
+        auto* sm = new settingsManager(m_store.get(), conf ? conf : &m_conf, this);
+        sm->setApplicationDir(m_dir->path());
+        return sm;
+    }
+
+    QStringList keys() const
+    {
+        QStringList k = m_store->allKeys();
+        k.sort();
+        return k;
+    }
+
+    void addTranslationFile(const QString& name)
+    {
+        QDir().mkpath(m_dir->filePath(QStringLiteral("translations")));
+        QFile f(m_dir->filePath(QStringLiteral("translations/") + name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_store.reset(new QSettings(m_dir->filePath(QStringLiteral("user.ini")), QSettings::IniFormat));
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(findChildren<settingsManager*>());
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    void emptyStoreConstruction()
+    {
+        settingsManager* sm = make();
+        QCOMPARE(keys(), QStringList{"Settings/autoSelectDevices"});
+        QCOMPARE(m_store->value("Settings/autoSelectDevices").toBool(), true);
+        QVERIFY(sm->getAutoSelectDevices());
+        QCOMPARE(sm->getAutoSaveInterval(), 60000);
+        QVERIFY(sm->getCheckUpdates());
+        QVERIFY(sm->getUseSystemLocale());
+        QCOMPARE(sm->getView(), QString());
+        QCOMPARE(keys(), QStringList{"Settings/autoSelectDevices"});
+        QCOMPARE(sm->getPressureUnit(), qMakePair(QStringLiteral("mbar"), 1.0));
+        QCOMPARE(sm->getLeakageRateUnit(), qMakePair(QStringLiteral("mbar l/s"), 1.0));
+        QCOMPARE(sm->getPumpingSpeedUnit(), qMakePair(QStringLiteral("l/s"), 1.0));
+    }
+
+    // Readers with a write-back rule and readers without one.
+    void readingWritesBack_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("presetKey");
+        QTest::addColumn<QVariant>("presetValue");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QStringList>("keysAfter");
+
+        const QString sel = QStringLiteral("Settings/autoSelectDevices");
+        QTest::newRow("interval missing stores 1.0") << "interval" << QString() << QVariant() << QVariant(1.0)
+                                                     << QStringList{sel, "Settings/measurementInterval"};
+        QTest::newRow("interval stored") << "interval" << "Settings/measurementInterval" << QVariant(2.5) << QVariant(2.5)
+                                         << QStringList{sel, "Settings/measurementInterval"};
+        QTest::newRow("auto missing stores false") << "intervalAuto" << QString() << QVariant() << QVariant(false)
+                                                   << QStringList{sel, "Settings/measurementIntervalAuto"};
+        QTest::newRow("checkUpdates missing not stored") << "checkUpdates" << QString() << QVariant() << QVariant(true) << QStringList{sel};
+        QTest::newRow("checkUpdates stored false") << "checkUpdates" << "Settings/checkUpdates" << QVariant(false) << QVariant(false)
+                                                   << QStringList{sel, "Settings/checkUpdates"};
+        QTest::newRow("autoSave stored") << "autoSave" << "Settings/autoSaveInterval" << QVariant(0u) << QVariant(0)
+                                         << QStringList{sel, "Settings/autoSaveInterval"};
+        QTest::newRow("autoSelect stored false") << "autoSelect" << sel << QVariant(false) << QVariant(false) << QStringList{sel};
+        QTest::newRow("useSystemLocale missing") << "useSystemLocale" << QString() << QVariant() << QVariant(true) << QStringList{sel};
+        QTest::newRow("view stored") << "view" << "Settings/View" << QVariant("mdiView") << QVariant("mdiView")
+                                     << QStringList{"Settings/View", sel};
+        QTest::newRow("key case matters") << "checkUpdates" << "Settings/CheckUpdates" << QVariant(false) << QVariant(true)
+                                          << QStringList{"Settings/CheckUpdates", sel};
+    }
+
+    void readingWritesBack()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, presetKey);
+        QFETCH(QVariant, presetValue);
+        QFETCH(QVariant, expected);
+        QFETCH(QStringList, keysAfter);
+        if (!presetKey.isEmpty())
+            m_store->setValue(presetKey, presetValue);
+        settingsManager* sm = make();
+        QVariant got;
+        if (reader == "interval")
+            got = sm->getMeasurementInterval();
+        else if (reader == "intervalAuto")
+            got = sm->getMeasurementIntervalAuto();
+        else if (reader == "checkUpdates")
+            got = sm->getCheckUpdates();
+        else if (reader == "autoSave")
+            got = sm->getAutoSaveInterval();
+        else if (reader == "autoSelect")
+            got = sm->getAutoSelectDevices();
+        else if (reader == "useSystemLocale")
+            got = sm->getUseSystemLocale();
+        else if (reader == "view")
+            got = sm->getView();
+        QCOMPARE(got, expected);
+        keysAfter.sort();
+        QCOMPARE(keys(), keysAfter);
+    }
+
+    void intervalClamp_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("zero") << 0.0 << 0.02;
+        QTest::newRow("at minimum") << 0.02 << 0.02;
+        QTest::newRow("just above minimum") << 0.021 << 0.021;
+        QTest::newRow("negative") << -5.0 << 0.02;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.02;
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 0.02;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3600.0;
+        QTest::newRow("above maximum") << 5000.0 << 3600.0;
+        QTest::newRow("at maximum") << 3600.0 << 3600.0;
+        QTest::newRow("ordinary") << 0.5 << 0.5;
+    }
+
+    void intervalClamp()
+    {
+        QFETCH(double, value);
+        QFETCH(double, stored);
+        settingsManager* sm = make();
+        sm->setMeasurementInterval(value);
+        QCOMPARE(sm->getMeasurementInterval(), stored);
+        m_store->sync();
+        QSettings reread(m_store->fileName(), QSettings::IniFormat);
+        QCOMPARE(reread.value("Settings/measurementInterval").toDouble(), stored);
+    }
+
+    void autoSelectAcrossThreads()
+    {
+        settingsManager* sm = make();
+        sm->setAutoSelectDevices(false);
+        bool seen = true;
+        std::unique_ptr<QThread> t(QThread::create([&] { seen = sm->getAutoSelectDevices(); }));
+        t->start();
+        QVERIFY(t->wait(5000));
+        QCOMPARE(seen, false);
+        QCOMPARE(m_store->value("Settings/autoSelectDevices").toBool(), false);
+        // The slot is reachable by its normalised signature.
+        QVERIFY(QMetaObject::invokeMethod(sm, "setAutoSelectDevices", Q_ARG(bool, true)));
+        QVERIFY(sm->getAutoSelectDevices());
+    }
+
+    void viewSignalEveryCall()
+    {
+        settingsManager* sm = make();
+        QSignalSpy spy(sm, SIGNAL(viewChanged(QString)));
+        sm->setView("tabView");
+        sm->setView("tabView");
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("tabView"));
+        QCOMPARE(sm->getView(), QStringLiteral("tabView"));
+    }
+
+    void language_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored allowed") << "en" << "de_DE" << "en";
+        QTest::newRow("stored not allowed, German system") << "fr" << "de_DE" << "de";
+        QTest::newRow("stored not allowed, Japanese system") << "fr" << "ja_JP" << "en";
+        QTest::newRow("nothing stored") << QString() << "de_AT" << "de";
+        QTest::newRow("case-sensitive") << "DE" << "ja_JP" << "en";
+    }
+
+    void language()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
+        addTranslationFile("lmtr_de.qm");
+        addTranslationFile("lmtr_en.qm");
+        addTranslationFile("lmtr_fr.qm");
+        if (!stored.isNull())
+            m_store->setValue("Settings/Language", stored);
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale(system));
+        QCOMPARE(sm->getLanguage(), expected);
+    }
+
+    void availableLanguages()
+    {
+        addTranslationFile("lmtr_en.qm");
+        addTranslationFile("lmtr_DE.qm");
+        addTranslationFile("lmtr_de.qm");
+        addTranslationFile("lmtr_fr.qm");
+        addTranslationFile("qt_de.qm");
+        addTranslationFile("lm.qm");
+        settingsManager* sm = make();
+        QCOMPARE(sm->getAvailableLanguages(), (QStringList{"de", "en"}));
+        // Without a language list in the configuration every file counts.
+        lmConf open(QStringList{});
+        settingsManager* all = make(&open);
+        QCOMPARE(all->getAvailableLanguages(), (QStringList{"de", "DE", "en", "fr"}));
+    }
+
+    void locale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("useSystem");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty name") << QString() << QVariant(false) << "ja_JP";
+        QTest::newRow("no locale name") << "xx" << QVariant(false) << "ja_JP";
+        QTest::newRow("valid name, system flag") << "de_DE" << QVariant(true) << "ja_JP";
+        QTest::newRow("valid name, own") << "de_DE" << QVariant(false) << "de_DE";
+        QTest::newRow("valid name, flag missing") << "de_DE" << QVariant() << "ja_JP";
+    }
+
+    void locale()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, useSystem);
+        QFETCH(QString, expected);
+        m_store->setValue("Settings/Locale", name);
+        if (useSystem.isValid())
+            m_store->setValue("Settings/UseSystemLocale", useSystem);
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale("ja_JP"));
+        if (QLocale(name).name() == "C")
+            QTest::ignoreMessage(QtDebugMsg, "Locale setting not found, fallback to system locale");
+        if (expected == "ja_JP")
+            QTest::ignoreMessage(QtDebugMsg, "Using system locale");
+        else
+            QTest::ignoreMessage(QtDebugMsg, "Settings locale name:  \"de_DE\"");
+        QCOMPARE(sm->getLocale().name(), expected);
+    }
+
+    void setLocaleStoresBoth()
+    {
+        settingsManager* sm = make();
+        sm->setLocale(false, "fr_FR");
+        QCOMPARE(m_store->value("Settings/UseSystemLocale").toBool(), false);
+        QCOMPARE(m_store->value("Settings/Locale").toString(), QStringLiteral("fr_FR"));
+        QVERIFY(!sm->getUseSystemLocale());
+        const QStringList all = sm->getAvailableLocales();
+        QVERIFY(all.contains("de_DE"));
+        QVERIFY(std::is_sorted(all.begin(), all.end()));
+    }
+
+    // Units
+    void units_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("emitted");
+        QTest::addColumn<QString>("pairName");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("storedAfter");
+
+        QTest::newRow("Torr") << "p" << "mbar" << "Torr" << 1 << "Torr" << 0.750061683 << "Torr";
+        QTest::newRow("same as stored") << "p" << "Torr" << "Torr" << 0 << "Torr" << 0.750061683 << "Torr";
+        QTest::newRow("unknown stored, set default") << "p" << "furlong" << "mbar" << 0 << "mbar" << 1.0 << "furlong";
+        QTest::newRow("missing, set default") << "p" << QString() << "mbar" << 0 << "mbar" << 1.0 << QString();
+        QTest::newRow("unknown name factor 0") << "p" << "mbar" << "mmH\u2082O" << 1 << "mmH\u2082O" << 0.0 << "mmH\u2082O";
+        QTest::newRow("mmH2 zero") << "p" << "mbar" << "mmH\u20820" << 1 << "mmH\u20820" << 10.19716212978 << "mmH\u20820";
+        QTest::newRow("sccm") << "l" << QString() << "sccm" << 1 << "sccm" << 59.2 << "sccm";
+        QTest::newRow("m3/h") << "s" << QString() << "m\u00b3/h" << 1 << "m\u00b3/h" << 3.6 << "m\u00b3/h";
+    }
+
+    void units()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, stored);
+        QFETCH(QString, set);
+        QFETCH(int, emitted);
+        QFETCH(QString, pairName);
+        QFETCH(double, factor);
+        QFETCH(QString, storedAfter);
+        const QString key = kind == "p" ? "Settings/Unit" : kind == "l" ? "Settings/UnitLeakageRate" : "Settings/UnitPumpingSpeed";
+        if (!stored.isNull())
+            m_store->setValue(key, stored);
+        settingsManager* sm = make();
+        QSignalSpy p(sm, SIGNAL(pressureUnitChanged(QPair<QString,double>)));
+        QSignalSpy l(sm, SIGNAL(unitLeakageRateChanged(QPair<QString,double>)));
+        QSignalSpy s(sm, SIGNAL(unitpumpingSpeedChanged(QPair<QString,double>)));
+        QPair<QString, double> pair;
+        if (kind == "p") {
+            sm->setPressureUnit(set);
+            pair = sm->getPressureUnit();
+            QCOMPARE(sm->getPressureUnitFactor(), factor);
+        } else if (kind == "l") {
+            sm->setLeakageRateUnit(set);
+            pair = sm->getLeakageRateUnit();
+            QCOMPARE(sm->getLeakageRateUnitFactor(), factor);
+        } else {
+            sm->setPumpingSpeedUnit(set);
+            pair = sm->getPumpingSpeedUnit();
+            QCOMPARE(sm->getPumpingSpeedUnitFactor(), factor);
+        }
+        QSignalSpy& own = kind == "p" ? p : kind == "l" ? l : s;
+        QCOMPARE(own.count(), emitted);
+        QCOMPARE(p.count() + l.count() + s.count(), emitted);
+        if (emitted)
+            QCOMPARE(own.at(0).at(0).value<UnitPair>(), qMakePair(pairName, factor));
+        QCOMPARE(pair, qMakePair(pairName, factor));
+        QCOMPARE(m_store->value(key).toString(), storedAfter);
+        // Conversion rule: display = internal * factor.
+        QCOMPARE(100.0 * pair.second, 100.0 * factor);
+    }
+
+    void unitDisplayTexts()
+    {
+        settingsManager* sm = make();
+        QCOMPARE(sm->getTrPressureUnit("Torr"), QStringLiteral("Torr"));
+        QCOMPARE(sm->getTrPressureUnit("unknown"), QStringLiteral("unknown"));
+        QCOMPARE(sm->getTrLeakageRateUnit("mbar"), QStringLiteral("mbar"));
+        QCOMPARE(sm->getLeakageRateUnitName(), QStringLiteral("mbar l/s"));
+        QCOMPARE(sm->getPumpingSpeedUnitName(), QStringLiteral("l/s"));
+        // Every configured unit has a display text of its own quantity.
+        for (const QString& u : m_conf.unitsPressure.keys())
+            QCOMPARE(sm->getTrPressureUnit(u), u);
+        QCOMPARE(m_conf.unitsPressure.size(), 18);
+    }
+
+    void storedUnitReadAtStart()
+    {
+        m_store->setValue("Settings/Unit", "Pa");
+        m_store->setValue("Settings/UnitLeakageRate", "nonsense");
+        settingsManager* sm = make();
+        QCOMPARE(sm->getPressureUnit(), qMakePair(QStringLiteral("Pa"), 100.0));
+        QCOMPARE(sm->getLeakageRateUnit(), qMakePair(QStringLiteral("mbar l/s"), 1.0));
+        // A configured default missing from its table gives the factor 0.
+        lmConf odd(QStringList{});
+        odd.unitsPressure = m_conf.unitsPressure;
+        odd.application.DefaultUnitPressure = "furlong";
+        m_store->remove("Settings/Unit");
+        settingsManager* o = make(&odd);
+        QCOMPARE(o->getPressureUnit(), qMakePair(QStringLiteral("furlong"), 0.0));
+    }
+
+    // Default plot look
+    void plotSettingsValue()
+    {
+        const PlotSettings a, b;
+        QVERIFY(a == b);
+        QCOMPARE(a.legendAlignment, 66);
+        QCOMPARE(a.legendColumns, 1);
+        QVERIFY(a.gridXMajorEnabled && !a.gridXMinorEnabled && a.gridYMajorEnabled && a.gridYMinorEnabled);
+        QCOMPARE(a.titleText, QStringLiteral("Title"));
+        QCOMPARE(a.footerText, QStringLiteral("Footer"));
+        QCOMPARE(a.titleFont.pointSize(), 14);
+        QCOMPARE(a.titleFont.weight(), 75);
+        QCOMPARE(a.legendBorderColor, QColor(192, 192, 192));
+        QCOMPARE(a.gridXMinorPen.color(), QColor(160, 160, 164));
+        QCOMPARE(a.gridXMinorPen.style(), Qt::DotLine);
+        QCOMPARE(a.gridYMajorPen.capStyle(), Qt::SquareCap);
+        QCOMPARE(a.gridYMajorPen.joinStyle(), Qt::BevelJoin);
+        PlotSettings c = a;
+        c.legendBorderEnabled = false;
+        QVERIFY(c != a);
+        PlotSettings d;
+        d = c;
+        QVERIFY(!d.legendBorderEnabled);
+        QVERIFY(QMetaType::type("PlotSettings") != QMetaType::UnknownType || qRegisterMetaType<PlotSettings>("PlotSettings"));
+    }
+
+    void plotSettingsEmptyStore()
+    {
+        settingsManager* sm = make();
+        const QStringList before = keys();
+        QCOMPARE(sm->loadPlotSettings(), PlotSettings());
+        QCOMPARE(keys(), before);
+    }
+
+    void plotSettingsSaveDefault()
+    {
+        settingsManager* sm = make();
+        const int before = keys().size();
+        sm->savePlotSettings(PlotSettings());
+        QCOMPARE(keys().size() - before, 23);
+        QVERIFY(!m_store->contains("/PlotSettings/Pressure/Title/texten"));
+        QVERIFY(!m_store->contains("/PlotSettings/Pressure/Footer/texten"));
+    }
+
+    void plotSettingsTexts_data()
+    {
+        QTest::addColumn<QString>("earlier");  // footer text saved first (null: none)
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QVariant>("storedAfter");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("custom text") << QString() << "My footer" << QVariant("My footer") << "My footer";
+        QTest::newRow("default text not written") << QString() << "Footer" << QVariant() << "Footer";
+        QTest::newRow("default text removes custom") << "Old" << "Footer" << QVariant() << "Footer";
+        QTest::newRow("empty text removes custom") << "Old" << "" << QVariant() << "Footer";
+        QTest::newRow("custom replaces custom") << "Old" << "New" << QVariant("New") << "New";
+    }
+
+    void plotSettingsTexts()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, saved);
+        QFETCH(QVariant, storedAfter);
+        QFETCH(QString, loaded);
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale("en_US"));
+        PlotSettings s;
+        if (!earlier.isNull()) {
+            s.footerText = earlier;
+            sm->savePlotSettings(s);
+        }
+        s.footerText = saved;
+        sm->savePlotSettings(s);
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Footer/texten"), storedAfter);
+        QCOMPARE(sm->loadPlotSettings().footerText, loaded);
+    }
+
+    void plotSettingsPerLanguage()
+    {
+        addTranslationFile("lmtr_de.qm");
+        addTranslationFile("lmtr_en.qm");
+        settingsManager* sm = make();
+        sm->setLanguage("de");
+        PlotSettings s;
+        s.titleText = "Druck";
+        sm->savePlotSettings(s);
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/textde").toString(), QStringLiteral("Druck"));
+        QCOMPARE(sm->loadPlotSettings().titleText, QStringLiteral("Druck"));
+        sm->setLanguage("en");
+        QCOMPARE(sm->loadPlotSettings().titleText, QStringLiteral("Title"));
+    }
+
+    void plotSettingsOlderKeys_data()
+    {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QVariant>("newKey");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("default text dropped") << "Title" << QVariant() << "Title";
+        QTest::newRow("custom text moved") << "Mine" << QVariant("Mine") << "Mine";
+    }
+
+    void plotSettingsOlderKeys()
+    {
+        QFETCH(QString, old);
+        QFETCH(QVariant, newKey);
+        QFETCH(QString, loaded);
+        m_store->setValue("/PlotSettings/Pressure/Title/text", old);
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale("en_US"));
+        QCOMPARE(sm->loadPlotSettings().titleText, loaded);
+        QVERIFY(!m_store->contains("/PlotSettings/Pressure/Title/text"));
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/texten"), newKey);
+    }
+
+    void plotSettingsRoundTripThroughFile()
+    {
+        settingsManager* sm = make();
+        PlotSettings s;
+        s.titleEnabled = true;
+        s.titleFont = QFont("DejaVu Sans", 9, QFont::Normal, true);
+        s.titleColor = QColor(1, 2, 3);
+        s.legendAlignment = Qt::AlignLeft | Qt::AlignTop;
+        s.legendColumns = 3;
+        s.legendBorderColor = QColor(Qt::transparent);
+        s.legendBackgroundEnabled = false;
+        s.gridXMinorEnabled = true;
+        s.gridYMinorPen = QPen(QBrush(Qt::red), 2.5, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin);
+        sm->savePlotSettings(s);
+        m_store->sync();
+        // A fresh store reads the file back.
+        m_store.reset(new QSettings(m_dir->filePath(QStringLiteral("user.ini")), QSettings::IniFormat));
+        settingsManager* again = make();
+        const PlotSettings r = again->loadPlotSettings();
+        QCOMPARE(r.titleFont, s.titleFont);
+        QCOMPARE(r.gridYMinorPen, s.gridYMinorPen);
+        QCOMPARE(r.legendBorderColor.alpha(), 0);
+        QVERIFY(r == s);
+        // A value of the wrong type gives the type's empty value.
+        m_store->setValue("/PlotSettings/Pressure/Legend/columns", "many");
+        QCOMPARE(again->loadPlotSettings().legendColumns, 0);
+    }
+
+    // Search keys
+    void searchKeys()
+    {
+        settingsManager* sm = make();
+        QCOMPARE(sm->getBaudratesForIoType("RS485"), (QList<int>{9600, 14400, 19200, 28800, 38400, 57600, 115200}));
+        const QMap<int, bool> flags = sm->getBaudrates();
+        QCOMPARE(flags.size(), 7);
+        for (auto it = flags.cbegin(); it != flags.cend(); ++it)
+            QCOMPARE(it.value(), it.key() == 9600 || it.key() == 115200);
+        const QMultiMap<int, int> all = sm->getSearchKeys();
+        QCOMPARE(all.size(), 119);
+        QCOMPARE(all.values(9600).count(5), 1);
+        QCOMPARE(sm->getSearchKeysAutobaud().size(), 34);
+        sm->setBaudrateEnabled(19200, true);
+        QCOMPARE(sm->getSearchKeysAutobaud().size(), 51);
+        QCOMPARE(sm->getSearchKeysForIoType("RS485 Bluetooth Link").size(), 16);
+        QVERIFY(sm->getIoAddresses(999).isEmpty());
+        QCOMPARE(sm->getIoAddresses(1).size(), 17);
+        // An unlisted rate is stored but never read back nor probed.
+        sm->setBaudrateEnabled(4800, true);
+        QCOMPARE(sm->getSearchKeysAutobaud().size(), 51);
+        sm->storeBaudrates();
+        QCOMPARE(m_store->value("Settings/RS485_baud_4800").toBool(), true);
+        QCOMPARE(m_store->value("Settings/RS485_baud_14400").toBool(), false);
+        settingsManager* next = make();
+        QVERIFY(!next->getBaudrates().contains(4800));
+        QCOMPARE(next->getBaudrates().value(19200), true);
+        QCOMPARE(next->getSearchKeysAutobaud().size(), 51);
+    }
+
+    void searchKeysWithoutSerialBuses()
+    {
+        QTemporaryDir d;
+        QFile f(d.filePath("c.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<lmCfg><Descriptions><IODescriptions><IO ID=\"1\"><Type>RS232</Type><Addressrange>1</Addressrange><Baudrate>9600</Baudrate></IO>"
+                "<IO ID=\"2\"><Type>RS485</Type><Addressrange>1</Addressrange><Baudrate>9600</Baudrate></IO></IODescriptions>"
+                "<Devices><Device><Attribute><ioTypeID>1;7</ioTypeID></Attribute></Device></Devices></Descriptions></lmCfg>");
+        f.close();
+        lmConf c(QStringList{f.fileName()});
+        settingsManager* sm = make(&c);
+        QVERIFY(sm->getSearchKeys().isEmpty());
+        QVERIFY(sm->getSearchKeysAutobaud().isEmpty());
+        QVERIFY(sm->getBaudrates().isEmpty());
+        QCOMPARE(sm->getSearchKeysForIoType("RS232").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "test_settings.moc"

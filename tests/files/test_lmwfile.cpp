@@ -1,0 +1,794 @@
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Bit-by-bit CRC, independent of the table-driven one under test.
+quint32 refCrc(const QByteArray& bytes)
+{
+    quint32 c = 0xFFFFFFFFu;
+    QByteArray b = bytes;
+    b.append('\0');
+    for (char ch : b) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(QByteArray(h).replace(' ', "")); }
+
+QByteArray withCrc(QByteArray body)
+{
+    uchar t[4];
+    qToLittleEndian<quint32>(refCrc(body), t);
+    body.append(reinterpret_cast<const char*>(t), 4);
+    return body;
+}
+
+// Little-endian byte builder for hand-made files.
+struct Raw
+{
+    QByteArray b;
+    template <typename T> Raw& le(T v)
+    {
+        uchar x[sizeof(T)];
+        qToLittleEndian<T>(v, x);
+        b.append(reinterpret_cast<const char*>(x), int(sizeof(T)));
+        return *this;
+    }
+    Raw& i8(int v) { b.append(char(quint8(v))); return *this; }
+    Raw& i16(int v) { return le<qint16>(qint16(v)); }
+    Raw& i32(qint64 v) { return le<quint32>(quint32(v)); }
+    Raw& f32(float f) { quint32 w; std::memcpy(&w, &f, 4); return le<quint32>(w); }
+    Raw& add(const QByteArray& x) { b.append(x); return *this; }
+};
+
+float asFloat(double v) { return float(v); }
+
+lmwCurve* makeCurve(const QString& name, const QVector<double>& values, const QVector<double>& times,
+                    const QVector<int>& flags, const QVector<double>& errors = {})
+{
+    auto* c = new lmwCurve;
+    c->name = name;
+    c->values = values;
+    c->timestamps = times;
+    c->flags = flags;
+    c->errorTimes = errors;
+    c->curveFlag = true;
+    c->rangeMin = 1e-10;
+    c->rangeMax = 1300.0;
+    c->intervalMs = 1000;
+    return c;
+}
+
+lmwCurve* fullCurve()
+{
+    auto* c = makeCurve(QStringLiteral("Kammer ü \u03a9 <b>"), {1e-3, 2.5e-7, 1013.25}, {0.0, 1.5, -2.004},
+                        {0, 0, 0}, {3.25, -0.5});
+    c->type = QStringLiteral("TPR 280");
+    c->serialNumber = QStringLiteral("SN-0042");
+    c->interfaceType = QStringLiteral("Serial");
+    c->portName = QStringLiteral("ttyUSB0");
+    c->baudrate = QStringLiteral("19200");
+    c->address = QStringLiteral("3");
+    c->hardwareVersion = QStringLiteral("1.2");
+    c->firmwareVersion = QStringLiteral("2.05");
+    c->color = QColor::fromRgba(0x80123456u);
+    c->leakageRateData = {{2.5, 10.0, 1e-3, 30.5, 2e-4}};
+    c->auxByte = -7;
+    c->auxValue = 21.5;
+    c->intervalMs = 250;
+    return c;
+}
+
+lmwCurve* bareCurve()
+{
+    auto* c = new lmwCurve;
+    c->color = QColor(); // invalid: no colour field
+    c->intervalMs = 0;
+    c->values = {5.0, 6.0};
+    c->timestamps = {0.0, 0.001};
+    c->flags = {0, 0};
+    return c;
+}
+
+lmwPlot* makePlot(std::initializer_list<lmwCurve*> curves)
+{
+    auto* p = new lmwPlot;
+    for (lmwCurve* c : curves)
+        p->curves.append(c);
+    return p;
+}
+
+QByteArray save(lmwData* d)
+{
+    QByteArray bytes;
+    const QString err = lmwFileFormat::serialize(d, &bytes);
+    if (!err.isEmpty())
+        qWarning() << err;
+    return bytes;
+}
+
+void patch32(QByteArray& b, int at, quint32 v) { qToLittleEndian<quint32>(v, reinterpret_cast<uchar*>(b.data()) + at); }
+
+void fixCrc(QByteArray& b) { patch32(b, b.size() - 4, refCrc(b.left(b.size() - 4))); }
+
+// Everything the file keeps of a curve, compared field by field; `src` is what was saved.
+void compareCurve(const lmwCurve* src, const lmwCurve* got)
+{
+    QCOMPARE(got->curveFlag, src->curveFlag);
+    QCOMPARE(got->hasTimestamps, !src->timestamps.isEmpty() || !src->errorTimes.isEmpty());
+    QCOMPARE(got->type, src->type);
+    QCOMPARE(got->serialNumber, src->serialNumber);
+    QCOMPARE(got->interfaceType, src->interfaceType);
+    QCOMPARE(got->portName, src->portName);
+    QCOMPARE(got->baudrate, src->baudrate);
+    QCOMPARE(got->address, src->address);
+    QCOMPARE(got->hardwareVersion, src->hardwareVersion);
+    QCOMPARE(got->firmwareVersion, src->firmwareVersion);
+    QCOMPARE(got->name, src->name);
+    QCOMPARE(got->intervalMs, src->intervalMs);
+    if (src->color.isValid())
+        QCOMPARE(got->color.rgba(), src->color.rgba());
+    else
+        QCOMPARE(got->color, QColor(Qt::black));
+    QCOMPARE(got->auxByte, src->auxByte);
+    QCOMPARE(asFloat(got->rangeMin), asFloat(src->rangeMin));
+    QCOMPARE(asFloat(got->rangeMax), asFloat(src->rangeMax));
+    QCOMPARE(asFloat(got->auxValue), asFloat(src->auxValue));
+    if (std::isnan(src->leakageRateData[0])) {
+        QVERIFY(std::isnan(got->leakageRateData[0]));
+    } else {
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(asFloat(got->leakageRateData[i]), asFloat(src->leakageRateData[i]));
+    }
+    QCOMPARE(got->values.size(), src->values.size());
+    QCOMPARE(got->timestamps.size(), src->timestamps.size());
+    QCOMPARE(got->flags, src->flags);
+    for (int k = 0; k < src->values.size(); ++k) {
+        QCOMPARE(asFloat(got->values[k]), asFloat(src->values[k]));
+        QCOMPARE(got->timestamps[k], double(qint64(src->timestamps[k] * 1000.0)) / 1000.0);
+    }
+    QCOMPARE(got->errorTimes.size(), src->errorTimes.size());
+    for (int k = 0; k < src->errorTimes.size(); ++k)
+        QCOMPARE(got->errorTimes[k], double(qint64(src->errorTimes[k] * 1000.0)) / 1000.0);
+}
+
+} // namespace
+
+class TestLmwFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void crc_data();
+    void crc();
+    void workedExample();
+    void emptyTree();
+    void recordEncoding_data();
+    void recordEncoding();
+    void formatExtra();
+    void roundTrip_data();
+    void roundTrip();
+    void flagMapping_data();
+    void flagMapping();
+    void unequalListsKeepIds();
+    void untimedRecords_data();
+    void untimedRecords();
+    void unknownMaskBitsIgnored();
+    void damagedChecksumStillLoads();
+    void truncatedFiles();
+    void damagedStructure_data();
+    void damagedStructure();
+    void refusedTrees_data();
+    void refusedTrees();
+    void failedWriteIsReported();
+    void treeOwnership();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestLmwFile::crc_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("abc") << QByteArray("abc") << 0xA75D6850u;
+    QTest::newRow("empty") << QByteArray() << 0xD202EF8Du;
+    // lengths around the 8-byte blocks of the fast path
+    QByteArray pattern;
+    for (int i = 0; i < 4099; ++i)
+        pattern.append(char((i * 131 + 7) & 0xFF));
+    for (int len : {1, 7, 8, 9, 15, 16, 17, 63, 4099})
+        QTest::newRow(qPrintable(QStringLiteral("len %1").arg(len))) << pattern.left(len) << refCrc(pattern.left(len));
+}
+
+void TestLmwFile::crc()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, expected);
+    QCOMPARE(lmwFileFormat::crc32(bytes), expected);
+}
+
+void TestLmwFile::workedExample()
+{
+    lmwData d;
+    auto* p = new lmwPlot;
+    p->flagB = 1;
+    p->intervalMs = 1000;
+    auto* c = new lmwCurve;
+    c->curveFlag = true;
+    c->intervalMs = 1000;
+    c->color = QColor(0, 0, 0, 255);
+    c->values = {1.0};
+    c->timestamps = {0.5};
+    c->flags = {0};
+    p->curves.append(c);
+    d.plots.append(p);
+
+    const QByteArray expected76 = hex("E6F7E7F6 0000 0100 04000000 33000000"
+                                      "1200000000000000 0000000000000000 00 01 05000000 01 E8030000"
+                                      "0000 00 00000000 00000000 03 14000000 E8030000 000000FF"
+                                      "0000803F F401000000");
+    QCOMPARE(expected76.size(), 76);
+    const QByteArray bytes = save(&d);
+    QCOMPARE(bytes.toHex(' '), withCrc(expected76).toHex(' '));
+
+    // the same through a file on disk
+    const QString path = dir.filePath(QStringLiteral("worked.lmw"));
+    QCOMPARE(lmwFileFormat::write(path, &d), QString());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), withCrc(expected76));
+}
+
+void TestLmwFile::emptyTree()
+{
+    lmwData d;
+    const QByteArray bytes = save(&d);
+    QCOMPARE(bytes, withCrc(hex("E6F7E7F6 0000 0000 00000000")));
+
+    lmwData back;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &back), QString());
+    QVERIFY(back.plots.isEmpty());
+    QVERIFY(back.isCleanLoad());
+}
+
+void TestLmwFile::recordEncoding_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<double>("time");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("plain value, 1.5 s") << 2.0 << 0 << 1.5 << hex("00000040 DC05000000");
+    QTest::newRow("negative time") << 1.0 << 0 << -0.005 << hex("0000803F 0500000080");
+    QTest::newRow("truncated not rounded") << 1.0 << 0 << 0.0019 << hex("0000803F 0100000000");
+    QTest::newRow("UR ignores the value") << 123.0 << 2 << 0.0 << hex("0200C07F 0000000000");
+    QTest::newRow("SEDIS") << 0.0 << 16 << 0.0 << hex("1000C07F 0000000000");
+    QTest::newRow("NaN value stays plain NaN") << double(NAN) << 0 << 0.0 << hex("0000C07F 0000000000");
+    QTest::newRow("near the 40-bit limit") << 1.0 << 0 << 549755813.887 << hex("0000803F FEFFFFFF7F");
+    QTest::newRow("large negative time") << 1.0 << 0 << -4294967.296 << hex("0000803F 0000000081");
+}
+
+void TestLmwFile::recordEncoding()
+{
+    QFETCH(double, value);
+    QFETCH(int, flag);
+    QFETCH(double, time);
+    QFETCH(QByteArray, record);
+    lmwData d;
+    d.plots.append(makePlot({makeCurve(QString(), {value}, {time}, {flag})}));
+    const QByteArray bytes = save(&d);
+    QCOMPARE(bytes.mid(bytes.size() - 13, 9).toHex(' '), record.toHex(' '));
+}
+
+void TestLmwFile::formatExtra()
+{
+    lmwData d;
+    d.formatWord = 3;
+    d.formatExtra = -2;
+    const QByteArray bytes = save(&d);
+    QCOMPARE(bytes.left(8), hex("E6F7E7F6 0300 FEFF"));
+    lmwData back;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &back), QString());
+    QCOMPARE(back.formatWord, qint16(3));
+    QCOMPARE(back.formatExtra, qint16(-2));
+}
+
+using TreeFactory = std::function<lmwData*()>;
+Q_DECLARE_METATYPE(TreeFactory)
+
+void TestLmwFile::roundTrip_data()
+{
+    QTest::addColumn<TreeFactory>("make");
+    QTest::newRow("one curve, every optional field") << TreeFactory([] {
+        auto* d = new lmwData;
+        auto* p = makePlot({fullCurve()});
+        p->startTime = 1580547600123;
+        p->flagB = 1;
+        p->title = QStringLiteral("Leak test \u00e4\u00f6");
+        p->footer = QStringLiteral("footer");
+        p->intervalMs = 250;
+        p->markers = {{10, -20, 1.25, 3.3e-5}, {0, 0, -7.1, 1013.0}};
+        d->plots.append(p);
+        return d;
+    });
+    QTest::newRow("one curve, no optional field") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({bareCurve()}));
+        return d;
+    });
+    QTest::newRow("three plots, five curves, flags, markers, negative times") << TreeFactory([] {
+        auto* d = new lmwData;
+        auto* p1 = makePlot({fullCurve(), makeCurve(QStringLiteral("B"), {1e-10, 1300.0, 5e-4, 1300.0},
+                                                    {-10.0, -5.5, 0.0, 7.25}, {2, 4, 0, 16}, {-3.0})});
+        p1->markers = {{1, 2, 0.5, 1e-6}};
+        p1->title = QStringLiteral("first");
+        auto* p2 = makePlot({});
+        p2->startTime = -1000;
+        p2->intervalMs = 0;
+        auto* p3 = makePlot({bareCurve(), fullCurve(), makeCurve(QStringLiteral("C"), {}, {}, {})});
+        p3->markers = {{5, 6, 100.0, 2.0}, {7, 8, -1.0, 0.25}};
+        p3->footer = QStringLiteral("third");
+        d->plots << p1 << p2 << p3;
+        return d;
+    });
+    QTest::newRow("error times only") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({makeCurve(QStringLiteral("E"), {}, {}, {}, {0.1, 0.2, -0.3})}));
+        return d;
+    });
+}
+
+void TestLmwFile::roundTrip()
+{
+    QFETCH(TreeFactory, make);
+    QScopedPointer<lmwData> src(make());
+    const QString path = dir.filePath(QStringLiteral("round.lmw"));
+    QCOMPARE(lmwFileFormat::write(path, src.data()), QString());
+
+    lmwData got;
+    QCOMPARE(lmwFileFormat::read(path, &got), QString());
+    QVERIFY(got.isCleanLoad());
+    QVERIFY(got.warnings.isEmpty());
+    QCOMPARE(got.plots.size(), src->plots.size());
+    for (int i = 0; i < src->plots.size(); ++i) {
+        const lmwPlot* s = src->plots[i];
+        const lmwPlot* g = got.plots[i];
+        QCOMPARE(g->startTime, s->startTime);
+        QCOMPARE(g->plotType, s->plotType);
+        QCOMPARE(g->flagB, s->flagB);
+        QCOMPARE(g->title, s->title);
+        QCOMPARE(g->footer, s->footer);
+        QCOMPARE(g->intervalMs, s->intervalMs);
+        QCOMPARE(g->markers.size(), s->markers.size());
+        for (int m = 0; m < s->markers.size(); ++m) {
+            QCOMPARE(g->markers[m].labelX, s->markers[m].labelX);
+            QCOMPARE(g->markers[m].labelY, s->markers[m].labelY);
+            QCOMPARE(g->markers[m].pointX, double(float(s->markers[m].pointX)));
+            QCOMPARE(g->markers[m].pointY, double(float(s->markers[m].pointY)));
+        }
+        QCOMPARE(g->curves.size(), s->curves.size());
+        for (int j = 0; j < s->curves.size(); ++j)
+            compareCurve(s->curves[j], g->curves[j]);
+    }
+}
+
+void TestLmwFile::flagMapping_data()
+{
+    // What a flagged sample reads back as: the file keeps only the flag, and the reader
+    // takes the first of error time, UR, OR, SEDIS that the word holds.
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("errorTime");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("readFlag");
+    QTest::newRow("UR") << 2 << false << double(float(1e-10)) << 2;
+    QTest::newRow("OR") << 4 << false << 1300.0 << 4;
+    QTest::newRow("SEDIS") << 16 << false << 1300.0 << 16;
+    QTest::newRow("UR|OR reads as UR") << 6 << false << double(float(1e-10)) << 2;
+    QTest::newRow("Error1|UR reads as error time") << 3 << true << 0.0 << 0;
+    QTest::newRow("EndOfData") << 8 << false << double(NAN) << 0;
+    QTest::newRow("NoData") << 64 << false << double(NAN) << 0;
+    QTest::newRow("CRC") << 128 << false << double(NAN) << 0;
+}
+
+void TestLmwFile::flagMapping()
+{
+    QFETCH(int, flag);
+    QFETCH(bool, errorTime);
+    QFETCH(double, value);
+    QFETCH(int, readFlag);
+    lmwData d;
+    d.plots.append(makePlot({makeCurve(QString(), {42.0, 7.0}, {0.0, 1.0}, {flag, 0})}));
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(save(&d), &got), QString());
+    const lmwCurve* c = got.plots[0]->curves[0];
+    if (errorTime) {
+        QCOMPARE(c->errorTimes, QVector<double>({0.0}));
+        QCOMPARE(c->values, QVector<double>({7.0}));
+        return;
+    }
+    QCOMPARE(c->values.size(), 2);
+    if (std::isnan(value))
+        QVERIFY(std::isnan(c->values[0]));
+    else
+        QCOMPARE(c->values[0], value);
+    QCOMPARE(c->flags, QVector<int>({readFlag, 0}));
+    QVERIFY(c->errorTimes.isEmpty());
+}
+
+void TestLmwFile::unequalListsKeepIds()
+{
+    lmwData d;
+    auto* broken = makeCurve(QStringLiteral("broken"), {1.0, 2.0}, {0.0}, {0, 0});
+    d.plots.append(makePlot({makeCurve(QStringLiteral("a"), {1.0}, {0.0}, {0}), broken,
+                             makeCurve(QStringLiteral("c"), {3.0}, {1.0}, {0})}));
+    const QByteArray bytes = save(&d);
+    // two records of 11 bytes: id 0, then id 2
+    QCOMPARE(bytes.mid(bytes.size() - 4 - 22, 2), hex("0000"));
+    QCOMPARE(bytes.mid(bytes.size() - 4 - 11, 2), hex("0200"));
+
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &got), QString());
+    const auto& curves = got.plots[0]->curves;
+    QCOMPARE(curves.size(), 3);
+    QCOMPARE(curves[1]->name, QStringLiteral("broken"));
+    QVERIFY(curves[1]->values.isEmpty());
+    QCOMPARE(curves[2]->values, QVector<double>({3.0}));
+}
+
+void TestLmwFile::untimedRecords_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("one curve, 4-byte records") << false;
+    QTest::newRow("two curves, 6-byte records") << true;
+}
+
+void TestLmwFile::untimedRecords()
+{
+    QFETCH(bool, multi);
+    // Curve records without the time bit: interval 500 ms, range max 1300.
+    auto curveRec = [](int id) {
+        return Raw().i16(id).i8(0).f32(1e-10f).f32(1300.0f).i8(1).i32(0x4).i32(500).b;
+    };
+    const int m = multi ? 2 : 1;
+    QByteArray curves;
+    for (int j = 0; j < m; ++j)
+        curves += curveRec(j);
+    Raw plot;
+    plot.le<qint64>(0).le<qint64>(0).i8(0).i8(m);
+    for (int j = 0; j < m; ++j)
+        plot.i32(4 * (m - 1 - j) + 20 * j);
+    plot.add(curves);
+
+    Raw file;
+    file.i32(0xF6E7F7E6).i16(0).i16(1).i32(4).i32(plot.b.size()).add(plot.b);
+    auto rec = [&](int id, quint32 word) {
+        if (multi)
+            file.i16(id);
+        file.le<quint32>(word);
+    };
+    rec(0, 0x3F800000u);   // 1.0 at 0 s
+    rec(0, 0x40000000u);   // 2.0 at 0.5 s
+    rec(0, 0x7FC00001u);   // error time at 1.0 s
+    rec(0, 0x7FC00004u);   // OR at 1.5 s -> range max
+    if (multi)
+        rec(1, 0x40400000u); // 3.0 at 0 s on the second curve
+
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(withCrc(file.b), &got), QString());
+    QVERIFY(got.isCleanLoad());
+    const lmwCurve* c = got.plots[0]->curves[0];
+    QVERIFY(!c->hasTimestamps);
+    QCOMPARE(c->values, QVector<double>({1.0, 2.0, 1300.0}));
+    QCOMPARE(c->flags, QVector<int>({0, 0, 4}));
+    QCOMPARE(c->timestamps, QVector<double>({0.0, 0.5, 1.5}));
+    QCOMPARE(c->errorTimes, QVector<double>({1.0}));
+    if (multi) {
+        const lmwCurve* c2 = got.plots[0]->curves[1];
+        QCOMPARE(c2->values, QVector<double>({3.0}));
+        QCOMPARE(c2->timestamps, QVector<double>({0.0}));
+    }
+}
+
+void TestLmwFile::unknownMaskBitsIgnored()
+{
+    lmwData d;
+    d.plots.append(makePlot({bareCurve()}));
+    QByteArray bytes = save(&d);
+    // the curve record starts after header (16), plot head (18), one curve offset (4)
+    const int curveAt = 16 + 18 + 4;
+    patch32(bytes, curveAt + 12, 1u << 13);
+    // plot mask bit 40
+    bytes[16 + 5] = char(0x01);
+    fixCrc(bytes);
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &got), QString());
+    QVERIFY(got.isCleanLoad());
+    QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({5.0, 6.0}));
+}
+
+void TestLmwFile::damagedChecksumStillLoads()
+{
+    lmwData d;
+    d.plots.append(makePlot({makeCurve(QString(), {1.0, 2.0}, {0.0, 1.0}, {0, 0})}));
+    QByteArray bytes = save(&d);
+    // the last sample's value word, inside the data area: 2.0 -> 4.0
+    const int at = bytes.size() - 4 - 9;
+    QCOMPARE(bytes.mid(at, 4), hex("00000040"));
+    patch32(bytes, at, 0x40800000u);
+    const QString path = dir.filePath(QStringLiteral("badcrc.lmw"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    lmwData got;
+    QCOMPARE(lmwFileFormat::read(path, &got), QString());
+    QVERIFY(!got.checksumOk);
+    QVERIFY(got.dataComplete);
+    QVERIFY(!got.isCleanLoad());
+    QVERIFY(!got.warnings.isEmpty());
+    QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({1.0, 4.0}));
+}
+
+void TestLmwFile::truncatedFiles()
+{
+    lmwData d;
+    auto* p1 = makePlot({fullCurve(), makeCurve(QStringLiteral("B"), {1.0, 2.0, 3.0}, {0, 1, 2}, {0, 2, 0})});
+    p1->markers = {{1, 2, 3.0, 4.0}};
+    p1->title = QStringLiteral("t");
+    d.plots << p1 << makePlot({bareCurve()});
+    const QByteArray bytes = save(&d);
+    lmwData whole;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &whole), QString());
+    int headerEnd = 0;
+    {
+        // data area = everything after the plot area
+        const qint32 area = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(bytes.constData()) + 16);
+        headerEnd = 20 + area;
+    }
+
+    // Every cut: never a crash; inside the structure an error and no tree, inside the data a
+    // partial tree that says so.
+    for (int len = 0; len < bytes.size(); ++len) {
+        lmwData got;
+        const QString err = lmwFileFormat::readFromMemory(bytes.left(len), &got);
+        if (len < 4) {
+            QCOMPARE(err, QStringLiteral("Wrong Magicnumber"));
+        } else if (len < headerEnd + 4) {
+            QVERIFY2(!err.isEmpty(), qPrintable(QStringLiteral("cut at %1").arg(len)));
+            QVERIFY(got.plots.isEmpty());
+        } else {
+            QVERIFY2(err.isEmpty(), qPrintable(err));
+            QVERIFY(!got.checksumOk);
+            QCOMPARE(got.plots.size(), 2);
+            int read = 0;
+            for (const auto& p : got.plots)
+                for (const auto& c : p->curves)
+                    read += c->values.size() + c->errorTimes.size();
+            // the last four bytes are taken as the trailer, so every cut loses records
+            QVERIFY(read < 3 + 2 + 3 + 2);
+            QVERIFY(read >= (len - 4 - headerEnd) / 11);
+            if ((len - 4 - headerEnd) % 11 != 0)
+                QVERIFY(!got.dataComplete);
+        }
+    }
+
+    // cut short by 3 bytes: the last record is lost, everything before it is kept
+    QByteArray shortFile = bytes.left(bytes.size() - 4 - 3);
+    shortFile.append(bytes.right(4));
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(shortFile, &got), QString());
+    QVERIFY(!got.dataComplete);
+    QCOMPARE(got.plots[1]->curves[0]->values, QVector<double>({5.0}));
+    QCOMPARE(got.plots[0]->curves[1]->values.size(), 3);
+}
+
+void TestLmwFile::damagedStructure_data()
+{
+    lmwData d;
+    auto* p = makePlot({bareCurve(), makeCurve(QStringLiteral("name"), {1.0}, {0.0}, {0})});
+    p->title = QStringLiteral("title");
+    d.plots.append(p);
+    const QByteArray good = save(&d);
+    // layout: header 0..15 (plot offset at 8, area size at 12), plot record at 16:
+    // mask 16, reserved 24, type 32, count 33, curve offsets 34 and 38, title count at 42.
+    const int curve0 = 42 + 4 + 10;
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    auto bad = [&](const char* name, std::function<void(QByteArray&)> f, const QString& err = QString()) {
+        QByteArray b = good;
+        f(b);
+        fixCrc(b);
+        QTest::newRow(name) << b << err;
+    };
+    bad("wrong magic", [](QByteArray& b) { b[0] = 'X'; }, QStringLiteral("Wrong Magicnumber"));
+    QTest::newRow("three bytes") << QByteArray("\xE6\xF7\xE7", 3) << QStringLiteral("Wrong Magicnumber");
+    QTest::newRow("magic only") << hex("E6F7E7F6") << QString();
+    bad("negative plot count", [](QByteArray& b) { b[6] = char(0xFF); b[7] = char(0xFF); });
+    bad("huge plot count", [](QByteArray& b) { b[6] = char(0xFF); b[7] = char(0x7F); });
+    bad("plot offset beyond the file", [](QByteArray& b) { patch32(b, 8, 0x7FFFFFF0u); });
+    bad("negative plot offset", [](QByteArray& b) { patch32(b, 8, 0x80000000u); });
+    bad("plot area size beyond the file", [](QByteArray& b) { patch32(b, 12, 0x7FFFFFFFu); });
+    bad("negative plot area size", [](QByteArray& b) { patch32(b, 12, 0xFFFFFFFFu); });
+    bad("negative curve count", [](QByteArray& b) { b[33] = char(0x80); });
+    bad("curve offset beyond the area", [](QByteArray& b) { patch32(b, 34, 0x10000000u); });
+    bad("curve offset into the header", [](QByteArray& b) { patch32(b, 38, quint32(-40)); });
+    bad("two curves share a record", [](QByteArray& b) {
+        const qint32 first = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + 34);
+        patch32(b, 38, quint32(first - 4));
+    });
+    bad("title length beyond the file", [](QByteArray& b) { patch32(b, 42, 0xFFFFFFF0u); });
+    bad("odd UTF-16 length", [](QByteArray& b) { patch32(b, 42, 9); });
+    {
+        // a plot without curves that announces 200 markers and holds none
+        Raw plot;
+        plot.le<qint64>(0x20).le<qint64>(0).i8(0).i8(0).i8(200);
+        Raw file;
+        file.i32(0xF6E7F7E6).i16(0).i16(1).i32(4).i32(plot.b.size()).add(plot.b);
+        QTest::newRow("marker count beyond the record") << withCrc(file.b) << QString();
+    }
+    bad("curve text length beyond the area", [&](QByteArray& b) {
+        // second curve: name present, its length field right after the 16-byte head and interval
+        const qint32 off = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + 38);
+        patch32(b, 42 + off + 16 + 4, 0x7FFFFFFEu);
+    });
+    bad("curve mask wants more fields than the area holds", [&](QByteArray& b) {
+        patch32(b, curve0 + 12, 0x1FFFu);
+    });
+}
+
+void TestLmwFile::damagedStructure()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    lmwData got;
+    const QString err = lmwFileFormat::readFromMemory(bytes, &got);
+    QVERIFY(!err.isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(err, error);
+    QVERIFY(got.plots.isEmpty());
+}
+
+void TestLmwFile::refusedTrees_data()
+{
+    QTest::addColumn<TreeFactory>("make");
+    QTest::newRow("128 curves in a plot") << TreeFactory([] {
+        auto* d = new lmwData;
+        auto* p = new lmwPlot;
+        for (int i = 0; i < 128; ++i)
+            p->curves.append(new lmwCurve);
+        d->plots.append(p);
+        return d;
+    });
+    QTest::newRow("256 markers") << TreeFactory([] {
+        auto* d = new lmwData;
+        auto* p = new lmwPlot;
+        for (int i = 0; i < 256; ++i)
+            p->markers.append(lmwMarker());
+        d->plots.append(p);
+        return d;
+    });
+    QTest::newRow("32768 plots") << TreeFactory([] {
+        auto* d = new lmwData;
+        for (int i = 0; i < 32768; ++i)
+            d->plots.append(new lmwPlot);
+        return d;
+    });
+    QTest::newRow("time of 2^39 ms") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({makeCurve(QString(), {1.0, 1.0}, {0.0, 549755813.888}, {0, 0})}));
+        return d;
+    });
+    QTest::newRow("negative error time of 2^39 ms") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({makeCurve(QString(), {1.0}, {0.0}, {0}, {-549755813.888})}));
+        return d;
+    });
+    QTest::newRow("NaN time") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({makeCurve(QString(), {1.0}, {double(NAN)}, {0})}));
+        return d;
+    });
+    QTest::newRow("flag beyond the value word") << TreeFactory([] {
+        auto* d = new lmwData;
+        d->plots.append(makePlot({makeCurve(QString(), {1.0}, {0.0}, {0x400000})}));
+        return d;
+    });
+    QTest::newRow("plot type beyond 8 bits") << TreeFactory([] {
+        auto* d = new lmwData;
+        auto* p = new lmwPlot;
+        p->plotType = 300;
+        d->plots.append(p);
+        return d;
+    });
+}
+
+void TestLmwFile::refusedTrees()
+{
+    QFETCH(TreeFactory, make);
+    QScopedPointer<lmwData> d(make());
+    const QString path = dir.filePath(QStringLiteral("keep.lmw"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("previous content");
+    }
+    QVERIFY(!lmwFileFormat::write(path, d.data()).isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("previous content"));
+
+    // the device form refuses too and commits nothing
+    QSaveFile sf(path);
+    QVERIFY(sf.open(QIODevice::WriteOnly));
+    QVERIFY(!lmwFileFormat::write(&sf, d.data()).isEmpty());
+    QFile f2(path);
+    QVERIFY(f2.open(QIODevice::ReadOnly));
+    QCOMPARE(f2.readAll(), QByteArray("previous content"));
+}
+
+void TestLmwFile::failedWriteIsReported()
+{
+    lmwData d;
+    d.plots.append(makePlot({makeCurve(QString(), {1.0}, {0.0}, {0})}));
+    // no such folder
+    QVERIFY(!lmwFileFormat::write(dir.filePath(QStringLiteral("missing/x.lmw")), &d).isEmpty());
+    // a device that takes no bytes
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        QVERIFY(!lmwFileFormat::write(&full, &d).isEmpty());
+        QVERIFY(!full.isOpen());
+    }
+    // a device not open for writing
+    QFile closed(dir.filePath(QStringLiteral("closed.lmw")));
+    QVERIFY(!lmwFileFormat::write(&closed, &d).isEmpty());
+    // and the good path through a plain file closes it
+    QFile ok(dir.filePath(QStringLiteral("ok.lmw")));
+    QVERIFY(ok.open(QIODevice::WriteOnly));
+    QCOMPARE(lmwFileFormat::write(&ok, &d), QString());
+    QVERIFY(!ok.isOpen());
+    QCOMPARE(ok.size(), qint64(16 + 18 + 4 + 16 + 4 + 4 + 9 + 4));
+}
+
+void TestLmwFile::treeOwnership()
+{
+    QPointer<lmwCurve> curve;
+    {
+        lmwData d;
+        auto* gone = new lmwPlot;
+        auto* kept = makePlot({new lmwCurve});
+        curve = kept->curves[0];
+        d.plots << gone << kept;
+        delete gone; // deleted elsewhere: the tree must skip it
+        QVERIFY(d.plots[0].isNull());
+    }
+    QVERIFY(curve.isNull());
+
+    const lmwCurve c;
+    QVERIFY(std::isnan(c.leakageRateData[0]));
+    QCOMPARE(c.auxValue, 20.0);
+    QCOMPARE(c.color, QColor(Qt::black));
+    QCOMPARE(c.intervalMs, 0);
+    const lmwPlot p;
+    QCOMPARE(p.intervalMs, -1);
+    QCOMPARE(p.startTime, qint64(0));
+}
+
+QTEST_GUILESS_MAIN(TestLmwFile)
+#include "test_lmwfile.moc"

@@ -1,0 +1,165 @@
+#include "lmwdata.h"
+#include "orvfileformat.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// One line per curve: name|colour|value/flag@time;...|errortime;...
+QString describe(const lmwCurve* c)
+{
+    QStringList samples;
+    for (int k = 0; k < c->values.size(); ++k)
+        samples << QStringLiteral("%1/%2@%3").arg(QString::number(c->values[k], 'g', 6)).arg(c->flags[k]).arg(c->timestamps[k]);
+    QStringList errors;
+    for (double t : c->errorTimes)
+        errors << QString::number(t);
+    return QStringList({c->name, c->color.name(), samples.join(';'), errors.join(';')}).join('|');
+}
+
+const QList<QColor> colours{QColor(QStringLiteral("#000000")), QColor(QStringLiteral("#ff0000")),
+                            QColor(QStringLiteral("#00ff00"))};
+
+} // namespace
+
+class TestOrvImport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+    void import_data();
+    void import();
+    void refused_data();
+    void refused();
+
+private:
+    QString writeFile(const QByteArray& content)
+    {
+        const QString path = dir.filePath(QStringLiteral("f%1.orv").arg(++counter));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content);
+        return path;
+    }
+    QTemporaryDir dir;
+    int counter = 0;
+};
+
+void TestOrvImport::import_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("start"); // local time of the first accepted line, empty for none
+    QTest::addColumn<QStringList>("curves");
+
+    QTest::newRow("named file, header, example line")
+        << QByteArray("Measurement.orv\nx.set\t2\tChamber\tPump\n01.02.2020\t10:00:00\t1,5E-3\tUR\n")
+        << "2020-02-01 10:00:00"
+        << QStringList{"Chamber|#000000|0.0015/0@0|", "Pump|#ff0000|1e-10/2@0|"};
+    QTest::newRow("header names fewer columns than it counts")
+        << QByteArray("x.set\t3\tA\tB\n01.02.2020\t10:00:00\t1\t2\t3\n")
+        << "2020-02-01 10:00:00"
+        << QStringList{"A|#000000|1/0@0|", "B|#ff0000|2/0@0|", "Curve 3|#00ff00|3/0@0|"};
+    QTest::newRow("header without names")
+        << QByteArray("x.set\t1\n01.02.2020\t10:00:00\t7\n")
+        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|7/0@0|"};
+    QTest::newRow("colours start again")
+        << QByteArray("x.set\t4\ta\tb\tc\td\n01.02.2020\t10:00:00\t1\t1\t1\t1\n")
+        << "2020-02-01 10:00:00"
+        << QStringList{"a|#000000|1/0@0|", "b|#ff0000|1/0@0|", "c|#00ff00|1/0@0|", "d|#000000|1/0@0|"};
+    QTest::newRow("no header: the first line is data")
+        << QByteArray("01.02.2020\t10:00:00\t5\n01.02.2020\t10:00:02\t6\n")
+        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|5/0@0;6/0@2|"};
+    QTest::newRow("named file without header")
+        << QByteArray("a.orv\n01.02.2020\t10:00:00\t5\n")
+        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|5/0@0|"};
+    QTest::newRow("bad lines are skipped and set no start")
+        << QByteArray("x.set\t1\tP\n"
+                      "32.01.2020\t10:00:00\t1\n"   // no such date
+                      "01.02.2020\t25:00:00\t1\n"   // no such time
+                      "garbage\n"                   // too few fields
+                      "01.02.2020\t10:00:00\n"      // too few fields
+                      "\n"
+                      "01.02.2020\t10:00:10\t2\n"
+                      "01.02.2020\t10:00:05\t3\n")  // earlier than the first accepted line
+        << "2020-02-01 10:00:10" << QStringList{"P|#000000|2/0@0;3/0@-5|"};
+    QTest::newRow("cell kinds")
+        << QByteArray("x.set\t1\tP\n"
+                      "01.02.2020\t10:00:00\tOver Range\n"
+                      "01.02.2020\t10:00:01\tor\n"
+                      "01.02.2020\t10:00:02\tUnder Range\n"
+                      "01.02.2020\t10:00:03\t0\n"
+                      "01.02.2020\t10:00:04\t0,0\n"
+                      "01.02.2020\t10:00:05\t\n"          // empty: no reading
+                      "01.02.2020\t10:00:06\tn/a\n"       // no number: no reading
+                      "01.02.2020\t10:00:07\t1e999\n"     // beyond double: error time
+                      "01.02.2020\t10:00:08\t 2,5e+2 \n"
+                      "01.02.2020\t10:00:09\tnan\n")
+        << "2020-02-01 10:00:00"
+        << QStringList{"P|#000000|1300/4@0;1300/4@1;1e-10/2@2;1e-10/2@3;1e-10/2@4;250/0@8|7"};
+    QTest::newRow("CRLF line ends")
+        << QByteArray("x.set\t1\tP\r\n01.02.2020\t10:00:00\t4\r\n01.02.2020\t10:00:01\t5\r\n")
+        << "2020-02-01 10:00:00" << QStringList{"P|#000000|4/0@0;5/0@1|"};
+    QTest::newRow("summer time")
+        << QByteArray("x.set\t1\tP\n01.07.2021\t23:59:59\t4\n02.07.2021\t00:00:01\t5\n")
+        << "2021-07-01 23:59:59" << QStringList{"P|#000000|4/0@0;5/0@2|"};
+    QTest::newRow("header count no number") << QByteArray("x.set\tmany\tP\n01.02.2020\t10:00:00\t4\n")
+                                            << "2020-02-01 10:00:00" << QStringList();
+    QTest::newRow("empty file") << QByteArray() << QString() << QStringList{"Curve 1|#000000||"};
+    QTest::newRow("UTF-8 names") << QByteArray("x.set\t1\tDruck \xc3\xa4\n")
+                                 << QString() << QStringList{QString::fromUtf8("Druck \xc3\xa4|#000000||")};
+}
+
+void TestOrvImport::import()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, start);
+    QFETCH(QStringList, curves);
+    const QString path = writeFile(content);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours), QString());
+    QCOMPARE(d.plots.size(), 1);
+    const lmwPlot* p = d.plots[0];
+    QCOMPARE(p->title, path);
+    QCOMPARE(p->plotType, 0);
+    QCOMPARE(p->flagB, 1);
+    QCOMPARE(p->intervalMs, -1);
+    const qint64 expectedStart = start.isEmpty()
+        ? 0 : QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toMSecsSinceEpoch();
+    QCOMPARE(p->startTime, expectedStart);
+    QStringList got;
+    for (const auto& c : p->curves) {
+        got << describe(c);
+        QVERIFY(c->curveFlag);
+        QVERIFY(c->hasTimestamps);
+        QCOMPARE(c->rangeMin, 1e-10);
+        QCOMPARE(c->rangeMax, 1300.0);
+    }
+    QCOMPARE(got, curves);
+}
+
+void TestOrvImport::refused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("absurd column count") << QByteArray("x.set\t2000000000\n") << true;
+}
+
+void TestOrvImport::refused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString path = exists ? writeFile(content) : dir.filePath(QStringLiteral("none.orv"));
+    lmwData d;
+    const QString err = orvFileFormat::read(path, &d, colours);
+    QVERIFY(!err.isEmpty());
+    if (!exists)
+        QCOMPARE(err, QStringLiteral("Can not open file"));
+    QVERIFY(d.plots.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestOrvImport)
+#include "test_orvimport.moc"

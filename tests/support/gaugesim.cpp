@@ -1,0 +1,453 @@
+#include "gaugesim.h"
+
+#include <QMutexLocker>
+#include <chrono>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+int simReadLineBaud(int fd);
+
+namespace {
+
+char checksum(const QByteArray& f)
+{
+    unsigned sum = 0;
+    for (char c : f)
+        sum += static_cast<unsigned char>(c);
+    return char(sum % 64 + 64);
+}
+
+QByteArray address3(int a)
+{
+    return QByteArray::number(((a % 1000) + 1000) % 1000).rightJustified(3, '0');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+void sleepMs(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+SimAnswer SimAnswer::reply(const QByteArray& payload)
+{
+    SimAnswer a;
+    a.kind = Reply;
+    a.payload = payload;
+    return a;
+}
+
+SimAnswer SimAnswer::v1Error(const QByteArray& word)
+{
+    SimAnswer a;
+    a.kind = V1Error;
+    a.payload = word;
+    return a;
+}
+
+SimAnswer SimAnswer::v1OtherCommand(char cmd, const QByteArray& payload)
+{
+    SimAnswer a;
+    a.kind = V1OtherCommand;
+    a.otherCmd = cmd;
+    a.payload = payload;
+    return a;
+}
+
+SimAnswer SimAnswer::v2Error(const QByteArray& data)
+{
+    SimAnswer a;
+    a.kind = V2Error;
+    a.payload = data;
+    return a;
+}
+
+SimAnswer SimAnswer::silent()
+{
+    SimAnswer a;
+    a.kind = Silent;
+    return a;
+}
+
+SimAnswer SimAnswer::rawBytes(const QByteArray& bytes)
+{
+    SimAnswer a;
+    a.kind = Raw;
+    a.raw = bytes;
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SimGauge::SimGauge(const QByteArray& type, int address, int baud) : type_(type), address_(address), baud_(baud) {}
+
+SimGauge::~SimGauge() = default;
+
+QByteArray SimGauge::type() const
+{
+    QMutexLocker l(&state_);
+    return type_;
+}
+
+void SimGauge::setType(const QByteArray& type)
+{
+    QMutexLocker l(&state_);
+    type_ = type;
+}
+
+SimAnswer SimGauge::handleV1(const SimV1Request& request)
+{
+    if (request.cmd == 'T')
+        return SimAnswer::reply(type());
+    return SimAnswer::v1Error("NO_DEF");
+}
+
+SimAnswer SimGauge::handleV2(const SimV2Request&)
+{
+    return SimAnswer::v2Error("1");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GaugeSimulator::GaugeSimulator()
+{
+    int m = -1, s = -1;
+    char name[256] = {0};
+    if (openpty(&m, &s, name, nullptr, nullptr) != 0)
+        return;
+    struct termios t;
+    if (tcgetattr(s, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetspeed(&t, B9600);
+        tcsetattr(s, TCSANOW, &t);
+    }
+    ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
+    master_ = m;
+    slave_ = s;
+    portName_ = QString::fromLocal8Bit(name);
+    clearExclusive();
+    thread_ = std::thread([this] { loop(); });
+}
+
+GaugeSimulator::~GaugeSimulator()
+{
+    unplug();
+}
+
+void GaugeSimulator::unplug()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (master_ >= 0)
+        ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    master_ = slave_ = -1;
+}
+
+void GaugeSimulator::clearExclusive()
+{
+    if (slave_ >= 0)
+        ::ioctl(slave_, TIOCNXCL);
+}
+
+int GaugeSimulator::lineBaud() const
+{
+    if (slave_ < 0)
+        return 0;
+    const int b = simReadLineBaud(slave_);
+    if (b > 0)
+        return b;
+    struct termios t;
+    if (tcgetattr(slave_, &t) != 0)
+        return 0;
+    switch (cfgetospeed(&t)) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
+SimGauge* GaugeSimulator::addGauge(std::unique_ptr<SimGauge> gauge)
+{
+    QMutexLocker l(&lock_);
+    SimGauge* g = gauge.get();
+    gauges_.push_back(std::move(gauge));
+    return g;
+}
+
+SimGauge* GaugeSimulator::addGauge(const QByteArray& type, int address, int baud)
+{
+    return addGauge(std::make_unique<SimGauge>(type, address, baud));
+}
+
+void GaugeSimulator::removeGauge(int address)
+{
+    QMutexLocker l(&lock_);
+    for (auto it = gauges_.begin(); it != gauges_.end(); ++it)
+        if ((*it)->address() == address) {
+            gauges_.erase(it);
+            return;
+        }
+}
+
+SimGauge* GaugeSimulator::gauge(int address) const
+{
+    QMutexLocker l(&lock_);
+    for (const auto& g : gauges_)
+        if (g->address() == address)
+            return g.get();
+    return nullptr;
+}
+
+void GaugeSimulator::setFault(int address, SimFault fault, int count)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].counts[fault] = count;
+}
+
+void GaugeSimulator::clearFaults(int address)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].counts.clear();
+}
+
+void GaugeSimulator::setErrorWord(int address, const QByteArray& word)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].errorWord = word;
+}
+
+void GaugeSimulator::setJunk(int address, const QByteArray& before, const QByteArray& after)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].junkBefore = before;
+    faults_[address].junkAfter = after;
+}
+
+void GaugeSimulator::setDelayMs(int address, int ms)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].delayMs = ms;
+}
+
+void GaugeSimulator::setTrickleMs(int address, int ms)
+{
+    QMutexLocker l(&lock_);
+    faults_[address].trickleMs = ms;
+}
+
+QList<QByteArray> GaugeSimulator::received() const
+{
+    QMutexLocker l(&lock_);
+    return received_;
+}
+
+int GaugeSimulator::receivedCount() const
+{
+    QMutexLocker l(&lock_);
+    return received_.size();
+}
+
+void GaugeSimulator::clearReceived()
+{
+    QMutexLocker l(&lock_);
+    received_.clear();
+}
+
+bool GaugeSimulator::takeFault(FaultState& f, SimFault which)
+{
+    auto it = f.counts.find(which);
+    if (it == f.counts.end() || it.value() == 0)
+        return false;
+    if (it.value() > 0)
+        --it.value();
+    return true;
+}
+
+void GaugeSimulator::writeAll(const QByteArray& bytes, int trickleMs)
+{
+    auto put = [this](const char* p, int n) {
+        while (n > 0 && !stop_) {
+            const ssize_t w = ::write(master_, p, size_t(n));
+            if (w > 0) {
+                p += w;
+                n -= int(w);
+            } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+                return;
+            } else {
+                sleepMs(1);
+            }
+        }
+    };
+    if (trickleMs <= 0) {
+        put(bytes.constData(), bytes.size());
+        return;
+    }
+    for (int i = 0; i < bytes.size(); ++i) {
+        put(bytes.constData() + i, 1);
+        sleepMs(trickleMs);
+    }
+}
+
+void GaugeSimulator::loop()
+{
+    QByteArray in;
+    char buf[512];
+    while (!stop_) {
+        struct pollfd p = {master_, POLLIN, 0};
+        const int r = ::poll(&p, 1, 5);
+        if (r <= 0 || !(p.revents & POLLIN)) {
+            if (r > 0 && (p.revents & (POLLHUP | POLLERR)))
+                sleepMs(2);
+            continue;
+        }
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) {
+            sleepMs(2);
+            continue;
+        }
+        in.append(buf, int(n));
+        int cr;
+        while ((cr = in.indexOf('\r')) >= 0) {
+            const QByteArray frame = in.left(cr + 1);
+            in.remove(0, cr + 1);
+            handleFrame(frame);
+        }
+    }
+}
+
+void GaugeSimulator::handleFrame(const QByteArray& frame)
+{
+    const int n = frame.size();
+    if (n <= 1)
+        return; // a lone carriage return (baud switch)
+    {
+        QMutexLocker l(&lock_);
+        received_.append(frame);
+    }
+    if (n < 6 || !isDigit(frame[0]) || !isDigit(frame[1]) || !isDigit(frame[2]))
+        return;
+    if (frame.at(n - 2) != checksum(frame.left(n - 2)))
+        return;
+    const int address = frame.left(3).toInt();
+    const int line = lineBaud();
+
+    SimGauge* g = nullptr;
+    FaultState faults;
+    {
+        QMutexLocker l(&lock_);
+        for (const auto& c : gauges_)
+            if (c->address() == address && (c->baud() == 0 || c->baud() == line)) {
+                g = c.get();
+                break;
+            }
+        if (!g)
+            return;
+        faults = faults_.value(address);
+    }
+
+    const bool v2 = isDigit(frame.at(3)) && n >= 10;
+    SimAnswer a;
+    QByteArray cmd;
+    int access = 0;
+    if (v2) {
+        SimV2Request r;
+        r.address = address;
+        r.access = frame.at(3) - '0';
+        r.cmd = frame.mid(4, 2);
+        r.data = frame.mid(8, n - 10);
+        r.frame = frame;
+        r.lineBaud = line;
+        access = r.access;
+        cmd = r.cmd;
+        a = g->handleV2(r);
+    } else {
+        SimV1Request r;
+        r.address = address;
+        r.cmd = frame.at(3);
+        r.data = frame.mid(4, n - 6);
+        r.frame = frame;
+        r.lineBaud = line;
+        cmd = QByteArray(1, r.cmd);
+        a = g->handleV1(r);
+    }
+
+    // Consume the fault counters of this answer.
+    QMap<SimFault, bool> on;
+    {
+        QMutexLocker l(&lock_);
+        FaultState& f = faults_[address];
+        const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
+                                SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
+                                SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
+                                SimFault::Trickle};
+        for (SimFault s : all)
+            on[s] = takeFault(f, s);
+    }
+    if (a.kind == SimAnswer::Silent || on.value(SimFault::Silent))
+        return;
+
+    QByteArray out;
+    if (a.kind == SimAnswer::Raw) {
+        out = a.raw;
+    } else {
+        const int replyAddress = on.value(SimFault::WrongAddress) ? address + 1 : address;
+        QByteArray body = address3(replyAddress);
+        if (v2) {
+            QByteArray data = a.payload;
+            char digit = char('0' + access + 1);
+            if (a.kind == SimAnswer::V2Error || on.value(SimFault::V2ErrorAccess))
+                digit = '7';
+            body.append(digit);
+            body.append(cmd);
+            int len = data.size();
+            if (on.value(SimFault::WrongLength))
+                ++len;
+            body.append(QByteArray::number(len % 100).rightJustified(2, '0'));
+            body.append(data);
+        } else {
+            QByteArray data = a.payload;
+            char c = cmd.at(0);
+            if (a.kind == SimAnswer::V1OtherCommand)
+                c = a.otherCmd;
+            if (on.value(SimFault::ErrorWord))
+                data = faults.errorWord;
+            body.append(c);
+            body.append(data);
+        }
+        char cs = checksum(body);
+        if (on.value(SimFault::BadChecksum))
+            cs = char((cs - 64 + 1) % 64 + 64);
+        body.append(cs);
+        if (!on.value(SimFault::NoCarriageReturn))
+            body.append('\r');
+        out = body;
+    }
+    if (on.value(SimFault::Junk))
+        out = faults.junkBefore + out + faults.junkAfter;
+    if (on.value(SimFault::Late))
+        sleepMs(faults.delayMs);
+    writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
+    g->afterAnswer();
+}

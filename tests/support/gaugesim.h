@@ -1,0 +1,175 @@
+#pragma once
+// Gauge simulator for tests and benchmarks.
+//
+// A GaugeSimulator opens a pseudo-terminal and plays one serial line (an RS232 port or an RS485
+// bus) with any number of gauges on it. The program under test opens portName() like any serial
+// port. The simulator runs on its own thread, so a test may spin the event loop of the GUI thread
+// while the gauges answer.
+//
+// Each gauge is a SimGauge: type text, bus address and the baud rate it listens at (read back
+// from the line settings the program has set, so automatic baud detection can be tested; 0 means
+// any rate). A frame with a bad checksum, for another address or at the wrong baud rate is not
+// answered, as on a real line.
+//
+// Extension point: derive from SimGauge and override handleV1()/handleV2(). They run on the
+// simulator thread with the parsed request (V1 command character and data, or V2 access type,
+// two-character command and data) and return a SimAnswer: the payload of a good answer, an error
+// answer, silence or raw bytes. The simulator builds the frame (address, command or access digit,
+// length field, checksum, carriage return) and applies the misbehaviour the test asked for.
+// Guard state that a test also touches with stateLock(). The base class answers only the type
+// request "T", which is what the device search needs.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+struct SimV1Request
+{
+    int address = 0;
+    char cmd = 0;
+    QByteArray data;
+    QByteArray frame;   // the whole frame as received
+    int lineBaud = 0;   // the line speed when it arrived
+};
+
+struct SimV2Request
+{
+    int address = 0;
+    int access = 0;     // 0 read, 2 write, 4 reset, 8 binary
+    QByteArray cmd;     // two characters
+    QByteArray data;
+    QByteArray frame;
+    int lineBaud = 0;
+};
+
+struct SimAnswer
+{
+    enum Kind { Reply, V1Error, V1OtherCommand, V2Error, Silent, Raw };
+    Kind kind = Reply;
+    QByteArray payload;  // Reply: the data; V1Error: the error word; V2Error: the error data
+    char otherCmd = 0;   // V1OtherCommand: the command character answered instead
+    QByteArray raw;      // Raw: written unchanged
+
+    static SimAnswer reply(const QByteArray& payload);
+    // V1: the request's command character followed by "NO_DEF", "_RANGE", "_LOGIC"...
+    static SimAnswer v1Error(const QByteArray& word);
+    // V1: another command character than the request's (the gauge's plain error answer).
+    static SimAnswer v1OtherCommand(char cmd, const QByteArray& payload);
+    // V2: access digit "7" with the error data.
+    static SimAnswer v2Error(const QByteArray& data);
+    static SimAnswer silent();
+    static SimAnswer rawBytes(const QByteArray& bytes);
+};
+
+class SimGauge
+{
+public:
+    SimGauge(const QByteArray& type, int address, int baud);
+    virtual ~SimGauge();
+
+    virtual SimAnswer handleV1(const SimV1Request& request);
+    virtual SimAnswer handleV2(const SimV2Request& request);
+    // Called after an answer went out (e.g. to switch the baud rate after acknowledging it).
+    virtual void afterAnswer() {}
+
+    QByteArray type() const;
+    void setType(const QByteArray& type);
+    int address() const { return address_; }
+    void setAddress(int a) { address_ = a; }
+    int baud() const { return baud_; }
+    void setBaud(int b) { baud_ = b; }
+    QMutex& stateLock() { return state_; }
+
+private:
+    mutable QMutex state_;
+    QByteArray type_;
+    std::atomic<int> address_;
+    std::atomic<int> baud_;
+};
+
+enum class SimFault {
+    Silent,            // no answer at all
+    BadChecksum,       // checksum character off by one
+    WrongAddress,      // answer from address + 1
+    ErrorWord,         // V1: the payload replaced by the error word (setErrorWord)
+    V2ErrorAccess,     // V2: access digit "7"
+    WrongLength,       // V2: length field one too high
+    Junk,              // bytes before and after the frame (setJunk)
+    NoCarriageReturn,  // the final carriage return left out
+    Late,              // the answer waits setDelayMs() first
+    Trickle            // one byte at a time, setTrickleMs() apart
+};
+
+class GaugeSimulator
+{
+public:
+    GaugeSimulator();
+    ~GaugeSimulator();
+    GaugeSimulator(const GaugeSimulator&) = delete;
+    GaugeSimulator& operator=(const GaugeSimulator&) = delete;
+
+    bool isValid() const { return master_ >= 0; }
+    // The slave side, e.g. "/dev/pts/7"; give it to QSerialPort or the interface list.
+    QString portName() const { return portName_; }
+
+    // Takes ownership. Returns the gauge for further set-up.
+    SimGauge* addGauge(std::unique_ptr<SimGauge> gauge);
+    SimGauge* addGauge(const QByteArray& type, int address, int baud = 0);
+    void removeGauge(int address);
+    SimGauge* gauge(int address) const;
+
+    // Misbehaviour of the gauge at `address` for its next `count` answers (-1: every answer,
+    // 0: off). Several faults may be active at once.
+    void setFault(int address, SimFault fault, int count = -1);
+    void clearFaults(int address);
+    void setErrorWord(int address, const QByteArray& word);
+    void setJunk(int address, const QByteArray& before, const QByteArray& after);
+    void setDelayMs(int address, int ms);
+    void setTrickleMs(int address, int ms);
+
+    // Closes the line as a vanished adapter would; the port name is gone afterwards.
+    void unplug();
+    bool isPlugged() const { return master_ >= 0; }
+    // Clears exclusive mode left behind by a process that held the port.
+    void clearExclusive();
+
+    // The line speed the program has set, as the gauge sees it.
+    int lineBaud() const;
+
+    // Every frame received (carriage return included), oldest first.
+    QList<QByteArray> received() const;
+    int receivedCount() const;
+    void clearReceived();
+
+private:
+    struct FaultState
+    {
+        QMap<SimFault, int> counts;
+        QByteArray errorWord = "_RANGE";
+        QByteArray junkBefore = "\n\n";
+        QByteArray junkAfter = "xyz";
+        int delayMs = 0;
+        int trickleMs = 2;
+    };
+
+    void loop();
+    void handleFrame(const QByteArray& frame);
+    bool takeFault(FaultState& f, SimFault which);
+    void writeAll(const QByteArray& bytes, int trickleMs);
+
+    int master_ = -1;
+    int slave_ = -1;
+    QString portName_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable QMutex lock_;  // gauges, faults, received log
+    std::vector<std::unique_ptr<SimGauge>> gauges_;
+    QMap<int, FaultState> faults_;
+    QList<QByteArray> received_;
+};
