@@ -321,11 +321,12 @@ void TestGaugeIdentify::interfaceGone()
     b.dev->measure([&calls](double, long long, device::errorFlg_t) { ++calls; }, device::combi);
     Capture<bool> recheck;
     b.dev->reCheckDeviceIdentitiy(recheck.fn());
+    QVERIFY(!b.dev->isConnected());
+    // the device goes away with its interface; nothing it was asked reaches the line
     QTest::qWait(100);
     QCOMPARE(calls, 0);
     QCOMPARE(recheck.calls(), 1);
     QCOMPARE(recheck.get<0>(), false);
-    QVERIFY(!b.dev->isConnected());
     QVERIFY(b.model->received().isEmpty());
 }
 
