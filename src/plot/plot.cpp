@@ -1,0 +1,941 @@
+#include "plot.h"
+
+#include "curvetracker.h"
+#include "plotcurve.h"
+#include "plotlegenditem.h"
+#include "scaleengines.h"
+
+#include "lmconf.h"
+#include "plotsettings.h"
+#include "settingsmanager.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDialog>
+#include <QEvent>
+#include <QMouseEvent>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_engine.h>
+#include <qwt_text.h>
+#include <qwt_text_label.h>
+
+#include <cmath>
+#include <functional>
+
+// Tools built by their own units; each is wired in once its unit is part of the library.
+#if __has_include("plotmagnifier.h")
+#include "plotmagnifier.h"
+#define LM_HAVE_MAGNIFIER 1
+#endif
+#if __has_include("plotpanner.h")
+#include "plotpanner.h"
+#define LM_HAVE_PANNER 1
+#endif
+#if __has_include("plotzoomer.h")
+#include "plotzoomer.h"
+#define LM_HAVE_ZOOMER 1
+#endif
+#if __has_include("curvepicker.h")
+#include "curvepicker.h"
+#define LM_HAVE_CURVEPICKER 1
+#endif
+#if __has_include("curvemover.h")
+#include "curvemover.h"
+#define LM_HAVE_CURVEMOVER 1
+#endif
+#if __has_include("leakageratepicker.h")
+#include "leakageratepicker.h"
+#define LM_HAVE_LRPICKER 1
+#endif
+#if __has_include("plottitlepicker.h")
+#include "plottitlepicker.h"
+#define LM_HAVE_TITLEPICKER 1
+#endif
+#if __has_include("texteditor.h")
+#include "texteditor.h"
+#define LM_HAVE_TEXTEDITOR 1
+#endif
+#ifdef LM_PLOT_HAS_MARKER_DATA
+#define LM_HAVE_PLOTMARKER 1
+#endif
+
+namespace {
+settingsManager* s_manager = nullptr;
+bool s_managerSet = false;
+std::function<int(Plot*, double)> s_axisDialogRunner;
+}
+
+// ---------------------------------------------------------------- units and defaults
+
+void Plot::setSettingsManager(settingsManager* manager)
+{
+    s_manager = manager;
+    s_managerSet = true;
+}
+
+settingsManager* Plot::settings_manager()
+{
+    return s_managerSet ? s_manager : g_settingsManager;
+}
+
+double Plot::pressureUnitFactor()
+{
+    settingsManager* m = settings_manager();
+    return m ? m->getPressureUnitFactor() : 1.0;
+}
+
+QPair<QString, double> Plot::pressureUnit()
+{
+    settingsManager* m = settings_manager();
+    return m ? m->getPressureUnit() : qMakePair(QStringLiteral("mbar"), 1.0);
+}
+
+QPair<double, double> Plot::defaultLogRange()
+{
+    if (g_lmConf && g_lmConf->logRangeMax > g_lmConf->logRangeMin && g_lmConf->logRangeMin > 0)
+        return {g_lmConf->logRangeMin, g_lmConf->logRangeMax};
+    return {1.0e-10, 2000.0};
+}
+
+QPair<double, double> Plot::defaultLinRange()
+{
+    if (g_lmConf && g_lmConf->linRangeMax > g_lmConf->linRangeMin)
+        return {g_lmConf->linRangeMin, g_lmConf->linRangeMax};
+    return {0.0, 2000.0};
+}
+
+QPair<double, double> Plot::defaultLinRelativeRange()
+{
+    if (g_lmConf && g_lmConf->linRelativeRangeMax > g_lmConf->linRelativeRangeMin)
+        return {g_lmConf->linRelativeRangeMin, g_lmConf->linRelativeRangeMax};
+    return {-2000.0, 2000.0};
+}
+
+void Plot::setAxisDialogRunner(std::function<int(Plot*, double)> runner)
+{
+    s_axisDialogRunner = std::move(runner);
+}
+
+// ---------------------------------------------------------------- construction
+
+Plot::Plot(QWidget* parent) : QwtPlot(parent)
+{
+    startTime = QDateTime::currentMSecsSinceEpoch();
+
+    auto* canvas = new QwtPlotCanvas(this);
+    canvas->setLineWidth(1);
+    canvas->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setCanvas(canvas);
+    canvas->installEventFilter(this);
+    setCanvasBackground(QBrush(Qt::white, Qt::SolidPattern));
+    setContentsMargins(0, 0, 0, 0);
+
+    settingsManager* m = settings_manager();
+    settings = new PlotSettings(m ? m->loadPlotSettings() : PlotSettings());
+
+    gridX = new QwtPlotGrid;
+    setGridXEnabled(settings->gridXMajorEnabled, settings->gridXMinorEnabled);
+    gridX->enableY(false);
+    gridX->enableYMin(false);
+    setGridXPen(settings->gridXMajorPen, settings->gridXMinorPen);
+    gridX->attach(this);
+
+    gridY = new QwtPlotGrid;
+    gridY->enableX(false);
+    gridY->enableXMin(false);
+    setGridYEnabled(settings->gridYMajorEnabled, settings->gridYMinorEnabled);
+    setGridYPen(settings->gridYMajorPen, settings->gridYMinorPen);
+    gridY->attach(this);
+
+    createTools();
+
+    legenditem = new PlotLegendItem;
+    setLegendAlignment(settings->legendAlignment);
+    legenditem->setFont(settings->legendFont);
+    legenditem->setMaxColumns(uint(qMax(0, settings->legendColumns)));
+    legenditem->setBorderPen(QPen(QBrush(settings->legendBorderColor, Qt::SolidPattern), 2.0,
+                                  Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    legenditem->setBackgroundBrush(QBrush(settings->legendBackgroundColor, Qt::SolidPattern));
+    legenditem->attach(this);
+
+#ifdef LM_HAVE_TITLEPICKER
+    titlePicker = new PlotTitlePicker(this);
+    footerPicker = new PlotFooterPicker(this);
+    connect(titlePicker, &PlotTitlePicker::doubleClickedLeft, this, &Plot::showTitleEditor);
+    connect(footerPicker, &PlotFooterPicker::doubleClickedLeft, this, &Plot::showFooterEditor);
+    axisPicker = new PlotAxisPicker(QwtPlot::yLeft, this);
+    connect(axisPicker, &PlotAxisPicker::doubleClickedLeft, this, &Plot::doubleClickedAxis);
+#endif
+
+    setPlotSettings(*settings);
+}
+
+// Tools of the canvas: all of them start switched off.
+void Plot::createTools()
+{
+    QWidget* c = canvas();
+#ifdef LM_HAVE_ZOOMER
+    zoomer = new PlotZoomer(c);
+    setZoomerEnabled(false);
+#endif
+#ifdef LM_HAVE_MAGNIFIER
+    struct MagnifierSetup {
+        PlotMagnifier** field;
+        bool xBottom, yLeft;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const MagnifierSetup setups[] = {{&magnifier, true, true, Qt::NoModifier},
+                                     {&magnifierX, true, false, Qt::ControlModifier},
+                                     {&magnifierY, false, true, Qt::ShiftModifier}};
+    for (const MagnifierSetup& s : setups) {
+        auto* mag = new PlotMagnifier(c);
+        mag->setAxisEnabled(QwtPlot::xBottom, s.xBottom);
+        mag->setAxisEnabled(QwtPlot::xTop, false);
+        mag->setAxisEnabled(QwtPlot::yLeft, s.yLeft);
+        mag->setAxisEnabled(QwtPlot::yRight, false);
+        connect(mag, &PlotMagnifier::firstScrolling, this, &Plot::firstScrolling);
+        connect(this, &Plot::firstScrolling, mag, &PlotMagnifier::setFirstScrolling);
+        connect(this, &Plot::numOfActiveRelPressureSensorsChanged, mag,
+                &PlotMagnifier::setIsRelativeMeasurement);
+#ifdef LM_HAVE_ZOOMER
+        connect(zoomer, &PlotZoomer::beforeZooming, mag, &PlotMagnifier::saveOriginalScrollState);
+#endif
+        mag->setWheelModifiers(s.modifiers);
+        *s.field = mag;
+    }
+    setMagnifierEnabled(false);
+#endif
+#ifdef LM_HAVE_PANNER
+    panner = new PlotPanner(c);
+    setPannerEnabled(false);
+#endif
+    tracker = new CurveTracker(c);
+    setTrackerEnabled(false);
+#ifdef LM_HAVE_CURVEPICKER
+    curvepicker = new CurvePicker(c);
+    setCurvePickerEnabled(false);
+#endif
+#ifdef LM_HAVE_CURVEMOVER
+    curvemover = new CurveMover(c);
+    setCurveMoverEnabled(false);
+#endif
+#ifdef LM_HAVE_LRPICKER
+    leakageratepicker = new LeakageRatePicker(c);
+    setLeakageRatePickerEnabled(false);
+    connect(leakageratepicker, &LeakageRatePicker::lrDataChanged, this, &Plot::dataChanged);
+#endif
+#ifdef LM_HAVE_PLOTMARKER
+    plotmarker = new PlotMarker(c);
+    setPlotMarkerEnabled(false);
+    connect(this, &Plot::plotReploted, plotmarker, &PlotMarker::updateMarkerLabels);
+    connect(this, &Plot::showCurveChanged, plotmarker, &PlotMarker::showMarkerLabels);
+#ifdef LM_HAVE_CURVEMOVER
+    connect(curvemover, &CurveMover::curveMoved, plotmarker, &PlotMarker::updateMarkerLabels);
+#endif
+#ifdef LM_HAVE_MAGNIFIER
+    connect(magnifier, &PlotMagnifier::replot, plotmarker, &PlotMarker::updateMarkerLabels);
+#endif
+    connect(plotmarker, &PlotMarker::markerDataChanged, this, &Plot::dataChanged);
+#endif
+}
+
+Plot::~Plot()
+{
+    delete settings;
+}
+
+QSize Plot::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+// ---------------------------------------------------------------- look
+
+void Plot::setPlotTitle(bool enabled, const QColor& color, const QFont& font, const QString& text)
+{
+    QwtText t(enabled ? text : QString(), QwtText::AutoText);
+    t.setColor(color);
+    t.setFont(font);
+    setTitle(t);
+}
+
+bool Plot::isTitleEnabled() const
+{
+    return !title().text().isEmpty();
+}
+
+void Plot::setPlotFooter(bool enabled, const QColor& color, const QFont& font, const QString& text)
+{
+    QwtText t(enabled ? text : QString(), QwtText::AutoText);
+    t.setColor(color);
+    t.setFont(font);
+    setFooter(t);
+}
+
+bool Plot::isFooterEnabled() const
+{
+    return !footer().text().isEmpty();
+}
+
+#define LEGEND_GUARD(sig, ret)                                   \
+    if (!legenditem) {                                           \
+        qDebug() << sig << "*legenditem==nullptr";               \
+        return ret;                                              \
+    }
+#define GRID_GUARD(grid, sig, ret)                               \
+    if (!grid) {                                                 \
+        qDebug() << sig << "*grid==nullptr";                     \
+        return ret;                                              \
+    }
+
+void Plot::setLegendVisible(bool on)
+{
+    LEGEND_GUARD("void Plot::setLegendVisible(bool)", )
+    legenditem->setVisible(on);
+}
+
+bool Plot::isLegendVisible() const
+{
+    LEGEND_GUARD("bool Plot::isLegendVisible() const", false)
+    return legenditem->isVisible();
+}
+
+void Plot::setLegendAlignment(int alignment)
+{
+    LEGEND_GUARD("void Plot::setLegendAlignment(int)", )
+    legenditem->setAlignment(Qt::Alignment(alignment));
+}
+
+int Plot::getLegendAlignment() const
+{
+    LEGEND_GUARD("int Plot::getLegendAlignment() const", 0)
+    return int(legenditem->alignment());
+}
+
+void Plot::setLegendColumns(int columns)
+{
+    LEGEND_GUARD("void Plot::setLegendColumns(int)", )
+    legenditem->setMaxColumns(uint(qMax(0, columns)));
+}
+
+int Plot::getLegendColumns() const
+{
+    LEGEND_GUARD("int Plot::getLegendColumns() const", 0)
+    return int(legenditem->maxColumns());
+}
+
+void Plot::setLegendFont(QFont font)
+{
+    LEGEND_GUARD("void Plot::setLegendFont(QFont)", )
+    legenditem->setFont(font);
+}
+
+QFont Plot::getLegendFont() const
+{
+    LEGEND_GUARD("QFont Plot::getLegendFont() const", QFont())
+    return legenditem->font();
+}
+
+void Plot::setLegendTextColor(QColor color)
+{
+    LEGEND_GUARD("void Plot::setLegendTextColor(QColor)", )
+    QPen pen = legenditem->textPen();
+    pen.setColor(color);
+    legenditem->setTextPen(pen);
+}
+
+QColor Plot::getLegendTextColor() const
+{
+    LEGEND_GUARD("QColor Plot::getLegendTextColor() const", QColor())
+    return legenditem->textPen().color();
+}
+
+void Plot::setLegendBorderColor(QColor color)
+{
+    LEGEND_GUARD("void Plot::setLegendBorderColor(QColor)", )
+    QPen pen = legenditem->borderPen();
+    pen.setColor(color);
+    legenditem->setBorderPen(pen);
+}
+
+QColor Plot::getLegendBorderColor() const
+{
+    LEGEND_GUARD("QColor Plot::getLegendBorderColor() const", QColor())
+    return legenditem->borderPen().color();
+}
+
+void Plot::setLegendBackgroundColor(QColor color)
+{
+    LEGEND_GUARD("void Plot::setLegendBackgroundColor(QColor)", )
+    QBrush brush = legenditem->backgroundBrush();
+    brush.setColor(color);
+    legenditem->setBackgroundBrush(brush);
+}
+
+QColor Plot::getLegendBackgroundColor() const
+{
+    LEGEND_GUARD("QColor Plot::getLegendBackgroundColor() const", QColor())
+    return legenditem->backgroundBrush().color();
+}
+
+void Plot::setGridXEnabled(bool major, bool minor)
+{
+    GRID_GUARD(gridX, "void Plot::setGridXEnabled(bool,bool)", )
+    if (gridX->xEnabled() == major && gridX->xMinEnabled() == minor)
+        return;
+    gridX->enableX(major);
+    gridX->enableXMin(minor);
+}
+
+bool Plot::isGridXMajorEnabled() const
+{
+    GRID_GUARD(gridX, "bool Plot::isGridXMajorEnabled() const", false)
+    return gridX->xEnabled();
+}
+
+bool Plot::isGridXMinorEnabled() const
+{
+    GRID_GUARD(gridX, "bool Plot::isGridXMinorEnabled() const", false)
+    return gridX->xMinEnabled();
+}
+
+void Plot::setGridXPen(QPen major, QPen minor)
+{
+    GRID_GUARD(gridX, "void Plot::setGridXPen(QPen,QPen)", )
+    gridX->setMajorPen(major);
+    gridX->setMinorPen(minor);
+}
+
+QPen Plot::getGridXMajorPen() const
+{
+    GRID_GUARD(gridX, "QPen Plot::getGridXMajorPen() const", QPen())
+    return gridX->majorPen();
+}
+
+QPen Plot::getGridXMinorPen() const
+{
+    GRID_GUARD(gridX, "QPen Plot::getGridXMinorPen() const", QPen())
+    return gridX->minorPen();
+}
+
+void Plot::setGridYEnabled(bool major, bool minor)
+{
+    GRID_GUARD(gridY, "void Plot::setGridYEnabled(bool,bool)", )
+    if (gridY->yEnabled() == major && gridY->yMinEnabled() == minor)
+        return;
+    gridY->enableY(major);
+    gridY->enableYMin(minor);
+}
+
+bool Plot::isGridYMajorEnabled() const
+{
+    GRID_GUARD(gridY, "bool Plot::isGridYMajorEnabled() const", false)
+    return gridY->yEnabled();
+}
+
+bool Plot::isGridYMinorEnabled() const
+{
+    GRID_GUARD(gridY, "bool Plot::isGridYMinorEnabled() const", false)
+    return gridY->yMinEnabled();
+}
+
+void Plot::setGridYPen(QPen major, QPen minor)
+{
+    GRID_GUARD(gridY, "void Plot::setGridYPen(QPen,QPen)", )
+    gridY->setMajorPen(major);
+    gridY->setMinorPen(minor);
+}
+
+QPen Plot::getGridYMajorPen() const
+{
+    GRID_GUARD(gridY, "QPen Plot::getGridYMajorPen() const", QPen())
+    return gridY->majorPen();
+}
+
+QPen Plot::getGridYMinorPen() const
+{
+    GRID_GUARD(gridY, "QPen Plot::getGridYMinorPen() const", QPen())
+    return gridY->minorPen();
+}
+
+void Plot::setPlotSettings(PlotSettings s)
+{
+    setPlotTitle(s.titleEnabled, s.titleColor, s.titleFont, s.titleText);
+    setPlotFooter(s.footerEnabled, s.footerColor, s.footerFont, s.footerText);
+    setLegendVisible(s.legendEnabled);
+    setLegendAlignment(s.legendAlignment);
+    setLegendColumns(s.legendColumns);
+    setLegendFont(s.legendFont);
+    setLegendTextColor(s.legendTextColor);
+    setLegendBorderColor(s.legendBorderColor);
+    setLegendBackgroundColor(s.legendBackgroundColor);
+    setGridXEnabled(s.gridXMajorEnabled, s.gridXMinorEnabled);
+    setGridXPen(s.gridXMajorPen, s.gridXMinorPen);
+    setGridYEnabled(s.gridYMajorEnabled, s.gridYMinorEnabled);
+    setGridYPen(s.gridYMajorPen, s.gridYMinorPen);
+    doReplot();
+}
+
+PlotSettings Plot::getPlotSettings() const
+{
+    PlotSettings s;
+    const QwtText t = title();
+    s.titleEnabled = isTitleEnabled();
+    s.titleColor = t.color();
+    s.titleFont = t.font();
+    s.titleText = t.text();
+    const QwtText f = footer();
+    s.footerEnabled = isFooterEnabled();
+    s.footerColor = f.color();
+    s.footerFont = f.font();
+    s.footerText = f.text();
+    s.legendEnabled = isLegendVisible();
+    s.legendAlignment = getLegendAlignment();
+    s.legendColumns = getLegendColumns();
+    s.legendFont = getLegendFont();
+    s.legendTextColor = getLegendTextColor();
+    s.legendBorderColor = getLegendBorderColor();
+    s.legendBackgroundColor = getLegendBackgroundColor();
+    s.gridXMajorEnabled = isGridXMajorEnabled();
+    s.gridXMinorEnabled = isGridXMinorEnabled();
+    s.gridXMajorPen = getGridXMajorPen();
+    s.gridXMinorPen = getGridXMinorPen();
+    s.gridYMajorEnabled = isGridYMajorEnabled();
+    s.gridYMinorEnabled = isGridYMinorEnabled();
+    s.gridYMajorPen = getGridYMajorPen();
+    s.gridYMinorPen = getGridYMinorPen();
+    return s;
+}
+
+void Plot::doReplot()
+{
+    QwtPlot::replot();
+    Q_EMIT plotReploted();
+}
+
+// ---------------------------------------------------------------- axis modes
+
+void Plot::setLogarithmicAxisY(bool on)
+{
+    logarithmicAxisY = on;
+    if (on) {
+        setAxisScaleEngine(QwtPlot::yLeft, new LogScaleEngine);
+        setAxisScaleDraw(QwtPlot::yLeft, new LogScaleDraw);
+    } else {
+        setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine(10));
+        setAxisScaleDraw(QwtPlot::yLeft, new QwtScaleDraw);
+    }
+    setAxisMaxMajor(QwtPlot::yLeft, 10);
+    setAxisMaxMinor(QwtPlot::yLeft, 10);
+    doReplot();
+}
+
+bool Plot::isLogarithmicAxisY() const { return logarithmicAxisY; }
+
+void Plot::setRelativeTimeAxisX(bool on)
+{
+    relativeTimeAxisX = on;
+    QwtText t = axisTitle(QwtPlot::xBottom);
+    const QString format = on ? tr("dd:hh:mm:ss") : tr("hh:mm:ss:ms dd.mm.yyyy");
+    t.setText(tr("Time") + QStringLiteral(" [%1]").arg(format), QwtText::AutoText);
+    if (on) {
+        setAxisScaleEngine(QwtPlot::xBottom, new QwtLinearScaleEngine(10));
+        setAxisScaleDraw(QwtPlot::xBottom, new ISODateScaleDraw);
+    } else {
+        setAxisScaleEngine(QwtPlot::xBottom, new DateScaleEngine(Qt::UTC, startTime));
+        auto* draw = new DateScaleDraw(Qt::UTC, startTime);
+        draw->setTimeSpec(Qt::OffsetFromUTC);
+        setAxisScaleDraw(QwtPlot::xBottom, draw);
+    }
+    QwtPlot::setAxisTitle(QwtPlot::xBottom, t);
+    doReplot();
+}
+
+bool Plot::isRelativeTimeAxisX() const { return relativeTimeAxisX; }
+
+void Plot::setStartTime(const qint64& msecsSinceEpoch)
+{
+    startTime = msecsSinceEpoch;
+    setRelativeTimeAxisX(relativeTimeAxisX);
+}
+
+qint64 Plot::getStartTime() const { return startTime; }
+void Plot::setRelativePressureMode(bool on) { relativePressureMode = on; }
+bool Plot::isRelativePressureMode() const { return relativePressureMode; }
+void Plot::setStoredData(bool on) { storedData = on; }
+bool Plot::isStoredData() const { return storedData; }
+
+#ifdef LM_PLOT_HAS_MARKER_DATA
+QList<lmwMarker> Plot::getMarkerData() const
+{
+    return plotmarker ? plotmarker->getMarkerData() : QList<lmwMarker>();
+}
+
+void Plot::setMarkerData(QList<lmwMarker> markers)
+{
+    if (plotmarker)
+        plotmarker->setMarkerData(markers);
+}
+#endif
+
+void Plot::clearMarkers()
+{
+#ifdef LM_HAVE_PLOTMARKER
+    if (plotmarker)
+        plotmarker->clearMarkers();
+#endif
+}
+
+QList<PlotCurve*> Plot::curves() const
+{
+    QList<PlotCurve*> out;
+    for (QwtPlotItem* item : itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        if (auto* c = dynamic_cast<PlotCurve*>(item))
+            out.append(c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- scaling
+
+void Plot::resetMagnifierScrolling()
+{
+#ifdef LM_HAVE_MAGNIFIER
+    for (PlotMagnifier* m : {magnifier, magnifierX, magnifierY}) {
+        if (m)
+            m->resetFirstScrolling();
+    }
+#endif
+}
+
+void Plot::doScaleAllAxis()
+{
+    if (storedData) {
+        autoScaleAllAxis();
+    } else {
+        QwtPlot::setAxisAutoScale(QwtPlot::xBottom, true);
+        doScaleYAxis();
+        resetMagnifierScrolling();
+    }
+    decadeAutoscale = true;
+}
+
+void Plot::doScaleYAxis()
+{
+    const double f = pressureUnitFactor();
+    QPair<double, double> range = logarithmicAxisY ? defaultLogRange()
+                                  : relativePressureMode ? defaultLinRelativeRange()
+                                                         : defaultLinRange();
+    double low = 2000.0 * f;
+    double high = (!logarithmicAxisY && relativePressureMode) ? -2000.0 * f : -f;
+
+    const QwtPlotItemList items = itemList(QwtPlotItem::Rtti_PlotCurve);
+    if (items.isEmpty()) {
+        QwtPlot::setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+        doReplot();
+        return;
+    }
+
+    bool anyData = false;
+    for (QwtPlotItem* item : items) {
+        auto* curve = dynamic_cast<PlotCurve*>(item);
+        if (!curve || !curve->hasData())
+            continue;
+        const QPointF r = curve->getValueRange();
+        low = qMin(low, r.x());
+        high = qMax(high, r.y());
+        anyData = true;
+    }
+
+    if (anyData) {
+        if (low > 0 && high > 0)
+            QwtPlot::setAxisScale(QwtPlot::yLeft, 0.5 * low, 1.5 * high, 0);
+        else if (low < 0 && high > 0)
+            QwtPlot::setAxisScale(QwtPlot::yLeft, 1.5 * low, 1.5 * high, 0);
+        else if (low < 0 && high < 0)
+            QwtPlot::setAxisScale(QwtPlot::yLeft, 1.5 * low, 0.5 * high, 0);
+    } else {
+        // Curves without data yet: the configured default range of the mode.
+        QwtPlot::setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+    }
+    doReplot();
+}
+
+void Plot::autoScaleAllAxis()
+{
+    decadeAutoscale = false;
+    QwtPlot::setAxisAutoScale(QwtPlot::xBottom, true);
+    QwtPlot::setAxisAutoScale(QwtPlot::yLeft, true);
+    resetMagnifierScrolling();
+    doReplot();
+}
+
+void Plot::enableDecadeAutoscale(bool on)
+{
+    decadeAutoscale = on;
+}
+
+void Plot::expandAxisYMin(double newMin)
+{
+    if (!decadeAutoscale)
+        return;
+    const double lower = getAxisYMin();
+    const double upper = getAxisYMax();
+    if (logarithmicAxisY) {
+        const QString text = QString::number(lower, 'E', 3);
+        const int e = text.indexOf(QLatin1Char('E'));
+        const double mantissa = text.left(e).toDouble();
+        int exponent = text.mid(e + 1).toInt();
+        if (mantissa <= 1.0)
+            exponent -= 1;
+        QwtPlot::setAxisScale(QwtPlot::yLeft, std::pow(10.0, exponent), upper, 0);
+    } else {
+        const double lo = qMin(lower, newMin);
+        QwtPlot::setAxisScale(QwtPlot::yLeft, qMin(lo, upper), qMax(lo, upper), 0);
+    }
+}
+
+void Plot::expandAxisYMax(double newMax)
+{
+    if (!decadeAutoscale)
+        return;
+    const double lower = getAxisYMin();
+    const double upper = getAxisYMax();
+    if (logarithmicAxisY) {
+        const QString text = QString::number(upper, 'E', 3);
+        const int exponent = text.mid(text.indexOf(QLatin1Char('E')) + 1).toInt();
+        QwtPlot::setAxisScale(QwtPlot::yLeft, lower, std::pow(10.0, exponent + 1), 0);
+    } else {
+        const double hi = qMax(upper, newMax);
+        QwtPlot::setAxisScale(QwtPlot::yLeft, qMin(lower, hi), qMax(lower, hi), 0);
+    }
+}
+
+double Plot::getAxisYMin() const
+{
+    return axisScaleDiv(QwtPlot::yLeft).lowerBound();
+}
+
+double Plot::getAxisYMax() const
+{
+    return axisScaleDiv(QwtPlot::yLeft).upperBound();
+}
+
+void Plot::setAxisAutoScale(int axisId, bool on)
+{
+    QwtPlot::setAxisAutoScale(axisId, on);
+}
+
+void Plot::setAxisScale(int axisId, double min, double max, double step)
+{
+    QwtPlot::setAxisScale(axisId, min, max, step);
+}
+
+// ---------------------------------------------------------------- tools
+
+void Plot::setMagnifierEnabled(bool on)
+{
+#ifdef LM_HAVE_MAGNIFIER
+    if (magnifier && magnifierX && magnifierY) {
+        magnifier->setEnabled(on);
+        magnifierX->setEnabled(on);
+        magnifierY->setEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setMagnifierEnabled(bool)" << "*magnifier==nullptr";
+}
+
+void Plot::setPannerEnabled(bool on)
+{
+#ifdef LM_HAVE_PANNER
+    if (panner) {
+        panner->setEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setPannerEnabled(bool)" << "*panner==nullptr";
+}
+
+void Plot::setZoomerEnabled(bool on)
+{
+#ifdef LM_HAVE_ZOOMER
+    if (zoomer) {
+        zoomer->setZoomBase(true);
+        zoomer->setEnabled(on);
+        if (on)
+            connect(zoomer, &PlotZoomer::enableDecadeAutoscale, this, &Plot::enableDecadeAutoscale);
+        else
+            disconnect(zoomer, &PlotZoomer::enableDecadeAutoscale, this, &Plot::enableDecadeAutoscale);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setZoomerEnabled(bool)" << "*zoomer==nullptr";
+}
+
+void Plot::resetZoomBase()
+{
+#ifdef LM_HAVE_ZOOMER
+    if (zoomer)
+        zoomer->setZoomBase(true);
+#endif
+}
+
+bool Plot::isZoomerEnabled() const
+{
+#ifdef LM_HAVE_ZOOMER
+    if (zoomer)
+        return zoomer->isEnabled();
+#endif
+    return false;
+}
+
+void Plot::setTrackerEnabled(bool on)
+{
+    if (!tracker) {
+        qDebug() << "void Plot::setTrackerEnabled(bool)" << "*tracker==nullptr";
+        return;
+    }
+    tracker->setEnabled(on);
+}
+
+bool Plot::isTrackerEnabled() const
+{
+    return tracker && tracker->isEnabled();
+}
+
+void Plot::setCursorEnabled(bool on)
+{
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setCursorEnabled(bool)" << "*cursor==nullptr";
+}
+
+void Plot::setCurvePickerEnabled(bool on)
+{
+#ifdef LM_HAVE_CURVEPICKER
+    if (curvepicker) {
+        curvepicker->setCurvePickerEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setCurvePickerEnabled(bool)" << "*curvepicker==nullptr";
+}
+
+void Plot::setCurveMoverEnabled(bool on)
+{
+#ifdef LM_HAVE_CURVEMOVER
+    if (curvemover) {
+        curvemover->setCurveMoverEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setCurveMoverEnabled(bool)" << "*curvemover==nullptr";
+}
+
+void Plot::setLeakageRatePickerEnabled(bool on)
+{
+#ifdef LM_HAVE_LRPICKER
+    if (leakageratepicker) {
+        leakageratepicker->setLeakageRatePickerEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setLeakageRatePickerEnabled(bool)" << "*leakageratepicker==nullptr";
+}
+
+void Plot::setPlotMarkerEnabled(bool on)
+{
+#ifdef LM_HAVE_PLOTMARKER
+    if (plotmarker) {
+        plotmarker->setEnabled(on);
+        return;
+    }
+#endif
+    Q_UNUSED(on)
+    qDebug() << "void Plot::setPlotMarkerEnabled(bool)" << "*plotMarker==nullptr";
+}
+
+bool Plot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != canvas())
+        return QwtPlot::eventFilter(watched, event);
+
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        doScaleAllAxis();
+    } else if (event->type() == QEvent::Wheel) {
+#ifdef LM_HAVE_MAGNIFIER
+        if (magnifier && magnifier->isEnabled())
+            decadeAutoscale = false;
+#endif
+    }
+    return QwtPlot::eventFilter(watched, event);
+}
+
+bool Plot::showAxisDialog()
+{
+    if (!s_axisDialogRunner) {
+        qDebug() << "bool Plot::showAxisDialog()" << "no axis dialog";
+        return false;
+    }
+    const QwtScaleDiv y = axisScaleDiv(QwtPlot::yLeft);
+    const QwtScaleDiv x = axisScaleDiv(QwtPlot::xBottom);
+    const double y1 = y.lowerBound(), y2 = y.upperBound();
+    const double x1 = x.lowerBound(), x2 = x.upperBound();
+
+    const int result = s_axisDialogRunner(this, pressureUnitFactor());
+
+    const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);
+    const QwtScaleDiv nx = axisScaleDiv(QwtPlot::xBottom);
+    const bool yChanged = ny.lowerBound() != y1 || ny.upperBound() != y2;
+    const bool xChanged = nx.lowerBound() != x1 || nx.upperBound() != x2;
+    if (result == QDialog::Accepted)
+        return yChanged || xChanged;
+
+    if (yChanged)
+        QwtPlot::setAxisScale(QwtPlot::yLeft, y1, y2, 0);
+    if (xChanged)
+        QwtPlot::setAxisScale(QwtPlot::xBottom, x1, x2, 0);
+    if (yChanged || xChanged)
+        QwtPlot::replot();
+    return yChanged || xChanged;
+}
+
+void Plot::doubleClickedAxis()
+{
+#ifdef LM_HAVE_TITLEPICKER
+    if (!axisPicker || sender() != axisPicker)
+        return;
+#else
+    return;
+#endif
+    const bool previous = decadeAutoscale;
+    decadeAutoscale = false;
+    if (!showAxisDialog())
+        decadeAutoscale = previous;
+}
+
+void Plot::showTitleEditor()
+{
+#ifdef LM_HAVE_TEXTEDITOR
+    auto* editor = new TextEditor(this);
+    editor->editTitle();
+#endif
+}
+
+void Plot::showFooterEditor()
+{
+#ifdef LM_HAVE_TEXTEDITOR
+    auto* editor = new TextEditor(this);
+    editor->editFooter();
+#endif
+}

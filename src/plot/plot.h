@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QPen>
+#include <functional>
+#include <qwt_plot.h>
+
+#if __has_include("plotmarker.h")
+#include "plotmarker.h"
+#define LM_PLOT_HAS_MARKER_DATA 1
+#endif
+
+class PlotSettings;
+class QwtPlotGrid;
+class PlotLegendItem;
+class PlotMagnifier;
+class PlotPanner;
+class PlotZoomer;
+class CurveTracker;
+class PlotTitlePicker;
+class PlotFooterPicker;
+class PlotAxisPicker;
+class CurvePicker;
+class CurveMover;
+class LeakageRatePicker;
+class PlotMarker;
+class settingsManager;
+class PlotCurve;
+
+// Base of every measurement graph: pressure on yLeft (display unit), time on xBottom
+// (seconds after startTime). Holds axis modes, look, tools and the scaling rules.
+class Plot : public QwtPlot
+{
+    Q_OBJECT
+public:
+    explicit Plot(QWidget* parent = nullptr);
+    ~Plot() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QSize sizeHint() const override;
+
+    // Look
+    void setPlotTitle(bool enabled, const QColor& color, const QFont& font, const QString& text);
+    bool isTitleEnabled() const;
+    void setPlotFooter(bool enabled, const QColor& color, const QFont& font, const QString& text);
+    bool isFooterEnabled() const;
+    void setLegendVisible(bool on);
+    bool isLegendVisible() const;
+    void setLegendAlignment(int alignment);
+    int getLegendAlignment() const;
+    void setLegendColumns(int columns);
+    int getLegendColumns() const;
+    void setLegendFont(QFont font);
+    QFont getLegendFont() const;
+    void setLegendTextColor(QColor color);
+    QColor getLegendTextColor() const;
+    void setLegendBorderColor(QColor color);
+    QColor getLegendBorderColor() const;
+    void setLegendBackgroundColor(QColor color);
+    QColor getLegendBackgroundColor() const;
+    void setGridXEnabled(bool major, bool minor);
+    bool isGridXMajorEnabled() const;
+    bool isGridXMinorEnabled() const;
+    void setGridXPen(QPen major, QPen minor);
+    QPen getGridXMajorPen() const;
+    QPen getGridXMinorPen() const;
+    void setGridYEnabled(bool major, bool minor);
+    bool isGridYMajorEnabled() const;
+    bool isGridYMinorEnabled() const;
+    void setGridYPen(QPen major, QPen minor);
+    QPen getGridYMajorPen() const;
+    QPen getGridYMinorPen() const;
+    void setPlotSettings(PlotSettings s);
+    PlotSettings getPlotSettings() const;
+    PlotLegendItem* getLegendItem() const { return legenditem; }
+
+    void doReplot();
+
+    // Axis modes
+    void setLogarithmicAxisY(bool on);
+    bool isLogarithmicAxisY() const;
+    void setRelativeTimeAxisX(bool on);
+    bool isRelativeTimeAxisX() const;
+    void setStartTime(const qint64& msecsSinceEpoch);
+    qint64 getStartTime() const;
+    void setRelativePressureMode(bool on);
+    bool isRelativePressureMode() const;
+    void setStoredData(bool on);
+    bool isStoredData() const;
+
+#ifdef LM_PLOT_HAS_MARKER_DATA
+    QList<lmwMarker> getMarkerData() const;
+    void setMarkerData(QList<lmwMarker> markers);
+#endif
+    void clearMarkers();
+
+    // Scaling
+    void autoScaleAllAxis();
+    void expandAxisYMin(double newMin);
+    void expandAxisYMax(double newMax);
+    double getAxisYMin() const;
+    double getAxisYMax() const;
+    void setAxisAutoScale(int axisId, bool on = true);
+    void setAxisScale(int axisId, double min, double max, double step = 0);
+    bool isDecadeAutoscaleEnabled() const { return decadeAutoscale; }
+
+    // Measurement curves on this plot (marker curves excluded).
+    QList<PlotCurve*> curves() const;
+
+    // Tool switches
+    void setMagnifierEnabled(bool on);
+    void setPannerEnabled(bool on);
+    void setZoomerEnabled(bool on);
+    void setTrackerEnabled(bool on);
+    void setCursorEnabled(bool on);
+    void setCurvePickerEnabled(bool on);
+    void setCurveMoverEnabled(bool on);
+    void setLeakageRatePickerEnabled(bool on);
+    void setPlotMarkerEnabled(bool on);
+    void resetZoomBase();
+    bool isZoomerEnabled() const;
+    bool isTrackerEnabled() const;
+    bool showAxisDialog();
+
+    CurveTracker* getTracker() const { return tracker; }
+    PlotZoomer* getZoomer() const { return zoomer; }
+    PlotMagnifier* getMagnifier() const { return magnifier; }
+    CurveMover* getCurveMover() const { return curvemover; }
+    CurvePicker* getCurvePicker() const { return curvepicker; }
+    LeakageRatePicker* getLeakageRatePicker() const { return leakageratepicker; }
+    PlotMarker* getPlotMarker() const { return plotmarker; }
+
+    // Units and settings come from the process-wide settings manager unless one is set.
+    static void setSettingsManager(settingsManager* manager);
+    static settingsManager* settings_manager();
+    static double pressureUnitFactor();
+    static QPair<QString, double> pressureUnit();
+    // Default pressure ranges in mbar: logarithmic, linear, linear relative.
+    static QPair<double, double> defaultLogRange();
+    static QPair<double, double> defaultLinRange();
+    static QPair<double, double> defaultLinRelativeRange();
+    // Runs the pressure-axis dialog for a plot (the dialog lives in a higher layer):
+    // given the plot and the unit factor, returns QDialog::Accepted or Rejected.
+    static void setAxisDialogRunner(std::function<int(Plot*, double)> runner);
+
+Q_SIGNALS:
+    void plotReploted();
+    void showCurveChanged(bool);
+    void dataChanged();
+    void firstScrolling(double);
+    void numOfActiveRelPressureSensorsChanged(int num);
+
+public Q_SLOTS:
+    void enableDecadeAutoscale(bool on);
+    void doScaleAllAxis();
+    void doScaleYAxis();
+    void doubleClickedAxis();
+    void showTitleEditor();
+    void showFooterEditor();
+
+private:
+    void createTools();
+    void resetMagnifierScrolling();
+
+    PlotSettings* settings = nullptr;
+    QwtPlotGrid* gridX = nullptr;
+    QwtPlotGrid* gridY = nullptr;
+    PlotLegendItem* legenditem = nullptr;
+    PlotMagnifier* magnifier = nullptr;
+    PlotMagnifier* magnifierX = nullptr;
+    PlotMagnifier* magnifierY = nullptr;
+    PlotPanner* panner = nullptr;
+    PlotZoomer* zoomer = nullptr;
+    CurveTracker* tracker = nullptr;
+    PlotTitlePicker* titlePicker = nullptr;
+    PlotFooterPicker* footerPicker = nullptr;
+    PlotAxisPicker* axisPicker = nullptr;
+    CurvePicker* curvepicker = nullptr;
+    CurveMover* curvemover = nullptr;
+    LeakageRatePicker* leakageratepicker = nullptr;
+    PlotMarker* plotmarker = nullptr;
+    bool relativeTimeAxisX = false;
+    bool logarithmicAxisY = false;
+    bool relativePressureMode = false;
+    qint64 startTime = 0;
+    bool storedData = false;
+    bool decadeAutoscale = true;
+};

@@ -1,0 +1,822 @@
+#include "plotcurve.h"
+
+#include "markercurve.h"
+#include "plot.h"
+#include "seriesdata.h"
+
+#include "measuredata.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <qwt_clipper.h>
+#include <qwt_graphic.h>
+#include <qwt_painter.h>
+#include <qwt_plot.h>
+#include <qwt_plot_shapeitem.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+#include <qwt_text.h>
+#include <qwt_transform.h>
+
+#include <algorithm>
+#include <cmath>
+
+#if __has_include("leakageratepicker.h")
+#include "leakageratepicker.h"
+#define LM_HAVE_LRPICKER 1
+#endif
+
+class PlotCurve::PrivateData
+{
+public:
+    bool attached = false;
+    QColor markerColor = Qt::black;
+    QPointer<measureData> m_data;
+    double unitFactor = Plot::pressureUnitFactor();
+    int nextIndex = 0;
+    int errorIndex = 0;
+    bool inSegment = false;
+    QList<int> segmentStarts;
+    QList<int> segmentStops;
+    bool inUnderrange = false;
+    QList<QwtInterval> underrangeIntervals;
+    bool hasUnderrange = false;
+    bool inOverrange = false;
+    QList<QwtInterval> overrangeIntervals;
+    bool hasOverrange = false;
+    bool inError1 = false;
+    double error1StartTime = 0;
+    QList<int> error1Starts;
+    QList<int> error1Stops;
+    QList<QwtInterval> error1Intervals;
+    bool hasError1 = false;
+    bool inSEDIS = false;
+    double sedisStartTime = 0;
+    QList<QwtInterval> sedisIntervals;
+    bool hasSEDIS = false;
+    double timeOffset = 0;
+    bool dataReduction = false;
+    int reductionFactor = 1;
+    QList<int> reducedSegmentStarts;
+    QList<int> reducedSegmentStops;
+    QwtPlotShapeItem* pLeackageRateShapeItem = nullptr;
+    QRectF leakageRateRect = QRectF(0, 0, 0, 0);
+    double recipientVolume = 0;
+    bool timeAutoscaleDone = false;
+    // Error-1 replies that came before the first sample: no sample to hang them on.
+    bool leadingError1 = false;
+    double leadingError1Time = 0;
+};
+
+PlotCurve::PlotCurve(const QString& title)
+    : QObject(nullptr), QwtPlotCurve(title), d_data(new PrivateData)
+{
+    setSymbol(new QwtSymbol(QwtSymbol::NoSymbol));
+    setLegendAttribute(QwtPlotCurve::LegendShowLine, true);
+    setLegendAttribute(QwtPlotCurve::LegendShowSymbol, true);
+    setLegendAttribute(QwtPlotCurve::LegendShowBrush, true);
+    setRenderHint(QwtPlotItem::RenderAntialiased, false);
+    setRenderThreadCount(0);
+
+    const struct {
+        MarkerCurve** field;
+        const char* title;
+        int type;
+    } markers[] = {{&markerUnderrange, "underrange", 0},
+                   {&markerOverrange, "overrange", 1},
+                   {&markerError1, "error1", 2},
+                   {&markerSEDIS, "_SEDIS", 3}};
+    for (const auto& m : markers) {
+        auto* mc = new MarkerCurve(QString::fromLatin1(m.title));
+        mc->setParentCurve(this);
+        mc->setMarkerType(m.type);
+        mc->setSymbolThinning(1);
+        mc->setVisible(true);
+        *m.field = mc;
+    }
+    // setMarkerType skips an unchanged type, so build the underrange symbol here.
+    markerUnderrange->updateSymbol();
+}
+
+PlotCurve::~PlotCurve()
+{
+    delete d_data;
+    delete markerUnderrange;
+    delete markerOverrange;
+    delete markerError1;
+    delete markerSEDIS;
+}
+
+// ---------------------------------------------------------------- series
+
+void PlotCurve::setDataPointer(measureData* data)
+{
+    if (!data) {
+        qDebug() << "void PlotCurve::setDataPointer(measureData*)" << "*m_data==nullptr";
+        return;
+    }
+    d_data->m_data = data;
+    // Both slots read the series; the connection delivers them in this object's (GUI) thread.
+    connect(data, &measureData::new_data_available, this, &PlotCurve::newCurveData,
+            Qt::UniqueConnection);
+    connect(data, &measureData::newMeasurementStarted, this, &PlotCurve::clearPrivateData,
+            Qt::UniqueConnection);
+}
+
+measureData* PlotCurve::getDataPointer() const
+{
+    return d_data->m_data.data();
+}
+
+bool PlotCurve::isPointerValid()
+{
+    if (d_data->m_data.isNull()) {
+        qDebug() << "bool PlotCurve::isPointerValid()" << "*m_data==nullptr";
+        return false;
+    }
+    if (d_data->m_data->device.isNull()) {
+        qDebug() << "bool PlotCurve::isPointerValid()" << "*m_data.data()->dev==nullptr";
+        return false;
+    }
+    return true;
+}
+
+bool PlotCurve::hasData()
+{
+    return isPointerValid() && !d_data->m_data->times.isEmpty();
+}
+
+QPointF PlotCurve::getValueRange()
+{
+    const double f = Plot::pressureUnitFactor();
+    const measureData* m = d_data->m_data.data();
+    if (!m)
+        return QPointF(0, 0);
+    return QPointF(m->minimum * f, m->maximum * f);
+}
+
+double PlotCurve::getUnitFactor() const { return d_data->unitFactor; }
+
+void PlotCurve::updateUnitFactor()
+{
+    clearPrivateData();
+    d_data->unitFactor = Plot::pressureUnitFactor();
+    newCurveData();
+    if (d_data->pLeackageRateShapeItem) {
+        const QRectF r = d_data->leakageRateRect.normalized();
+        const double f = d_data->unitFactor;
+        d_data->pLeackageRateShapeItem->setRect(
+            QRectF(r.x(), r.y() * f, r.width(), (r.y() + r.height()) * f - r.y() * f));
+#ifdef LM_HAVE_LRPICKER
+        if (leakageRatePicker) {
+            leakageRatePicker->setMarker1Value(QPointF(r.x() + r.width(), (r.y() + r.height()) * f));
+            leakageRatePicker->setMarker2Value(QPointF(r.x(), r.y() * f));
+        }
+#endif
+    }
+    updatePlot();
+}
+
+// ---------------------------------------------------------------- private block and update
+
+void PlotCurve::clearPrivateData()
+{
+    QPointer<measureData> data = d_data->m_data;
+    QwtPlotShapeItem* shape = d_data->pLeackageRateShapeItem;
+    const QRectF rect = d_data->leakageRateRect;
+    const double volume = d_data->recipientVolume;
+
+    delete d_data;
+    d_data = new PrivateData;
+    d_data->m_data = data;
+    d_data->pLeackageRateShapeItem = shape;
+    d_data->leakageRateRect = rect;
+    d_data->recipientVolume = qMax(volume, 0.0);
+
+    underrangePoints.clear();
+    overrangePoints.clear();
+    error1Points.clear();
+    sedisPoints.clear();
+    markerUnderrange->setSamples(underrangePoints);
+    markerOverrange->setSamples(overrangePoints);
+    markerError1->setSamples(error1Points);
+    markerSEDIS->setSamples(sedisPoints);
+    valueSummary.clear();
+}
+
+Plot* PlotCurve::ownPlot() const
+{
+    return dynamic_cast<Plot*>(plot());
+}
+
+void PlotCurve::newCurveData()
+{
+    if (!isPointerValid())
+        return;
+    Plot* p = ownPlot();
+    if (!p) {
+        qDebug() << "void PlotCurve::newCurveData()" << "*plot==nullptr";
+        return;
+    }
+    measureData* m = d_data->m_data.data();
+
+    scanNewSamples();
+
+    // Read the series through const references: a copy held here would make the
+    // next appended sample copy the whole series.
+    const QVector<double>& T = m->times;
+    const QVector<double>& V = m->values;
+    const int n = std::min({T.size(), V.size(), m->flags.size()});
+
+    auto* store = new SeriesData;
+    store->setFactor(d_data->unitFactor);
+    store->setMinValue(m->minimum);
+    store->setMaxValue(m->maximum);
+    store->setDataReduction(d_data->dataReduction);
+    store->setDataReductionFactor(d_data->reductionFactor);
+    store->setError1StartIndices(d_data->error1Starts);
+    store->setError1StopIndices(d_data->error1Stops);
+    if (SeriesData::reductionApplies(d_data->dataReduction, d_data->reductionFactor, n)) {
+        store->setSamples(T, V);
+    } else {
+        store->setSeriesView(m, &m->times, &m->values, n);
+        if (valueSummary.covered() > n)
+            valueSummary.clear();
+        valueSummary.extend(V.constData(), n);
+    }
+
+    if (m->minimum < 0)
+        p->setRelativePressureMode(true);
+
+    if (d_data->dataReduction) {
+        d_data->reducedSegmentStarts = store->getSegmentStartIndices();
+        d_data->reducedSegmentStops = store->getSegmentStopIndices();
+    } else {
+        d_data->reducedSegmentStarts.clear();
+        d_data->reducedSegmentStops.clear();
+    }
+
+    setData(store);
+
+    if (n == 1)
+        p->doScaleYAxis();
+
+    if (!d_data->timeAutoscaleDone && n > 1 && (T.at(n - 1) - T.at(0)) > 10.0) {
+        p->setAxisAutoScale(QwtPlot::xBottom, true);
+        d_data->timeAutoscaleDone = true;
+    }
+
+    const double f = Plot::pressureUnitFactor();
+    const double low = m->minimum * f;
+    const double high = m->maximum * f;
+    if (n > 0) {
+        if (p->getAxisYMin() > low)
+            p->expandAxisYMin(low);
+        if (high > p->getAxisYMax())
+            p->expandAxisYMax(high);
+    }
+}
+
+void PlotCurve::scanNewSamples()
+{
+    const measureData* m = d_data->m_data.data();
+    const QVector<double>& T = m->times;
+    const QVector<double>& V = m->values;
+    const QVector<int>& F = m->flags;
+    const QVector<double>& E = m->errorTimes;
+    const int n = std::min({T.size(), V.size(), F.size()});
+    const double uf = d_data->unitFactor;
+    PrivateData* d = d_data;
+
+    updateSymbolInterval();
+
+    for (int i = d->nextIndex; i < n; ++i) {
+        const int flag = F[i];
+        if (flag & 2) {
+            if (!d->inUnderrange) {
+                d->inUnderrange = true;
+                d->underrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
+            }
+            d->hasUnderrange = true;
+            d->underrangeIntervals.last().setMaxValue(T[i]);
+            underrangePoints.append(QPointF(T[i], V[i] * uf));
+        } else if (flag & 4) {
+            if (!d->inOverrange) {
+                d->inOverrange = true;
+                d->overrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
+            }
+            d->hasOverrange = true;
+            d->overrangeIntervals.last().setMaxValue(T[i]);
+            overrangePoints.append(QPointF(T[i], V[i] * uf));
+        } else if (flag & 16) {
+            if (!d->inSEDIS) {
+                d->inSEDIS = true;
+                d->sedisStartTime = T[i];
+                d->sedisIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
+            }
+            d->hasSEDIS = true;
+            d->sedisIntervals.last().setMaxValue(T[i]);
+            sedisPoints.append(QPointF(T[i], V[i] * uf));
+        } else {
+            d->inUnderrange = false;
+            d->inOverrange = false;
+            if (d->inSEDIS)
+                stopSEDISInterval(i - 1);
+        }
+
+        if (i == 0) {
+            // Replies older than the first sample have no sample before them to break.
+            while (d->errorIndex < E.size() && E[d->errorIndex] < T[0]) {
+                if (!d->leadingError1) {
+                    d->leadingError1 = true;
+                    d->leadingError1Time = E[d->errorIndex];
+                }
+                d->hasError1 = true;
+                d->errorIndex += 1;
+            }
+        }
+        if (!d->inSegment) {
+            d->segmentStarts.append(i);
+            d->inSegment = true;
+        }
+        if (i == 0 && d->leadingError1) {
+            d->error1Intervals.append(
+                QwtInterval(d->leadingError1Time, T[0], QwtInterval::ExcludeBorders));
+            d->leadingError1 = false;
+        }
+        if (d->inError1) {
+            d->error1Stops.append(i);
+            d->error1Intervals.append(QwtInterval(d->error1StartTime, T[i], QwtInterval::ExcludeBorders));
+            d->inError1 = false;
+        }
+        if (n - i > 2) {
+            while (d->errorIndex < E.size() && T[i + 1] > E[d->errorIndex]) {
+                gapStep(i);
+                d->errorIndex += 1;
+            }
+        }
+    }
+    if (n > d->nextIndex)
+        d->nextIndex = n;
+
+    while (d->errorIndex < E.size()) {
+        if (d->nextIndex == 0) {
+            // No sample yet: the reply has nothing to break; keep it for the status.
+            if (!d->leadingError1) {
+                d->leadingError1 = true;
+                d->leadingError1Time = E[d->errorIndex];
+            }
+            d->hasError1 = true;
+        } else {
+            gapStep(d->nextIndex - 1);
+        }
+        d->errorIndex += 1;
+    }
+
+    markerUnderrange->setSamples(underrangePoints);
+    markerOverrange->setSamples(overrangePoints);
+    markerSEDIS->setSamples(sedisPoints);
+    markerError1->setSamples(error1Points);
+}
+
+void PlotCurve::gapStep(int k)
+{
+    const measureData* m = d_data->m_data.data();
+    PrivateData* d = d_data;
+    if (k < 0 || k >= m->times.size() || k >= m->values.size())
+        return;
+    if (!d->inError1) {
+        d->error1Starts.append(k);
+        d->error1StartTime = m->times[k];
+        d->inError1 = true;
+        error1Points.append(QPointF(m->times[k], m->values[k] * d->unitFactor));
+    }
+    if (d->inSegment) {
+        d->segmentStops.append(k);
+        d->inSegment = false;
+    }
+    d->inUnderrange = false;
+    d->inOverrange = false;
+    if (d->inSEDIS)
+        stopSEDISInterval(k);
+    d->hasError1 = true;
+}
+
+void PlotCurve::stopSEDISInterval(int k)
+{
+    qDebug() << "void PlotCurve::stopSEDISInterval(int)" << k;
+    const measureData* m = d_data->m_data.data();
+    if (k < 0 || !m || k >= m->times.size()) {
+        d_data->inSEDIS = false;
+        return;
+    }
+    d_data->sedisIntervals.append(
+        QwtInterval(d_data->sedisStartTime, m->times[k], QwtInterval::ExcludeBorders));
+    d_data->inSEDIS = false;
+}
+
+// ---------------------------------------------------------------- status
+
+namespace {
+bool inAny(const QList<QwtInterval>& list, double t)
+{
+    for (const QwtInterval& iv : list) {
+        if (iv.contains(t))
+            return true;
+    }
+    return false;
+}
+}
+
+bool PlotCurve::hasUnderrange() const { return d_data->hasUnderrange; }
+bool PlotCurve::hasOverrange() const { return d_data->hasOverrange; }
+bool PlotCurve::hasSEDIS() const { return d_data->hasSEDIS; }
+bool PlotCurve::hasError1() const { return d_data->hasError1; }
+bool PlotCurve::isUnderrangeAt(double t) const { return inAny(d_data->underrangeIntervals, t - d_data->timeOffset); }
+bool PlotCurve::isOverrangeAt(double t) const { return inAny(d_data->overrangeIntervals, t - d_data->timeOffset); }
+bool PlotCurve::isSEDISAt(double t) const { return inAny(d_data->sedisIntervals, t - d_data->timeOffset); }
+bool PlotCurve::isError1At(double t) const { return inAny(d_data->error1Intervals, t - d_data->timeOffset); }
+
+QList<int> PlotCurve::segmentStarts() const { return d_data->segmentStarts; }
+QList<int> PlotCurve::segmentStops() const { return d_data->segmentStops; }
+QList<int> PlotCurve::error1Starts() const { return d_data->error1Starts; }
+QList<int> PlotCurve::error1Stops() const { return d_data->error1Stops; }
+QList<int> PlotCurve::reducedSegmentStarts() const { return d_data->reducedSegmentStarts; }
+QList<int> PlotCurve::reducedSegmentStops() const { return d_data->reducedSegmentStops; }
+
+MarkerCurve* PlotCurve::markerCurve(int type) const
+{
+    switch (type) {
+    case 0: return markerUnderrange;
+    case 1: return markerOverrange;
+    case 2: return markerError1;
+    case 3: return markerSEDIS;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- plot membership and look
+
+void PlotCurve::attachToPlot(QwtPlot* p)
+{
+    attach(p);
+    markerUnderrange->attach(p);
+    markerOverrange->attach(p);
+    markerError1->attach(p);
+    markerSEDIS->attach(p);
+    d_data->attached = true;
+}
+
+void PlotCurve::detachFromPlot()
+{
+    detach();
+    markerUnderrange->detach();
+    markerOverrange->detach();
+    markerError1->detach();
+    markerSEDIS->detach();
+    d_data->attached = false;
+}
+
+void PlotCurve::setColor(const QColor& color)
+{
+    if (color == d_data->markerColor)
+        return;
+    d_data->markerColor = color;
+    QPen p = pen();
+    p.setColor(color);
+    setPen(p);
+    Q_EMIT penChanged(p);
+    markerUnderrange->setColor(color);
+    markerOverrange->setColor(color);
+    markerError1->setColor(color);
+    markerSEDIS->setColor(color);
+    if (plot())
+        plot()->replot();
+}
+
+void PlotCurve::setCurveVisible(bool on)
+{
+    setVisible(on);
+    markerUnderrange->setVisible(on);
+    markerOverrange->setVisible(on);
+    markerError1->setVisible(on);
+    markerSEDIS->setVisible(on);
+    if (d_data->pLeackageRateShapeItem) {
+        d_data->pLeackageRateShapeItem->setVisible(on);
+        d_data->pLeackageRateShapeItem->setZ(z());
+    }
+    if (plot()) {
+        plot()->updateLegend();
+        qDebug() << "void PlotCurve::setCurveVisible(bool)" << "x-AutoScale ="
+                 << (plot()->axisAutoScale(QwtPlot::xBottom) ? "true" : "false") << ", y-AutoScale ="
+                 << (plot()->axisAutoScale(QwtPlot::yLeft) ? "true" : "false");
+    } else {
+        qDebug() << "void PlotCurve::setCurveVisible(bool)" << "plot()==nullptr (second)";
+    }
+}
+
+void PlotCurve::setMarkerCurvesVisible(bool on)
+{
+    markerOverrange->setVisible(on);
+    markerUnderrange->setVisible(on);
+    markerError1->setVisible(on);
+    markerSEDIS->setVisible(on);
+}
+
+void PlotCurve::updatePlot()
+{
+    if (!plot()) {
+        qDebug() << "void PlotCurve::updatePlot()" << "*plot()==nullptr";
+        return;
+    }
+    plot()->replot();
+}
+
+void PlotCurve::setSymbolInterval(int n)
+{
+    symbolInterval = n > 0 ? n : 1;
+    if (!symbolIntervalAutomatic)
+        currentSymbolInterval = symbolInterval;
+    if (d_data->attached)
+        updatePlot();
+}
+
+int PlotCurve::getSymbolInterval() const { return symbolInterval; }
+int PlotCurve::getCurrentSymbolInterval() const { return currentSymbolInterval; }
+
+void PlotCurve::setSymbolIntervalAutomatic(bool on)
+{
+    symbolIntervalAutomatic = on;
+    if (!d_data->attached)
+        return;
+    if (on)
+        calcAutomaticSymbolInterval();
+    else
+        currentSymbolInterval = symbolInterval;
+    updatePlot();
+}
+
+bool PlotCurve::isSymbolIntervalAutomatic() const { return symbolIntervalAutomatic; }
+
+void PlotCurve::updateSymbolInterval()
+{
+    if (symbolIntervalAutomatic)
+        calcAutomaticSymbolInterval();
+    else
+        currentSymbolInterval = symbolInterval;
+}
+
+void PlotCurve::calcAutomaticSymbolInterval()
+{
+    currentSymbolInterval = int(dataSize() / 10);
+}
+
+void PlotCurve::setDataReductionEnabled(bool on)
+{
+    d_data->dataReduction = on;
+    newCurveData();
+}
+
+bool PlotCurve::isDataReductionEnabled() const { return d_data->dataReduction; }
+
+void PlotCurve::setDataReductionFactor(int factor)
+{
+    d_data->reductionFactor = qBound(1, factor, 10);
+    if (d_data->dataReduction) {
+        newCurveData();
+        updatePlot();
+    }
+}
+
+int PlotCurve::getDataReductionFactor() const { return d_data->reductionFactor; }
+
+void PlotCurve::setTimeOffset(double dx)
+{
+    d_data->timeOffset += dx;
+    if (d_data->hasOverrange)
+        markerOverrange->setTimeOffset(dx);
+    if (d_data->hasUnderrange)
+        markerUnderrange->setTimeOffset(dx);
+    if (d_data->hasError1)
+        markerError1->setTimeOffset(dx);
+    if (d_data->hasSEDIS)
+        markerSEDIS->setTimeOffset(dx);
+    if (d_data->pLeackageRateShapeItem) {
+        QRectF r = d_data->leakageRateRect.normalized();
+        r.moveLeft(r.left() + dx);
+        d_data->leakageRateRect = r;
+    }
+}
+
+double PlotCurve::getTimeOffset() const { return d_data->timeOffset; }
+
+// ---------------------------------------------------------------- leakage-rate marking
+
+QString PlotCurve::leakageRateTitle(const QRectF& rect, double volume) const
+{
+    QString text = title().text();
+#ifdef LM_HAVE_LRPICKER
+    LeakageRatePicker::leakageRateText(rect.y(), rect.y() + rect.height(), rect.x(),
+                                       rect.x() + rect.width(), volume, text);
+#else
+    Q_UNUSED(rect)
+    Q_UNUSED(volume)
+#endif
+    return text;
+}
+
+void PlotCurve::setLeakageRate(const QRectF& rect, double volume)
+{
+    auto* item = new QwtPlotShapeItem(QString());
+    d_data->pLeackageRateShapeItem = item;
+    d_data->leakageRateRect = rect;
+    d_data->recipientVolume = volume > 0 ? volume : 0;
+
+    item->setZ(0);
+    item->setLegendMode(QwtPlotShapeItem::LegendColor);
+    item->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
+    item->setItemAttribute(QwtPlotItem::AutoScale, true);
+    item->setItemAttribute(QwtPlotItem::Legend, true);
+    item->setLegendIconSize(QSize(20, 10));
+    const double f = d_data->unitFactor;
+    item->setRect(QRectF(rect.x(), rect.y() * f, rect.width(), (rect.y() + rect.height()) * f - rect.y() * f));
+    setLeakageRateShapeItemColor(pen().color());
+    QwtText t = title();
+    t.setText(leakageRateTitle(rect, volume));
+    item->setTitle(t);
+    item->attach(plot());
+}
+
+bool PlotCurve::hasLeakageRate() const { return d_data->pLeackageRateShapeItem != nullptr; }
+QwtPlotShapeItem* PlotCurve::getLeackageRateShapeItemPointer() const { return d_data->pLeackageRateShapeItem; }
+void PlotCurve::setLeackageRateShapeItemPointer(QwtPlotShapeItem* item) { d_data->pLeackageRateShapeItem = item; }
+QRectF PlotCurve::getLeakageRateRect() const { return d_data->leakageRateRect; }
+void PlotCurve::setLeakageRateRect(const QRectF& rect) { d_data->leakageRateRect = rect; }
+double PlotCurve::getRecipientVolume() const { return d_data->recipientVolume; }
+void PlotCurve::setRecipientVolume(double volume) { d_data->recipientVolume = volume > 0 ? volume : 0; }
+
+void PlotCurve::setLeakageRateShapeItemColor(QColor color)
+{
+    if (!plot()) {
+        qDebug() << "void PlotCurve::setLeakageRateShapeItemColor(QColor)" << "*plot()==nullptr";
+        return;
+    }
+    if (!d_data->pLeackageRateShapeItem) {
+        qDebug() << "void PlotCurve::setLeakageRateShapeItemColor(QColor)"
+                 << "d_data->pLeackageRateShapeItem==nullptr";
+        return;
+    }
+    color.setAlpha(80);
+    d_data->pLeackageRateShapeItem->setBrush(QBrush(color, Qt::SolidPattern));
+    d_data->pLeackageRateShapeItem->setPen(QPen(color));
+    plot()->updateLegend();
+}
+
+void PlotCurve::shapeItemUnitChanged()
+{
+    if (!d_data->pLeackageRateShapeItem)
+        return;
+    QwtText t = title();
+    t.setText(leakageRateTitle(d_data->leakageRateRect, d_data->recipientVolume));
+    d_data->pLeackageRateShapeItem->setTitle(t);
+    updatePlot();
+}
+
+LeakageRatePicker* PlotCurve::getLeakageRatePicker() const
+{
+#ifdef LM_HAVE_LRPICKER
+    return leakageRatePicker.data();
+#else
+    return nullptr;
+#endif
+}
+
+void PlotCurve::setLeakageRatePicker(LeakageRatePicker* picker)
+{
+#ifdef LM_HAVE_LRPICKER
+    leakageRatePicker = picker;
+#else
+    Q_UNUSED(picker)
+#endif
+}
+
+PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)
+{
+    VisibleExtremes result;
+    if (!curve || !curve->plot())
+        return result;
+    const QwtScaleDiv xDiv = curve->plot()->axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv yDiv = curve->plot()->axisScaleDiv(QwtPlot::yLeft);
+    double low = 2000.0;
+    double high = -1.0;
+    const int n = int(curve->dataSize());
+    for (int i = 0; i + 1 < n; ++i) {
+        const QPointF p = curve->sample(i);
+        if (xDiv.contains(p.x()) && yDiv.contains(p.y())) {
+            result.pointCount += 1;
+            if (p.y() < low) {
+                low = p.y();
+                result.lowIndex = i;
+            }
+            if (p.y() > high) {
+                high = p.y();
+                result.highIndex = i;
+            }
+        }
+    }
+    return result;
+}
+
+QwtGraphic PlotCurve::legendIcon(int index, const QSizeF& size) const
+{
+    return QwtPlotCurve::legendIcon(index, QSizeF(20, size.height()));
+}
+
+// ---------------------------------------------------------------- drawing
+
+void PlotCurve::drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap,
+                           const QwtScaleMap& yMap, const QRectF& canvasRect, int a, int b) const
+{
+    if (a > b)
+        return;
+    const auto* store = dynamic_cast<const SeriesData*>(data());
+    const bool logY = dynamic_cast<const QwtLogTransform*>(yMap.transformation()) != nullptr;
+    const double* xs = store ? store->xValues() : nullptr;
+    const double* ys = store ? store->yValues() : nullptr;
+    if (!xs || !ys) {
+        // Another kind of store: let the library draw it.
+        if (style == QwtPlotCurve::Steps)
+            QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, a, b);
+        else
+            QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, a, b);
+        return;
+    }
+    const double factor = store->getFactor();
+
+    if (style == QwtPlotCurve::Steps) {
+        for (const auto& run : CurveDecimator::drawableRuns(ys, a, b, logY && factor > 0))
+            QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, run.first, run.second);
+        return;
+    }
+
+    QVector<QPolygonF> lines;
+    const ValueSummary* summary = store->isView() ? &valueSummary : nullptr;
+    CurveDecimator::decimate(xs, ys, factor, a, b, xMap, yMap, logY, summary, lines);
+
+    painter->setPen(pen());
+    painter->setBrush(Qt::NoBrush);
+    const QRectF clipRect = canvasRect.adjusted(-pen().widthF() - 1, -pen().widthF() - 1,
+                                                pen().widthF() + 1, pen().widthF() + 1);
+    for (const QPolygonF& line : lines) {
+        if (line.size() < 2)
+            continue;
+        const QPolygonF clipped = QwtClipper::clipPolygonF(clipRect, line, false);
+        if (clipped.size() >= 2)
+            QwtPainter::drawPolyline(painter, clipped);
+    }
+}
+
+void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
+                          const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
+{
+    if (style == QwtPlotCurve::Sticks) {
+        QwtPlotCurve::drawSticks(painter, xMap, yMap, canvasRect, from, to);
+        return;
+    }
+    if (style == QwtPlotCurve::Dots) {
+        QwtPlotCurve::drawDots(painter, xMap, yMap, canvasRect, from, to);
+        return;
+    }
+    if (style != QwtPlotCurve::Lines && style != QwtPlotCurve::Steps)
+        return;
+
+    const bool reduced = d_data->dataReduction && d_data->reductionFactor != 1;
+    const QList<int>& starts = reduced ? d_data->reducedSegmentStarts : d_data->segmentStarts;
+    const QList<int>& stops = reduced ? d_data->reducedSegmentStops : d_data->segmentStops;
+
+    if (!(starts.size() > stops.size() || d_data->hasError1))
+        return;
+
+    for (int k = 0; k + 1 < starts.size(); ++k) {
+        if (k >= stops.size())
+            break;
+        drawPieces(painter, style, xMap, yMap, canvasRect, qMax(from, starts[k]), qMin(to, stops[k]));
+    }
+    const int lastStart = starts.isEmpty() ? 0 : starts.last();
+    drawPieces(painter, style, xMap, yMap, canvasRect, qMax(from, lastStart), to);
+}
+
+void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
+                            const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
+{
+    if (currentSymbolInterval <= 1) {
+        QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+        return;
+    }
+    for (int i = from; i <= to; i += currentSymbolInterval) {
+        const QPointF s = sample(i);
+        const QPointF p(int(xMap.transform(s.x())), int(yMap.transform(s.y())));
+        symbol.drawSymbols(painter, &p, 1);
+    }
+}

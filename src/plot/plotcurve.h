@@ -1,0 +1,141 @@
+#pragma once
+
+#include "curvedecimator.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QVector>
+#include <qwt_interval.h>
+#include <qwt_plot_curve.h>
+
+class measureData;
+class MarkerCurve;
+class LeakageRatePicker;
+class QwtPlotShapeItem;
+class SeriesData;
+class Plot;
+
+// Curve of one measured data source: the line (broken at error-1 gaps), the status
+// history (underrange, overrange, sensor disabled, error 1) with its marker curves,
+// symbol spacing, data reduction and the leakage-rate marking made on it.
+class PlotCurve : public QObject, public QwtPlotCurve
+{
+    Q_OBJECT
+public:
+    struct VisibleExtremes
+    {
+        int pointCount = 0;
+        int lowIndex = 0;
+        int highIndex = 0;
+    };
+
+    explicit PlotCurve(const QString& title);
+    ~PlotCurve() override;
+
+    void setDataPointer(measureData* data);
+    measureData* getDataPointer() const;
+    bool isPointerValid();
+    bool hasData();
+    QPointF getValueRange();
+    double getUnitFactor() const;
+    void updateUnitFactor();
+
+    bool hasUnderrange() const;
+    bool hasOverrange() const;
+    bool hasSEDIS() const;
+    bool hasError1() const;
+    bool isUnderrangeAt(double t) const;
+    bool isOverrangeAt(double t) const;
+    bool isSEDISAt(double t) const;
+    bool isError1At(double t) const;
+
+    void attachToPlot(QwtPlot* plot);
+    void detachFromPlot();
+    void setColor(const QColor& color);
+    void setCurveVisible(bool on);
+    void setMarkerCurvesVisible(bool on);
+    void updatePlot();
+    void setSymbolInterval(int n);
+    int getSymbolInterval() const;
+    int getCurrentSymbolInterval() const;
+    void setSymbolIntervalAutomatic(bool on);
+    bool isSymbolIntervalAutomatic() const;
+    void updateSymbolInterval();
+    void calcAutomaticSymbolInterval();
+    void setDataReductionEnabled(bool on);
+    bool isDataReductionEnabled() const;
+    void setDataReductionFactor(int factor);
+    int getDataReductionFactor() const;
+    void setTimeOffset(double dx);
+    double getTimeOffset() const;
+
+    void setLeakageRate(const QRectF& rect, double volume);
+    bool hasLeakageRate() const;
+    QwtPlotShapeItem* getLeackageRateShapeItemPointer() const;
+    void setLeackageRateShapeItemPointer(QwtPlotShapeItem* item);
+    QRectF getLeakageRateRect() const;
+    void setLeakageRateRect(const QRectF& rect);
+    double getRecipientVolume() const;
+    void setRecipientVolume(double volume);
+    void setLeakageRateShapeItemColor(QColor color);
+    void shapeItemUnitChanged();
+    LeakageRatePicker* getLeakageRatePicker() const;
+    void setLeakageRatePicker(LeakageRatePicker* picker);
+    static VisibleExtremes getVisibleExtremes(const PlotCurve* curve);
+
+    QwtGraphic legendIcon(int index, const QSizeF& size) const override;
+
+    // Inspection of the scan state (segments, gaps, marker curves).
+    QList<int> segmentStarts() const;
+    QList<int> segmentStops() const;
+    QList<int> error1Starts() const;
+    QList<int> error1Stops() const;
+    QList<int> reducedSegmentStarts() const;
+    QList<int> reducedSegmentStops() const;
+    MarkerCurve* markerCurve(int type) const;
+
+Q_SIGNALS:
+    void penChanged(QPen pen);
+    void curveDataChanged();
+
+public Q_SLOTS:
+    void clearPrivateData();
+    void newCurveData();
+
+protected:
+    void drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                   const QRectF& canvasRect, int from, int to) const override;
+    void drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
+                     const QwtScaleMap& yMap, const QRectF& canvasRect, int from,
+                     int to) const override;
+
+private:
+    class PrivateData;
+
+    void scanNewSamples();
+    void gapStep(int k);
+    void stopSEDISInterval(int k);
+    void drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                    const QRectF& canvasRect, int a, int b) const;
+    QString leakageRateTitle(const QRectF& rect, double volume) const;
+    Plot* ownPlot() const;
+
+    PrivateData* d_data;
+    int symbolInterval = 1;
+    int currentSymbolInterval = 1;
+    bool symbolIntervalAutomatic = false;
+    MarkerCurve* markerUnderrange = nullptr;
+    QVector<QPointF> underrangePoints;
+    MarkerCurve* markerOverrange = nullptr;
+    QVector<QPointF> overrangePoints;
+    MarkerCurve* markerError1 = nullptr;
+    QVector<QPointF> error1Points;
+    MarkerCurve* markerSEDIS = nullptr;
+    QVector<QPointF> sedisPoints;
+    QPointer<LeakageRatePicker> leakageRatePicker;
+    // Block summary of the series' values for fast redraws of long series.
+    ValueSummary valueSummary;
+};
