@@ -5,11 +5,15 @@
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -69,6 +73,72 @@ quint32 crcUpdate(quint32 crc, const uchar* p, qint64 n)
     }
     while (n-- > 0)
         crc = (crc >> 8) ^ T[0][(crc ^ *p++) & 0xFFu];
+    return crc;
+}
+
+// Standard CRC-32 of a block (initial value and final inversion included).
+quint32 crcBlock(const uchar* p, qint64 n) { return crcUpdate(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu; }
+
+quint32 gf2Times(const quint32* mat, quint32 vec)
+{
+    quint32 sum = 0;
+    for (; vec; vec >>= 1, ++mat)
+        if (vec & 1u)
+            sum ^= *mat;
+    return sum;
+}
+
+void gf2Square(quint32* square, const quint32* mat)
+{
+    for (int n = 0; n < 32; ++n)
+        square[n] = gf2Times(mat, mat[n]);
+}
+
+// CRC of A followed by B from crc(A), crc(B) and the length of B.
+quint32 crcCombine(quint32 crc1, quint32 crc2, qint64 len2)
+{
+    if (len2 <= 0)
+        return crc1;
+    quint32 even[32];
+    quint32 odd[32];
+    odd[0] = 0xEDB88320u;
+    quint32 row = 1;
+    for (int n = 1; n < 32; ++n, row <<= 1)
+        odd[n] = row;
+    gf2Square(even, odd);
+    gf2Square(odd, even);
+    do {
+        gf2Square(even, odd);
+        if (len2 & 1)
+            crc1 = gf2Times(even, crc1);
+        len2 >>= 1;
+        if (!len2)
+            break;
+        gf2Square(odd, even);
+        if (len2 & 1)
+            crc1 = gf2Times(odd, crc1);
+        len2 >>= 1;
+    } while (len2);
+    return crc1 ^ crc2;
+}
+
+// Large files are checksummed in slices on the thread pool; the calling thread takes part,
+// so this cannot starve even when the pool is busy.
+quint32 crcParallel(const uchar* p, qint64 n)
+{
+    const qint64 slice = qint64(4) << 20;
+    if (n < 2 * slice || QThreadPool::globalInstance()->maxThreadCount() < 2)
+        return crcBlock(p, n);
+    QVector<qint64> starts;
+    for (qint64 at = 0; at < n; at += slice)
+        starts.append(at);
+    const QVector<quint32> parts = QtConcurrent::blockingMapped<QVector<quint32>>(
+        starts, std::function<quint32(const qint64&)>([p, n, slice](const qint64& at) {
+            return crcBlock(p + at, qMin(slice, n - at));
+        }));
+    quint32 crc = parts.at(0);
+    for (int i = 1; i < parts.size(); ++i)
+        crc = crcCombine(crc, parts.at(i), qMin(slice, n - starts.at(i)));
     return crc;
 }
 
@@ -460,7 +530,7 @@ enum class DataEnd { Complete, Incomplete, UnknownId, NoCurve };
 // Walks the data records once; `visit(slot, word, timePtr)` sees each record. The caller's
 // first pass counts, the second fills, both stop at the same record.
 template <typename Visit>
-DataEnd walkData(const uchar* d, qint64 start, qint64 trailer, bool multi, const std::vector<int>& idMap,
+DataEnd walkData(const uchar* d, qint64 start, qint64 trailer, bool multi, const QHash<quint16, int>& idMap,
                  std::vector<CurveSlot>& cslots, quint16* badId, Visit&& visit)
 {
     qint64 pos = start;
@@ -471,18 +541,22 @@ DataEnd walkData(const uchar* d, qint64 start, qint64 trailer, bool multi, const
                 return DataEnd::Incomplete;
             id = qFromLittleEndian<quint16>(d + pos);
         }
-        const int idx = idMap[id];
+        const int idx = idMap.value(id, -1);
         if (idx < 0) {
             *badId = id;
             return multi ? DataEnd::UnknownId : DataEnd::NoCurve;
         }
         CurveSlot& s = cslots[size_t(idx)];
         const qint64 len = (s.hasTs ? 9 : 4) + (multi ? 2 : 0);
-        if (trailer - pos < len)
-            return DataEnd::Incomplete;
-        const uchar* r = d + pos + (multi ? 2 : 0);
-        visit(s, qFromLittleEndian<quint32>(r), s.hasTs ? r + 4 : nullptr);
-        pos += len;
+        const qint64 skip = multi ? 2 : 0;
+        // records of one curve come in runs: stay with the curve while the id repeats
+        do {
+            if (trailer - pos < len)
+                return DataEnd::Incomplete;
+            const uchar* r = d + pos + skip;
+            visit(s, qFromLittleEndian<quint32>(r), s.hasTs ? r + 4 : nullptr);
+            pos += len;
+        } while (pos < trailer && (!multi || (trailer - pos >= 2 && qFromLittleEndian<quint16>(d + pos) == id)));
     }
     return DataEnd::Complete;
 }
@@ -498,9 +572,9 @@ lmwFileFormat::lmwFileFormat(QObject* parent) : QObject(parent) {}
 quint32 lmwFileFormat::crc32(const char* data, qint64 size)
 {
     static const uchar zero = 0;
-    quint32 crc = crcUpdate(0xFFFFFFFFu, reinterpret_cast<const uchar*>(data), size);
-    crc = crcUpdate(crc, &zero, 1);
-    return crc ^ 0xFFFFFFFFu;
+    // the stored checksum covers one zero byte after the data
+    const quint32 crc = crcParallel(reinterpret_cast<const uchar*>(data), size) ^ 0xFFFFFFFFu;
+    return crcUpdate(crc, &zero, 1) ^ 0xFFFFFFFFu;
 }
 
 quint32 lmwFileFormat::crc32(QByteArray data)
@@ -762,7 +836,7 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
 
     QVector<lmwPlot*> plots;
     std::vector<CurveSlot> cslots;
-    std::vector<int> idMap(size_t(maxCurvesPerFile), -1);
+    QHash<quint16, int> idMap;
     auto fail = [&](const QString& what) {
         qDeleteAll(plots);
         return damaged(what);
@@ -826,7 +900,7 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
             slot.rangeMin = curve->rangeMin;
             slot.rangeMax = curve->rangeMax;
             // a later record with the same id takes over the id's data records
-            idMap[id] = int(cslots.size());
+            idMap.insert(id, int(cslots.size()));
             cslots.push_back(slot);
         }
     }

@@ -226,7 +226,7 @@ private Q_SLOTS:
         // Without a language list in the configuration every file counts.
         lmConf open(QStringList{});
         settingsManager* all = make(&open);
-        QCOMPARE(all->getAvailableLanguages(), (QStringList{"de", "DE", "en", "fr"}));
+        QCOMPARE(all->getAvailableLanguages(), (QStringList{"de", "en", "DE", "fr"}));  // resources first
     }
 
     void locale_data()

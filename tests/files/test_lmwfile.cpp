@@ -213,6 +213,11 @@ void TestLmwFile::crc_data()
         pattern.append(char((i * 131 + 7) & 0xFF));
     for (int len : {1, 7, 8, 9, 15, 16, 17, 63, 4099})
         QTest::newRow(qPrintable(QStringLiteral("len %1").arg(len))) << pattern.left(len) << refCrc(pattern.left(len));
+    // large enough to be checksummed in slices, with a short last slice
+    QByteArray big(9 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 2654435761u) >> 24);
+    QTest::newRow("9 MiB in slices") << big << refCrc(big);
 }
 
 void TestLmwFile::crc()

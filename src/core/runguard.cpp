@@ -1,0 +1,100 @@
+#include "runguard.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+bool g_holdsRunGuard = false;
+
+RunGuard::RunGuard(const QString& key)
+    : key(key),
+      memLockKey(generateKeyHash(key, QStringLiteral("_memLockKey"))),
+      sharedmemKey(generateKeyHash(key, QStringLiteral("_sharedmemKey"))),
+      sharedMem(sharedmemKey),
+      memLock(memLockKey, 1)
+{
+    // Attaching and dropping frees a segment left behind by an instance that was killed.
+    memLock.acquire();
+    {
+        QSharedMemory fix(sharedmemKey);
+        fix.attach();
+    }
+    memLock.release();
+}
+
+RunGuard::~RunGuard()
+{
+    release();
+}
+
+QString RunGuard::generateKeyHash(const QString& key, const QString& suffix)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(key.toUtf8());
+    hash.addData(suffix.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool RunGuard::isAnotherRunning()
+{
+    if (sharedMem.isAttached())
+        return false;
+    memLock.acquire();
+    const bool running = sharedMem.attach();
+    if (running)
+        sharedMem.detach();
+    memLock.release();
+    return running;
+}
+
+bool RunGuard::tryToRun()
+{
+    if (isAnotherRunning())
+        return false;
+    memLock.acquire();
+    const bool created = sharedMem.create(8);
+    memLock.release();
+    if (!created) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void RunGuard::release()
+{
+    memLock.acquire();
+    if (sharedMem.isAttached())
+        sharedMem.detach();
+    memLock.release();
+}
+
+bool handOverFile(const QString& serverName, const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QLocalSocket socket;
+    socket.connectToServer(serverName, QIODevice::WriteOnly);
+    if (!socket.waitForConnected(3000)) {
+        qDebug() << "Socket Error: " << socket.errorString();
+        return false;
+    }
+    qDebug() << "Socket: Connected";
+    bool ok = true;
+    if (socket.write(absolute.toUtf8()) < 0) {
+        qDebug() << "Socket Error: " << socket.errorString();
+        ok = false;
+    }
+    if (ok && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(3000)) {
+        qDebug() << "Socket Error: " << socket.errorString();
+        ok = false;
+    } else if (ok) {
+        qDebug() << "Path transmitted through IPC: " << absolute;
+    }
+    socket.flush();
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(3000);
+    qDebug() << "Socket: Disconnected";
+    return ok;
+}
