@@ -34,6 +34,8 @@ private Q_SLOTS:
     void trackerTime();
     void liveCurveRendered();
     void invalidReadingsBreakTheLine();
+    void decimatedLooksLikeRaw_data();
+    void decimatedLooksLikeRaw();
 
 private:
     std::unique_ptr<TestUnits> units;
@@ -446,6 +448,72 @@ void CurveTest::invalidReadingsBreakTheLine()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
     // Gaps around the bad readings.
     QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+void CurveTest::decimatedLooksLikeRaw_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<double>("xFrom");
+    QTest::addColumn<double>("xTo");
+    QTest::newRow("200000 whole") << 200000 << 0.0 << 200000.0;
+    QTest::newRow("200000 zoomed") << 200000 << 51234.5 << 52234.5;
+    QTest::newRow("sparse") << 300 << 0.0 << 300.0;
+}
+
+// The per-column reduction must paint the same pixels as the raw points would.
+void CurveTest::decimatedLooksLikeRaw()
+{
+    QFETCH(int, n);
+    QFETCH(double, xFrom);
+    QFETCH(double, xTo);
+    Rig rig;
+    rig.plot.resize(700, 400);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(Qt::black);
+    QwtPlotCurve raw(QStringLiteral("raw"));
+    raw.setPaintAttribute(QwtPlotCurve::FilterPoints, false);
+    raw.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+    raw.setRenderHint(QwtPlotItem::RenderAntialiased, false);
+    raw.setPen(QPen(Qt::black, 0));
+    QVector<QPointF> points;
+    quint32 seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = double((seed >> 8) % 1000) / 1000.0;
+        const double v = 1e-3 * std::exp(-double(i) / n * 4.0) * (1.0 + noise);
+        rig.channel.add(i, v, 0, false);
+        points.append(QPointF(i, v));
+    }
+    rig.curve.newCurveData();
+    raw.setSamples(points);
+    rig.plot.setAxisScale(QwtPlot::xBottom, xFrom, xTo);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1e-2);
+    rig.plot.updateAxes();
+    rig.plot.updateLayout();
+
+    rig.plot.replot();
+    const QImage mine = rig.plot.canvas()->grab().toImage();
+    rig.curve.detach();
+    raw.attach(&rig.plot);
+    rig.plot.replot();
+    const QImage theirs = rig.plot.canvas()->grab().toImage();
+    raw.detach();
+    rig.curve.attach(&rig.plot);
+
+    if (qEnvironmentVariableIsSet("LM_DUMP"))
+        mine.save("/tmp/mine.png"), theirs.save("/tmp/theirs.png");
+    QCOMPARE(mine.size(), theirs.size());
+    int inked = 0, differ = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+        for (int x = 0; x < mine.width(); ++x) {
+            const bool a = mine.pixelColor(x, y) == QColor(Qt::black);
+            const bool b = theirs.pixelColor(x, y) == QColor(Qt::black);
+            inked += b;
+            differ += a != b;
+        }
+    }
+    QVERIFY(inked > 100);
+    QVERIFY2(differ * 50 <= inked, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(inked)));
 }
 
 QTEST_MAIN(CurveTest)
