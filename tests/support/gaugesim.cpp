@@ -328,10 +328,24 @@ void GaugeSimulator::loop()
             continue;
         }
         in.append(buf, int(n));
-        int cr;
-        while ((cr = in.indexOf('\r')) >= 0) {
-            const QByteArray frame = in.left(cr + 1);
-            in.remove(0, cr + 1);
+        for (;;) {
+            // A binary V2 frame (access type 8) carries its length in two raw bytes, and its
+            // data may hold carriage returns: cut it by length, every other frame at the CR.
+            int len = 0;
+            if (in.size() >= 4 && isDigit(in[0]) && isDigit(in[1]) && isDigit(in[2]) && in[3] == '8') {
+                if (in.size() < 8)
+                    break;
+                len = ((uchar(in[6]) << 8) | uchar(in[7])) + 10;
+                if (in.size() < len)
+                    break;
+            } else {
+                const int cr = in.indexOf('\r');
+                if (cr < 0)
+                    break;
+                len = cr + 1;
+            }
+            const QByteArray frame = in.left(len);
+            in.remove(0, len);
             handleFrame(frame);
         }
     }

@@ -1,0 +1,172 @@
+// Operating hours, preventive maintenance, boot loader and baud-rate switch.
+
+#include "deviceorvanta.h"
+
+#include "orvcodec.h"
+
+#include <QDebug>
+
+#include <limits>
+
+void deviceOrvanta::statusCommand(orv_rs485::orv_v2_type access, const QByteArray& cmd, const QByteArray& data,
+                                  const char* info, std::function<void(int)> callback, const SendArgs& args)
+{
+    sendV2(access, cmd, data, info,
+           [cmd, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0) {
+                   self->errorCollector(QString::fromLatin1(cmd), r.errorText);
+                   if (callback)
+                       callback(1);
+                   return;
+               }
+               if (callback)
+                   callback(0);
+           },
+           args);
+}
+
+// ---------------------------------------------------------------- operating hours
+
+void deviceOrvanta::readOperatingHours(qint32 index,
+                                       std::function<void(unsigned int, unsigned int, signed char, double)> callback)
+{
+    sendV2(orv_rs485::v2Read, "OH", QByteArray::number(index),
+           "deviceOrvanta::readOperatingHours(qint32, std::function<void(unsigned int, unsigned int, signed char, "
+           "double)>)::<lambda(orv_rs485_resp)>",
+           [index, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               orvCodec::OperatingHours oh;
+               if (r.error != 0)
+                   self->errorCollector(QStringLiteral("OH") + QString::number(index), r.errorText);
+               else if (!orvCodec::parseOperatingHours(index, r.data, oh))
+                   qWarning() << "readOperatingHours: no reading form for index" << index;
+               // an unknown index answers the failure values rather than leaving the caller waiting
+               if (callback)
+                   callback(oh.first, oh.second, oh.state, oh.threshold);
+           },
+           standardArgs());
+}
+
+void deviceOrvanta::writeOperatingHoursExposureThreshold(quint8 index, double value, std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Write, "OH", orvCodec::exposureThresholdData(index, value),
+                  "deviceOrvanta::writeOperatingHoursExposureThreshold(quint8, double, std::function<void(int)>)::"
+                  "<lambda(orv_rs485_resp)>",
+                  callback, standardArgs());
+}
+
+void deviceOrvanta::resetOperatingHours(std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Reset, "OH", QByteArray(),
+                  "deviceOrvanta::resetOperatingHours(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
+                  standardArgs());
+}
+
+// ---------------------------------------------------------------- preventive maintenance
+
+void deviceOrvanta::readPreventiveMaintenanceCounters(device::dataSource_t source,
+                                                      std::function<void(QList<QPair<QString, int>>)> callback)
+{
+    sendV2(orv_rs485::v2Read, "PM", orvCodec::oneDigit(int(source)),
+           "deviceOrvanta::readPreventiveMaintenance(device::dataSource_t, std::function<void(QList<QPair<QString, "
+           "short int> >)>)::<lambda(orv_rs485_resp)>",
+           [source, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0) {
+                   self->errorCollector(QStringLiteral("PM"), r.errorText);
+                   if (callback)
+                       callback({});
+                   return;
+               }
+               if (callback)
+                   callback(orvCodec::parsePreventiveMaintenance(int(source), r.data));
+           },
+           standardArgs());
+}
+
+void deviceOrvanta::readPreventiveMaintenance(device::dataSource_t source,
+                                              std::function<void(QList<QPair<QString, short int>>)> callback)
+{
+    readPreventiveMaintenanceCounters(source, [callback](QList<QPair<QString, int>> counters) {
+        // The operation carries 16 bits: a larger counter is shown at the limit, never wrapped.
+        QList<QPair<QString, short int>> list;
+        for (const auto& c : counters)
+            list.append(qMakePair(c.first, short(qBound(-32768, c.second, 32767))));
+        if (callback)
+            callback(list);
+    });
+}
+
+void deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t source, std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Reset, "PM", orvCodec::oneDigit(int(source)),
+                  "deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t, std::function<void(int)>)::"
+                  "<lambda(orv_rs485_resp)>",
+                  callback, standardArgs());
+}
+
+// ---------------------------------------------------------------- boot loader
+
+void deviceOrvanta::restartDevice(std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Write, "DR", QByteArray(),
+                  "deviceOrvanta::restartDevice(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
+                  standardArgs());
+}
+
+void deviceOrvanta::writeBootloaderMode(std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Write, "BM", bootloaderGuard,
+                  "deviceOrvanta::writeBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
+                  standardArgs());
+}
+
+void deviceOrvanta::readBootloaderMode(std::function<void(int)> callback)
+{
+    sendV2(orv_rs485::v2Read, "BM", QByteArray(),
+           "deviceOrvanta::readBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0) {
+                   self->errorCollector(QStringLiteral("BM"), r.errorText);
+                   if (callback)
+                       callback(-1);
+                   return;
+               }
+               if (callback)
+                   callback(orvCodec::payloadInt(r.data));
+           },
+           standardArgs());
+}
+
+void deviceOrvanta::flashErase(std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Write, "FE", bootloaderGuard,
+                  "deviceOrvanta::flashErase(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
+                  standardArgs());
+}
+
+void deviceOrvanta::writeFlashPage(QByteArray page, std::function<void(int)> callback)
+{
+    statusCommand(orv_rs485::v2Binary, "FW", page,
+                  "deviceOrvanta::writeFlashPage(QByteArray, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+                  callback, standardArgs());
+}
+
+void deviceOrvanta::switchBaudrate(qint32 baud, std::function<void(int)> callback)
+{
+    SendArgs a = standardArgs();
+    a.timeoutMs = 30 * responseDelay;
+    a.baudrate = baud;
+    sendV2(orv_rs485::v2Write, "BR", QByteArray::number(baud),
+           "deviceOrvanta::switchBaudrate(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+           [baud, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0) {
+                   self->errorCollector(QStringLiteral("BR"), r.errorText);
+                   if (callback)
+                       callback(1);
+                   return;
+               }
+               self->baudrate = baud;
+               if (callback)
+                   callback(0);
+           },
+           a);
+}

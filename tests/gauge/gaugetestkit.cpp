@@ -1,0 +1,123 @@
+#include "gaugetestkit.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+namespace {
+QMutex g_logLock;
+QStringList g_log;
+QtMessageHandler g_previous = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
+{
+    {
+        QMutexLocker l(&g_logLock);
+        g_log.append(msg);
+    }
+    if (type != QtDebugMsg && g_previous)
+        g_previous(type, ctx, msg);
+}
+} // namespace
+
+void LogRecorder::install()
+{
+    QtMessageHandler prev = qInstallMessageHandler(recordMessage);
+    if (prev != recordMessage)
+        g_previous = prev;
+}
+
+QStringList LogRecorder::lines()
+{
+    QMutexLocker l(&g_logLock);
+    return g_log;
+}
+
+void LogRecorder::clear()
+{
+    QMutexLocker l(&g_logLock);
+    g_log.clear();
+}
+
+QStringList LogRecorder::reports(const QString& command)
+{
+    QStringList out;
+    const QString key = QStringLiteral("\"") + command + QStringLiteral("\"");
+    for (const QString& line : lines())
+        if (line.contains(QLatin1String("ErrorCol:")) && line.contains(key))
+            out.append(line);
+    return out;
+}
+
+bool LogRecorder::waitForLine(const QString& part, int ms)
+{
+    return QTest::qWaitFor(
+        [part]() {
+            for (const QString& l : lines())
+                if (l.contains(part))
+                    return true;
+            return false;
+        },
+        ms);
+}
+
+lmConf* GaugeBench::config()
+{
+    static lmConf* conf = new lmConf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")});
+    return conf;
+}
+
+GaugeBench::GaugeBench()
+{
+    deviceOrvanta::setConfiguration(config());
+}
+
+GaugeBench::~GaugeBench()
+{
+    delete dev.data();
+    if (iface) {
+        iface->close();
+        delete iface.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
+{
+    if (!sim.isValid())
+        return false;
+    model = addModelGauge(sim, m);
+    iface = new orv_rs485();
+    interface_t it;
+    it.identifier = QStringLiteral("SP#") + sim.portName();
+    it.type = QStringLiteral("Serial");
+    it.portName = sim.portName();
+    it.settings = QStringLiteral("9600");
+    it.enabled = true;
+    iface->open(it);
+    if (!iface->isOpen())
+        return false;
+    dev = new deviceOrvanta(iface, m->address(), QString::fromLatin1(m->type()));
+    // Held and paused: failures must not delete it, and the poll timer must not mix its own
+    // measurements into the exchanges a test looks at.
+    dev->addReference();
+    dev->pauseReading();
+    dev->set_connected(true);
+    if (!waitIdentified)
+        return true;
+    QPointer<deviceOrvanta> d = dev;
+    if (!QTest::qWaitFor([d]() { return d && d->isIdentificationComplete(); }, 10000))
+        return false;
+    // The element reads run one after the other; the part number comes last but one.
+    QTest::qWaitFor([d]() { return !d || d->getPartNumber() != QLatin1String("*"); }, 300);
+    return flush();
+}
+
+bool GaugeBench::flush()
+{
+    if (!dev)
+        return false;
+    // The type read goes behind everything queued so far.
+    Capture<QByteArray> c;
+    dev->readType(c.fn());
+    return c.wait(10000);
+}

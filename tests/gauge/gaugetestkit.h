@@ -1,0 +1,83 @@
+#pragma once
+// Shared fixture of the driver tests: a simulated line with one model gauge, an open
+// interface on it and a driver bound to the gauge.
+
+#include "deviceorvanta.h"
+#include "gauge_simgauge.h"
+#include "gaugesim.h"
+#include "lmconf.h"
+#include "orv_rs485.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QStringList>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+// Records debug output so tests can see error-collector reports and guard lines.
+class LogRecorder
+{
+public:
+    static void install();
+    static QStringList lines();
+    static void clear();
+    // Lines that report a failed transfer ("ErrorCol:" ...) for the command.
+    static QStringList reports(const QString& command);
+    static bool waitForLine(const QString& part, int ms = 5000);
+};
+
+// Collects one callback's calls and last arguments.
+template <class... Args>
+class Capture
+{
+public:
+    Capture() : calls_(std::make_shared<int>(0)), last_(std::make_shared<std::tuple<std::decay_t<Args>...>>()) {}
+    std::function<void(Args...)> fn() const
+    {
+        auto c = calls_;
+        auto l = last_;
+        return [c, l](Args... a) {
+            ++*c;
+            *l = std::make_tuple(a...);
+        };
+    }
+    bool wait(int ms = 5000) const
+    {
+        auto c = calls_;
+        return QTest::qWaitFor([c]() { return *c > 0; }, ms);
+    }
+    int calls() const { return *calls_; }
+    template <size_t I>
+    auto get() const
+    {
+        return std::get<I>(*last_);
+    }
+
+private:
+    std::shared_ptr<int> calls_;
+    std::shared_ptr<std::tuple<std::decay_t<Args>...>> last_;
+};
+
+class GaugeBench
+{
+public:
+    GaugeBench();
+    ~GaugeBench();
+
+    // Puts the model on the line, opens the interface and creates the driver. With
+    // waitIdentified the call returns once identification and the element reads are done.
+    bool start(std::shared_ptr<GaugeModel> model, bool waitIdentified = true);
+
+    // Waits until every request sent so far has been answered (requests are answered in order).
+    bool flush();
+
+    GaugeSimulator sim;
+    QPointer<orv_rs485> iface;
+    std::shared_ptr<GaugeModel> model;
+    QPointer<deviceOrvanta> dev;
+
+    static lmConf* config();
+};
