@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "lmconf.h"
+#include "settingsmanager.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ QPair<QString, double> currentPressureUnit()
 {
     if (pressureUnitSource())
         return pressureUnitSource()();
+    if (g_settingsManager)
+        return qMakePair(g_settingsManager->getPressureUnitName(), g_settingsManager->getPressureUnitFactor());
     return qMakePair(QStringLiteral("mbar"), 1.0);
 }
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -95,6 +98,20 @@ private Q_SLOTS:
             delete p;
         }
         m_programs.clear();
+        // A killed instance leaves its semaphore and segment behind; their keys come from
+        // files in this test's own temp folder, so nothing of another run is touched.
+        const QDir tmp(m_dir->filePath("tmp"));
+        for (const QString& f : tmp.entryList({"qipc_*"}, QDir::Files)) {
+            const key_t key = ::ftok(QFile::encodeName(tmp.filePath(f)).constData(), 'Q');
+            if (key == -1)
+                continue;
+            const int sem = ::semget(key, 1, 0);
+            if (sem != -1)
+                ::semctl(sem, 0, IPC_RMID);
+            const int shm = ::shmget(key, 0, 0);
+            if (shm != -1)
+                ::shmctl(shm, IPC_RMID, nullptr);
+        }
         m_dir.reset();
     }
 

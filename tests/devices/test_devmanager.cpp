@@ -1,0 +1,301 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "fakedevice.h"
+#include "gaugesim.h"
+#include "measurementmanager.h"
+#include "simgaugedevice.h"
+#include "simports.h"
+#include "userprompt.h"
+
+namespace {
+
+// Addresses 1 to 3 at 9600 baud only, to keep searches short.
+ioDescription_t* shortBus()
+{
+    static ioDescription_t io;
+    io.type = QStringLiteral("RS485");
+    io.baudrates = {9600};
+    io.addresses = {1, 2, 3};
+    io.protocol = QStringLiteral("ovV1");
+    return &io;
+}
+
+ioDescription_t* emptyBus()
+{
+    static ioDescription_t io;
+    io.type = QStringLiteral("RS485");
+    io.baudrates = {9600};
+    return &io;
+}
+
+interface_t simInterface(const GaugeSimulator& sim, ioDescription_t* io = shortBus())
+{
+    interface_t i;
+    i.portName = sim.portName();
+    i.identifier = QStringLiteral("SP#") + sim.portName();
+    i.type = QStringLiteral("Serial");
+    i.settings = QStringLiteral("9600");
+    i.enabled = true;
+    i.status = 1;
+    i.ioDescriptions = {io};
+    return i;
+}
+
+bool framesTo(const GaugeSimulator& sim, int address)
+{
+    const QByteArray prefix = QByteArray::number(address).rightJustified(3, '0');
+    for (const QByteArray& f : sim.received()) {
+        if (f.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class tst_devManager : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+    RecordingUserPrompt prompt;
+    SimPortEnumerator ports;
+    simGaugeFactory factory;
+
+    struct fixture
+    {
+        dev_manager mgr;
+        QSignalSpy progress{&mgr, &dev_manager::update_progress_val};
+        QSignalSpy listChanged{&mgr, &dev_manager::devlist_changed};
+        fixture(gaugeFactory* f)
+        {
+            mgr.setGaugeFactory(f);
+            mgr.setSearchKeySource([](bool) { return QMultiMap<int, int>(); });
+        }
+        bool waitComplete(int ms = 10000)
+        {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < ms) {
+                for (const auto& args : progress) {
+                    if (args.at(0).toInt() == 100)
+                        return true;
+                }
+                QTest::qWait(5);
+            }
+            return false;
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UserPrompt::setInstance(&prompt);
+        PortEnumerator::setInstance(&ports);
+    }
+    void cleanupTestCase()
+    {
+        UserPrompt::setInstance(nullptr);
+        PortEnumerator::setInstance(nullptr);
+    }
+    void init() { prompt.clear(); }
+
+    // Only gauges whose type and address the configuration knows become devices.
+    void searchFindsGauge_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("found");
+        QTest::newRow("known type") << QByteArray("NDA208") << 2 << 1;
+        QTest::newRow("unknown type") << QByteArray("ZZZ999") << 2 << 0;
+        QTest::newRow("address outside the type's interfaces") << QByteArray("K8T005") << 3 << 0;
+    }
+    void searchFindsGauge()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(int, address);
+        QFETCH(int, found);
+        GaugeSimulator sim;
+        QVERIFY(sim.isValid());
+        ports.addPort(sim.portName());
+        sim.addGauge(type, address);
+        fixture fx(&factory);
+        QSignalSpy opened(&fx.mgr, &dev_manager::ifOpened);
+        QSignalSpy begin(&fx.mgr, &dev_manager::beginSearchingOn);
+        const interface_t itf = simInterface(sim);
+        fx.mgr.trigger_search_transmitter({itf});
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(begin.count(), 1);
+        QCOMPARE(begin.first().at(0).toStringList(), QStringList{itf.identifier});
+        QVERIFY(fx.waitComplete());
+        QCOMPARE(fx.progress.last().at(0).toInt(), 100);
+        QCOMPARE(fx.mgr.getDevList().size(), found);
+        QVERIFY(!fx.listChanged.isEmpty());
+        QVERIFY(prompt.hasText(found ? QString("1 device(s) found:\n") : QString("0 device(s) found")));
+        if (!found)
+            return;
+        QPointer<device> dev = fx.mgr.getDevList().first();
+        QVERIFY(dev->isConnected());
+        QCOMPARE(dev->getAddress(), address);
+        QCOMPARE(dev->getSearchEntry(), QString("%1%2@%3").arg(address, 3, 10, QChar('0')).arg(QString(type)).arg(itf.identifier));
+        QCOMPARE(fx.mgr.getDevice(dev->getName()), dev);
+
+        // The same interface again: kept open, searched without the connected gauge's address.
+        QSignalSpy closed(&fx.mgr, &dev_manager::ifClosed);
+        sim.clearReceived();
+        fx.progress.clear();
+        fx.mgr.trigger_search_transmitter({itf});
+        QVERIFY(fx.waitComplete());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(framesTo(sim, 1));
+        QVERIFY(!framesTo(sim, address));
+        QCOMPARE(fx.mgr.getDevList().size(), 1);
+        QCOMPARE(fx.mgr.getDevList().first(), dev);
+        ports.dropPort(sim.portName());
+    }
+
+    // An interface that had nothing to search does not hold back the others' completion.
+    void idleInterfaceDoesNotBlock()
+    {
+        GaugeSimulator a, b;
+        ports.addPort(a.portName());
+        ports.addPort(b.portName());
+        a.addGauge("NDA208", 1);
+        fixture fx(&factory);
+        fx.mgr.trigger_search_transmitter({simInterface(a), simInterface(b, emptyBus())});
+        QVERIFY(fx.waitComplete());
+        QCOMPARE(fx.mgr.getDevList().size(), 1);
+        QCOMPARE(fx.mgr.getOpenInterfaces().size(), 2);
+    }
+
+    // Cancelling completes the search with what was found so far.
+    void cancelKeepsFound()
+    {
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        sim.addGauge("NDA208", 1);
+        static ioDescription_t longBus;
+        longBus.baudrates = {9600};
+        for (int i = 1; i <= 100; ++i)
+            longBus.addresses.append(i);
+        fixture fx(&factory);
+        fx.mgr.trigger_search_transmitter({simInterface(sim, &longBus)});
+        QVERIFY(fx.mgr.isSearchActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.mgr.getOpenInterfaces().first()->getFoundDevices().isEmpty(), 10000);
+        fx.mgr.quitSearch();
+        QVERIFY(!fx.mgr.isSearchActive());
+        QCOMPARE(fx.progress.last().at(0).toInt(), 100);
+        QCOMPARE(fx.mgr.getDevList().size(), 1);
+    }
+
+    void portCannotBeOpened()
+    {
+        fixture fx(&factory);
+        QSignalSpy unable(&fx.mgr, &dev_manager::unableToOpenInterface);
+        QSignalSpy closed(&fx.mgr, &dev_manager::ifClosed);
+        interface_t itf;
+        itf.portName = QStringLiteral("/nonexistent/ttyLM%1").arg(QCoreApplication::applicationPid());
+        itf.identifier = QStringLiteral("SP#") + itf.portName;
+        itf.type = QStringLiteral("Serial");
+        itf.settings = QStringLiteral("9600");
+        itf.ioDescriptions = {shortBus()};
+        ports.addPort(itf.portName);
+        fx.mgr.trigger_search_transmitter({itf});
+        QTRY_COMPARE_WITH_TIMEOUT(unable.count(), 1, 10000);
+        QCOMPARE(unable.first().at(0).toStringList(), QStringList{itf.identifier});
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(fx.waitComplete(1));
+        QVERIFY(fx.mgr.getOpenInterfaces().isEmpty());
+        QCOMPARE(fx.mgr.getClosedInterfaces().size(), 1);
+        ports.dropPort(itf.portName);
+    }
+
+    void noUsableInterface()
+    {
+        fixture fx(&factory);
+        QSignalSpy none(&fx.mgr, &dev_manager::noUseableInterfaceSelected);
+        fx.mgr.trigger_search_transmitter({});
+        QCOMPARE(none.count(), 1);
+    }
+
+    // A silent gauge drops its connection after three failed readings; when it answers again it
+    // is re-identified and the running measurement goes on with the same channel. A new search
+    // meanwhile recognises the lost gauge instead of making a second object for it.
+    void silentGaugeComesBack_data()
+    {
+        QTest::addColumn<bool>("searchAgain");
+        QTest::newRow("re-identified by polling") << false;
+        QTest::newRow("found by a new search") << true;
+    }
+    void silentGaugeComesBack()
+    {
+        QFETCH(bool, searchAgain);
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        sim.addGauge(std::make_unique<measuringSimGauge>("NDA208", 2, 0));
+        fixture fx(&factory);
+        const int createdBefore = factory.created;
+        const interface_t itf = simInterface(sim);
+        fx.mgr.trigger_search_transmitter({itf});
+        QVERIFY(fx.waitComplete());
+        QCOMPARE(fx.mgr.getDevList().size(), 1);
+        QPointer<device> dev = fx.mgr.getDevList().first();
+        dev->addReference();  // a measurement window shows it
+
+        measurementManager mm;
+        QPointer<measure> m = mm.createMeasure({measureCfg{dev, device::combi}}, 100);
+        mm.startMeasure(m);
+        QPointer<measureData> md = m->data.first();
+        QTRY_VERIFY_WITH_TIMEOUT(md->values.size() >= 2, 10000);
+        QCOMPARE(md->values.first(), 1.25);
+
+        sim.setFault(2, SimFault::Silent);
+        QTRY_VERIFY_WITH_TIMEOUT(!dev->isConnected(), 10000);
+        QVERIFY(dev);
+        QVERIFY(!fx.mgr.getDevList().contains(dev));
+        QVERIFY(prompt.hasText("removed."));
+        QVERIFY(md->errorTimes.size() >= 1);
+        const int before = md->values.size();
+
+        if (searchAgain)
+            dev->changeInterval(600000);  // keep polling out of it
+        sim.clearFaults(2);
+        if (searchAgain) {
+            fx.progress.clear();
+            fx.mgr.trigger_search_transmitter({itf});
+            QVERIFY(fx.waitComplete());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dev->isConnected(), 10000);
+        QVERIFY(prompt.hasText("reconnected."));
+        QCOMPARE(fx.mgr.getDevList(), QList<QPointer<device>>{dev});
+        QCOMPARE(factory.created, createdBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(md->values.size() > before + 1, 10000);
+        mm.stopMeasure(m);
+        delete m.data();
+        dev->releaseReference();
+        ports.dropPort(sim.portName());
+    }
+
+    // Connection reports without a gauge, or of a gauge already listed.
+    void connectionReports()
+    {
+        fixture fx(&factory);
+        fx.mgr.deviceConnectionStatusChanged(true, QPointer<device>());
+        QCOMPARE(fx.listChanged.count(), 0);
+        fakeDevice dev;
+        fx.mgr.deviceConnectionStatusChanged(true, &dev);
+        QCOMPARE(fx.listChanged.count(), 1);
+        QVERIFY(prompt.hasText("reconnected."));
+        prompt.clear();
+        fx.mgr.deviceConnectionStatusChanged(true, &dev);
+        QCOMPARE(fx.listChanged.count(), 2);
+        QCOMPARE(prompt.calls.size(), 0);
+        fx.mgr.deviceConnectionStatusChanged(false, &dev);
+        QVERIFY(fx.mgr.getDevList().isEmpty());
+        QVERIFY(prompt.hasText("removed."));
+    }
+};
+
+QTEST_MAIN(tst_devManager)
+#include "test_devmanager.moc"
