@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "dev_manager.h"
 #include "gaugedriverfactory.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
@@ -188,7 +189,10 @@ int main(int argc, char** argv)
     g_settingsManager = new settingsManager();
     gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
     g_interfaceManager = new interface_manager();
+    g_devManager = new dev_manager();
     g_measurementManager = new measurementManager();
+    QObject::connect(g_devManager, &dev_manager::ifOpened, g_interfaceManager, &interface_manager::setIfOpened);
+    QObject::connect(g_devManager, &dev_manager::ifClosed, g_interfaceManager, &interface_manager::setIfClosed);
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
         g_settingsManager = nullptr;
         delete g_measurementManager;
         g_measurementManager = nullptr;
+        delete g_devManager;
+        g_devManager = nullptr;
         delete g_lmConf;
         g_lmConf = nullptr;
     };

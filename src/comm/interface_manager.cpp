@@ -137,7 +137,11 @@ void interface_manager::discoverInterfaces()
             }
         }
 
-        QCollator collator{QLocale()};
+        // The C locale's collator ignores numeric mode; COM2 must still come before COM10.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator collator{locale};
         collator.setNumericMode(true);
         std::sort(newIds.begin(), newIds.end(),
                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });

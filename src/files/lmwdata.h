@@ -1,6 +1,8 @@
 #ifndef LMWDATA_H
 #define LMWDATA_H
 
+#include "lmwmarker.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -11,16 +13,6 @@
 
 #include <array>
 #include <limits>
-
-// One user marker of a plot: label position on the canvas (pixels) and the marked point
-// (time in seconds, pressure in the base unit).
-struct lmwMarker
-{
-    qint32 labelX = 0;
-    qint32 labelY = 0;
-    double pointX = 0.0;
-    double pointY = 0.0;
-};
 
 // One stored curve: gauge identity, appearance and all samples.
 class lmwCurve : public QObject

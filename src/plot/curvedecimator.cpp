@@ -195,7 +195,8 @@ bool rangeExtremes(const double* y, int i, int j, bool logY, const ValueSummary*
 
 void CurveDecimator::decimate(const double* x, const double* y, double factor, int from, int to,
                               const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
-                              const ValueSummary* summary, QVector<QPolygonF>& out)
+                              const ValueSummary* summary, QVector<QPolygonF>& out,
+                              bool roundPoints)
 {
     if (!x || !y || from < 0 || to < from)
         return;
@@ -215,8 +216,10 @@ void CurveDecimator::decimate(const double* x, const double* y, double factor, i
     const bool logRaw = logY && factor > 0;
     ColumnAggregator agg(out);
 
+    // Rounded like the library rounds for raster painters, so the pixels match.
     auto point = [&](int k) {
-        return QPointF(xMap.transform(x[k]), yMap.transform(y[k] * factor));
+        const QPointF p(xMap.transform(x[k]), yMap.transform(y[k] * factor));
+        return roundPoints ? QPointF(qRound(p.x()), qRound(p.y())) : p;
     };
 
     int i = lo;
@@ -227,14 +230,14 @@ void CurveDecimator::decimate(const double* x, const double* y, double factor, i
             continue;
         }
         const QPointF p = point(i);
-        const double col = std::floor(p.x());
+        const double col = roundPoints ? p.x() : std::floor(p.x());
         if (!ascendingPixels || !std::isfinite(p.x())) {
             agg.add(col, p, i);
             ++i;
             continue;
         }
         // Points that fall into this pixel column.
-        const double xEnd = xMap.invTransform(col + 1.0);
+        const double xEnd = xMap.invTransform(roundPoints ? col + 0.5 : col + 1.0);
         int j = int(std::lower_bound(x + i + 1, x + hi + 1, xEnd) - x);
         if (j <= i + 4) {
             agg.add(col, p, i);

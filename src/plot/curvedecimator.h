@@ -44,7 +44,8 @@ public:
 
     static void decimate(const double* x, const double* y, double factor, int from, int to,
                          const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
-                         const ValueSummary* summary, QVector<QPolygonF>& out);
+                         const ValueSummary* summary, QVector<QPolygonF>& out,
+                         bool roundPoints = false);
 
     // Runs of drawable points inside [from, to] as index pairs (for step and other styles).
     static QVector<QPair<int, int>> drawableRuns(const double* y, int from, int to, bool logY);

@@ -510,8 +510,21 @@ PlotSettings Plot::getPlotSettings() const
     return s;
 }
 
+void Plot::setAxisScaleMarked(int axisId, double min, double max, double step)
+{
+    axesChanged = true;
+    QwtPlot::setAxisScale(axisId, min, max, step);
+}
+
+void Plot::setAxisAutoScaleMarked(int axisId, bool on)
+{
+    axesChanged = true;
+    QwtPlot::setAxisAutoScale(axisId, on);
+}
+
 void Plot::doReplot()
 {
+    axesChanged = false;
     QwtPlot::replot();
     Q_EMIT plotReploted();
 }
@@ -528,6 +541,7 @@ void Plot::setLogarithmicAxisY(bool on)
         setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine(10));
         setAxisScaleDraw(QwtPlot::yLeft, new QwtScaleDraw);
     }
+    axesChanged = true;
     setAxisMaxMajor(QwtPlot::yLeft, 10);
     setAxisMaxMinor(QwtPlot::yLeft, 10);
     doReplot();
@@ -616,7 +630,7 @@ void Plot::doScaleAllAxis()
     if (storedData) {
         autoScaleAllAxis();
     } else {
-        QwtPlot::setAxisAutoScale(QwtPlot::xBottom, true);
+        setAxisAutoScaleMarked(QwtPlot::xBottom, true);
         doScaleYAxis();
         resetMagnifierScrolling();
     }
@@ -634,7 +648,7 @@ void Plot::doScaleYAxis()
 
     const QwtPlotItemList items = itemList(QwtPlotItem::Rtti_PlotCurve);
     if (items.isEmpty()) {
-        QwtPlot::setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+        setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
         doReplot();
         return;
     }
@@ -652,14 +666,14 @@ void Plot::doScaleYAxis()
 
     if (anyData) {
         if (low > 0 && high > 0)
-            QwtPlot::setAxisScale(QwtPlot::yLeft, 0.5 * low, 1.5 * high, 0);
+            setAxisScaleMarked(QwtPlot::yLeft, 0.5 * low, 1.5 * high, 0);
         else if (low < 0 && high > 0)
-            QwtPlot::setAxisScale(QwtPlot::yLeft, 1.5 * low, 1.5 * high, 0);
+            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 1.5 * high, 0);
         else if (low < 0 && high < 0)
-            QwtPlot::setAxisScale(QwtPlot::yLeft, 1.5 * low, 0.5 * high, 0);
+            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 0.5 * high, 0);
     } else {
         // Curves without data yet: the configured default range of the mode.
-        QwtPlot::setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+        setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
     }
     doReplot();
 }
@@ -667,8 +681,8 @@ void Plot::doScaleYAxis()
 void Plot::autoScaleAllAxis()
 {
     decadeAutoscale = false;
-    QwtPlot::setAxisAutoScale(QwtPlot::xBottom, true);
-    QwtPlot::setAxisAutoScale(QwtPlot::yLeft, true);
+    setAxisAutoScaleMarked(QwtPlot::xBottom, true);
+    setAxisAutoScaleMarked(QwtPlot::yLeft, true);
     resetMagnifierScrolling();
     doReplot();
 }
@@ -691,10 +705,10 @@ void Plot::expandAxisYMin(double newMin)
         int exponent = text.mid(e + 1).toInt();
         if (mantissa <= 1.0)
             exponent -= 1;
-        QwtPlot::setAxisScale(QwtPlot::yLeft, std::pow(10.0, exponent), upper, 0);
+        setAxisScaleMarked(QwtPlot::yLeft, std::pow(10.0, exponent), upper, 0);
     } else {
         const double lo = qMin(lower, newMin);
-        QwtPlot::setAxisScale(QwtPlot::yLeft, qMin(lo, upper), qMax(lo, upper), 0);
+        setAxisScaleMarked(QwtPlot::yLeft, qMin(lo, upper), qMax(lo, upper), 0);
     }
 }
 
@@ -707,31 +721,47 @@ void Plot::expandAxisYMax(double newMax)
     if (logarithmicAxisY) {
         const QString text = QString::number(upper, 'E', 3);
         const int exponent = text.mid(text.indexOf(QLatin1Char('E')) + 1).toInt();
-        QwtPlot::setAxisScale(QwtPlot::yLeft, lower, std::pow(10.0, exponent + 1), 0);
+        setAxisScaleMarked(QwtPlot::yLeft, lower, std::pow(10.0, exponent + 1), 0);
     } else {
         const double hi = qMax(upper, newMax);
-        QwtPlot::setAxisScale(QwtPlot::yLeft, qMin(lower, hi), qMax(lower, hi), 0);
+        setAxisScaleMarked(QwtPlot::yLeft, qMin(lower, hi), qMax(lower, hi), 0);
     }
+}
+
+// A range set since the last replot is only applied to the scale division by
+// updateAxes; read the bounds as they stand now.
+void Plot::updateAxes()
+{
+    axesChanged = false;
+    QwtPlot::updateAxes();
+}
+
+void Plot::updateAxesIfChanged() const
+{
+    if (axesChanged)
+        const_cast<Plot*>(this)->updateAxes();
 }
 
 double Plot::getAxisYMin() const
 {
+    updateAxesIfChanged();
     return axisScaleDiv(QwtPlot::yLeft).lowerBound();
 }
 
 double Plot::getAxisYMax() const
 {
+    updateAxesIfChanged();
     return axisScaleDiv(QwtPlot::yLeft).upperBound();
 }
 
 void Plot::setAxisAutoScale(int axisId, bool on)
 {
-    QwtPlot::setAxisAutoScale(axisId, on);
+    setAxisAutoScaleMarked(axisId, on);
 }
 
 void Plot::setAxisScale(int axisId, double min, double max, double step)
 {
-    QwtPlot::setAxisScale(axisId, min, max, step);
+    setAxisScaleMarked(axisId, min, max, step);
 }
 
 // ---------------------------------------------------------------- tools
@@ -887,6 +917,7 @@ bool Plot::showAxisDialog()
         qDebug() << "bool Plot::showAxisDialog()" << "no axis dialog";
         return false;
     }
+    updateAxes();
     const QwtScaleDiv y = axisScaleDiv(QwtPlot::yLeft);
     const QwtScaleDiv x = axisScaleDiv(QwtPlot::xBottom);
     const double y1 = y.lowerBound(), y2 = y.upperBound();
@@ -894,6 +925,7 @@ bool Plot::showAxisDialog()
 
     const int result = s_axisDialogRunner(this, pressureUnitFactor());
 
+    updateAxes();
     const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);
     const QwtScaleDiv nx = axisScaleDiv(QwtPlot::xBottom);
     const bool yChanged = ny.lowerBound() != y1 || ny.upperBound() != y2;
@@ -902,9 +934,9 @@ bool Plot::showAxisDialog()
         return yChanged || xChanged;
 
     if (yChanged)
-        QwtPlot::setAxisScale(QwtPlot::yLeft, y1, y2, 0);
+        setAxisScaleMarked(QwtPlot::yLeft, y1, y2, 0);
     if (xChanged)
-        QwtPlot::setAxisScale(QwtPlot::xBottom, x1, x2, 0);
+        setAxisScaleMarked(QwtPlot::xBottom, x1, x2, 0);
     if (yChanged || xChanged)
         QwtPlot::replot();
     return yChanged || xChanged;

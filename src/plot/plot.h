@@ -105,6 +105,8 @@ public:
     double getAxisYMax() const;
     void setAxisAutoScale(int axisId, bool on = true);
     void setAxisScale(int axisId, double min, double max, double step = 0);
+    // Qwt's own axis update also clears the pending-change mark.
+    void updateAxes();
     bool isDecadeAutoscaleEnabled() const { return decadeAutoscale; }
 
     // Measurement curves on this plot (marker curves excluded).
@@ -164,6 +166,11 @@ public Q_SLOTS:
 private:
     void createTools();
     void resetMagnifierScrolling();
+    // Range changes reach the scale division only at updateAxes; reads catch up first.
+    void setAxisScaleMarked(int axisId, double min, double max, double step);
+    void setAxisAutoScaleMarked(int axisId, bool on);
+    void updateAxesIfChanged() const;
+    mutable bool axesChanged = true;
 
     PlotSettings* settings = nullptr;
     QwtPlotGrid* gridX = nullptr;

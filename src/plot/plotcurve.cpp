@@ -229,7 +229,11 @@ void PlotCurve::newCurveData()
     const QVector<double>& V = m->values;
     const int n = std::min({T.size(), V.size(), m->flags.size()});
 
-    auto* store = new SeriesData;
+    // A view store is brought up to date in place: no allocation per sample.
+    const bool reduce = SeriesData::reductionApplies(d_data->dataReduction, d_data->reductionFactor, n);
+    auto* current = dynamic_cast<SeriesData*>(data());
+    const bool reuse = !reduce && current && current->isView();
+    SeriesData* store = reuse ? current : new SeriesData;
     store->setFactor(d_data->unitFactor);
     store->setMinValue(m->minimum);
     store->setMaxValue(m->maximum);
@@ -237,7 +241,7 @@ void PlotCurve::newCurveData()
     store->setDataReductionFactor(d_data->reductionFactor);
     store->setError1StartIndices(d_data->error1Starts);
     store->setError1StopIndices(d_data->error1Stops);
-    if (SeriesData::reductionApplies(d_data->dataReduction, d_data->reductionFactor, n)) {
+    if (reduce) {
         store->setSamples(T, V);
     } else {
         store->setSeriesView(m, &m->times, &m->values, n);
@@ -257,7 +261,10 @@ void PlotCurve::newCurveData()
         d_data->reducedSegmentStops.clear();
     }
 
-    setData(store);
+    if (reuse)
+        itemChanged();
+    else
+        setData(store);
 
     if (n == 1)
         p->doScaleYAxis();
@@ -762,7 +769,8 @@ void PlotCurve::drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap
 
     QVector<QPolygonF> lines;
     const ValueSummary* summary = store->isView() ? &valueSummary : nullptr;
-    CurveDecimator::decimate(xs, ys, factor, a, b, xMap, yMap, logY, summary, lines);
+    const bool round = QwtPainter::roundingAlignment(painter);
+    CurveDecimator::decimate(xs, ys, factor, a, b, xMap, yMap, logY, summary, lines, round);
 
     painter->setPen(pen());
     painter->setBrush(Qt::NoBrush);
@@ -772,7 +780,11 @@ void PlotCurve::drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap
         if (line.size() < 2)
             continue;
         const QPolygonF clipped = QwtClipper::clipPolygonF(clipRect, line, false);
-        if (clipped.size() >= 2)
+        if (clipped.size() < 2)
+            continue;
+        if (round)
+            QwtPainter::drawPolyline(painter, clipped.toPolygon());
+        else
             QwtPainter::drawPolyline(painter, clipped);
     }
 }

@@ -1,0 +1,177 @@
+// Live-curve append cost at growing series lengths, and the redraw cost of long
+// curves against short ones at the same widget size.
+#include "device.h"
+#include "measuredata.h"
+#include "plot.h"
+#include "plotcurve.h"
+#include "plotpressure.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTextStream>
+#include <qwt_plot_canvas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Channel
+{
+    Channel() { md.device = &dev; }
+    void reserve(int n)
+    {
+        md.times.reserve(n);
+        md.values.reserve(n);
+        md.flags.reserve(n);
+    }
+    void add(double t, double v, int flag, bool announce)
+    {
+        const bool first = md.values.isEmpty();
+        md.flags.append(flag);
+        md.values.append(v);
+        md.times.append(t);
+        if (!std::isnan(v)) {
+            if (first || v < md.minimum) md.minimum = v;
+            if (first || v > md.maximum) md.maximum = v;
+        }
+        if (announce)
+            Q_EMIT md.new_data_available();
+    }
+    device dev;
+    measureData md;
+};
+
+// A pump-down: 1000 mbar falling to about 1e-6 mbar with noise, a venting spike,
+// one sensor fault (error-1 gap) and a few lost readings (NaN).
+double pressureAt(int i, int n, std::mt19937& rng, int curve)
+{
+    std::normal_distribution<double> noise(0.0, 0.03);
+    const double x = double(i) / n;
+    double p = 1000.0 * std::exp(-20.0 * x) + 1e-6 * (1 + curve);
+    if (x > 0.6 && x < 0.62)
+        p += 5e-2;  // a real venting step
+    return p * std::exp(noise(rng));
+}
+
+void fill(Channel& ch, int n, int curve)
+{
+    std::mt19937 rng(1234 + curve);
+    ch.reserve(n + 30000);
+    for (int i = 0; i < n; ++i) {
+        double v = pressureAt(i, n, rng, curve);
+        if (i % 700001 == 500000)
+            v = std::nan("");
+        ch.add(i * 0.1, v, 0, false);
+        if (i == n / 3)
+            ch.md.errorTimes.append(i * 0.1 + 0.05);
+    }
+}
+
+double appendCost(int size)
+{
+    PlotPressure plot;
+    Channel ch;
+    PlotCurve curve(QStringLiteral("append"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    fill(ch, size, 0);
+    curve.newCurveData();
+    std::mt19937 rng(7);
+    const int appends = 20000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < appends; ++i)
+        ch.add((size + i) * 0.1, pressureAt(size, size + appends, rng, 0), 0, true);
+    const double ns = double(timer.nsecsElapsed()) / appends;
+    curve.detachFromPlot();
+    return ns;
+}
+
+struct ReplotRig
+{
+    explicit ReplotRig(int n)
+    {
+        plot.resize(1535, 873);
+        plot.show();
+        const QColor colours[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta};
+        for (int c = 0; c < 4; ++c) {
+            channels.emplace_back(new Channel);
+            curves.emplace_back(new PlotCurve(QStringLiteral("Gauge %1").arg(c + 1)));
+            fill(*channels.back(), n, c);
+            curves.back()->setDataPointer(&channels.back()->md);
+            curves.back()->setColor(colours[c]);
+            curves.back()->attachToPlot(&plot);
+            curves.back()->newCurveData();
+        }
+        plot.setAxisScale(QwtPlot::xBottom, 0, n * 0.1);
+        plot.setAxisScale(QwtPlot::yLeft, 1e-7, 1e4);
+        plot.replot();
+    }
+    ~ReplotRig()
+    {
+        for (auto& c : curves)
+            c->detachFromPlot();
+    }
+    double replotMs(int rounds)
+    {
+        std::vector<double> t;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            plot.replot();
+            const QPixmap canvasPixels = plot.canvas()->grab();
+            t.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+    PlotPressure plot;
+    std::vector<std::unique_ptr<Channel>> channels;
+    std::vector<std::unique_ptr<PlotCurve>> curves;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}"));
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    const int sizes[] = {1000, 100000, 3000000};
+    double first = 0, last = 0;
+    for (int n : sizes) {
+        const double ns = appendCost(n);
+        out << QStringLiteral("append to live curve at %1 samples: %2 ns/sample\n").arg(n).arg(ns, 0, 'f', 0);
+        out.flush();
+        if (n == sizes[0]) first = ns;
+        last = ns;
+    }
+    out << QStringLiteral("append flatness 3M/1k: %1\n").arg(last / first, 0, 'f', 2);
+
+    double big = 0, small = 0;
+    {
+        ReplotRig rig(3000000);
+        big = rig.replotMs(7);
+        const QString png = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench_plot_3M.png");
+        rig.plot.grab().save(png);
+        out << QStringLiteral("rendered 4 x 3000000 samples to %1\n").arg(png);
+    }
+    {
+        ReplotRig rig(30000);
+        small = rig.replotMs(7);
+        const QString png = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/bench_plot_30k.png");
+        rig.plot.grab().save(png);
+    }
+    out << QStringLiteral("replot 4 x 3000000 samples, 1535x873: %1 ms\n").arg(big, 0, 'f', 2);
+    out << QStringLiteral("replot 4 x 30000 samples, 1535x873: %1 ms\n").arg(small, 0, 'f', 2);
+    out << QStringLiteral("ratio replot_3M_vs_30k: %1\n").arg(big / small, 0, 'f', 2);
+    return 0;
+}

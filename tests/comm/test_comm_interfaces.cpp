@@ -1,0 +1,248 @@
+// Interface discovery through a scripted port list, and an unplugged adapter end to end.
+
+#include "commtesthelpers.h"
+#include "interface_manager.h"
+#include "lmconf.h"
+#include "simports.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestCommInterfaces : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    SimPortEnumerator ports;
+    std::unique_ptr<QSettings> store;
+    ioDescription_t usbA, usbB, usbC, bluetooth, plain;
+    bool autoSelect = true;
+
+    interface_manager::environment_t env(bool showOnlyKnown = false)
+    {
+        interface_manager::environment_t e;
+        e.enumerator = &ports;
+        e.settings = store.get();
+        e.ioDescriptions = {{100, &usbA}, {3, &bluetooth}, {102, &usbB}, {201, &usbC}, {1, &plain}};
+        e.showOnlyKnownUSBDevices = showOnlyKnown;
+        e.autoSelectDevices = [this] { return autoSelect; };
+        return e;
+    }
+    // Waits for the discovery thread's first scan, then stops its timing from mattering.
+    static void settle(interface_manager& m, int listed)
+    {
+        m.setDiscoverRate(600000);
+        QTRY_COMPARE_WITH_TIMEOUT(m.getInterfaces().size(), listed, 5000);
+        QTest::qWait(20);
+    }
+    static QStringList ids(const QList<interface_t>& l)
+    {
+        QStringList out;
+        for (const interface_t& i : l)
+            out << i.identifier;
+        return out;
+    }
+    static interface_t find(interface_manager& m, const QString& id)
+    {
+        for (const interface_t& i : m.getInterfaces())
+            if (i.identifier == id)
+                return i;
+        return interface_t();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        usbA.vid = usbB.vid = usbC.vid = 0xc5a1;
+        usbA.pid = usbB.pid = usbC.pid = 0x000A;
+        usbA.isKnownDevice = true;
+        bluetooth.containsIdentificator = "Bluetooth";
+    }
+    void init()
+    {
+        ports.clear();
+        store = std::make_unique<QSettings>(dir.filePath(QString::number(qrand()) + ".ini"), QSettings::IniFormat);
+        autoSelect = true;
+    }
+
+    void newPortsInNumericOrder()
+    {
+        ports.addPort("COM10");
+        ports.addPort("COM2");
+        interface_manager m(env());
+        settle(m, 2);
+        QCOMPARE(ids(m.getInterfaces()), (QStringList{"SP#COM2", "SP#COM10"}));
+        const interface_t i = m.getInterfaces().first();
+        QCOMPARE(i.type, QString("Serial"));
+        QCOMPARE(i.portName, QString("COM2"));
+        QCOMPARE(i.status, 1);
+        QCOMPARE(i.settings, QString("0"));
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<quint16>("vid");
+        QTest::addColumn<quint16>("pid");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("showOnlyKnown");
+        QTest::addColumn<int>("matches");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("usb ids match three") << quint16(0xc5a1) << quint16(0x000A) << "USB serial" << false << 3
+                                             << true << true;
+        QTest::newRow("only known, no ids") << quint16(0) << quint16(0) << "Bluetooth link" << true << 1 << false
+                                            << false;
+        QTest::newRow("outgoing port matches every identifier")
+            << quint16(0) << quint16(0) << "Standard Serial over Bluetooth link (OUTGOING Port)" << false << 1
+            << true << false;
+        QTest::newRow("nothing matches") << quint16(0x1234) << quint16(1) << "Modem" << false << 0 << true << false;
+    }
+    void matching()
+    {
+        QFETCH(quint16, vid);
+        QFETCH(quint16, pid);
+        QFETCH(QString, description);
+        QFETCH(bool, showOnlyKnown);
+        QFETCH(int, matches);
+        QFETCH(bool, known);
+        QFETCH(bool, enabled);
+        ports.addPort("ttyUSB0", description, "maker", vid, pid);
+        interface_manager m(env(showOnlyKnown));
+        settle(m, 1);
+        const interface_t i = m.getInterfaces().first();
+        QCOMPARE(i.ioDescriptions.size(), matches);
+        if (matches == 3)
+            QCOMPARE(i.ioDescriptions, (QList<ioDescription_t*>{&usbA, &usbB, &usbC}));
+        QCOMPARE(i.known, known);
+        QCOMPARE(i.enabled, enabled);
+        QCOMPARE(i.description, description);
+        QCOMPARE(i.manufacturer, QString("maker"));
+    }
+
+    // An interface enabled on first sight is stored enabled.
+    void firstSightEntries_data()
+    {
+        QTest::addColumn<bool>("autoSelect");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("auto-selected") << true << "SP#ttyUSB0:1:0";
+        QTest::newRow("not auto-selected") << false << "SP#ttyUSB0:0:0";
+    }
+    void firstSightEntries()
+    {
+        QFETCH(bool, autoSelect);
+        QFETCH(QString, entry);
+        this->autoSelect = autoSelect;
+        ports.addPort("ttyUSB0", "USB serial", "maker", 0xc5a1, 0x000A);
+        {
+            interface_manager m(env());
+            settle(m, 1);
+            QCOMPARE(m.getInterfaces().first().enabled, autoSelect);
+            QCOMPARE(m.getEntries(), QStringList{entry});
+            m.storeSettings();
+        }
+        QCOMPARE(store->value("interfaceSettings").toString(), entry);
+        // The next start finds the same choice.
+        interface_manager again(env());
+        settle(again, 1);
+        QCOMPARE(again.getInterfaces().first().enabled, autoSelect);
+    }
+
+    void storedChoicesAndEdits()
+    {
+        store->setValue("interfaceSettings", ";SP#COM3:1:19200;SP#COM4:0:0");
+        ports.addPort("COM3");
+        ports.addPort("COM4");
+        interface_manager m(env());
+        settle(m, 2);
+        interface_t c3 = find(m, "SP#COM3");
+        QVERIFY(c3.enabled);
+        QCOMPARE(c3.settings, QString("19200"));
+        QCOMPARE(m.getEntries(), (QStringList{"SP#COM3:1:19200", "SP#COM4:0:0"}));
+
+        QSignalSpy changed(&m, &interface_manager::interfaceStatusChanged);
+        m.setEnabled("SP#COM3", false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(m.getEntries(), (QStringList{"SP#COM4:0:0", "SP#COM3:0:19200"}));
+        m.setSettings("SP#COM4", "9600");
+        QCOMPARE(m.getEntries(), (QStringList{"SP#COM3:0:19200", "SP#COM4:0:9600"}));
+        m.setEnabled("SP#COM9", true); // not listed: nothing changes
+        QCOMPARE(changed.size(), 2);
+        m.storeSettings();
+        QCOMPARE(store->value("interfaceSettings").toString(), QString("SP#COM3:0:19200;SP#COM4:0:9600"));
+
+        m.setIfOpened("SP#COM4");
+        QCOMPARE(find(m, "SP#COM4").status, 2);
+        m.setIfClosed("SP#COM4");
+        QCOMPARE(find(m, "SP#COM4").status, 1);
+    }
+
+    void vanishingPort()
+    {
+        store->setValue("interfaceSettings", "SP#COM1:1:0;SP#COM2:1:0;SP#COM5:0:0");
+        ports.addPort("COM1");
+        ports.addPort("COM2");
+        ports.addPort("COM5");
+        interface_manager m(env());
+        settle(m, 3);
+        QSignalSpy removed(&m, &interface_manager::interfaceRemoved);
+        QSignalSpy changed(&m, &interface_manager::interfaceStatusChanged);
+        ports.dropPort("COM1");
+        ports.dropPort("COM2");
+        m.discoverInterfaces();
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(find(m, "SP#COM1").status, 4);
+        // Enabled and unplugged still counts; disabled never does.
+        QCOMPARE(ids(m.getEnabledInterfaces()), (QStringList{"SP#COM1", "SP#COM2"}));
+        ports.addPort("COM2"); // back in time: stays, still marked unplugged
+        m.discoverInterfaces();
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().first().toString(), QString("SP#COM1"));
+        QCOMPARE(ids(m.getInterfaces()), (QStringList{"SP#COM2", "SP#COM5"}));
+        QCOMPARE(find(m, "SP#COM2").status, 4);
+    }
+
+    // The adapter vanishes while a gauge is polled: requests end as time-outs, the interface
+    // leaves the list, and nothing waits for ever.
+    void unplugWhilePolling()
+    {
+        GaugeSimulator sim;
+        QVERIFY(sim.isValid());
+        sim.addGauge("TG1", 1, 0);
+        ports.addPort(sim.portName(), "USB serial", "maker", 0xc5a1, 0x000A);
+        interface_manager m(env());
+        settle(m, 1);
+        const interface_t item = m.getEnabledInterfaces().value(0);
+        QCOMPARE(item.portName, sim.portName());
+
+        orv_rs485 orv;
+        orv.setPortEnumerator(&ports);
+        orv.open(item);
+        Answers first;
+        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, 50, 0, -1, 0);
+        QVERIFY(first.wait(1));
+        QCOMPARE(first.got.first().error, 0);
+
+        sim.unplug();
+        ports.dropPort(item.portName);
+        QTest::ignoreMessage(QtDebugMsg, "Hot Unplug detected");
+        Answers after;
+        for (int i = 0; i < 3; ++i)
+            orv.send_orv_v1(1, 'T', "", after.cb(), -1, 3, 1, 20, 0, -1, 0);
+        QVERIFY(after.wait(3, 10000));
+        for (const orv_rs485_resp& r : after.got)
+            QCOMPARE(r.error, 1);
+
+        QSignalSpy removed(&m, &interface_manager::interfaceRemoved);
+        m.discoverInterfaces();
+        QCOMPARE(find(m, item.identifier).status, 4);
+        m.discoverInterfaces();
+        QCOMPARE(removed.size(), 1);
+        QVERIFY(m.getInterfaces().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCommInterfaces)
+#include "test_comm_interfaces.moc"

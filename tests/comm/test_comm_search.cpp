@@ -1,0 +1,223 @@
+// Device search on one interface against the gauge simulator.
+
+#include "commtesthelpers.h"
+#include "simports.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestCommSearch : public QObject
+{
+    Q_OBJECT
+    GaugeSimulator* sim = nullptr;
+    SimPortEnumerator ports;
+    orv_rs485* orv = nullptr;
+
+    void openWith(const QString& settings)
+    {
+        orv->open(simInterface(*sim, settings));
+        QVERIFY(orv->isOpen());
+    }
+    static QList<int> ints(const QSignalSpy& spy)
+    {
+        QList<int> out;
+        for (const auto& args : spy)
+            out << args.first().toInt();
+        return out;
+    }
+    QList<QByteArray> probes() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray& f : sim->received())
+            if (f.size() > 3 && f.at(3) == 'T')
+                out << f.left(3);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        sim = new GaugeSimulator;
+        QVERIFY(sim->isValid());
+        ports.clear();
+        ports.addPort(sim->portName());
+        orv = new orv_rs485;
+        orv->setPortEnumerator(&ports);
+    }
+    void cleanup()
+    {
+        delete orv;
+        delete sim;
+        orv = nullptr;
+        sim = nullptr;
+    }
+
+    void findsGauges_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("gaugeBaud");
+        QTest::addColumn<int>("gaugeAddress");
+        QTest::addColumn<bool>("answerFromNext"); // the gauge answers with address + 1
+        QTest::addColumn<QList<int>>("keys9600");
+        QTest::addColumn<QList<int>>("keys115200");
+        QTest::addColumn<int>("progressMax");
+        QTest::addColumn<int>("foundAddress");
+        QTest::addColumn<int>("foundBaud");
+        QTest::newRow("fixed baud") << "9600" << 9600 << 3 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 3
+                                    << 9600;
+        QTest::newRow("automatic baud detection") << "0" << 9600 << 2 << false << QList<int>{2} << QList<int>{2} << 2
+                                                  << 2 << 9600;
+        QTest::newRow("highest rate first") << "0" << 0 << 2 << false << QList<int>{2} << QList<int>{2} << 2 << 2
+                                            << 115200;
+        QTest::newRow("recorded under the answering address")
+            << "9600" << 9600 << 5 << true << QList<int>{5} << QList<int>{} << 1 << 6 << 9600;
+    }
+    void findsGauges()
+    {
+        QFETCH(QString, settings);
+        QFETCH(int, gaugeBaud);
+        QFETCH(int, gaugeAddress);
+        QFETCH(bool, answerFromNext);
+        QFETCH(QList<int>, keys9600);
+        QFETCH(QList<int>, keys115200);
+        QFETCH(int, progressMax);
+        QFETCH(int, foundAddress);
+        QFETCH(int, foundBaud);
+        sim->addGauge("TG" + QByteArray::number(gaugeAddress), gaugeAddress, gaugeBaud);
+        if (answerFromNext)
+            sim->setFault(gaugeAddress, SimFault::WrongAddress, -1);
+        openWith(settings);
+        QMultiMap<int, int> keys;
+        for (int a : keys9600)
+            keys.insert(9600, a);
+        for (int a : keys115200)
+            keys.insert(115200, a);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        QSignalSpy range(orv, &orv_rs485::changed_progress_range);
+        QSignalSpy progress(orv, &orv_rs485::update_progress_val);
+        orv->search(keys);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(range.size(), 1);
+        QCOMPARE(range.first().at(1).toInt(), progressMax);
+        QList<int> expected;
+        for (int i = 1; i <= progressMax; ++i)
+            expected << i;
+        expected << progressMax;
+        QCOMPARE(ints(progress), expected);
+        const QString entry = QString::number(foundAddress).rightJustified(3, '0') + "TG" +
+                              QString::number(gaugeAddress) + "@SP#" + sim->portName();
+        QCOMPARE(done.first().first().toStringList(), QStringList{entry});
+        QCOMPARE(orv->getFoundDevices(), QStringList{entry});
+        QCOMPARE(orv->getDeviceBaudrate(foundAddress), foundBaud);
+        int mn = -1, mx = -1;
+        orv->getProgressRange(mn, mx);
+        QCOMPARE(mx, progressMax);
+        QCOMPARE(orv->getProgressValue(), progressMax);
+    }
+
+    // Highest rate first; the first address of each rate three times unless found.
+    void probeOrder()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("0");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 3);
+        keys.insert(9600, 1);
+        keys.insert(9600, 2);
+        keys.insert(19200, 5);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(keys);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(probes(), (QList<QByteArray>{"005", "005", "005", "001", "002", "003"}));
+    }
+
+    void emptyKeysReportComplete()
+    {
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(19200, 1);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        QSignalSpy progress(orv, &orv_rs485::update_progress_val);
+        orv->search(keys);
+        QCOMPARE(ints(progress), QList<int>{1});
+        QTest::qWait(50);
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(orv->getProgressValue(), 1);
+    }
+
+    // A search that was cancelled leaves no late answer behind for the next one.
+    void cancelledSearchDoesNotLeakIntoTheNext_data()
+    {
+        QTest::addColumn<int>("how"); // 0 quit_search, 1 close and open, 2 open again
+        QTest::newRow("quit") << 0;
+        QTest::newRow("close and reopen") << 1;
+        QTest::newRow("reopen while searching") << 2;
+    }
+    void cancelledSearchDoesNotLeakIntoTheNext()
+    {
+        QFETCH(int, how);
+        // The cancelled search's probe finds a gauge the next search does not look for.
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> first;
+        first.insert(9600, 1);
+        QMultiMap<int, int> second;
+        second.insert(9600, 2);
+        second.insert(9600, 3);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(first);
+        if (how == 0) {
+            orv->quit_search();
+        } else if (how == 1) {
+            orv->close();
+            openWith("9600");
+        } else {
+            openWith("9600");
+        }
+        QSignalSpy progress(orv, &orv_rs485::update_progress_val);
+        orv->search(second); // not refused: the old search has ended
+        QVERIFY(done.wait(5000));
+        QTest::qWait(150);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(ints(progress), (QList<int>{1, 2, 2}));
+        QCOMPARE(orv->getFoundDevices(), QStringList());
+        QCOMPARE(orv->getDeviceBaudrate(1), -1);
+    }
+
+    void secondSearchWhileRunningIsIgnored()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        keys.insert(9600, 2);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        QSignalSpy range(orv, &orv_rs485::changed_progress_range);
+        orv->search(keys);
+        orv->search(keys);
+        QVERIFY(done.wait(5000));
+        QTest::qWait(100);
+        QCOMPARE(range.size(), 1);
+        QCOMPARE(done.size(), 1);
+    }
+
+    void fatalErrorEndsSearchWithoutCompletion()
+    {
+        interface_t i = simInterface(*sim, "9600");
+        i.portName = "/dev/lumeroc-missing";
+        orv->open(i);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        QSignalSpy fatal(orv, &orv_rs485::fatalError);
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        orv->search(keys);
+        QVERIFY(fatal.wait(3000));
+        QTest::qWait(100);
+        QCOMPARE(fatal.size(), 1);
+        QCOMPARE(done.size(), 0);
+        QVERIFY(!orv->isOpen());
+    }
+};
+
+QTEST_MAIN(TestCommSearch)
+#include "test_comm_search.moc"

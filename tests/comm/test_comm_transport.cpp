@@ -1,0 +1,144 @@
+// The serial transport worker on its own, against the gauge simulator.
+
+#include "gaugesim.h"
+#include "sercom_232.h"
+#include "simports.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestCommTransport : public QObject
+{
+    Q_OBJECT
+    GaugeSimulator* sim = nullptr;
+    SimPortEnumerator ports;
+    sercom_232* t = nullptr;
+    QList<sc_resp> got;
+
+    sc_task task(const QByteArray& body, int baud = 9600, int timeoutMs = 40)
+    {
+        sc_task k;
+        k.request = body + char(0) + '\r';
+        k.request[k.request.size() - 2] = checksumOf(body);
+        k.baudrate = baud;
+        k.timeoutMs = timeoutMs;
+        k.requestDelayMs = 0;
+        k.callback = [this](sc_resp r) { got.append(r); };
+        return k;
+    }
+    static char checksumOf(const QByteArray& f)
+    {
+        unsigned s = 0;
+        for (char c : f)
+            s += static_cast<unsigned char>(c);
+        return char(s % 64 + 64);
+    }
+    bool waitFor(int n)
+    {
+        QElapsedTimer e;
+        e.start();
+        while (got.size() < n && e.elapsed() < 5000)
+            QTest::qWait(2);
+        return got.size() >= n;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        got.clear();
+        sim = new GaugeSimulator;
+        QVERIFY(sim->isValid());
+        sim->addGauge("TG1", 1, 9600);
+        sim->addGauge("TG2", 2, 19200);
+        ports.clear();
+        ports.addPort(sim->portName());
+        t = new sercom_232;
+        t->setPortEnumerator(&ports);
+        t->open(sim->portName(), 9600);
+    }
+    void cleanup()
+    {
+        delete t;
+        delete sim;
+    }
+
+    void exchanges_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("timeout");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("answer") << QByteArray("001T") << 9600 << 40 << false << QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
+        QTest::newRow("baud switch") << QByteArray("002T") << 19200 << 40 << false
+                                     << QByteArray("002TTG2") + checksumOf("002TTG2") + '\r';
+        QTest::newRow("zero budget always times out") << QByteArray("001T") << 9600 << 0 << true << QByteArray();
+        QTest::newRow("nobody there") << QByteArray("009T") << 9600 << 20 << true << QByteArray();
+    }
+    void exchanges()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, baud);
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, timeout);
+        QFETCH(QByteArray, data);
+        t->transaction(task(body, baud, timeoutMs));
+        QVERIFY(waitFor(1));
+        QCOMPARE(got.first().timeout, timeout);
+        if (!timeout)
+            QCOMPARE(got.first().data, data);
+        else
+            QVERIFY(got.first().data.startsWith("Wait read response timeout with message"));
+        QVERIFY(got.first().timestamp > 0);
+        QVERIFY(got.first().durationMs >= 0);
+    }
+
+    void reopenDelayReopensForTheNextTask()
+    {
+        sc_task k = task("001T");
+        k.reopenDelayMs = 30;
+        t->transaction(k);
+        t->transaction(task("001T"));
+        QVERIFY(waitFor(2));
+        QVERIFY(!got.at(0).timeout);
+        QVERIFY(!got.at(1).timeout);
+    }
+
+    // Closing answers the task in hand and the queued ones; a later open works again.
+    void closeAnswersEveryTask()
+    {
+        sim->setDelayMs(1, 30);
+        sim->setFault(1, SimFault::Late, -1);
+        for (int i = 0; i < 4; ++i)
+            t->transaction(task("001T", 9600, 100));
+        QTest::qWait(5);
+        t->close();
+        QVERIFY(waitFor(4));
+        int dropped = 0;
+        for (const sc_resp& r : got)
+            if (r.timeout && r.data.startsWith("Device not opened with message"))
+                ++dropped;
+        QVERIFY(dropped >= 3);
+        sim->clearFaults(1);
+        got.clear();
+        t->open(sim->portName(), 9600);
+        t->transaction(task("001T"));
+        QVERIFY(waitFor(1));
+        QVERIFY(!got.first().timeout);
+    }
+
+    void destructionAnswersTheQueue()
+    {
+        sim->setDelayMs(1, 30);
+        sim->setFault(1, SimFault::Late, -1);
+        for (int i = 0; i < 4; ++i)
+            t->transaction(task("001T", 9600, 100));
+        QTest::qWait(5);
+        delete t;
+        t = nullptr;
+        QCOMPARE(got.size(), 4);
+    }
+};
+
+QTEST_MAIN(TestCommTransport)
+#include "test_comm_transport.moc"

@@ -1,0 +1,520 @@
+#include "curvetracker.h"
+#include "markercurve.h"
+#include "plotcurve.h"
+#include "plotpressure.h"
+#include "plottestsupport.h"
+#include "seriesdata.h"
+
+#include <QImage>
+#include <QtTest>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+
+class CurveTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void segmentsAndGaps_data();
+    void segmentsAndGaps();
+    void errorBeforeFirstSample();
+    void statusRuns();
+    void markerSymbols_data();
+    void markerSymbols();
+    void markerThinning();
+    void markerColourKeepsSymbol();
+    void updatesDoNotShareTheSeries_data();
+    void updatesDoNotShareTheSeries();
+    void reductionStillDrawsShortSeries();
+    void trackerRows_data();
+    void trackerRows();
+    void trackerTime_data();
+    void trackerTime();
+    void liveCurveRendered();
+    void invalidReadingsBreakTheLine();
+    void decimatedLooksLikeRaw_data();
+    void decimatedLooksLikeRaw();
+
+private:
+    std::unique_ptr<TestUnits> units;
+};
+
+void CurveTest::init()
+{
+    units.reset(new TestUnits);
+}
+
+void CurveTest::cleanup()
+{
+    units.reset();
+}
+
+namespace {
+struct Rig
+{
+    Rig()
+    {
+        curve.setDataPointer(&channel.md);
+        curve.attachToPlot(&plot);
+    }
+    ~Rig() { curve.detachFromPlot(); }
+    PlotPressure plot;
+    FakeChannel channel;
+    PlotCurve curve{QStringLiteral("gauge")};
+};
+
+QList<int> L(std::initializer_list<int> l) { return QList<int>(l); }
+}
+
+// Script: 'n' normal sample, 'e' error-1 reply; samples one second apart.
+void CurveTest::segmentsAndGaps_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("batch");   // all at once, one update at the end
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<QList<int>>("stops");
+    QTest::addColumn<QList<int>>("gapStarts");
+    QTest::addColumn<QList<int>>("gapStops");
+    const QString tenGapTen = QString(10, 'n') + "e" + QString(10, 'n');
+    QTest::newRow("live") << tenGapTen << false << L({0, 10}) << L({9}) << L({9}) << L({10});
+    QTest::newRow("batch") << tenGapTen << true << L({0, 10}) << L({9}) << L({9}) << L({10});
+    QTest::newRow("two replies one gap") << "nnneennn" << false << L({0, 3}) << L({2}) << L({2}) << L({3});
+    QTest::newRow("gap at the end") << "nnne" << false << L({0}) << L({2}) << L({2}) << L({});
+    QTest::newRow("no gap") << "nnnn" << false << L({0}) << L({}) << L({}) << L({});
+}
+
+void CurveTest::segmentsAndGaps()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, batch);
+    QFETCH(QList<int>, starts);
+    QFETCH(QList<int>, stops);
+    QFETCH(QList<int>, gapStarts);
+    QFETCH(QList<int>, gapStops);
+
+    Rig rig;
+    double t = 0;
+    int samples = 0;
+    for (QChar c : script) {
+        if (c == 'n') {
+            rig.channel.add(t, 1e-3 * (samples + 1), 0, !batch);
+            ++samples;
+        } else {
+            rig.channel.addError(t - 0.5, !batch);
+        }
+        t += 1.0;
+    }
+    if (batch)
+        rig.curve.newCurveData();
+
+    QCOMPARE(rig.curve.segmentStarts(), starts);
+    QCOMPARE(rig.curve.segmentStops(), stops);
+    QCOMPARE(rig.curve.error1Starts(), gapStarts);
+    QCOMPARE(rig.curve.error1Stops(), gapStops);
+    QCOMPARE(int(rig.curve.dataSize()), samples);
+    if (!gapStarts.isEmpty()) {
+        QVERIFY(rig.curve.hasError1());
+        QCOMPARE(int(rig.curve.markerCurve(2)->dataSize()), gapStarts.size());
+    }
+    if (!gapStops.isEmpty()) {
+        const double before = rig.channel.md.times[gapStarts[0]];
+        const double after = rig.channel.md.times[gapStops[0]];
+        QVERIFY(!rig.curve.isError1At(before));
+        QVERIFY(!rig.curve.isError1At(after));
+        QVERIFY(rig.curve.isError1At((before + after) / 2));
+    }
+}
+
+// A reply before any sample has no sample to hang on: nothing before index 0 is read.
+void CurveTest::errorBeforeFirstSample()
+{
+    Rig rig;
+    rig.channel.addError(0.0);
+    QVERIFY(rig.curve.hasError1());
+    QVERIFY(rig.curve.error1Starts().isEmpty());
+    QCOMPARE(int(rig.curve.markerCurve(2)->dataSize()), 0);
+    rig.channel.add(1.0, 5e-3);
+    rig.channel.add(2.0, 6e-3);
+    QCOMPARE(rig.curve.segmentStarts(), L({0}));
+    QVERIFY(rig.curve.segmentStops().isEmpty());
+    QVERIFY(rig.curve.isError1At(0.5));
+    QVERIFY(!rig.curve.isError1At(1.5));
+
+    // The same in one batch, with the reply older than the first sample.
+    Rig batch;
+    batch.channel.addError(0.0, false);
+    for (int i = 1; i <= 5; ++i)
+        batch.channel.add(i, 1e-3, 0, false);
+    batch.curve.newCurveData();
+    QVERIFY(batch.curve.error1Starts().isEmpty());
+    QCOMPARE(batch.curve.segmentStarts(), L({0}));
+}
+
+void CurveTest::statusRuns()
+{
+    Rig rig;
+    // Underrange at 5, 6, 7 then normal; underrange then overrange keeps the run open.
+    const int flags[] = {0, 0, 0, 0, 0, 2, 2, 2, 0, 2, 4, 2, 0};
+    for (int i = 0; i < int(sizeof flags / sizeof *flags); ++i)
+        rig.channel.add(i, 1e-3, flags[i]);
+    QVERIFY(rig.curve.isUnderrangeAt(5));
+    QVERIFY(rig.curve.isUnderrangeAt(7));
+    QVERIFY(!rig.curve.isUnderrangeAt(8));
+    QVERIFY(rig.curve.isUnderrangeAt(10));  // the overrange sample lies inside the open run
+    QVERIFY(rig.curve.isOverrangeAt(10));
+    QCOMPARE(int(rig.curve.markerCurve(0)->dataSize()), 5);
+    QCOMPARE(int(rig.curve.markerCurve(1)->dataSize()), 1);
+
+    rig.curve.setTimeOffset(5);
+    rig.curve.setTimeOffset(3);
+    QVERIFY(rig.curve.isUnderrangeAt(13));
+    QVERIFY(!rig.curve.isUnderrangeAt(5));
+    QCOMPARE(rig.curve.markerCurve(0)->sample(0).x(), 13.0);
+}
+
+void CurveTest::markerSymbols_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("error1");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("symbolClass");
+    QTest::addColumn<bool>("below");  // symbol hangs below the sample
+    QTest::newRow("UR") << 2 << false << 0 << "ArrowSymbol" << true;
+    QTest::newRow("OR") << 4 << false << 1 << "ArrowSymbol" << false;
+    QTest::newRow("Error1") << 0 << true << 2 << "ThunderboltSymbol" << false;
+    QTest::newRow("SEDIS") << 16 << false << 3 << "SEDISSymbol" << false;
+}
+
+void CurveTest::markerSymbols()
+{
+    QFETCH(int, flag);
+    QFETCH(bool, error1);
+    QFETCH(int, type);
+    QFETCH(QString, symbolClass);
+    QFETCH(bool, below);
+
+    Rig rig;
+    rig.curve.setColor(Qt::red);
+    for (int i = 0; i < 6; ++i) {
+        rig.channel.add(i, 2e-3, i == 3 ? flag : 0);
+        if (error1 && i == 3)
+            rig.channel.addError(3.5);
+    }
+    MarkerCurve* m = rig.curve.markerCurve(type);
+    QCOMPARE(m->rtti(), int(QwtPlotItem::Rtti_PlotUserItem));
+    QCOMPARE(int(m->dataSize()), 1);
+    QCOMPARE(m->sample(0), QPointF(3.0, 2e-3));
+    for (int other = 0; other < 4; ++other) {
+        if (other != type)
+            QCOMPARE(int(rig.curve.markerCurve(other)->dataSize()), 0);
+    }
+    const QwtSymbol* s = m->symbol();
+    QVERIFY(s);
+    const QString cls = QString::fromLatin1(typeid(*s).name());
+    QVERIFY2(cls.endsWith(symbolClass), qPrintable(cls));
+    QCOMPARE(s->pen().color(), QColor(Qt::red));
+    const QRectF shape = s->path().boundingRect();
+    if (type == 2) {
+        QVERIFY(shape.top() < 0 && shape.bottom() > 0);  // centred on the sample
+    } else if (below) {
+        QVERIFY(shape.top() >= 0 && shape.bottom() > 0);
+    } else {
+        QVERIFY(shape.bottom() <= 0.001 && shape.top() < 0);
+    }
+    // Marker curves stay out of curve searches and the legend.
+    QCOMPARE(rig.plot.itemList(QwtPlotItem::Rtti_PlotCurve).size(), 1);
+    QVERIFY(!m->testItemAttribute(QwtPlotItem::Legend));
+}
+
+void CurveTest::markerThinning()
+{
+    QPolygonF points;
+    for (int x = 0; x < 200; x += 2)
+        points << QPointF(x, 10);
+    const QPolygonF thin = MarkerCurve::thinned(points, true);
+    QCOMPARE(thin.size(), 10);  // 0, 22, 44, ...
+    QCOMPARE(thin[1].x(), 22.0);
+    QCOMPARE(MarkerCurve::thinned(points, false).size(), points.size());
+}
+
+void CurveTest::markerColourKeepsSymbol()
+{
+    MarkerCurve m(QStringLiteral("underrange"));
+    m.setMarkerType(1);
+    const QwtSymbol* s = m.symbol();
+    m.setColor(Qt::black);  // unchanged colour: no new symbol
+    QCOMPARE(m.symbol(), s);
+    m.setMarkerType(1);
+    QCOMPARE(m.symbol(), s);
+    m.setColor(Qt::blue);
+    QVERIFY(m.symbol() != s);
+}
+
+void CurveTest::updatesDoNotShareTheSeries_data()
+{
+    QTest::addColumn<bool>("reduction");
+    QTest::newRow("plain") << false;
+    QTest::newRow("reduced") << true;
+}
+
+// A store that kept a share of the series would make every new sample copy it whole.
+void CurveTest::updatesDoNotShareTheSeries()
+{
+    QFETCH(bool, reduction);
+    Rig rig;
+    rig.channel.md.times.reserve(30000);
+    rig.channel.md.values.reserve(30000);
+    rig.curve.setDataReductionEnabled(reduction);
+    rig.curve.setDataReductionFactor(2);
+    for (int i = 0; i < 20000; ++i)
+        rig.channel.add(i, 1e-3 + i * 1e-7, 0, false);
+    rig.curve.newCurveData();
+    QVERIFY(rig.channel.md.times.isDetached());
+    QVERIFY(rig.channel.md.values.isDetached());
+    const double* before = rig.channel.md.times.constData();
+    rig.channel.add(20000, 1e-3);
+    QCOMPARE(rig.channel.md.times.constData(), before);
+    QCOMPARE(rig.curve.boundingRect().right(), 20000.0);
+    QCOMPARE(int(rig.curve.dataSize()), reduction ? 2501 : 20001);
+}
+
+// Reduction switched on for a series too short to reduce still draws the line.
+void CurveTest::reductionStillDrawsShortSeries()
+{
+    Rig rig;
+    rig.plot.resize(600, 400);
+    rig.curve.setColor(Qt::red);
+    QPen pen = rig.curve.pen();
+    pen.setWidth(3);
+    rig.curve.setPen(pen);
+    rig.curve.setDataReductionEnabled(true);
+    rig.curve.setDataReductionFactor(5);
+    for (int i = 0; i < 8; ++i)
+        rig.channel.add(i, 1e-2);
+    QCOMPARE(rig.curve.reducedSegmentStarts(), L({0}));
+    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 10);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-3, 1e-1);
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor c = img.pixelColor(int(xm.transform(3.5)), int(ym.transform(1e-2)));
+    QCOMPARE(c, QColor(Qt::red));
+}
+
+void CurveTest::trackerRows_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("expected");   // text the row must hold, empty: no row
+    QTest::newRow("interpolated") << 0.5 << true << "1.500E-03";
+    QTest::newRow("first sample") << 0.0 << true << "1.000E-03";
+    QTest::newRow("last sample") << 4.0 << true << "3.000E-03";
+    QTest::newRow("before") << -1.0 << true << "";
+    QTest::newRow("after") << 9.0 << true << "";
+    QTest::newRow("hidden") << 1.5 << false << "";
+    QTest::newRow("underrange shows when hidden") << 3.0 << false << "Underrange";
+}
+
+void CurveTest::trackerRows()
+{
+    QFETCH(double, t);
+    QFETCH(bool, visible);
+    QFETCH(QString, expected);
+    Rig rig;
+    rig.curve.setTitle(QStringLiteral("<b>gauge</b> & \"%1\""));
+    const double values[] = {1e-3, 2e-3, 2e-3, 2e-3, 3e-3};
+    for (int i = 0; i < 5; ++i)
+        rig.channel.add(i, values[i], i == 3 ? 2 : 0);
+    rig.curve.setCurveVisible(visible);
+    CurveTracker* tracker = rig.plot.getTracker();
+    QVERIFY(tracker);
+    const QString row = tracker->curveRowAt(&rig.curve, QPointF(t, 0));
+    const QString text = tracker->trackerTextF(QPointF(t, 0)).text();
+    if (expected.isEmpty()) {
+        QVERIFY(row.isEmpty());
+        QCOMPARE(text, QStringLiteral("<table></table>"));
+        return;
+    }
+    QVERIFY2(row.contains(expected), qPrintable(row));
+    // The title is escaped: no markup of its own, no placeholder taken.
+    QVERIFY2(row.contains(QStringLiteral("&lt;b&gt;gauge&lt;/b&gt; &amp; &quot;%1&quot;")), qPrintable(row));
+    QVERIFY(!row.contains(QStringLiteral("<b>gauge")));
+    QVERIFY(row.contains(QStringLiteral("color=#000000")));
+    QVERIFY(text.startsWith(QStringLiteral("<table><tr><td><b>Time</b>")));
+    QVERIFY(text.endsWith(row + QStringLiteral("</table>")));
+}
+
+void CurveTest::trackerTime_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "00:00:00:00:000";
+    QTest::newRow("day hour minute second") << 90061.25 << "01:01:01:01:250";
+    QTest::newRow("negative") << -1.5 << "00:00:00:-1:500";
+}
+
+void CurveTest::trackerTime()
+{
+    QFETCH(double, t);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(CurveTracker::timeString(t), text);
+}
+
+namespace {
+int countColour(const QImage& img, const QRect& area, const QColor& c)
+{
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixelColor(x, y) == c)
+                ++n;
+    return n;
+}
+}
+
+// A live curve fed sample by sample, drawn offscreen: the line, its gap and its
+// markers appear where the values say.
+void CurveTest::liveCurveRendered()
+{
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.show();
+    rig.curve.setColor(QColor(200, 0, 0));
+    QPen pen = rig.curve.pen();
+    pen.setWidth(2);
+    rig.curve.setPen(pen);
+    // 0..9 at 1e-2, an error reply, 10..19 at 1e-4, underrange at 15.
+    for (int i = 0; i < 20; ++i) {
+        rig.channel.add(i, i < 10 ? 1e-2 : 1e-4, i == 15 ? 2 : 0);
+        if (i == 9)
+            rig.channel.addError(9.5);
+    }
+    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 20);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor red(200, 0, 0);
+    auto px = [&](double t) { return int(xm.transform(t)); };
+    auto py = [&](double v) { return int(ym.transform(v)); };
+
+    // Line at 1e-2 between samples 2 and 7, and at 1e-4 between 11 and 14.
+    QVERIFY(countColour(img, QRect(px(4), py(1e-2) - 2, 3, 5), red) > 0);
+    QVERIFY(countColour(img, QRect(px(12), py(1e-4) - 2, 3, 5), red) > 0);
+    // No line over the gap between samples 9 and 10 (between the two levels).
+    QCOMPARE(countColour(img, QRect(px(9.3), py(1e-2) + 6, px(9.7) - px(9.3), py(1e-4) - py(1e-2) - 12), red), 0);
+    // The thunderbolt sits on sample 9, the underrange arrow hangs below sample 15.
+    QVERIFY(countColour(img, QRect(px(9) - 6, py(1e-2) - 8, 13, 17), red) > 6);
+    QVERIFY(countColour(img, QRect(px(15) - 3, py(1e-4) + 4, 7, 5), red) > 2);
+    QCOMPARE(countColour(img, QRect(px(15) - 3, py(1e-4) - 9, 7, 5), red), 0);
+    // Nothing above the plotted values.
+    QCOMPARE(countColour(img, QRect(0, 0, img.width(), py(1e-2) - 12), red), 0);
+}
+
+// NaN and non-positive readings cannot be drawn on a log axis: the line breaks there
+// instead of running off to the canvas border.
+void CurveTest::invalidReadingsBreakTheLine()
+{
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);  // its line sample would count as blue pixels
+    rig.curve.setColor(QColor(0, 0, 200));
+    for (int i = 0; i < 20; ++i) {
+        double v = 1e-3;
+        if (i == 8)
+            v = std::nan("");
+        if (i == 12)
+            v = -1.0;
+        rig.channel.add(i, v);
+    }
+    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 20);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor blue(0, 0, 200);
+    const int y = int(ym.transform(1e-3));
+    QVERIFY(countColour(img, QRect(int(xm.transform(3)), y - 1, 3, 3), blue) > 0);
+    QVERIFY(countColour(img, QRect(int(xm.transform(15)), y - 1, 3, 3), blue) > 0);
+    // No vertical run away from the value row anywhere.
+    QCOMPARE(countColour(img, QRect(0, y + 4, img.width(), img.height() - y - 4), blue), 0);
+    QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
+    // Gaps around the bad readings.
+    QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+void CurveTest::decimatedLooksLikeRaw_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<double>("xFrom");
+    QTest::addColumn<double>("xTo");
+    QTest::newRow("200000 whole") << 200000 << 0.0 << 200000.0;
+    QTest::newRow("200000 zoomed") << 200000 << 51234.5 << 52234.5;
+    QTest::newRow("sparse") << 300 << 0.0 << 300.0;
+}
+
+// The per-column reduction must paint the same pixels as the raw points would.
+void CurveTest::decimatedLooksLikeRaw()
+{
+    QFETCH(int, n);
+    QFETCH(double, xFrom);
+    QFETCH(double, xTo);
+    Rig rig;
+    rig.plot.resize(700, 400);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(Qt::black);
+    QwtPlotCurve raw(QStringLiteral("raw"));
+    raw.setPaintAttribute(QwtPlotCurve::FilterPoints, false);
+    raw.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+    raw.setRenderHint(QwtPlotItem::RenderAntialiased, false);
+    raw.setPen(QPen(Qt::black, 0));
+    QVector<QPointF> points;
+    quint32 seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = double((seed >> 8) % 1000) / 1000.0;
+        const double v = 1e-3 * std::exp(-double(i) / n * 4.0) * (1.0 + noise);
+        rig.channel.add(i, v, 0, false);
+        points.append(QPointF(i, v));
+    }
+    rig.curve.newCurveData();
+    raw.setSamples(points);
+    rig.plot.setAxisScale(QwtPlot::xBottom, xFrom, xTo);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1e-2);
+    rig.plot.updateAxes();
+    rig.plot.updateLayout();
+
+    rig.plot.replot();
+    const QImage mine = rig.plot.canvas()->grab().toImage();
+    rig.curve.detach();
+    raw.attach(&rig.plot);
+    rig.plot.replot();
+    const QImage theirs = rig.plot.canvas()->grab().toImage();
+    raw.detach();
+    rig.curve.attach(&rig.plot);
+
+    if (qEnvironmentVariableIsSet("LM_DUMP"))
+        mine.save("/tmp/mine.png"), theirs.save("/tmp/theirs.png");
+    QCOMPARE(mine.size(), theirs.size());
+    int inked = 0, differ = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+        for (int x = 0; x < mine.width(); ++x) {
+            const bool a = mine.pixelColor(x, y) == QColor(Qt::black);
+            const bool b = theirs.pixelColor(x, y) == QColor(Qt::black);
+            inked += b;
+            differ += a != b;
+        }
+    }
+    QVERIFY(inked > 100);
+    QVERIFY2(differ * 50 <= inked, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(inked)));
+}
+
+QTEST_MAIN(CurveTest)
+#include "test_plot_curve.moc"

@@ -1,0 +1,161 @@
+#include "scaleengines.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QtTest>
+#include <qwt_scale_div.h>
+
+class ScalesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logDivision_data();
+    void logDivision();
+    void logLabel();
+    void relativeLabels_data();
+    void relativeLabels();
+    void absoluteLabels_data();
+    void absoluteLabels();
+    void dateAutoScale();
+};
+
+void ScalesTest::logDivision_data()
+{
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<double>("x2");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("linear");     // divided linearly (less than a decade)
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<QList<double>>("majors");
+
+    QTest::newRow("under a decade") << 2e-3 << 8e-3 << 0.0 << true << 2e-3 << 8e-3 << QList<double>();
+    QTest::newRow("negative step narrow") << 2e-3 << 8e-3 << -1.0 << true << 2e-3 << 8e-3 << QList<double>();
+    QTest::newRow("four decades") << 1e-5 << 1e-1 << 0.0 << false << 1e-5 << 1e-1
+                                  << QList<double>{1e-5, 1e-4, 1e-3, 1e-2, 1e-1};
+    QTest::newRow("inverted") << 1e-1 << 1e-5 << 0.0 << false << 1e-1 << 1e-5
+                              << QList<double>{1e-5, 1e-4, 1e-3, 1e-2, 1e-1};
+    QTest::newRow("reaches zero") << 0.0 << 1.0 << 0.0 << false << 1e-100 << 1.0 << QList<double>();
+}
+
+void ScalesTest::logDivision()
+{
+    QFETCH(double, x1);
+    QFETCH(double, x2);
+    QFETCH(double, step);
+    QFETCH(bool, linear);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(QList<double>, majors);
+
+    LogScaleEngine engine;
+    const QwtScaleDiv div = engine.divideScale(x1, x2, 10, 10, step);
+    QCOMPARE(div.lowerBound(), lower);
+    QCOMPARE(div.upperBound(), upper);
+    QList<double> ticks = div.ticks(QwtScaleDiv::MajorTick);
+    std::sort(ticks.begin(), ticks.end());
+    if (linear) {
+        // Linear steps: equal distances between the major ticks.
+        QVERIFY(ticks.size() >= 3);
+        const double d = ticks[1] - ticks[0];
+        for (int i = 2; i < ticks.size(); ++i)
+            QVERIFY(qAbs((ticks[i] - ticks[i - 1]) - d) < d * 1e-6);
+    } else if (!majors.isEmpty()) {
+        QCOMPARE(ticks.size(), majors.size());
+        for (int i = 0; i < ticks.size(); ++i)
+            QVERIFY2(qAbs(ticks[i] / majors[i] - 1.0) < 1e-9, qPrintable(QString::number(ticks[i])));
+    } else {
+        // Whole decades only, each step at least one decade.
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY(ticks[i] / ticks[i - 1] >= 9.999);
+    }
+}
+
+void ScalesTest::logLabel()
+{
+    LogScaleDraw draw;
+    QCOMPARE(draw.label(0.001).text(), QStringLiteral("1.0000E-03"));
+    QCOMPARE(draw.label(2500).text(), QStringLiteral("2.5000E+03"));
+}
+
+void ScalesTest::relativeLabels_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "00:00";
+    QTest::newRow("fraction dropped") << 59.9 << "00:59";
+    QTest::newRow("minutes") << 75.0 << "01:15";
+    QTest::newRow("one hour") << 3600.0 << "01:00:00";
+    QTest::newRow("hours") << 3725.0 << "01:02:05";
+    QTest::newRow("days") << 90061.0 << "1:01:01:01";
+    QTest::newRow("a day keeps its hours") << 86465.0 << "1:00:01:05";
+    QTest::newRow("exactly a day") << 86400.0 << "1:00:00:00";
+    QTest::newRow("negative") << -30.0 << "-00:30";
+    QTest::newRow("negative minutes") << -75.0 << "-01:15";
+}
+
+void ScalesTest::relativeLabels()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+    ISODateScaleDraw draw;
+    QCOMPARE(draw.label(seconds).text(), text);
+}
+
+void ScalesTest::absoluteLabels_data()
+{
+    // The tests run with TZ=Europe/Berlin; summer time began 2026-03-29 01:00 UTC.
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("wallClock");
+    const qint64 start = QDateTime(QDate(2026, 3, 28), QTime(23, 0), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("winter time") << start << 0.0 << "2026-03-29 00:00:00";
+    QTest::newRow("just before the change") << start << 7199.0 << "2026-03-29 01:59:59";
+    QTest::newRow("after the change") << start << 7200.0 << "2026-03-29 03:00:00";
+    QTest::newRow("hours later") << start << 5 * 3600.0 + 1.5 << "2026-03-29 06:00:01";
+    const qint64 autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("autumn summer time") << autumn << 0.0 << "2026-10-25 02:30:00";
+    QTest::newRow("autumn winter time") << autumn << 3600.0 << "2026-10-25 02:30:00";
+}
+
+void ScalesTest::absoluteLabels()
+{
+    QFETCH(qint64, start);
+    QFETCH(double, value);
+    QFETCH(QString, wallClock);
+    if (QDateTime::fromMSecsSinceEpoch(start, Qt::LocalTime).timeZone().id() != "Europe/Berlin"
+        && qgetenv("TZ") != "Europe/Berlin")
+        QSKIP("needs TZ=Europe/Berlin");
+
+    DateScaleDraw draw(Qt::UTC, start);
+    draw.setTimeSpec(Qt::OffsetFromUTC);
+    const QDateTime shown = QDateTime::fromMSecsSinceEpoch(qint64(draw.wallClockMsecs(value)), Qt::UTC);
+    QCOMPARE(shown.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), wallClock);
+    // The label shows the same wall-clock time (ticks as on a time axis of two hours).
+    draw.setScaleDiv(QwtLinearScaleEngine(10).divideScale(0, 7200, 10, 5));
+    const QString label = draw.label(value).text();
+    QVERIFY2(label.contains(wallClock.mid(11, 5)), qPrintable(label));
+}
+
+void ScalesTest::dateAutoScale()
+{
+    const qint64 start = QDateTime(QDate(2026, 6, 1), QTime(10, 3, 17), Qt::UTC).toMSecsSinceEpoch();
+    DateScaleEngine engine(Qt::UTC, start);
+    double x1 = 0, x2 = 3600, step = -1;
+    engine.autoScale(10, x1, x2, step);
+    QCOMPARE(step, 600.0);
+    // Aligned outward to 10-minute marks, expressed as seconds after the start.
+    QCOMPARE(x1, -197.0);   // 10:00:00
+    QCOMPARE(x2, 4003.0);   // 11:10:00
+    QVERIFY(x1 <= 0 && x2 >= 3600);
+
+    double y1 = 0, y2 = 3600, step0 = -1, y1b = 0, y2b = 3600, step1 = -1;
+    engine.autoScale(0, y1, y2, step0);
+    engine.autoScale(1, y1b, y2b, step1);
+    QCOMPARE(step0, step1);
+    QCOMPARE(y1, y1b);
+    QCOMPARE(y2, y2b);
+}
+
+QTEST_MAIN(ScalesTest)
+#include "test_plot_scales.moc"

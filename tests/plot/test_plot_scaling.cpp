@@ -1,0 +1,328 @@
+#include "markercurve.h"
+#include "plotcurve.h"
+#include "plotlegenditem.h"
+#include "plotmanager.h"
+#include "plotpressure.h"
+#include "plotsettings.h"
+#include "scaleengines.h"
+#include "plottestsupport.h"
+
+#include <QMouseEvent>
+#include <QtTest>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
+
+class ScalingTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void emptyPlotRange_data();
+    void emptyPlotRange();
+    void rangeFromCurves_data();
+    void rangeFromCurves();
+    void decadeSteps_data();
+    void decadeSteps();
+    void storedDataRescale();
+    void firstSampleAndTimeAxis();
+    void rightClickRescales();
+    void unitChange();
+    void pressurePlotLayout();
+    void lookRoundTrip();
+    void managerSwitches();
+
+private:
+    std::unique_ptr<TestUnits> units;
+};
+
+void ScalingTest::init() { units.reset(new TestUnits); }
+void ScalingTest::cleanup() { units.reset(); }
+
+namespace {
+QPair<double, double> yRange(const Plot& p)
+{
+    return {p.getAxisYMin(), p.getAxisYMax()};
+}
+bool near(double a, double b) { return qAbs(a - b) <= 1e-9 * qMax(qAbs(a), qAbs(b)); }
+}
+
+void ScalingTest::emptyPlotRange_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("linear") << false << false << 0.0 << 200000.0;
+    QTest::newRow("log") << true << false << 1.0e-8 << 200000.0;
+    QTest::newRow("linear relative") << false << true << -200000.0 << 200000.0;
+}
+
+void ScalingTest::emptyPlotRange()
+{
+    QFETCH(bool, log);
+    QFETCH(bool, relative);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    units->manager.setPressureUnit(QStringLiteral("Pa"));
+    QCOMPARE(Plot::pressureUnitFactor(), 100.0);
+    Plot plot;
+    plot.setLogarithmicAxisY(log);
+    plot.setRelativePressureMode(relative);
+    plot.doScaleYAxis();
+    QVERIFY(near(plot.getAxisYMin(), low));
+    QVERIFY(near(plot.getAxisYMax(), high));
+}
+
+void ScalingTest::rangeFromCurves_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("positive") << true << false << 2.0e-3 << 5.0e-2 << 1.0e-3 << 7.5e-2;
+    QTest::newRow("all negative") << false << true << -900.0 << -100.0 << -1350.0 << -50.0;
+    QTest::newRow("across zero") << false << true << -900.0 << 500.0 << -1350.0 << 750.0;
+    QTest::newRow("minimum zero keeps range") << false << false << 0.0 << 5.0 << 1.0 << 2.0;
+}
+
+void ScalingTest::rangeFromCurves()
+{
+    QFETCH(bool, log);
+    QFETCH(bool, relative);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    Plot plot;
+    plot.setLogarithmicAxisY(log);
+    plot.setRelativePressureMode(relative);
+    plot.setAxisScale(QwtPlot::yLeft, 1.0, 2.0);
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    ch.add(0, minimum, 0, false);
+    ch.add(1, maximum, 0, false);
+    QSignalSpy replots(&plot, &Plot::plotReploted);
+    plot.doScaleYAxis();
+    QCOMPARE(replots.count(), 1);
+    QVERIFY2(near(plot.getAxisYMin(), low), qPrintable(QString::number(plot.getAxisYMin())));
+    QVERIFY2(near(plot.getAxisYMax(), high), qPrintable(QString::number(plot.getAxisYMax())));
+    curve.detachFromPlot();
+}
+
+void ScalingTest::decadeSteps_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<bool>("decade");
+    QTest::addColumn<bool>("lower");  // expand the lower bound, else the upper
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("arg");
+    QTest::addColumn<double>("to");
+    QTest::newRow("min to its decade") << true << true << true << 2.5e-5 << 1e-9 << 1.0e-5;
+    QTest::newRow("min from a decade") << true << true << true << 1.0e-5 << 1e-9 << 1.0e-6;
+    QTest::newRow("max rounds up") << true << true << false << 999.99 << 1e6 << 10000.0;
+    QTest::newRow("max 2000") << true << true << false << 2000.0 << 1e6 << 10000.0;
+    QTest::newRow("off min") << true << false << true << 2.5e-5 << 1e-9 << 2.5e-5;
+    QTest::newRow("off max") << true << false << false << 999.99 << 1e6 << 999.99;
+    QTest::newRow("linear min") << false << true << true << 5.0 << -3.0 << -3.0;
+    QTest::newRow("linear max") << false << true << false << 50.0 << 70.0 << 70.0;
+}
+
+void ScalingTest::decadeSteps()
+{
+    QFETCH(bool, log);
+    QFETCH(bool, decade);
+    QFETCH(bool, lower);
+    QFETCH(double, from);
+    QFETCH(double, arg);
+    QFETCH(double, to);
+    Plot plot;
+    plot.setLogarithmicAxisY(log);
+    if (lower)
+        plot.setAxisScale(QwtPlot::yLeft, from, 60.0);
+    else
+        plot.setAxisScale(QwtPlot::yLeft, 1e-3, from);
+    plot.enableDecadeAutoscale(decade);
+    if (lower) {
+        plot.expandAxisYMin(arg);
+        QVERIFY2(near(plot.getAxisYMin(), to), qPrintable(QString::number(plot.getAxisYMin())));
+        QCOMPARE(plot.getAxisYMax(), 60.0);
+    } else {
+        plot.expandAxisYMax(arg);
+        QVERIFY2(near(plot.getAxisYMax(), to), qPrintable(QString::number(plot.getAxisYMax())));
+    }
+}
+
+void ScalingTest::storedDataRescale()
+{
+    Plot plot;
+    plot.setStoredData(true);
+    plot.enableDecadeAutoscale(false);
+    plot.doScaleAllAxis();
+    QVERIFY(plot.isDecadeAutoscaleEnabled());
+    QVERIFY(plot.axisAutoScale(QwtPlot::yLeft));
+    plot.autoScaleAllAxis();
+    QVERIFY(!plot.isDecadeAutoscaleEnabled());
+}
+
+void ScalingTest::firstSampleAndTimeAxis()
+{
+    PlotPressure plot;
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    QVERIFY(!plot.axisAutoScale(QwtPlot::xBottom));
+    ch.add(0.0, 4e-3);
+    // The first sample fixes the pressure axis around it.
+    QVERIFY(near(plot.getAxisYMin(), 2e-3));
+    QVERIFY(near(plot.getAxisYMax(), 6e-3));
+    ch.add(5.0, 4e-3);
+    ch.add(10.0, 4e-3);
+    QVERIFY(!plot.axisAutoScale(QwtPlot::xBottom));
+    ch.add(10.5, 4e-3);
+    QVERIFY(plot.axisAutoScale(QwtPlot::xBottom));
+    // Values beyond the axis widen it by decades.
+    ch.add(11.0, 5e-5);
+    QVERIFY(near(plot.getAxisYMin(), 1e-3));
+    ch.add(12.0, 5e-5);
+    QVERIFY(near(plot.getAxisYMin(), 1e-4));
+    ch.add(13.0, 50.0);
+    QVERIFY(near(plot.getAxisYMax(), 1e-2));
+    // A negative reading switches the plot to relative-pressure mode for good.
+    ch.add(14.0, -1.0);
+    QVERIFY(plot.isRelativePressureMode());
+    ch.add(15.0, 1.0);
+    QVERIFY(plot.isRelativePressureMode());
+    curve.detachFromPlot();
+}
+
+void ScalingTest::rightClickRescales()
+{
+    PlotPressure plot;
+    plot.setAxisScale(QwtPlot::yLeft, 1.0, 2.0);
+    plot.enableDecadeAutoscale(false);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(plot.canvas(), &press);
+    QVERIFY(plot.isDecadeAutoscaleEnabled());
+    QVERIFY(near(plot.getAxisYMin(), 1e-10));
+    QVERIFY(plot.axisAutoScale(QwtPlot::xBottom));
+}
+
+void ScalingTest::unitChange()
+{
+    PlotPressure plot;
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    for (int i = 0; i < 5; ++i)
+        ch.add(i, 2e-3, i == 2 ? 2 : 0);
+    QFont font = plot.axisTitle(QwtPlot::yLeft).font();
+    font.setPointSize(17);
+    QwtText title = plot.axisTitle(QwtPlot::yLeft);
+    title.setFont(font);
+    plot.setAxisTitle(QwtPlot::yLeft, title);
+
+    units->manager.setPressureUnit(QStringLiteral("Pa"));
+    QVERIFY(plot.axisTitle(QwtPlot::yLeft).text().startsWith(QStringLiteral("Pressure [")));
+    QVERIFY(plot.axisTitle(QwtPlot::yLeft).text().contains(QStringLiteral("Pa")));
+    QCOMPARE(plot.axisTitle(QwtPlot::yLeft).font().pointSize(), 17);
+    QCOMPARE(curve.getUnitFactor(), 100.0);
+    QCOMPARE(curve.sample(0).y(), 0.2);
+    QCOMPARE(curve.markerCurve(0)->sample(0).y(), 0.2);
+    QVERIFY(near(plot.getAxisYMin(), 0.1));
+    QVERIFY(near(plot.getAxisYMax(), 0.3));
+    curve.detachFromPlot();
+}
+
+void ScalingTest::pressurePlotLayout()
+{
+    PlotPressure plot;
+    QVERIFY(plot.isLogarithmicAxisY());
+    QVERIFY(plot.isRelativeTimeAxisX());
+    QVERIFY(QString::fromLatin1(typeid(*plot.axisScaleEngine(QwtPlot::yLeft)).name()).contains("LogScaleEngine"));
+    plot.updateAxes();
+    QCOMPARE(plot.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.0);
+    QCOMPARE(plot.axisScaleDiv(QwtPlot::xBottom).upperBound(), 10.0);
+    QVERIFY(!plot.axisEnabled(QwtPlot::yRight));
+    QVERIFY(!plot.axisEnabled(QwtPlot::xTop));
+    QVERIFY(plot.minimumHeight() >= 300);
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Time [dd:hh:mm:ss]"));
+    QCOMPARE(plot.sizeHint(), plot.minimumSizeHint());
+
+    // Absolute time keeps the title's font and builds the date engine on the start time.
+    QFont font = plot.axisTitle(QwtPlot::xBottom).font();
+    font.setItalic(true);
+    QwtText t = plot.axisTitle(QwtPlot::xBottom);
+    t.setFont(font);
+    plot.setAxisTitle(QwtPlot::xBottom, t);
+    plot.setRelativeTimeAxisX(false);
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Time [hh:mm:ss:ms dd.mm.yyyy]"));
+    QVERIFY(plot.axisTitle(QwtPlot::xBottom).font().italic());
+    plot.setStartTime(1234567);
+    const auto* engine = dynamic_cast<const DateScaleEngine*>(plot.axisScaleEngine(QwtPlot::xBottom));
+    QVERIFY(engine);
+    QCOMPARE(engine->startTime(), qint64(1234567));
+}
+
+void ScalingTest::lookRoundTrip()
+{
+    Plot plot;
+    PlotSettings s = plot.getPlotSettings();
+    s.titleEnabled = false;
+    s.titleText = QStringLiteral("ignored");
+    s.footerEnabled = true;
+    s.footerText = QStringLiteral("Footer");
+    s.legendBorderColor = Qt::transparent;
+    s.gridXMinorEnabled = true;
+    plot.setPlotSettings(s);
+    const PlotSettings back = plot.getPlotSettings();
+    QVERIFY(!back.titleEnabled);
+    QVERIFY(back.titleText.isEmpty());
+    QVERIFY(back.footerEnabled);
+    QCOMPARE(back.footerText, QStringLiteral("Footer"));
+    QCOMPARE(back.legendBorderColor, QColor(Qt::transparent));
+    QCOMPARE(plot.getLegendItem()->borderPen().widthF(), 2.0);
+    QVERIFY(back.gridXMinorEnabled);
+    QCOMPARE(plot.getLegendItem()->alignment(), Qt::AlignRight | Qt::AlignBottom);
+}
+
+void ScalingTest::managerSwitches()
+{
+    PlotManager manager;
+    QVERIFY(manager.isMagnifierEnabled());
+    QVERIFY(manager.isTrackerEnabled());
+    QVERIFY(manager.getPressurePlot()->isTrackerEnabled());
+    QVERIFY(!manager.isZoomerEnabled());
+
+    manager.setZoomerEnabled(true);
+    QVERIFY(manager.isZoomerEnabled());
+    QVERIFY(!manager.isTrackerEnabled());
+    QVERIFY(!manager.getPressurePlot()->isTrackerEnabled());
+    QVERIFY(manager.isMagnifierEnabled());
+
+    manager.setCursorEnabled(true);
+    QVERIFY(manager.isCursorEnabled());
+    QVERIFY(!manager.isZoomerEnabled());
+
+    manager.setTrackerEnabled(false);
+    QVERIFY(!manager.isTrackerEnabled());
+    manager.setMagnifierEnabled(false);
+    QVERIFY(manager.isCursorEnabled());
+    QVERIFY(!manager.isMagnifierEnabled());
+
+    const QList<QwtPlot*> plots = manager.getPlots();
+    QCOMPARE(plots.size(), 2);
+    QCOMPARE(plots[0], static_cast<QwtPlot*>(manager.getPressurePlot()));
+    QCOMPARE(plots[1], static_cast<QwtPlot*>(nullptr));
+}
+
+QTEST_MAIN(ScalingTest)
+#include "test_plot_scaling.moc"
