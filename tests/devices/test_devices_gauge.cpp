@@ -1,0 +1,217 @@
+// The device layer with the real gauge driver against simulated gauges.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "dev_manager.h"
+#include "deviceorvanta.h"
+#include "fakedevice.h"
+#include "gauge_simgauge.h"
+#include "gaugefactory.h"
+#include "gaugesim.h"
+#include "measurementmanager.h"
+#include "simports.h"
+#include "userprompt.h"
+
+using loggerRecords = QList<QPair<double, qint64>>;
+
+namespace {
+
+class orvantaFactory : public gaugeFactory
+{
+public:
+    device* createGauge(orv_rs485* iface, qint32 address, QString type, QObject* parent) override
+    {
+        ++created;
+        return new deviceOrvanta(iface, address, type, parent);
+    }
+    orv_rs485* interfaceOf(device* dev) override
+    {
+        auto* g = dynamic_cast<deviceOrvanta*>(dev);
+        return g ? g->getInterface() : nullptr;
+    }
+    bool isGauge(device* dev) override { return dynamic_cast<deviceOrvanta*>(dev) != nullptr; }
+    int created = 0;
+};
+
+ioDescription_t* shortBus()
+{
+    static ioDescription_t io;
+    io.type = QStringLiteral("RS485");
+    io.baudrates = {9600};
+    io.addresses = {1, 2, 3};
+    io.protocol = QStringLiteral("ovV1");
+    return &io;
+}
+
+interface_t simInterface(const GaugeSimulator& sim)
+{
+    interface_t i;
+    i.portName = sim.portName();
+    i.identifier = QStringLiteral("SP#") + sim.portName();
+    i.type = QStringLiteral("Serial");
+    i.settings = QStringLiteral("9600");
+    i.enabled = true;
+    i.status = 1;
+    i.ioDescriptions = {shortBus()};
+    return i;
+}
+
+}  // namespace
+
+class tst_devicesWithGauge : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+    RecordingUserPrompt prompt;
+    SimPortEnumerator ports;
+    orvantaFactory factory;
+
+    // Searches the simulator's line and returns the one gauge found, identified.
+    QPointer<device> findGauge(dev_manager& mgr, GaugeSimulator& sim)
+    {
+        mgr.setGaugeFactory(&factory);
+        QSignalSpy progress(&mgr, &dev_manager::update_progress_val);
+        mgr.trigger_search_transmitter({simInterface(sim)});
+        if (!QTest::qWaitFor([&] { return !progress.isEmpty() && progress.last().at(0).toInt() == 100; }, 15000))
+            return nullptr;
+        if (mgr.getDevList().size() != 1)
+            return nullptr;
+        QPointer<device> dev = mgr.getDevList().first();
+        if (!QTest::qWaitFor([dev] { return !dev || dev->isIdentificationComplete(); }, 10000))
+            return nullptr;
+        return dev;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        deviceOrvanta::setConfiguration(g_lmConf);
+        UserPrompt::setInstance(&prompt);
+        PortEnumerator::setInstance(&ports);
+    }
+    void cleanupTestCase()
+    {
+        UserPrompt::setInstance(nullptr);
+        PortEnumerator::setInstance(nullptr);
+    }
+    void init() { prompt.clear(); }
+
+    void searchFindsAndIdentifiesGauge()
+    {
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 2));
+        dev_manager mgr;
+        QPointer<device> dev = findGauge(mgr, sim);
+        QVERIFY(dev);
+        QVERIFY(dynamic_cast<deviceOrvanta*>(dev.data()));
+        QVERIFY(dev->isConnected());
+        QCOMPARE(dev->getAddress(), 2);
+        QCOMPARE(dev->getType(), QString("NDA208"));
+        QVERIFY(dev->getDevAttributes());
+        QCOMPARE(dev->getDevAttributes()->Name, QString("NDA"));
+        QVERIFY(prompt.hasText("1 device(s) found:\n"));
+        ports.dropPort(sim.portName());
+    }
+
+    // A gauge that falls silent (or answers garbage) drops out after three failed readings; the
+    // running measurement keeps its channel, asks again once the gauge is back, and stores
+    // readings in the same series.
+    void failingGaugeReconnects_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("silent") << int(SimFault::Silent);
+        QTest::newRow("bad checksum") << int(SimFault::BadChecksum);
+    }
+    void failingGaugeReconnects()
+    {
+        QFETCH(int, fault);
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        auto model = addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 1));
+        model->setPressure(0, 2.5e-3);
+        dev_manager mgr;
+        QPointer<device> dev = findGauge(mgr, sim);
+        QVERIFY(dev);
+        dev->addReference();
+
+        measurementManager mm;
+        QPointer<measure> m = mm.createMeasure({measureCfg{dev, device::combi}}, 200);
+        mm.startMeasure(m);
+        QPointer<measureData> md = m->data.first();
+        QTRY_VERIFY_WITH_TIMEOUT(md->values.size() >= 2, 10000);
+        QVERIFY(qAbs(md->values.first() - 2.5e-3) < 1e-6);
+
+        sim.setFault(1, SimFault(fault));
+        QTRY_VERIFY_WITH_TIMEOUT(!dev->isConnected(), 15000);
+        QVERIFY(dev);
+        QVERIFY(prompt.hasText("removed."));
+        QVERIFY(!mgr.getDevList().contains(dev));
+        const int before = md->values.size();
+        // The failed or dropped readings gave their count back.
+        QTRY_VERIFY_WITH_TIMEOUT(md->getPendingRequests() == 0, 10000);
+
+        sim.clearFaults(1);
+        QTRY_VERIFY_WITH_TIMEOUT(dev->isConnected(), 15000);
+        QVERIFY(prompt.hasText("reconnected."));
+        QTRY_VERIFY_WITH_TIMEOUT(md->values.size() > before + 1, 15000);
+        QCOMPARE(factory.created >= 1, true);
+        mm.stopMeasure(m);
+        delete m.data();
+        dev->releaseReference();
+        ports.dropPort(sim.portName());
+    }
+
+    void loggerReadout_data()
+    {
+        QTest::addColumn<loggerRecords>("records");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three records") << loggerRecords{{5.0, 40}, {1.0e-3, 60}, {2.0, 80}} << 3
+                                       << QString("Readout finished")
+                                       << QString("Readout datalogging device finished successfully.");
+        QTest::newRow("empty logger") << loggerRecords{} << 0 << QString("Readout finished")
+                                      << QString("No data to readout.");
+    }
+    void loggerReadout()
+    {
+        QFETCH(loggerRecords, records);
+        QFETCH(int, stored);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        auto model = addModelGauge(sim, GaugeModel::makeK8T005(1));
+        model->setLoggerRecords(records);
+        dev_manager mgr;
+        QPointer<device> dev = findGauge(mgr, sim);
+        QVERIFY(dev);
+        QCOMPARE(dev->getDevAttributes()->HWV, QString("01"));
+        dev->addReference();
+
+        measureData md;
+        QSignalSpy newData(&md, &measureData::new_data_available);
+        md.readKX8DataLogger(dev);
+        QVERIFY(!dev->isDataLoggerReadable());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt.calls.isEmpty() && prompt.calls.last().type == RecordingUserPrompt::Tell,
+                                 15000);
+        QCOMPARE(prompt.calls.last().title, title);
+        QCOMPARE(prompt.calls.last().text, text);
+        QVERIFY(dev->isDataLoggerReadable());
+        QCOMPARE(md.values.size(), stored);
+        QCOMPARE(newData.count(), stored);
+        if (stored) {
+            QCOMPARE(md.times.first(), 0.0);
+            QVERIFY(md.times.at(1) > 0.0 && md.times.at(2) > md.times.at(1));
+            QVERIFY(qAbs(md.values.at(0) - 5.0) < 1e-3);
+            QVERIFY(qAbs(md.values.at(1) - 1e-3) < 1e-6);
+        }
+        dev->releaseReference();
+        ports.dropPort(sim.portName());
+    }
+};
+
+QTEST_MAIN(tst_devicesWithGauge)
+#include "test_devices_gauge.moc"
