@@ -263,7 +263,10 @@ void orv_rs485::open(interface_t item)
         const QString msg = QStringLiteral("Interface type \"%1\" of %2 is not supported.")
                                 .arg(item.type, item.identifier);
         qDebug() << "void orv_rs485::open(interface_t)" << msg;
-        Q_EMIT fatalError(msg);
+        // Reported from the event loop, like a port that cannot be opened: the owner connects
+        // to fatalError after open() has returned.
+        QMetaObject::invokeMethod(
+            this, [this, msg] { Q_EMIT fatalError(msg); }, Qt::QueuedConnection);
         return;
     }
     auto* t = new sercom_232(this);

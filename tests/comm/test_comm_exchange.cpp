@@ -395,9 +395,10 @@ private Q_SLOTS:
     {
         interface_t i = simInterface(*sim);
         i.type = "Bluetooth";
-        QSignalSpy fatal(orv, &orv_rs485::fatalError);
         orv->open(i);
         QVERIFY(!orv->isOpen());
+        QSignalSpy fatal(orv, &orv_rs485::fatalError); // connected after open, as the owner does
+        QVERIFY(fatal.wait(1000));
         QCOMPARE(fatal.size(), 1);
         QVERIFY(fatal.first().first().toString().contains("Bluetooth"));
         Answers a;

@@ -5,6 +5,7 @@
 #include "simports.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCommTransport : public QObject
@@ -125,6 +126,30 @@ private Q_SLOTS:
         t->transaction(task("001T"));
         QVERIFY(waitFor(1));
         QVERIFY(!got.first().timeout);
+    }
+
+    // Suspicious tasks are logged but never refused.
+    void warningsOnlyLog()
+    {
+        sim->setDelayMs(1, 60);
+        sim->setFault(1, SimFault::Late, 1);
+        t->transaction(task("001T", 9600, 100)); // keeps the worker busy
+        QTest::qWait(10);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^virtual void sercom::lockedtransaction\\(sc_task\\) "
+                                                            "is called with a not valid baudrate$"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^virtual void sercom::lockedtransaction\\(sc_task\\) "
+                                                            "is called with zero request length$"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Bufferoverflow warning @ .* 71$"));
+        t->transaction(task("001T", 230400));
+        sc_task empty = task("");
+        empty.request.clear();
+        t->transaction(empty);
+        for (int i = 0; i < 69; ++i)
+            t->transaction(task("001T", 9600, 5));
+        QCOMPARE(t->queuedTasks(), 71);
+        delete t;
+        t = nullptr;
+        QCOMPARE(got.size(), 72);
     }
 
     void destructionAnswersTheQueue()
