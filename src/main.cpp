@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "dev_manager.h"
+#include "gaugedriverfactory.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
 #include "lmconf.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
                                appCfg.ApplicationNameSettings);
     g_settingsManager = new settingsManager();
+    gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
     g_interfaceManager = new interface_manager();
     g_devManager = new dev_manager();
     g_measurementManager = new measurementManager();
