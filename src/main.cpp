@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 #include "dev_manager.h"
+#include "gaugedriverfactory.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
 #include "lmconf.h"
 #include "messagehandler.h"
 #include "runguard.h"
 #include "settingsmanager.h"
+#include "startup.h"
 #include "userprompt.h"
 
 #include <QApplication>
@@ -25,75 +27,6 @@
 namespace {
 
 const char* const kVersion = "11.1.04";
-
-// The first positional argument left after the toolkit has taken its own options.
-QString fileArgument(const QStringList& args)
-{
-    bool optionsEnded = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (!optionsEnded && a == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && a.startsWith(QLatin1Char('-')))
-            continue;
-        return a;
-    }
-    return QString();
-}
-
-void copyDeliveredFirmware(const QString& source, const QString& target)
-{
-    qDebug() << source << target;
-    const QDir src(source);
-    if (!src.exists())
-        return;
-    const QStringList files = src.entryList(QDir::Files);
-    for (const QString& f : files) {
-        const QString to = target + f;
-        if (!QFile::exists(to))
-            QFile::copy(src.filePath(f), to);  // never overwrites; failures are ignored
-    }
-}
-
-// Loads `name` from A + "/translations/" or, when `resourceFallback`, from ":/translations/".
-bool loadTranslation(QTranslator& translator, const QString& name, const QString& appDir, bool resourceFallback)
-{
-    const QString local = appDir + QStringLiteral("/translations/");
-    QString folder;
-    if (QFile::exists(local + name)) {
-        folder = local;
-        qDebug() << "Translation" << name << "found in /translations/";
-    } else if (resourceFallback && QFile::exists(QStringLiteral(":/translations/") + name)) {
-        folder = QStringLiteral(":/translations/");
-        qDebug() << "Translation" << name << "found in :/translations/";
-    } else {
-        qDebug() << "Translation" << name << (resourceFallback ? "not found" : "not found in /translations/");
-        if (!resourceFallback)
-            return false;
-    }
-    if (!folder.isEmpty() && translator.load(name, folder)) {
-        qDebug() << "Translation" << name << "loaded";
-        if (QCoreApplication::installTranslator(&translator)) {
-            qDebug() << "Translation" << name << "installed";
-            return true;
-        }
-        qDebug() << "Translation" << name << "installation failed";
-        return false;
-    }
-    qDebug() << "Translation" << name << "loading failed";
-    return false;
-}
-
-QByteArray readSheet(QFile& f)
-{
-    QByteArray data = f.readAll();
-    const int zero = data.indexOf('\0');
-    if (zero >= 0)
-        data.truncate(zero);
-    return data;
-}
 
 // Test driving (LUMEROC_TEST_CONTROL set): message boxes go to stderr instead of blocking,
 // "READY" and every file to open are written to stdout, and a line "close" on stdin closes
@@ -163,7 +96,7 @@ int main(int argc, char** argv)
     qDebug() << "APP_Version: " << kVersion;
 
     auto app = std::make_unique<QApplication>(argc, argv);
-    const QString fileArg = fileArgument(QCoreApplication::arguments());
+    const QString fileArg = startupFileArgument(QCoreApplication::arguments());
     const bool testControl = qEnvironmentVariableIsSet("LUMEROC_TEST_CONTROL");
     StderrPrompt testPrompt;
     if (testControl)
@@ -186,6 +119,7 @@ int main(int argc, char** argv)
     g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
                                appCfg.ApplicationNameSettings);
     g_settingsManager = new settingsManager();
+    gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
     g_interfaceManager = new interface_manager();
     g_devManager = new dev_manager();
     g_measurementManager = new measurementManager();
@@ -242,17 +176,14 @@ int main(int argc, char** argv)
 
     auto window = std::make_unique<MainWindow>(nullptr);
 
-    QFile editionSheet(QStringLiteral("://stylesheets/lmStylesheet.qss"));
-    QFile baseSheet(QStringLiteral("://stylesheets/lmBaseStylesheet.qss"));
-    const bool editionOpen = editionSheet.open(QIODevice::ReadOnly);
-    const bool baseOpen = baseSheet.open(QIODevice::ReadOnly);
-    if (editionOpen && baseOpen) {
-        app->setStyleSheet(app->styleSheet() + QString::fromUtf8(readSheet(baseSheet)) +
-                           QString::fromUtf8(readSheet(editionSheet)));
-        qDebug() << "Stylesheet set: " << editionSheet.fileName();
+    const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
+    bool sheetApplied = false;
+    const QString sheet = combinedStyleSheet(app->styleSheet(), QStringLiteral("://stylesheets/lmBaseStylesheet.qss"),
+                                             editionSheet, &sheetApplied);
+    if (sheetApplied) {
+        app->setStyleSheet(sheet);
+        qDebug() << "Stylesheet set: " << editionSheet;
     }
-    editionSheet.close();
-    baseSheet.close();
 
     std::unique_ptr<QSocketNotifier> control;
     if (testControl) {

@@ -30,21 +30,25 @@ const lmConf* deviceOrvanta::conf()
 deviceOrvanta::deviceOrvanta(orv_rs485* interface, qint32 addr, QString gaugeType, QObject* parent)
     : device(parent)
 {
-    Q_ASSERT(interface);
+    partNumber = hardwareVersion = firmwareVersion = serialNumber = serialNumberHead = QStringLiteral("*");
+    classType = liveMeasure;
+    address = addr;
+    type = gaugeType;
+    if (!interface) {
+        qWarning() << "deviceOrvanta created without an interface for" << gaugeType << addr;
+        name = type;
+        return;
+    }
     interface->registerDevice();
     connect(interface, &orv_rs485::interfaceClosed, this, &device::interfaceDeleted);
 
-    classType = liveMeasure;
     iface = interface;
-    address = addr;
-    type = gaugeType;
     interfaceIdentifier = interface->getIdentifier();
     portName = interface->getPortName();
     const qint32 baud = interface->getDeviceBaudrate(addr);
     baudrate = baud == -1 ? 9600 : baud;
+    lineBaud = baudrate;
     interfaceType = interface->getInterfaceType();
-
-    partNumber = hardwareVersion = firmwareVersion = serialNumber = serialNumberHead = QStringLiteral("*");
     unitV2Available = false;
     operatingHoursAvailable = false;
 
@@ -96,7 +100,7 @@ int deviceOrvanta::splitV2Fields(const QByteArray& reply, const QByteArray& sepa
 
 deviceOrvanta::SendArgs deviceOrvanta::standardArgs() const
 {
-    return SendArgs{-1, crcRetry, retries, 10 * responseDelay.load(), requestDelay.load(), baudrate, 0};
+    return SendArgs{-1, crcRetry, retries, 10 * responseDelay.load(), requestDelay.load(), lineBaud.load(), 0};
 }
 
 std::function<void(orv_rs485_resp)> deviceOrvanta::guarded(const char* info, Handler handler)

@@ -165,6 +165,8 @@ private:
     QPointer<orv_rs485> iface;
     std::atomic<qint32> requestDelay{10};
     std::atomic<qint32> responseDelay{50};
+    // The baud rate as the measurement thread reads it (the base field is the GUI thread's).
+    std::atomic<qint32> lineBaud{9600};
     qint32 crcRetry = 3;
     qint32 retries = 3;
 };

@@ -82,7 +82,7 @@ void deviceOrvanta::measure(std::function<void(double, long long int, device::er
         self->mtimer_respons(value, r.timestamp, flag, source);
     };
 
-    SendArgs a{-1, 1, 1, responseDelay.load(), requestDelay.load(), baudrate, 0};
+    SendArgs a{-1, 1, 1, responseDelay.load(), requestDelay.load(), lineBaud.load(), 0};
     static const char* const info = "deviceOrvanta::measure(std::function<void(double, long long int, "
                                     "device::errorFlg_t)>, device::dataSource_t)::<lambda(orv_rs485_resp)>";
     if (source == device::combi)

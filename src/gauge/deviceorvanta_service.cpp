@@ -165,6 +165,7 @@ void deviceOrvanta::switchBaudrate(qint32 baud, std::function<void(int)> callbac
                    return;
                }
                self->baudrate = baud;
+               self->lineBaud = baud;
                if (callback)
                    callback(0);
            },

@@ -20,6 +20,7 @@
 #include <qwt_transform.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #if __has_include("leakageratepicker.h")
@@ -822,13 +823,47 @@ void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
 void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
                             const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
 {
-    if (currentSymbolInterval <= 1) {
-        QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+    const auto* store = dynamic_cast<const SeriesData*>(data());
+    const double* xs = store ? store->xValues() : nullptr;
+    const double* ys = store ? store->yValues() : nullptr;
+    if (!xs || !ys || from < 0 || to < from) {
+        if (currentSymbolInterval <= 1) {
+            QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+            return;
+        }
+        for (int i = from; i <= to; i += currentSymbolInterval) {
+            const QPointF s = sample(i);
+            const QPointF p(int(xMap.transform(s.x())), int(yMap.transform(s.y())));
+            symbol.drawSymbols(painter, &p, 1);
+        }
         return;
     }
-    for (int i = from; i <= to; i += currentSymbolInterval) {
-        const QPointF s = sample(i);
-        const QPointF p(int(xMap.transform(s.x())), int(yMap.transform(s.y())));
-        symbol.drawSymbols(painter, &p, 1);
+
+    // Only the visible index range, never a reading the axis cannot show, and one
+    // symbol per pixel: a long series with symbols still draws quickly.
+    const bool logY = dynamic_cast<const QwtLogTransform*>(yMap.transformation()) != nullptr;
+    const double factor = store->getFactor();
+    const double xl = std::min(xMap.s1(), xMap.s2());
+    const double xh = std::max(xMap.s1(), xMap.s2());
+    int lo = int(std::lower_bound(xs + from, xs + to + 1, xl) - xs);
+    int hi = int(std::upper_bound(xs + from, xs + to + 1, xh) - xs) - 1;
+    const int step = qMax(1, currentSymbolInterval);
+    // Stay on the symbol grid that starts at from.
+    lo = from + ((qMax(lo, from) - from) / step) * step;
+    hi = qMin(hi, to);
+
+    QPolygonF points;
+    QPoint last(INT_MIN, INT_MIN);
+    for (int i = lo; i <= hi; i += step) {
+        const double y = ys[i] * factor;
+        if (!CurveDecimator::isDrawable(y, logY))
+            continue;
+        const QPoint p(int(xMap.transform(xs[i])), int(yMap.transform(y)));
+        if (p == last)
+            continue;
+        last = p;
+        points.append(p);
     }
+    if (!points.isEmpty())
+        symbol.drawSymbols(painter, points);
 }

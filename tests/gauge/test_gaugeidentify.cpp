@@ -18,6 +18,7 @@ private Q_SLOTS:
     void identification_data();
     void identification();
     void unconfiguredType();
+    void unsupportedOperationsAnswer();
     void measurement_data();
     void measurement();
     void measurementTransferFaults_data();
@@ -43,16 +44,18 @@ void TestGaugeIdentify::identification_data()
     QTest::addColumn<bool>("unitV2Available");
     QTest::addColumn<bool>("serialRead");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("firmwareUpdate");
+    QTest::addColumn<int>("interfaceKinds");
 
     QTest::newRow("NDA208 0199") << QByteArray("NDA208") << QByteArray("0199") << "02" << "0199" << "*" << 0 << -1
-                                 << false << false << true << "NDA";
+                                 << false << false << true << "NDA" << 0 << 2;
     QTest::newRow("NDA208 0210") << QByteArray("NDA208") << QByteArray("0210") << "02" << "0210" << "0207" << 1 << -1
-                                 << false << true << true << "NDA";
+                                 << false << true << true << "NDA" << 1 << 4;
     QTest::newRow("NDA208 0214") << QByteArray("NDA208") << QByteArray("0214") << "02" << "0214" << "0214" << 1 << 2
-                                 << true << true << true << "NDA";
+                                 << true << true << true << "NDA" << 1 << 4;
     // a V1 gauge does not answer the version reads: configured hardware, unknown firmware
     QTest::newRow("K8T005") << QByteArray("K8T005") << QByteArray() << "01" << "*" << "*" << 0 << -1 << false << false
-                            << false << "R5 Gauge";
+                            << false << "R5 Gauge" << 0 << 1;
 }
 
 void TestGaugeIdentify::identification()
@@ -68,6 +71,8 @@ void TestGaugeIdentify::identification()
     QFETCH(bool, unitV2Available);
     QFETCH(bool, serialRead);
     QFETCH(QString, name);
+    QFETCH(int, firmwareUpdate);
+    QFETCH(int, interfaceKinds);
 
     GaugeBench b;
     auto model = type == "K8T005" ? GaugeModel::makeK8T005() : GaugeModel::makeNDA208("02", firmware);
@@ -80,6 +85,8 @@ void TestGaugeIdentify::identification()
     QCOMPARE(d->getDevAttributes()->FWV, setFirmware);
     QCOMPARE(d->getDevAttributes()->DigitalLogic, digitalLogic);
     QCOMPARE(d->getDevAttributes()->OperatingHours, operatingHours);
+    QCOMPARE(d->getDevAttributes()->FWU, firmwareUpdate);
+    QCOMPARE(d->getDevAttributes()->ioTypeID.size(), interfaceKinds);
     QCOMPARE(d->isOperatingHoursAvailable(), hoursAvailable);
     QCOMPARE(d->isUnitV2Available(), unitV2Available);
     QCOMPARE(d->getName(), name + QLatin1Char(' ') + b.sim.portName() + QStringLiteral("@1"));
@@ -128,6 +135,41 @@ void TestGaugeIdentify::unconfiguredType()
     QVERIFY(c.wait());
     QCOMPARE(c.get<2>(), device::CRC);
     QCOMPARE(b.model->received().last().v1cmd, 'V');
+}
+
+void TestGaugeIdentify::unsupportedOperationsAnswer()
+{
+    // a V1 handheld asked for second-protocol settings: every call still ends in its failure value
+    GaugeBench b;
+    QVERIFY(b.start(GaugeModel::makeK8T005()));
+    deviceOrvanta* d = b.dev;
+    Capture<int, double, double, signed char> relay;
+    d->readRelayV2(1, relay.fn());
+    Capture<int, device::dataSource_t, QList<float>> aoc;
+    d->readAOC(aoc.fn(), 1);
+    Capture<QByteArray> unit;
+    d->readUnitV2(unit.fn());
+    Capture<unsigned int, unsigned int, signed char, double> hours;
+    d->readOperatingHours(0, hours.fn());
+    Capture<int> bootMode;
+    d->readBootloaderMode(bootMode.fn());
+    Capture<int> filament;
+    d->writeFilamentControl(1, filament.fn());
+    Capture<float> setPoint;
+    d->readRelaySetPoint(1, setPoint.fn());
+    QVERIFY(b.flush());
+    QCOMPARE(relay.calls(), 1);
+    QCOMPARE(relay.get<0>(), -1);
+    QCOMPARE(aoc.calls(), 1);
+    QCOMPARE(aoc.get<0>(), -1);
+    QCOMPARE(unit.calls(), 1);
+    QVERIFY(unit.get<0>().isEmpty());
+    QCOMPARE(hours.calls(), 1);
+    QCOMPARE(hours.get<0>(), 4294967295u);
+    QCOMPARE(bootMode.get<0>(), -1);
+    QCOMPARE(filament.get<0>(), 1);
+    QCOMPARE(setPoint.calls(), 1);
+    QVERIFY(std::isnan(setPoint.get<0>()));
 }
 
 void TestGaugeIdentify::measurement_data()

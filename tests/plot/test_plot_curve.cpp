@@ -1,6 +1,7 @@
 #include "curvetracker.h"
 #include "markercurve.h"
 #include "plotcurve.h"
+#include "plotlegenditem.h"
 #include "plotpressure.h"
 #include "plottestsupport.h"
 #include "seriesdata.h"
@@ -34,6 +35,9 @@ private Q_SLOTS:
     void trackerTime();
     void liveCurveRendered();
     void invalidReadingsBreakTheLine();
+    void hiddenCurveLeavesLegend();
+    void symbolInterval_data();
+    void symbolInterval();
     void decimatedLooksLikeRaw_data();
     void decimatedLooksLikeRaw();
 
@@ -448,6 +452,69 @@ void CurveTest::invalidReadingsBreakTheLine()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
     // Gaps around the bad readings.
     QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+void CurveTest::hiddenCurveLeavesLegend()
+{
+    Rig rig;
+    rig.plot.resize(600, 400);
+    for (int i = 0; i < 3; ++i)
+        rig.channel.add(i, 1e-3);
+    rig.plot.updateLegend();
+    rig.plot.replot();
+    PlotLegendItem* legend = rig.plot.getLegendItem();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 1);
+    QCOMPARE(legend->legendGeometries(rig.curve.markerCurve(0)).size(), 0);
+    rig.curve.setCurveVisible(false);
+    rig.plot.replot();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 0);
+    rig.curve.setCurveVisible(true);
+    rig.plot.replot();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 1);
+    // Legend icons are always 20 pixels wide.
+    QCOMPARE(rig.curve.legendIcon(0, QSizeF(40, 12)).defaultSize(), QSizeF(20, 12));
+}
+
+void CurveTest::symbolInterval_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QList<int>>("withSymbol");
+    QTest::newRow("every point") << 1 << false << L({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    QTest::newRow("every third") << 3 << false << L({0, 3, 6});
+    QTest::newRow("below one") << -5 << false << L({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    QTest::newRow("automatic, 9 points") << 4 << true << L({0, 1, 2, 3, 4, 5, 6, 7, 8});
+}
+
+void CurveTest::symbolInterval()
+{
+    QFETCH(int, interval);
+    QFETCH(bool, automatic);
+    QFETCH(QList<int>, withSymbol);
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setStyle(QwtPlotCurve::NoCurve);
+    rig.curve.setSymbol(new QwtSymbol(QwtSymbol::Rect, QBrush(QColor(0, 160, 0)), QPen(QColor(0, 160, 0)), QSize(7, 7)));
+    rig.curve.setSymbolInterval(interval);
+    rig.curve.setSymbolIntervalAutomatic(automatic);
+    for (int i = 0; i < 9; ++i)
+        rig.channel.add(i, i == 4 ? std::nan("") : 1e-3);
+    rig.channel.add(9, 1e-3);  // the automatic interval counts the points shown before
+    rig.plot.setAxisScale(QwtPlot::xBottom, -1, 10);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
+    rig.plot.updateAxes();
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    for (int i = 0; i < 9; ++i) {
+        const int n = countColour(img, QRect(int(xm.transform(i)) - 2, int(ym.transform(1e-3)) - 2, 5, 5),
+                                  QColor(0, 160, 0));
+        // No symbol for the reading that cannot be drawn.
+        const bool expected = withSymbol.contains(i) && i != 4;
+        QVERIFY2((n > 0) == expected, qPrintable(QString::number(i)));
+    }
 }
 
 void CurveTest::decimatedLooksLikeRaw_data()

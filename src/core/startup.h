@@ -1,0 +1,24 @@
+#pragma once
+// Pieces of the program's start-up that do not need the main window.
+
+#include <QString>
+#include <QStringList>
+
+class QTranslator;
+
+// The first positional argument left after the toolkit has taken its own options
+// (arguments as QCoreApplication::arguments() gives them; "--" ends the options).
+QString startupFileArgument(const QStringList& arguments);
+
+// Copies every plain file of `source` into `target` that `target` does not hold yet.
+// Never overwrites, skips hidden files and folders; failures are ignored.
+void copyDeliveredFirmware(const QString& sourceFolder, const QString& targetFolder);
+
+// Loads `name` from appDir + "/translations/" or, with `resourceFallback`, from
+// ":/translations/", and installs it. Logs each step.
+bool loadTranslation(QTranslator& translator, const QString& name, const QString& appDir, bool resourceFallback);
+
+// The application's style sheet after adding the base and the edition sheet: both files must be
+// readable, else `current` is returned unchanged and `applied` is false.
+QString combinedStyleSheet(const QString& current, const QString& baseSheetPath, const QString& editionSheetPath,
+                           bool* applied);

@@ -1,0 +1,143 @@
+#include "startup.h"
+
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class StartupHelpersTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{"prog"} << QString();
+        QTest::newRow("plain") << QStringList{"prog", "a.lmw"} << "a.lmw";
+        QTest::newRow("option first") << QStringList{"prog", "-reverse", "b.orv"} << "b.orv";
+        QTest::newRow("only options") << QStringList{"prog", "-x", "--y"} << QString();
+        QTest::newRow("first positional wins") << QStringList{"prog", "a.lmw", "b.lmw"} << "a.lmw";
+        QTest::newRow("after double dash") << QStringList{"prog", "--", "-odd.lmw"} << "-odd.lmw";
+        QTest::newRow("empty list") << QStringList{} << QString();
+    }
+
+    void fileArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(startupFileArgument(arguments), expected);
+    }
+
+    void firmwareCopy()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("A/FirmwareRepository/");
+        const QString dst = dir.filePath("W/FirmwareRepository/");
+        QVERIFY(QDir().mkpath(src + "sub"));
+        QVERIFY(QDir().mkpath(dst));
+        QVERIFY(writeFile(src + "new.oeff", "delivered"));
+        QVERIFY(writeFile(src + "kept.oeff", "delivered"));
+        QVERIFY(writeFile(src + ".hidden", "h"));
+        QVERIFY(writeFile(src + "sub/inner.oeff", "i"));
+        QVERIFY(writeFile(dst + "kept.oeff", "user's own"));
+        copyDeliveredFirmware(src, dst);
+        QCOMPARE(readFile(dst + "new.oeff"), QByteArray("delivered"));
+        QCOMPARE(readFile(dst + "kept.oeff"), QByteArray("user's own"));
+        QVERIFY(!QFile::exists(dst + ".hidden"));
+        QVERIFY(!QFile::exists(dst + "sub"));
+        // A missing source copies nothing and does not fail.
+        copyDeliveredFirmware(dir.filePath("nowhere/"), dst);
+        QCOMPARE(QDir(dst).entryList(QDir::Files).size(), 2);
+    }
+
+    void translations_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("local");     // put a copy beside the program
+        QTest::addColumn<bool>("fallback");  // resources allowed
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("from resources") << "lmtr_de.qm" << false << true << true << QStringList{"found in :/translations/", "loaded", "installed"};
+        QTest::newRow("local first") << "lmtr_de.qm" << true << true << true << QStringList{"found in /translations/", "loaded", "installed"};
+        QTest::newRow("missing program translation") << "lmtr_xx.qm" << false << true << false << QStringList{"not found", "loading failed"};
+        QTest::newRow("toolkit only local") << "lmtr_de.qm" << false << false << false << QStringList{"not found in /translations/"};
+        QTest::newRow("toolkit local") << "lmtr_de.qm" << true << false << true << QStringList{"found in /translations/", "loaded", "installed"};
+    }
+
+    void translations()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, local);
+        QFETCH(bool, fallback);
+        QFETCH(bool, loaded);
+        QFETCH(QStringList, steps);
+        QTemporaryDir appDir;
+        if (local) {
+            QVERIFY(QDir().mkpath(appDir.filePath("translations")));
+            QVERIFY(QFile::copy(":/translations/lmtr_de.qm", appDir.filePath("translations/") + name));
+        }
+        for (const QString& s : steps)
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Translation \"%1\" %2").arg(name, s)));
+        QTranslator t;
+        QCOMPARE(loadTranslation(t, name, appDir.path(), fallback), loaded);
+        if (loaded) {
+            QCOMPARE(QCoreApplication::translate("QObject", "Warning!"), QStringLiteral("Warnung!"));
+            QCoreApplication::removeTranslator(&t);
+        }
+    }
+
+    void styleSheets_data()
+    {
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<bool>("edition");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both") << true << true << "X{}B{}E{}";
+        QTest::newRow("base only") << true << false << "X{}";
+        QTest::newRow("edition only") << false << true << "X{}";
+    }
+
+    void styleSheets()
+    {
+        QFETCH(bool, base);
+        QFETCH(bool, edition);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        if (base)
+            QVERIFY(writeFile(dir.filePath("b.qss"), QByteArray("B{}\0ignored", 11)));
+        if (edition)
+            QVERIFY(writeFile(dir.filePath("e.qss"), "E{}"));
+        bool applied = false;
+        QCOMPARE(combinedStyleSheet("X{}", dir.filePath("b.qss"), dir.filePath("e.qss"), &applied), expected);
+        QCOMPARE(applied, base && edition);
+    }
+
+    void shippedStyleSheets()
+    {
+        bool applied = false;
+        const QString sheet = combinedStyleSheet(QString(), "://stylesheets/lmBaseStylesheet.qss",
+                                                 "://stylesheets/lmStylesheet.qss", &applied);
+        QVERIFY(applied);
+        QVERIFY(sheet.contains("QFrame#devItemFrame"));
+        QVERIFY(sheet.contains("QDialog#ui_device_settings > QGroupBox::indicator:checked"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupHelpersTest)
+#include "test_startuphelpers.moc"
