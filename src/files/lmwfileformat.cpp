@@ -678,7 +678,8 @@ QString lmwFileFormat::serialize(const lmwData* data, QByteArray* out)
             const lmwCurve* c = list.at(j);
             const int count = c->values.size();
             if (count != c->timestamps.size() || count != c->flags.size()) {
-                qDebug() << Q_FUNC_INFO << "Value,Timestamp or UR/OR Flags have not a equal size";
+                qDebug() << "static void lmwFileFormat::write(QFile*, lmwData*)"
+                         << "Value,Timestamp or UR/OR Flags have not a equal size";
                 continue;
             }
             const double* v = c->values.constData();
@@ -827,12 +828,14 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         return damaged(tr("plot area size out of range"));
     const qint64 dataStart = areaStart + areaSize;
 
-    // Records are looked for only inside the plot area; each record may be used once, so a
-    // small hostile file cannot make millions of objects point at the same bytes.
+    // Records are looked for only inside the plot area. Each may be used once, and together
+    // they may not take more bytes than the area holds, so a small hostile file cannot make
+    // millions of objects out of the same few bytes.
     In rec = in;
     rec.begin = areaStart;
     rec.end = dataStart;
     QSet<qint64> usedPositions;
+    qint64 budget = areaSize;
 
     QVector<lmwPlot*> plots;
     std::vector<CurveSlot> cslots;
@@ -884,6 +887,9 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         }
         if (!rec.ok)
             return fail(tr("plot record cut short"));
+        budget -= rec.pos - ppos;
+        if (budget < 0)
+            return fail(tr("more records than the plot area holds"));
         for (qint64 cpos : qAsConst(curvePos)) {
             if (usedPositions.contains(cpos) || !rec.seek(cpos))
                 return fail(tr("curve offset out of range"));
@@ -893,6 +899,9 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
             quint16 id = 0;
             if (!readCurveRecord(rec, curve, &id))
                 return fail(tr("curve record cut short"));
+            budget -= rec.pos - cpos;
+            if (budget < 0)
+                return fail(tr("more records than the plot area holds"));
             CurveSlot slot;
             slot.curve = curve;
             slot.hasTs = curve->hasTimestamps;

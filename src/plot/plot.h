@@ -134,6 +134,7 @@ public:
     CurvePicker* getCurvePicker() const { return curvepicker; }
     LeakageRatePicker* getLeakageRatePicker() const { return leakageratepicker; }
     PlotMarker* getPlotMarker() const { return plotmarker; }
+    PlotAxisPicker* getAxisPicker() const { return axisPicker; }
 
     // Units and settings come from the process-wide settings manager unless one is set.
     static void setSettingsManager(settingsManager* manager);

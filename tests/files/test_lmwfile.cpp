@@ -189,6 +189,7 @@ private Q_SLOTS:
     void untimedRecords();
     void unknownMaskBitsIgnored();
     void damagedChecksumStillLoads();
+    void missingFile();
     void truncatedFiles();
     void damagedStructure_data();
     void damagedStructure();
@@ -549,6 +550,13 @@ void TestLmwFile::damagedChecksumStillLoads()
     QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({1.0, 4.0}));
 }
 
+void TestLmwFile::missingFile()
+{
+    lmwData got;
+    QCOMPARE(lmwFileFormat::read(dir.filePath(QStringLiteral("nothing.lmw")), &got), QStringLiteral("Can not open file"));
+    QVERIFY(got.plots.isEmpty());
+}
+
 void TestLmwFile::truncatedFiles()
 {
     lmwData d;
@@ -637,6 +645,18 @@ void TestLmwFile::damagedStructure_data()
         const qint32 first = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + 34);
         patch32(b, 38, quint32(first - 4));
     });
+    {
+        // 20 curve records that start one byte apart in 40 bytes: more records than the area holds
+        const int m = 20;
+        Raw plot;
+        plot.le<qint64>(0).le<qint64>(0).i8(0).i8(m);
+        for (int j = 0; j < m; ++j)
+            plot.i32(4 * m - 4 * (j + 1) + j);
+        plot.add(QByteArray(40, '\0'));
+        Raw file;
+        file.i32(0xF6E7F7E6).i16(0).i16(1).i32(4).i32(plot.b.size()).add(plot.b);
+        QTest::newRow("overlapping curve records") << withCrc(file.b) << QString();
+    }
     bad("title length beyond the file", [](QByteArray& b) { patch32(b, 42, 0xFFFFFFF0u); });
     bad("odd UTF-16 length", [](QByteArray& b) { patch32(b, 42, 9); });
     {

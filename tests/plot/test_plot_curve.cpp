@@ -1,6 +1,7 @@
 #include "curvetracker.h"
 #include "markercurve.h"
 #include "plotcurve.h"
+#include "plotlegenditem.h"
 #include "plotpressure.h"
 #include "plottestsupport.h"
 #include "seriesdata.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void trackerTime();
     void liveCurveRendered();
     void invalidReadingsBreakTheLine();
+    void hiddenCurveLeavesLegend();
     void symbolInterval_data();
     void symbolInterval();
     void decimatedLooksLikeRaw_data();
@@ -450,6 +452,27 @@ void CurveTest::invalidReadingsBreakTheLine()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
     // Gaps around the bad readings.
     QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+void CurveTest::hiddenCurveLeavesLegend()
+{
+    Rig rig;
+    rig.plot.resize(600, 400);
+    for (int i = 0; i < 3; ++i)
+        rig.channel.add(i, 1e-3);
+    rig.plot.updateLegend();
+    rig.plot.replot();
+    PlotLegendItem* legend = rig.plot.getLegendItem();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 1);
+    QCOMPARE(legend->legendGeometries(rig.curve.markerCurve(0)).size(), 0);
+    rig.curve.setCurveVisible(false);
+    rig.plot.replot();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 0);
+    rig.curve.setCurveVisible(true);
+    rig.plot.replot();
+    QCOMPARE(legend->legendGeometries(&rig.curve).size(), 1);
+    // Legend icons are always 20 pixels wide.
+    QCOMPARE(rig.curve.legendIcon(0, QSizeF(40, 12)).defaultSize(), QSizeF(20, 12));
 }
 
 void CurveTest::symbolInterval_data()

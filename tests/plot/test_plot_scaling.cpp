@@ -7,7 +7,10 @@
 #include "scaleengines.h"
 #include "plottestsupport.h"
 
+#include <QDialog>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include "plottitlepicker.h"
 #include <QtTest>
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_div.h>
@@ -32,6 +35,10 @@ private Q_SLOTS:
     void pressurePlotLayout();
     void lookRoundTrip();
     void managerSwitches();
+    void wheelStopsDecadeAutoscale_data();
+    void wheelStopsDecadeAutoscale();
+    void axisDialog_data();
+    void axisDialog();
 
 private:
     std::unique_ptr<TestUnits> units;
@@ -322,6 +329,73 @@ void ScalingTest::managerSwitches()
     QCOMPARE(plots.size(), 2);
     QCOMPARE(plots[0], static_cast<QwtPlot*>(manager.getPressurePlot()));
     QCOMPARE(plots[1], static_cast<QwtPlot*>(nullptr));
+}
+
+void ScalingTest::wheelStopsDecadeAutoscale_data()
+{
+    QTest::addColumn<bool>("magnifiers");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("decadeAfter");
+    QTest::newRow("magnifiers off") << false << int(Qt::NoModifier) << true;
+    QTest::newRow("magnifiers on") << true << int(Qt::NoModifier) << false;
+    QTest::newRow("on, unused modifier") << true << int(Qt::AltModifier) << false;
+}
+
+void ScalingTest::wheelStopsDecadeAutoscale()
+{
+    QFETCH(bool, magnifiers);
+    QFETCH(int, modifiers);
+    QFETCH(bool, decadeAfter);
+    PlotPressure plot;
+    plot.resize(600, 400);
+    plot.setMagnifierEnabled(magnifiers);
+    plot.enableDecadeAutoscale(true);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
+                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot.canvas(), &wheel);
+    QCOMPARE(plot.isDecadeAutoscaleEnabled(), decadeAfter);
+}
+
+void ScalingTest::axisDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("decadeAfter");
+    QTest::addColumn<double>("upperAfter");
+    QTest::newRow("cancel unchanged") << false << false << true << 1000.0;
+    QTest::newRow("cancel changed") << false << true << false << 1000.0;
+    QTest::newRow("ok unchanged") << true << false << true << 1000.0;
+    QTest::newRow("ok changed") << true << true << false << 50.0;
+}
+
+// The dialog lives in a higher layer; a scripted runner stands in for it.
+void ScalingTest::axisDialog()
+{
+    QFETCH(bool, accept);
+    QFETCH(bool, change);
+    QFETCH(bool, decadeAfter);
+    QFETCH(double, upperAfter);
+    PlotPressure plot;
+    plot.setAxisScale(QwtPlot::yLeft, 1e-3, 1000.0);
+    plot.enableDecadeAutoscale(true);
+    double seenFactor = 0;
+    Plot::setAxisDialogRunner([&](Plot* p, double factor) {
+        seenFactor = factor;
+        if (change)
+            p->setAxisScale(QwtPlot::yLeft, 1e-3, 50.0);
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    QVERIFY(plot.getAxisPicker());
+    QMetaObject::invokeMethod(static_cast<QObject*>(plot.getAxisPicker()), "doubleClickedLeft");
+    Plot::setAxisDialogRunner({});
+    QCOMPARE(seenFactor, 1.0);
+    QCOMPARE(plot.isDecadeAutoscaleEnabled(), decadeAfter);
+    QCOMPARE(plot.getAxisYMax(), upperAfter);
+
+    // From anyone else the slot does nothing.
+    plot.enableDecadeAutoscale(true);
+    plot.doubleClickedAxis();
+    QVERIFY(plot.isDecadeAutoscaleEnabled());
 }
 
 QTEST_MAIN(ScalingTest)
