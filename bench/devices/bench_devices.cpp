@@ -42,8 +42,9 @@ result storeSeries(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Debug lines of the channels would interleave with the figures.
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QCoreApplication app(argc, argv);
     const int sizes[] = {1000, 10000, 100000, 1000000, 3000000};
     double first = 0.0, last = 0.0;
     for (int n : sizes) {

@@ -25,7 +25,8 @@
 #include <cmath>
 #include <functional>
 
-// Tools built by their own units; each is wired in once its unit is part of the library.
+// Tools built by their own units; each is wired in once its unit is part of the library
+// (all of them are now: a build that predates a tool header must recompile this file).
 #if __has_include("plotmagnifier.h")
 #include "plotmagnifier.h"
 #define LM_HAVE_MAGNIFIER 1

@@ -1,5 +1,6 @@
 #include "plotunits.h"
 
+#include "plot.h"
 #include "settingsmanager.h"
 
 namespace
@@ -23,9 +24,7 @@ double pressureFactor()
 {
     if (pressureSource())
         return pressureSource()();
-    if (g_settingsManager)
-        return g_settingsManager->getPressureUnitFactor();
-    return 1.0;
+    return Plot::pressureUnitFactor();
 }
 
 RateUnits rateUnits()
@@ -33,11 +32,11 @@ RateUnits rateUnits()
     if (rateSource())
         return rateSource()();
     RateUnits units;
-    if (g_settingsManager) {
-        units.leakageRateName = g_settingsManager->getLeakageRateUnitName();
-        units.leakageRateFactor = g_settingsManager->getLeakageRateUnitFactor();
-        units.pumpingSpeedName = g_settingsManager->getPumpingSpeedUnitName();
-        units.pumpingSpeedFactor = g_settingsManager->getPumpingSpeedUnitFactor();
+    if (settingsManager* manager = Plot::settings_manager()) {
+        units.leakageRateName = manager->getLeakageRateUnitName();
+        units.leakageRateFactor = manager->getLeakageRateUnitFactor();
+        units.pumpingSpeedName = manager->getPumpingSpeedUnitName();
+        units.pumpingSpeedFactor = manager->getPumpingSpeedUnitFactor();
     }
     return units;
 }

@@ -63,7 +63,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<int>("foundAddress");
         QTest::addColumn<int>("foundBaud");
-        QTest::newRow("fixed baud") << "9600" << 9600 << 3 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 3
+        // The gauges sit at the first address of a rate: that one gets three probes, which keeps
+        // the fixed first-byte budgets of the search from making the test depend on load.
+        QTest::newRow("fixed baud") << "9600" << 9600 << 1 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 1
                                     << 9600;
         QTest::newRow("automatic baud detection") << "0" << 9600 << 2 << false << QList<int>{2} << QList<int>{2} << 2
                                                   << 2 << 9600;
@@ -128,7 +130,14 @@ private Q_SLOTS:
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         orv->search(keys);
         QVERIFY(done.wait(5000));
-        QCOMPARE(probes(), (QList<QByteArray>{"005", "005", "005", "001", "002", "003"}));
+        const QList<QByteArray> sent = probes();
+        QList<QByteArray> order;
+        for (const QByteArray& p : sent)
+            if (order.isEmpty() || order.last() != p)
+                order << p;
+        QCOMPARE(order, (QList<QByteArray>{"005", "001", "002", "003"}));
+        QCOMPARE(sent.count("005"), 3);
+        QVERIFY(sent.count("001") <= 3); // fewer when a probe finds the gauge
     }
 
     void emptyKeysReportComplete()

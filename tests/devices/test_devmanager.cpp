@@ -211,6 +211,47 @@ private Q_SLOTS:
         ports.dropPort(itf.portName);
     }
 
+    // Interfaces left out of a request are closed and kept; naming them again reopens the same
+    // protocol object. Of two entries with one identifier the later one counts.
+    void interfacesClosedAndReused()
+    {
+        GaugeSimulator a, b;
+        ports.addPort(a.portName());
+        ports.addPort(b.portName());
+        fixture fx(&factory);
+        QSignalSpy opened(&fx.mgr, &dev_manager::ifOpened);
+        QSignalSpy closed(&fx.mgr, &dev_manager::ifClosed);
+        QSignalSpy begin(&fx.mgr, &dev_manager::beginSearchingOn);
+
+        // The later entry (nothing to search) wins: no search starts, the list is shown at once.
+        fx.mgr.trigger_search_transmitter({simInterface(a), simInterface(a, emptyBus())});
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(begin.count(), 0);
+        QVERIFY(fx.progress.isEmpty());
+        QVERIFY(prompt.hasText("0 device(s) found"));
+        QVERIFY(!fx.mgr.isSearchActive());
+
+        // a stays open with what it had; b is searched alone.
+        fx.mgr.trigger_search_transmitter({simInterface(a), simInterface(b)});
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(begin.count(), 1);
+        QVERIFY(fx.waitComplete());
+        QPointer<orv_rs485> protoB = fx.mgr.getOpenInterfaces().last();
+        QCOMPARE(protoB->getIdentifier(), simInterface(b).identifier);
+
+        fx.mgr.trigger_search_transmitter({simInterface(a)});
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.first().at(0).toString(), simInterface(b).identifier);
+        QCOMPARE(fx.mgr.getClosedInterfaces(), QList<QPointer<orv_rs485>>{protoB});
+
+        fx.progress.clear();
+        fx.mgr.trigger_search_transmitter({simInterface(a), simInterface(b)});
+        QCOMPARE(opened.count(), 3);
+        QVERIFY(fx.mgr.getOpenInterfaces().contains(protoB));
+        QVERIFY(fx.mgr.getClosedInterfaces().isEmpty());
+        QVERIFY(fx.waitComplete());
+    }
+
     void noUsableInterface()
     {
         fixture fx(&factory);

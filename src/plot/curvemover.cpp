@@ -1,0 +1,227 @@
+#include "curvemover.h"
+
+#include "curvepicker.h"
+#include "measuredata.h"
+#include "plotcurve.h"
+#include "userprompt.h"
+
+#include <qwt_picker_machine.h>
+#include <qwt_plot.h>
+#include <qwt_plot_shapeitem.h>
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QThread>
+
+class CurveMover::PrivateData
+{
+public:
+    QPointer<PlotCurve> pCurve;
+    QPoint startPos;
+    QVector<QPointF> points;
+    double dx = 0.0;
+    bool savedXAutoScale = false;
+    bool savedAutoReplot = false;
+    bool markersHidden = false;
+    bool grabbed = false;  // the last press took hold of a curve
+};
+
+CurveMover::CurveMover(QWidget* canvas)
+    : QwtPlotPicker(canvas)
+    , d_data(new PrivateData)
+{
+    if (!canvas) {
+        qDebug() << Q_FUNC_INFO << "*canvas==nullptr";
+        return;
+    }
+    setStateMachine(new QwtPickerClickPointMachine);
+    setTrackerMode(QwtPicker::AlwaysOff);
+    setRubberBand(QwtPicker::NoRubberBand);
+    picker = new CurvePicker(canvas);
+    picker->setEnabled(false);
+    canvas->setFocusPolicy(Qt::StrongFocus);
+}
+
+CurveMover::~CurveMover()
+{
+    delete picker;
+    delete d_data;
+}
+
+PlotCurve* CurveMover::getSelectedCurve() const
+{
+    return d_data->pCurve.data();
+}
+
+bool CurveMover::isBeingMeasured(const measureData* data)
+{
+    return data && data->isRunning();
+}
+
+void CurveMover::setCurveMoverEnabled(bool on)
+{
+    QwtPicker::setEnabled(on);
+    QwtPlot* p = plot();
+    if (!p) {
+        qDebug() << Q_FUNC_INFO << "plot()==nullptr";
+    } else if (on) {
+        p->canvas()->installEventFilter(this);
+        p->canvas()->setFocus(Qt::OtherFocusReason);
+        connect(picker, &CurvePicker::curveSelected, this, &CurveMover::curveSelected,
+                Qt::UniqueConnection);
+    } else {
+        p->canvas()->removeEventFilter(this);
+        disconnect(picker, &CurvePicker::curveSelected, this, &CurveMover::curveSelected);
+    }
+    // last, so that the picker's filter runs before the mover's for the very first press
+    if (picker)
+        picker->setCurvePickerEnabled(on);
+}
+
+void CurveMover::curveSelected(bool on)
+{
+    if (on && picker) {
+        d_data->pCurve = dynamic_cast<PlotCurve*>(picker->getSelectedCurve());
+        m_data = d_data->pCurve ? d_data->pCurve->getDataPointer() : nullptr;
+    } else {
+        d_data->pCurve = nullptr;
+        m_data = nullptr;
+    }
+}
+
+bool CurveMover::eventFilter(QObject* object, QEvent* event)
+{
+    QwtPlot* p = plot();
+    if (!p || object != p->canvas())
+        return false;
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        d_data->startPos = mouse->localPos().toPoint();
+        d_data->grabbed = false;
+        if (d_data->pCurve) {
+            if (isBeingMeasured(m_data)) {
+                UserPrompt::instance()->notify(
+                    tr("A curve cannot be moved while it is being measured."), UserPrompt::Warning,
+                    3000);
+            } else {
+                d_data->savedAutoReplot = p->autoReplot();
+                d_data->savedXAutoScale = p->axisAutoScale(QwtPlot::xBottom);
+                p->setAutoReplot(false);
+                p->setAxisAutoScale(QwtPlot::yLeft, false);
+                p->setAxisAutoScale(QwtPlot::xBottom, false);
+                const size_t n = d_data->pCurve->dataSize();
+                d_data->points.resize(int(n));
+                for (size_t i = 0; i < n; ++i)
+                    d_data->points[int(i)] = d_data->pCurve->sample(int(i));
+                d_data->grabbed = true;
+            }
+        }
+        if (picker)
+            picker->setEnabled(false);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (d_data->pCurve && d_data->grabbed && mouse->buttons() == Qt::LeftButton) {
+            move(mouse->localPos().toPoint());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (picker)
+            picker->setEnabled(true);
+        const double dx = d_data->dx;
+        const bool grabbed = d_data->grabbed;
+        d_data->grabbed = false;
+        emit curveMoved(dx);
+        d_data->dx = 0.0;
+        if (grabbed) {
+            p->setAutoReplot(d_data->savedAutoReplot);
+            p->setAxisAutoScale(QwtPlot::xBottom, d_data->savedXAutoScale);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QwtPicker::eventFilter(object, event);
+}
+
+void CurveMover::move(const QPoint& pos)
+{
+    if (!m_data) {
+        qDebug() << Q_FUNC_INFO << "m_data==nullptr";
+        if (!d_data->pCurve)
+            qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+        return;
+    }
+    PlotCurve* curve = d_data->pCurve;
+    if (!curve) {
+        qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+        return;
+    }
+    if (!d_data->grabbed)
+        return;
+
+    connect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished,
+            Qt::UniqueConnection);
+    if (!d_data->markersHidden) {
+        curve->setMarkerCurvesVisible(false);
+        d_data->markersHidden = true;
+    }
+
+    d_data->dx = invTransform(pos).x() - invTransform(d_data->startPos).x();
+    QVector<QPointF> shifted = d_data->points;
+    for (QPointF& point : shifted)
+        point.rx() += d_data->dx;
+    curve->setSamples(shifted);
+
+    if (curve->hasLeakageRate()) {
+        if (QwtPlotShapeItem* item = curve->getLeackageRateShapeItemPointer()) {
+            const QRectF r = curve->getLeakageRateRect().normalized();
+            const double f = curve->getUnitFactor();
+            item->setRect(QRectF(r.left() + d_data->dx, r.top() * f, r.width(), r.height() * f));
+        } else {
+            qDebug() << Q_FUNC_INFO << "getLeackageRateShapeItemPointer()==nullptr";
+        }
+    }
+
+    if (QwtPlot* p = plot())
+        p->replot();
+    else
+        qDebug() << Q_FUNC_INFO << "plot()==nullptr";
+}
+
+void CurveMover::curveMovedFinished(double dx)
+{
+    if (!m_data) {
+        qDebug() << Q_FUNC_INFO << "m_data==nullptr";
+        if (!d_data->pCurve)
+            qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+        return;
+    }
+    PlotCurve* curve = d_data->pCurve;
+    if (!curve) {
+        qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+        return;
+    }
+    disconnect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished);
+
+    for (double& t : m_data->times)
+        t += dx;
+    for (double& t : m_data->errorTimes)
+        t += dx;
+
+    curve->setMarkerCurvesVisible(true);
+    curve->setTimeOffset(dx);
+    d_data->markersHidden = false;
+
+    if (QwtPlot* p = plot())
+        p->replot();
+    else
+        qDebug() << Q_FUNC_INFO << "plot()==nullptr";
+    emit curve->curveDataChanged();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Drags the selected measurement curve along the time axis; the release writes the shift into
+// the curve's measurement series.
+
+#include <qwt_plot_picker.h>
+
+#include <QPointer>
+
+class CurvePicker;
+class PlotCurve;
+class measureData;
+
+class CurveMover : public QwtPlotPicker
+{
+    Q_OBJECT
+public:
+    explicit CurveMover(QWidget* canvas);
+    ~CurveMover() override;
+
+    void setCurveMoverEnabled(bool on);
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+    CurvePicker* getCurvePicker() const { return picker; }
+    PlotCurve* getSelectedCurve() const;
+
+    // A series still being measured keeps growing in its own time base; it is not moved.
+    static bool isBeingMeasured(const measureData* data);
+
+public Q_SLOTS:
+    void curveSelected(bool on);
+    void curveMovedFinished(double dx);
+
+Q_SIGNALS:
+    void curveMoved(double dx);
+
+protected:
+    void move(const QPoint& pos) override;
+
+private:
+    CurvePicker* picker = nullptr;
+    QPointer<measureData> m_data;
+
+    class PrivateData;
+    PrivateData* d_data = nullptr;
+};

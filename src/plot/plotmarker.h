@@ -1,0 +1,69 @@
+#pragma once
+// User markers: a left click places a vertical line with the tracker's value table as its label,
+// a right click on a label removes that marker. The markers are saved with the plot.
+
+#include "curvetracker.h"
+#include "lmwmarker.h"
+
+#include <qwt_plot_marker.h>
+
+#include <QList>
+
+class Marker : public QwtPlotMarker
+{
+public:
+    Marker();
+
+protected:
+    void drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const override;
+};
+
+struct MarkerEntry
+{
+    Marker* marker = nullptr;  // owned by the plot once attached
+    lmwMarker record;
+    bool emptyHidden = false;  // hidden because no curve has a value at its time
+};
+
+class PlotMarker : public CurveTracker
+{
+    Q_OBJECT
+public:
+    explicit PlotMarker(QWidget* canvas);
+    ~PlotMarker() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void placeMarker(int pixelX, int pixelY, QPointF position, bool restoring);
+    int labelIndexAt(QPoint pixel) const;
+    QList<lmwMarker> getMarkerData() const;
+    void setMarkerData(const QList<lmwMarker>& data);
+    void clearMarkers();
+
+    int markerCount() const { return markers.size(); }
+    Marker* markerAt(int index) const;
+    bool areLabelsShown() const { return labelsShown; }
+
+    static bool isEmptyLabel(const QwtText& label);
+
+public Q_SLOTS:
+    void updateMarkerLabels();
+    void showMarkerLabels(bool show);
+
+Q_SIGNALS:
+    void markerDataChanged();
+
+private:
+    QwtText markerLabel(const QPointF& position) const;
+    QPoint markerPixel(const MarkerEntry& entry) const;
+    void measureLabel(const QwtText& label);
+
+    bool savedAutoReplot = false;
+    bool savedXAutoScale = false;
+    bool savedYAutoScale = false;
+    bool pressSaved = false;  // the saved flags belong to a press this tool saw
+    QList<MarkerEntry*> markers;
+    int labelWidth = 0;
+    int labelHeight = 0;
+    bool labelsShown = true;
+};
