@@ -180,7 +180,9 @@ bool lmConf::parse(const QString& file)
         m_unreadable.append(file);
         return false;
     }
-    QXmlStreamReader xml(&f);
+    // Read the document at once: the stream reader then parses from memory.
+    QXmlStreamReader xml(f.readAll());
+    xml.setNamespaceProcessing(false);  // the documents use no namespaces
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (!xml.isStartElement())

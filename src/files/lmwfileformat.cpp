@@ -678,7 +678,8 @@ QString lmwFileFormat::serialize(const lmwData* data, QByteArray* out)
             const lmwCurve* c = list.at(j);
             const int count = c->values.size();
             if (count != c->timestamps.size() || count != c->flags.size()) {
-                qDebug() << Q_FUNC_INFO << "Value,Timestamp or UR/OR Flags have not a equal size";
+                qDebug() << "static void lmwFileFormat::write(QFile*, lmwData*)"
+                         << "Value,Timestamp or UR/OR Flags have not a equal size";
                 continue;
             }
             const double* v = c->values.constData();

@@ -30,12 +30,11 @@ class TestCommInterfaces : public QObject
         e.autoSelectDevices = [this] { return autoSelect; };
         return e;
     }
-    // Waits for the discovery thread's first scan, then stops its timing from mattering.
+    // Waits for the discovery thread's first scan; the next one is 10 s away, so the test
+    // drives the scans itself from here on.
     static void settle(interface_manager& m, int listed)
     {
-        m.setDiscoverRate(600000);
         QTRY_COMPARE_WITH_TIMEOUT(m.getInterfaces().size(), listed, 5000);
-        QTest::qWait(20);
     }
     static QStringList ids(const QList<interface_t>& l)
     {
@@ -221,7 +220,7 @@ private Q_SLOTS:
         orv.setPortEnumerator(&ports);
         orv.open(item);
         Answers first;
-        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, 50, 0, -1, 0);
+        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, 300, 0, -1, 0);
         QVERIFY(first.wait(1));
         QCOMPARE(first.got.first().error, 0);
 

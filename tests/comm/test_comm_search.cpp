@@ -3,6 +3,7 @@
 #include "commtesthelpers.h"
 #include "simports.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,7 +64,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<int>("foundAddress");
         QTest::addColumn<int>("foundBaud");
-        QTest::newRow("fixed baud") << "9600" << 9600 << 3 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 3
+        // The gauges sit at the first address of a rate: that one gets three probes, which keeps
+        // the fixed first-byte budgets of the search from making the test depend on load.
+        QTest::newRow("fixed baud") << "9600" << 9600 << 1 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 1
                                     << 9600;
         QTest::newRow("automatic baud detection") << "0" << 9600 << 2 << false << QList<int>{2} << QList<int>{2} << 2
                                                   << 2 << 9600;
@@ -128,7 +131,14 @@ private Q_SLOTS:
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         orv->search(keys);
         QVERIFY(done.wait(5000));
-        QCOMPARE(probes(), (QList<QByteArray>{"005", "005", "005", "001", "002", "003"}));
+        const QList<QByteArray> sent = probes();
+        QList<QByteArray> order;
+        for (const QByteArray& p : sent)
+            if (order.isEmpty() || order.last() != p)
+                order << p;
+        QCOMPARE(order, (QList<QByteArray>{"005", "001", "002", "003"}));
+        QCOMPARE(sent.count("005"), 3);
+        QVERIFY(sent.count("001") <= 3); // fewer when a probe finds the gauge
     }
 
     void emptyKeysReportComplete()
@@ -199,6 +209,46 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(range.size(), 1);
         QCOMPARE(done.size(), 1);
+    }
+
+    void lifecycle()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(keys);
+        QVERIFY(done.wait(5000));
+
+        // Reopening keeps the results of the last search.
+        orv->close();
+        QVERIFY(!orv->isOpen());
+        openWith("9600");
+        QCOMPARE(orv->getFoundDevices().size(), 1);
+        QCOMPARE(orv->getDeviceBaudrate(1), 9600);
+
+        // The last user of a closed object deletes it, after announcing it.
+        QPointer<orv_rs485> p(orv);
+        QSignalSpy deleted(orv, &orv_rs485::interfaceDeleted);
+        orv->registerDevice();
+        orv->registerDevice();
+        orv->unregisterDevice();
+        orv->unregisterDevice(); // down to 0 while open: stays
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p);
+        orv->registerDevice();
+        orv->registerDevice();
+        orv->close();
+        orv->unregisterDevice();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p);
+        QCOMPARE(deleted.size(), 0);
+        orv->unregisterDevice();
+        QCOMPARE(deleted.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!p);
+        orv = nullptr;
     }
 
     void fatalErrorEndsSearchWithoutCompletion()

@@ -107,8 +107,14 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     QPointer<deviceOrvanta> d = dev;
     if (!QTest::qWaitFor([d]() { return d && d->isIdentificationComplete(); }, 10000))
         return false;
-    // The element reads run one after the other; the part number comes last but one.
-    QTest::qWaitFor([d]() { return !d || d->getPartNumber() != QLatin1String("*"); }, 300);
+    // After an answered firmware read the element reads run one after the other; the part
+    // number comes last but one, and the hours read (if any) is sent before it is stored.
+    bool chain = false;
+    for (const GaugeFrame& f : model->received())
+        chain |= f.v2 && f.cmd == "VF";
+    if (chain && d->getFirmwareVersion() != QLatin1String("0000")
+        && !QTest::qWaitFor([d]() { return !d || d->getPartNumber() != QLatin1String("*"); }, 10000))
+        return false;
     return flush();
 }
 
