@@ -66,9 +66,9 @@ lmConf* GaugeBench::config()
     return conf;
 }
 
-GaugeBench::GaugeBench()
+GaugeBench::GaugeBench(const lmConf* conf)
 {
-    deviceOrvanta::setConfiguration(config());
+    deviceOrvanta::setConfiguration(conf);
 }
 
 GaugeBench::~GaugeBench()
@@ -93,6 +93,7 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     it.portName = sim.portName();
     it.settings = QStringLiteral("9600");
     it.enabled = true;
+    it.ioDescriptions = interfaceDescriptions;
     iface->open(it);
     if (!iface->isOpen())
         return false;

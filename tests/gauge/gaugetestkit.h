@@ -64,7 +64,7 @@ private:
 class GaugeBench
 {
 public:
-    GaugeBench();
+    explicit GaugeBench(const lmConf* conf = config());
     ~GaugeBench();
 
     // Puts the model on the line, opens the interface and creates the driver. With
@@ -78,6 +78,8 @@ public:
     QPointer<orv_rs485> iface;
     std::shared_ptr<GaugeModel> model;
     QPointer<deviceOrvanta> dev;
+    // The configuration's interface descriptions the interface matched (discovery's finding).
+    QList<ioDescription_t*> interfaceDescriptions;
 
     static lmConf* config();
 };
