@@ -3,6 +3,7 @@
 #include "commtesthelpers.h"
 #include "simports.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -208,6 +209,46 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(range.size(), 1);
         QCOMPARE(done.size(), 1);
+    }
+
+    void lifecycle()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(keys);
+        QVERIFY(done.wait(5000));
+
+        // Reopening keeps the results of the last search.
+        orv->close();
+        QVERIFY(!orv->isOpen());
+        openWith("9600");
+        QCOMPARE(orv->getFoundDevices().size(), 1);
+        QCOMPARE(orv->getDeviceBaudrate(1), 9600);
+
+        // The last user of a closed object deletes it, after announcing it.
+        QPointer<orv_rs485> p(orv);
+        QSignalSpy deleted(orv, &orv_rs485::interfaceDeleted);
+        orv->registerDevice();
+        orv->registerDevice();
+        orv->unregisterDevice();
+        orv->unregisterDevice(); // down to 0 while open: stays
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p);
+        orv->registerDevice();
+        orv->registerDevice();
+        orv->close();
+        orv->unregisterDevice();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(p);
+        QCOMPARE(deleted.size(), 0);
+        orv->unregisterDevice();
+        QCOMPARE(deleted.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!p);
+        orv = nullptr;
     }
 
     void fatalErrorEndsSearchWithoutCompletion()
