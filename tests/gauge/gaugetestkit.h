@@ -72,6 +72,7 @@ public:
     bool start(std::shared_ptr<GaugeModel> model, bool waitIdentified = true);
 
     // Waits until every request sent so far has been answered (requests are answered in order).
+    // False when the closing read itself failed.
     bool flush();
 
     GaugeSimulator sim;
@@ -82,4 +83,7 @@ public:
     QList<ioDescription_t*> interfaceDescriptions;
 
     static lmConf* config();
+
+private:
+    const lmConf* conf_;
 };
