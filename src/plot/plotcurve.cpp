@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <qwt_clipper.h>
 #include <qwt_graphic.h>
+#include <qwt_legend_data.h>
 #include <qwt_painter.h>
 #include <qwt_plot.h>
 #include <qwt_plot_shapeitem.h>
@@ -739,6 +740,17 @@ PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)
 QwtGraphic PlotCurve::legendIcon(int index, const QSizeF& size) const
 {
     return QwtPlotCurve::legendIcon(index, QSizeF(20, size.height()));
+}
+
+QList<QwtLegendData> PlotCurve::legendData() const
+{
+    QList<QwtLegendData> list = QwtPlotCurve::legendData();
+    for (QwtLegendData& entry : list) {
+        QwtText t = entry.title();
+        t.setText(t.text(), QwtText::PlainText);
+        entry.setValue(QwtLegendData::TitleRole, QVariant::fromValue(t));
+    }
+    return list;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_map.h>
+#include <qwt_legend_data.h>
 #include <qwt_symbol.h>
 
 class CurveTest : public QObject
@@ -471,6 +472,13 @@ void CurveTest::hiddenCurveLeavesLegend()
     rig.curve.setCurveVisible(true);
     rig.plot.replot();
     QCOMPARE(legend->legendGeometries(&rig.curve).size(), 1);
+    // A title with markup stays plain text in the legend.
+    rig.curve.setTitle(QStringLiteral("<b>gauge</b>"));
+    const QwtText shown = rig.curve.legendData().value(0).title();
+    QCOMPARE(shown.text(), QStringLiteral("<b>gauge</b>"));
+    const QFont font;
+    QCOMPARE(shown.textSize(font), QwtText(shown.text(), QwtText::PlainText).textSize(font));
+    QVERIFY(shown.textSize(font) != QwtText(shown.text(), QwtText::RichText).textSize(font));
     // Legend icons are always 20 pixels wide.
     QCOMPARE(rig.curve.legendIcon(0, QSizeF(40, 12)).defaultSize(), QSizeF(20, 12));
 }
