@@ -1,0 +1,258 @@
+// User markers: placing by click, the label, removal, saving into the record and restoring.
+
+#include "plotmarker.h"
+#include "plottoolsfixture.h"
+#include "plotunits.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+double ramp(double t)
+{
+    return 10.0 + t;
+}
+
+struct MarkerPlot
+{
+    ToolPlot f;
+    PlotMarker* marker;
+    explicit MarkerPlot(const QString& title = QStringLiteral("Gauge <1> & Co"))
+        : f(title, ramp, 101, 200.0, 0.0, 200.0)
+    {
+        marker = f.plot.getPlotMarker();
+        f.plot.setPlotMarkerEnabled(true);
+    }
+    void click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        f.press(p, button);
+        f.release(p, button);
+    }
+};
+
+bool sameRecords(const QList<lmwMarker>& a, const QList<lmwMarker>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].pointX != b[i].pointX || !qFuzzyCompare(a[i].pointY, b[i].pointY))
+            return false;
+    }
+    return true;
+}
+}
+
+class TestPlotToolsMarkers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { PlotUnits::setPressureFactorSource({}); }
+
+    void placeByClick();
+    void clicksThatPlaceNothing_data();
+    void clicksThatPlaceNothing();
+    void rightClickOnLabelRemoves();
+    void anchorNearTopAndRightEdge();
+    void saveAndRestore();
+    void restoredMarkerWithoutValueIsKept();
+    void followsUnitChange();
+};
+
+void TestPlotToolsMarkers::placeByClick()
+{
+    MarkerPlot m;
+    QSignalSpy changed(m.marker, &PlotMarker::markerDataChanged);
+    QSignalSpy plotChanged(&m.f.plot, &Plot::dataChanged);
+    const QPoint at = m.f.pixel(40.0, 100.0);
+
+    m.click(at);
+
+    QCOMPARE(m.marker->markerCount(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(plotChanged.count(), 1);
+    const QList<lmwMarker> data = m.f.plot.getMarkerData();
+    QCOMPARE(data.size(), 1);
+    QCOMPARE(data[0].labelX, at.x());
+    QCOMPARE(data[0].labelY, at.y());
+    QCOMPARE(data[0].pointX, m.f.value(at).x());
+    QCOMPARE(data[0].pointY, m.f.value(at).y());
+
+    Marker* item = m.marker->markerAt(0);
+    QVERIFY(item->isVisible());
+    QCOMPARE(item->plot(), &m.f.plot);
+    QCOMPARE(item->lineStyle(), QwtPlotMarker::VLine);
+    QCOMPARE(item->linePen().widthF(), 2.0);
+    QCOMPARE(item->label().borderPen().width(), 1);
+    const QString label = item->label().text();
+    // the curve title comes from a gauge or a file: escaped in the rich-text label
+    QVERIFY2(label.contains(QStringLiteral("Gauge &lt;1&gt; &amp; Co")), qPrintable(label));
+    QVERIFY(!label.contains(QStringLiteral("Gauge <1>")));
+    QVERIFY2(label.contains(QStringLiteral("%1").arg(ramp(data[0].pointX), 4, 'E', 3)),
+             qPrintable(label));
+}
+
+void TestPlotToolsMarkers::clicksThatPlaceNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("time");
+    QTest::newRow("left click after the data") << int(Qt::LeftButton) << 150.0;
+    QTest::newRow("right click outside labels") << int(Qt::RightButton) << 40.0;
+    QTest::newRow("middle click") << int(Qt::MiddleButton) << 40.0;
+}
+
+void TestPlotToolsMarkers::clicksThatPlaceNothing()
+{
+    QFETCH(int, button);
+    QFETCH(double, time);
+    MarkerPlot m;
+    m.f.plot.setAutoReplot(true);
+    m.f.plot.setAxisAutoScale(QwtPlot::xBottom, true);
+    QSignalSpy changed(m.marker, &PlotMarker::markerDataChanged);
+
+    m.click(m.f.pixel(time, 100.0), Qt::MouseButton(button));
+
+    QCOMPARE(m.marker->markerCount(), 0);
+    QCOMPARE(changed.count(), 0);
+    // the flags switched off for the press are back after the release
+    QVERIFY(m.f.plot.autoReplot());
+    QVERIFY(m.f.plot.axisAutoScale(QwtPlot::xBottom));
+}
+
+void TestPlotToolsMarkers::rightClickOnLabelRemoves()
+{
+    MarkerPlot m;
+    m.click(m.f.pixel(30.0, 100.0));
+    m.click(m.f.pixel(27.0, 110.0));  // its label overlaps the first one
+    m.click(m.f.pixel(80.0, 40.0));
+    QCOMPARE(m.marker->markerCount(), 3);
+    const QList<lmwMarker> before = m.marker->getMarkerData();
+    QSignalSpy changed(m.marker, &PlotMarker::markerDataChanged);
+
+    // the label sits right of and above the marker's point
+    const QPoint third = m.f.pixel(before[2].pointX, before[2].pointY) + QPoint(10, -5);
+    QCOMPARE(m.marker->labelIndexAt(third), 2);
+    const QPoint overlap = m.f.pixel(before[1].pointX, before[1].pointY) + QPoint(30, -5);
+    QCOMPARE(m.marker->labelIndexAt(overlap), 0);  // the earlier marker wins
+    Marker* second = m.marker->markerAt(1);
+
+    // a left click on a label places nothing
+    m.click(third);
+    QCOMPARE(m.marker->markerCount(), 3);
+    QCOMPARE(changed.count(), 0);
+
+    m.click(overlap, Qt::RightButton);
+    QCOMPARE(m.marker->markerCount(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m.marker->markerAt(0), second);
+    QCOMPARE(m.marker->getMarkerData()[0].pointY, before[1].pointY);
+    QCOMPARE(m.marker->getMarkerData()[1].pointY, before[2].pointY);
+}
+
+void TestPlotToolsMarkers::anchorNearTopAndRightEdge()
+{
+    MarkerPlot m;
+    m.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 101.0);
+    m.f.plot.replot();
+    const QPoint nearTop(m.f.pixel(40.0, 0).x(), 3);
+    m.click(nearTop);
+    QCOMPARE(m.marker->markerCount(), 1);
+    const lmwMarker record = m.marker->getMarkerData()[0];
+    QCOMPARE(record.labelY, 3);  // the record keeps the click
+    Marker* item = m.marker->markerAt(0);
+    QVERIFY(item->yValue() < m.f.value(nearTop).y());  // the anchor moved down below the label
+    QCOMPARE(item->labelAlignment(), Qt::Alignment(Qt::AlignCenter));
+
+    const int right = m.f.canvas()->width() - 30;
+    const QPoint nearRight(right, m.f.pixel(0, 100.0).y());
+    QVERIFY(m.f.value(nearRight).x() < 100.0);  // still inside the data
+    m.click(nearRight);
+    QCOMPARE(m.marker->markerCount(), 2);
+    QCOMPARE(m.marker->markerAt(1)->labelAlignment(), Qt::Alignment(Qt::AlignLeft));
+    // its hit area is mirrored to the left of the line
+    const QPoint leftOfLine = nearRight + QPoint(-10, -5);
+    QCOMPARE(m.marker->labelIndexAt(leftOfLine), 1);
+}
+
+void TestPlotToolsMarkers::saveAndRestore()
+{
+    QList<lmwMarker> saved;
+    {
+        MarkerPlot m;
+        m.click(m.f.pixel(20.0, 50.0));
+        m.click(m.f.pixel(60.0, 120.0));
+        saved = m.f.plot.getMarkerData();
+        QCOMPARE(saved.size(), 2);
+    }
+
+    MarkerPlot restored;
+    QSignalSpy changed(restored.marker, &PlotMarker::markerDataChanged);
+    restored.f.plot.setMarkerData(saved);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(restored.marker->markerCount(), 2);
+    QVERIFY(restored.marker->markerAt(0)->isVisible());
+    QCOMPARE(restored.marker->markerAt(0)->xValue(), saved[0].pointX);
+    QVERIFY(sameRecords(restored.f.plot.getMarkerData(), saved));
+
+    // restoring adds to the markers already there; clearing removes all without a signal
+    restored.f.plot.setMarkerData(saved);
+    QCOMPARE(restored.marker->markerCount(), 4);
+    restored.f.plot.clearMarkers();
+    QCOMPARE(restored.marker->markerCount(), 0);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestPlotToolsMarkers::restoredMarkerWithoutValueIsKept()
+{
+    MarkerPlot m;
+    lmwMarker outside;
+    outside.labelX = 700;
+    outside.labelY = 40;
+    outside.pointX = 150.0;  // no curve has a value there
+    outside.pointY = 42.0;
+    lmwMarker inside;
+    inside.pointX = 50.0;
+    inside.pointY = 80.0;
+    const QList<lmwMarker> saved{outside, inside};
+
+    m.f.plot.setMarkerData(saved);
+
+    QCOMPARE(m.marker->markerCount(), 2);
+    QVERIFY(!m.marker->markerAt(0)->isVisible());
+    QVERIFY(m.marker->markerAt(1)->isVisible());
+    // a hidden marker has no label to remove by a right click
+    const QPoint hidden = m.f.pixel(150.0, 42.0) + QPoint(10, -5);
+    QCOMPARE(m.marker->labelIndexAt(hidden), -1);
+    // saving again loses nothing
+    QVERIFY(sameRecords(m.f.plot.getMarkerData(), saved));
+
+    // once the curve reaches that time the marker shows
+    for (int t = 101; t <= 160; ++t)
+        m.f.add(t, ramp(t));
+    m.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 200.0);
+    m.f.plot.setAxisScale(QwtPlot::yLeft, 0.0, 200.0);
+    m.f.plot.doReplot();
+    QVERIFY(m.marker->markerAt(0)->isVisible());
+    QVERIFY(sameRecords(m.f.plot.getMarkerData(), saved));
+}
+
+void TestPlotToolsMarkers::followsUnitChange()
+{
+    MarkerPlot m;
+    m.click(m.f.pixel(50.0, 100.0));
+    const lmwMarker before = m.marker->getMarkerData()[0];
+
+    // a display unit 100 times the base: the marker keeps its mbar value, its line follows
+    PlotUnits::setPressureFactorSource([] { return 100.0; });
+    m.f.plot.setAxisScale(QwtPlot::yLeft, 0.0, 20000.0);
+    m.f.plot.doReplot();
+
+    const lmwMarker after = m.marker->getMarkerData()[0];
+    QCOMPARE(after.pointY, before.pointY);
+    QCOMPARE(after.pointX, before.pointX);
+    const double shown = m.marker->markerAt(0)->yValue();
+    QVERIFY2(qAbs(shown - before.pointY * 100.0) < 20000.0 / 400.0, qPrintable(QString::number(shown)));
+}
+
+QTEST_MAIN(TestPlotToolsMarkers)
+#include "test_plottools_markers.moc"
