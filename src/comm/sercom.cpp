@@ -68,6 +68,7 @@ int sercom::queuedTasks()
 void sercom::startOrWakeLocked()
 {
     if (workerActive) {
+        wakeRequested = true;
         wake.wakeAll();
         return;
     }

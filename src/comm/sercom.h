@@ -91,5 +91,7 @@ protected:
     std::atomic<bool> stop{false};
     // True from start() until the worker's last statement; guarded by portLock.
     bool workerActive = false;
+    // Set by open/reopen/queueing while the worker runs (guarded by portLock).
+    bool wakeRequested = false;
     std::atomic<PortEnumerator*> enumerator_{nullptr};
 };

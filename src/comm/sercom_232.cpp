@@ -88,9 +88,13 @@ void sercom_232::run()
             break;
 
         portLock.lock();
-        // A fresh worker sets the port up at once, even before the first task.
-        if (queue.isEmpty() && !firstPass && !closed && !stop)
-            wake.wait(&portLock);
+        // A fresh worker sets the port up at once, even before the first task. The idle wait is
+        // bounded so that no lost wake-up can keep the thread from seeing a stop request.
+        if (!firstPass) {
+            while (queue.isEmpty() && !closed && !stop && !wakeRequested)
+                wake.wait(&portLock, 500);
+        }
+        wakeRequested = false;
         firstPass = false;
         if (stop) {
             portLock.unlock();
