@@ -17,7 +17,7 @@ void highlight(QWidget* widget, bool on)
 }
 
 // Shared reaction of the three watchers; returns whether a left double click was seen.
-bool react(QObject* self, QWidget* widget, QEvent* event)
+bool react(QWidget* widget, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
@@ -31,7 +31,6 @@ bool react(QObject* self, QWidget* widget, QEvent* event)
     default:
         break;
     }
-    Q_UNUSED(self)
     return false;
 }
 }
@@ -51,7 +50,7 @@ PlotTitlePicker::PlotTitlePicker(QwtPlot* plot)
 bool PlotTitlePicker::eventFilter(QObject* object, QEvent* event)
 {
     if (object && object == watched && qobject_cast<QwtTextLabel*>(object)) {
-        if (react(this, watched, event))
+        if (react(watched, event))
             emit doubleClickedLeft();
     }
     return QObject::eventFilter(object, event);
@@ -77,7 +76,7 @@ PlotFooterPicker::PlotFooterPicker(QwtPlot* plot)
 bool PlotFooterPicker::eventFilter(QObject* object, QEvent* event)
 {
     if (object && object == watched && qobject_cast<QwtTextLabel*>(object)) {
-        if (react(this, watched, event))
+        if (react(watched, event))
             emit doubleClickedLeft();
     }
     return QObject::eventFilter(object, event);
@@ -106,7 +105,7 @@ PlotAxisPicker::PlotAxisPicker(QwtPlot::Axis axis, QwtPlot* plot)
 bool PlotAxisPicker::eventFilter(QObject* object, QEvent* event)
 {
     if (object && object == watched) {
-        if (react(this, watched, event))
+        if (react(watched, event))
             emit doubleClickedLeft();
     }
     return QObject::eventFilter(object, event);

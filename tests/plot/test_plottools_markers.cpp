@@ -57,6 +57,7 @@ private Q_SLOTS:
     void saveAndRestore();
     void restoredMarkerWithoutValueIsKept();
     void followsUnitChange();
+    void hiddenCurveHidesLabels();
 };
 
 void TestPlotToolsMarkers::placeByClick()
@@ -252,6 +253,24 @@ void TestPlotToolsMarkers::followsUnitChange()
     QCOMPARE(after.pointX, before.pointX);
     const double shown = m.marker->markerAt(0)->yValue();
     QVERIFY2(qAbs(shown - before.pointY * 100.0) < 20000.0 / 400.0, qPrintable(QString::number(shown)));
+}
+
+void TestPlotToolsMarkers::hiddenCurveHidesLabels()
+{
+    MarkerPlot m;
+    m.click(m.f.pixel(50.0, 100.0));
+    QVERIFY(m.marker->markerAt(0)->isVisible());
+
+    m.f.curve->setCurveVisible(false);
+    emit m.f.plot.showCurveChanged(false);
+    QVERIFY(!m.marker->markerAt(0)->isVisible());
+    QVERIFY(!m.marker->areLabelsShown());
+    QCOMPARE(m.f.plot.getMarkerData().size(), 1);
+
+    m.f.curve->setCurveVisible(true);
+    emit m.f.plot.showCurveChanged(true);
+    QVERIFY(m.marker->markerAt(0)->isVisible());
+    QVERIFY(m.marker->areLabelsShown());
 }
 
 QTEST_MAIN(TestPlotToolsMarkers)
