@@ -81,6 +81,20 @@ private Q_SLOTS:
         QCOMPARE(i.settings, QString("0"));
     }
 
+    // Changing the rate wakes the discovery thread for a scan at once.
+    void rateChangeScansAtOnce()
+    {
+        ports.addPort("COM1");
+        interface_manager m(env());
+        settle(m, 1);
+        QSignalSpy found(&m, &interface_manager::newInterfacefound);
+        ports.addPort("COM7");
+        m.setDiscoverRate(1000);
+        QVERIFY(found.wait(5000));
+        QCOMPARE(found.first().first().value<interface_t>().identifier, QString("SP#COM7"));
+        m.setDiscoverRate(-1);
+    }
+
     void matching_data()
     {
         QTest::addColumn<quint16>("vid");
