@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QPainter>
+#include <QThread>
 #include <qwt_clipper.h>
 #include <qwt_graphic.h>
 #include <qwt_legend_data.h>
@@ -214,6 +215,11 @@ Plot* PlotCurve::ownPlot() const
 
 void PlotCurve::newCurveData()
 {
+    if (QThread::currentThread() != thread()) {
+        // The series is only read in the curve's (GUI) thread.
+        QMetaObject::invokeMethod(this, &PlotCurve::newCurveData, Qt::QueuedConnection);
+        return;
+    }
     if (!isPointerValid())
         return;
     Plot* p = ownPlot();

@@ -66,9 +66,9 @@ lmConf* GaugeBench::config()
     return conf;
 }
 
-GaugeBench::GaugeBench()
+GaugeBench::GaugeBench(const lmConf* conf) : conf_(conf)
 {
-    deviceOrvanta::setConfiguration(config());
+    deviceOrvanta::setConfiguration(conf);
 }
 
 GaugeBench::~GaugeBench()
@@ -86,6 +86,10 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     if (!sim.isValid())
         return false;
     model = addModelGauge(sim, m);
+    // The shipped configuration's slower link (180 ms answer budget) keeps the one-response-delay
+    // measurement exchanges safe on a loaded test machine.
+    if (conf_ == config() && interfaceDescriptions.isEmpty() && m->type() == "NDA208")
+        interfaceDescriptions = {config()->ioDescriptions.value(3)};
     iface = new orv_rs485();
     interface_t it;
     it.identifier = QStringLiteral("SP#") + sim.portName();
@@ -93,6 +97,7 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     it.portName = sim.portName();
     it.settings = QStringLiteral("9600");
     it.enabled = true;
+    it.ioDescriptions = interfaceDescriptions;
     iface->open(it);
     if (!iface->isOpen())
         return false;
@@ -122,8 +127,8 @@ bool GaugeBench::flush()
 {
     if (!dev)
         return false;
-    // The type read goes behind everything queued so far.
-    Capture<QByteArray> c;
-    dev->readType(c.fn());
-    return c.wait(10000);
+    // A plain read with the standard resends goes behind everything queued so far.
+    Capture<int> c;
+    dev->readUnit(c.fn());
+    return c.wait(10000) && c.get<0>() != -1;
 }

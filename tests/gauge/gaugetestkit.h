@@ -64,7 +64,7 @@ private:
 class GaugeBench
 {
 public:
-    GaugeBench();
+    explicit GaugeBench(const lmConf* conf = config());
     ~GaugeBench();
 
     // Puts the model on the line, opens the interface and creates the driver. With
@@ -72,12 +72,18 @@ public:
     bool start(std::shared_ptr<GaugeModel> model, bool waitIdentified = true);
 
     // Waits until every request sent so far has been answered (requests are answered in order).
+    // False when the closing read itself failed.
     bool flush();
 
     GaugeSimulator sim;
     QPointer<orv_rs485> iface;
     std::shared_ptr<GaugeModel> model;
     QPointer<deviceOrvanta> dev;
+    // The configuration's interface descriptions the interface matched (discovery's finding).
+    QList<ioDescription_t*> interfaceDescriptions;
 
     static lmConf* config();
+
+private:
+    const lmConf* conf_;
 };

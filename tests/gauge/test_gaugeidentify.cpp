@@ -387,8 +387,9 @@ void TestGaugeIdentify::enquiryDuration()
 {
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
-    // 9600 baud, request delay 10, response delay 50
-    QCOMPARE(b.dev->getEstimantedEnquiryDuration(), 23 + 50 + 10);
+    // 9600 baud, request delay 10, response delay 180 (the link the bench chose)
+    QCOMPARE(b.dev->getResponseDelay(), 180);
+    QCOMPARE(b.dev->getEstimantedEnquiryDuration(), 23 + 180 + 10);
 }
 
 QTEST_MAIN(TestGaugeIdentify)

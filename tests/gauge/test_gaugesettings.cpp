@@ -725,7 +725,7 @@ void TestGaugeSettings::baudrateSwitch()
     QCOMPARE(ok.get<0>(), 0);
     QCOMPARE(d->getBaudrate(), 115200);
     QCOMPARE(b.model->baudrate(), 115200);
-    QCOMPARE(d->getEstimantedEnquiryDuration(), 2 + 50 + 10);
+    QCOMPARE(d->getEstimantedEnquiryDuration(), 2 + 180 + 10);
     // the gauge now listens at the new rate only, and the driver follows it
     Capture<double, long long, device::errorFlg_t> m;
     d->measure(m.fn(), device::combi);

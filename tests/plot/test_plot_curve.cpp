@@ -7,6 +7,7 @@
 #include "seriesdata.h"
 
 #include <QImage>
+#include <QThread>
 #include <QtTest>
 #include <qwt_plot_canvas.h>
 #include <qwt_scale_map.h>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void liveCurveRendered();
     void invalidReadingsBreakTheLine();
     void hiddenCurveLeavesLegend();
+    void updateFromAnotherThread();
     void symbolInterval_data();
     void symbolInterval();
     void decimatedLooksLikeRaw_data();
@@ -453,6 +455,25 @@ void CurveTest::invalidReadingsBreakTheLine()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
     // Gaps around the bad readings.
     QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+// An update asked for from another thread runs later in the curve's own thread.
+void CurveTest::updateFromAnotherThread()
+{
+    Rig rig;
+    for (int i = 0; i < 5; ++i)
+        rig.channel.add(i, 1e-3, 0, false);
+    QThread* worker = QThread::create([&rig] {
+        Q_EMIT rig.channel.md.new_data_available();
+        rig.curve.newCurveData();
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCOMPARE(int(rig.curve.dataSize()), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(int(rig.curve.dataSize()), 5);
+    QCOMPARE(rig.curve.segmentStarts(), L({0}));
 }
 
 void CurveTest::hiddenCurveLeavesLegend()
