@@ -87,11 +87,14 @@ private Q_SLOTS:
         ports.addPort("COM1");
         interface_manager m(env());
         settle(m, 1);
-        QSignalSpy found(&m, &interface_manager::newInterfacefound);
+        // Emitted from the discovery thread: received queued, in this thread.
+        QObject context;
+        QStringList found;
+        connect(&m, &interface_manager::newInterfacefound, &context,
+                [&found](interface_t i) { found << i.identifier; });
         ports.addPort("COM7");
         m.setDiscoverRate(1000);
-        QVERIFY(found.wait(5000));
-        QCOMPARE(found.first().first().value<interface_t>().identifier, QString("SP#COM7"));
+        QTRY_COMPARE_WITH_TIMEOUT(found, QStringList{"SP#COM7"}, 5000);
         m.setDiscoverRate(-1);
     }
 
