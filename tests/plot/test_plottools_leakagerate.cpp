@@ -71,6 +71,7 @@ private Q_SLOTS:
     void deletedCurveIsReleased();
     void zeroPointIsIgnored();
     void restoredMarkingIsTakenOver();
+    void markingMovesToAnotherCurve();
 };
 
 void TestPlotToolsLeakageRate::markingOnSyntheticCurves_data()
@@ -257,6 +258,41 @@ void TestPlotToolsLeakageRate::restoredMarkingIsTakenOver()
     QVERIFY(p.lr->getMarker1()->plot() == &p.f.plot);
     QCOMPARE(restored->title().text(),
              QStringLiteral("Gauge 1 @5.000000 l, Leakage Rate: 5.00E-05 mbar l/s"));
+}
+
+void TestPlotToolsLeakageRate::markingMovesToAnotherCurve()
+{
+    Picker p("Gauge 1", rise, 0.5e-3, 2.5e-3);
+    measureData md2;
+    md2.device = &p.f.dev;
+    for (int t = 0; t <= 100; ++t) {
+        md2.flags.append(0);
+        md2.values.append(2.2e-3 - 1e-5 * t);
+        md2.times.append(t);
+    }
+    md2.minimum = md2.values.last();
+    md2.maximum = md2.values.first();
+    PlotCurve second(QStringLiteral("Gauge 2"));
+    second.setDataPointer(&md2);
+    second.attachToPlot(&p.f.plot);
+    emit md2.new_data_available();
+    p.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 110.0);
+    p.f.plot.setAxisScale(QwtPlot::yLeft, 0.5e-3, 2.5e-3);
+    p.f.plot.replot();
+
+    p.clickCurve(20.0);
+    QVERIFY(p.f.curve->hasLeakageRate());
+    const QPoint onSecond = p.f.pixel(80.0, md2.values.at(80));
+    p.f.press(onSecond);
+    p.f.release(onSecond);
+
+    QCOMPARE(p.lr->getCurve(), &second);
+    QVERIFY(second.hasLeakageRate());
+    // one marking, named by one curve only
+    QVERIFY(!p.f.curve->hasLeakageRate());
+    // ln(2.2e-3 / 1.21e-3) x 10 l / 99 s
+    QCOMPARE(p.label(), QStringLiteral("Gauge 2 @10.000000 l, Pumping Speed: 6.04E-02 l/s"));
+    second.detachFromPlot();
 }
 
 QTEST_MAIN(TestPlotToolsLeakageRate)
