@@ -412,11 +412,14 @@ private Q_SLOTS:
         interface_t i = simInterface(*sim);
         i.portName = "/dev/lumeroc-no-such-port";
         i.identifier = "SP#" + i.portName;
-        QSignalSpy fatal(orv, &orv_rs485::fatalError);
+        // Emitted from the worker thread; received queued, as the device manager does.
+        QObject context;
+        QStringList fatal;
+        connect(orv, &orv_rs485::fatalError, &context, [&fatal](QString m) { fatal << m; }, Qt::QueuedConnection);
         orv->open(i);
-        QVERIFY(fatal.wait(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, 3000);
         QVERIFY(!orv->isOpen());
-        QVERIFY(fatal.first().first().toString().startsWith("Can't open /dev/lumeroc-no-such-port, error code"));
+        QVERIFY(fatal.first().startsWith("Can't open /dev/lumeroc-no-such-port, error code"));
     }
 
     void baudSwitchAnswerUpdatesTheMap()

@@ -81,6 +81,23 @@ private Q_SLOTS:
         QCOMPARE(i.settings, QString("0"));
     }
 
+    // Changing the rate wakes the discovery thread for a scan at once.
+    void rateChangeScansAtOnce()
+    {
+        ports.addPort("COM1");
+        interface_manager m(env());
+        settle(m, 1);
+        // Emitted from the discovery thread: received queued, in this thread.
+        QObject context;
+        QStringList found;
+        connect(&m, &interface_manager::newInterfacefound, &context,
+                [&found](interface_t i) { found << i.identifier; });
+        ports.addPort("COM7");
+        m.setDiscoverRate(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(found, QStringList{"SP#COM7"}, 5000);
+        m.setDiscoverRate(-1);
+    }
+
     void matching_data()
     {
         QTest::addColumn<quint16>("vid");

@@ -257,11 +257,13 @@ private Q_SLOTS:
         i.portName = "/dev/lumeroc-missing";
         orv->open(i);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        QSignalSpy fatal(orv, &orv_rs485::fatalError);
+        QObject context;
+        QStringList fatal; // emitted from the worker thread: received queued
+        connect(orv, &orv_rs485::fatalError, &context, [&fatal](QString m) { fatal << m; }, Qt::QueuedConnection);
         QMultiMap<int, int> keys;
         keys.insert(9600, 1);
         orv->search(keys);
-        QVERIFY(fatal.wait(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, 3000);
         QTest::qWait(100);
         QCOMPARE(fatal.size(), 1);
         QCOMPARE(done.size(), 0);

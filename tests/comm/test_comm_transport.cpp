@@ -51,6 +51,7 @@ private Q_SLOTS:
         QVERIFY(sim->isValid());
         sim->addGauge("TG1", 1, 9600);
         sim->addGauge("TG2", 2, 19200);
+        sim->addGauge("TG3", 3, 14400);
         ports.clear();
         ports.addPort(sim->portName());
         t = new sercom_232;
@@ -73,6 +74,8 @@ private Q_SLOTS:
         QTest::newRow("answer") << QByteArray("001T") << 9600 << 300 << false << QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
         QTest::newRow("baud switch") << QByteArray("002T") << 19200 << 300 << false
                                      << QByteArray("002TTG2") + checksumOf("002TTG2") + '\r';
+        QTest::newRow("non-standard rate") << QByteArray("003T") << 14400 << 300 << false
+                                           << QByteArray("003TTG3") + checksumOf("003TTG3") + '\r';
         QTest::newRow("zero budget always times out") << QByteArray("001T") << 9600 << 0 << true << QByteArray();
         QTest::newRow("nobody there") << QByteArray("009T") << 9600 << 20 << true << QByteArray();
     }

@@ -242,6 +242,7 @@ void TestGaugeSettings::twoFrameWriteCallsBackOnce_data()
     QTest::newRow("adjust prefix error") << "adjust" << err << QByteArray() << data << echo << 2 << 1;
     QTest::newRow("adjust wrong value echo") << "adjust" << data << echo << data << QByteArray("100020") << 1 << 0;
     QTest::newRow("adjust confirms") << "adjust" << data << echo << data << echo << 0 << 0;
+    QTest::newRow("zero adjustment") << "zero" << data << echo << data << echo << 0 << 0;
 }
 
 void TestGaugeSettings::twoFrameWriteCallsBackOnce()
@@ -255,10 +256,13 @@ void TestGaugeSettings::twoFrameWriteCallsBackOnce()
     QFETCH(int, reports);
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+    const bool zero = op == "zero";
+    if (zero)
+        op = "adjust";
     const char letter = op == "setpoint" ? 's' : op == "gasfactor" ? 'c' : op == "adjust" ? 'j' : 'h';
     const QByteArray key(1, letter);
-    const double value = op == "gasfactor" ? 1.23 : op == "adjust" ? 0.5 : 2.5e-3;
-    const QByteArray number = op == "setpoint" ? "2" : "1";
+    const double value = zero ? 0.0 : op == "gasfactor" ? 1.23 : op == "adjust" ? 0.5 : 2.5e-3;
+    const QByteArray number = op == "setpoint" ? "2" : zero ? "0" : "1";
     const QByteArray code =
         op == "gasfactor" ? orvCodec::encodeCorrectionFactor(float(value)) : orvCodec::encodeValue(float(value));
     if (firstPayload == "ECHO")
