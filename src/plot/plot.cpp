@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
@@ -245,6 +246,16 @@ void Plot::createTools()
 
 Plot::~Plot()
 {
+    // Measurement curves belong to their device rows, and each owns its marker curves:
+    // the item cleanup of the base class would delete a curve, which deletes its marker
+    // curves while that cleanup still walks them. Take the curves off the plot first; a
+    // leakage-rate marking on the plot goes with the plot, so the curve forgets it.
+    for (PlotCurve* curve : curves()) {
+        QwtPlotShapeItem* shape = curve->getLeackageRateShapeItemPointer();
+        if (shape && shape->plot() == this)
+            curve->setLeackageRateShapeItemPointer(nullptr);
+        curve->detachFromPlot();
+    }
     delete settings;
 }
 

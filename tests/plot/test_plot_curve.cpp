@@ -37,6 +37,8 @@ private Q_SLOTS:
     void trackerTime();
     void liveCurveRendered();
     void invalidReadingsBreakTheLine();
+    void invalidReadingsPerStyle_data();
+    void invalidReadingsPerStyle();
     void hiddenCurveLeavesLegend();
     void updateFromAnotherThread();
     void symbolInterval_data();
@@ -455,6 +457,68 @@ void CurveTest::invalidReadingsBreakTheLine()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
     // Gaps around the bad readings.
     QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+}
+
+void CurveTest::invalidReadingsPerStyle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("plainStore");  // points set directly, as while a curve is moved
+    QTest::newRow("sticks") << int(QwtPlotCurve::Sticks) << false;
+    QTest::newRow("dots") << int(QwtPlotCurve::Dots) << false;
+    QTest::newRow("steps") << int(QwtPlotCurve::Steps) << false;
+    QTest::newRow("lines, plain store") << int(QwtPlotCurve::Lines) << true;
+    QTest::newRow("steps, plain store") << int(QwtPlotCurve::Steps) << true;
+    QTest::newRow("sticks, plain store") << int(QwtPlotCurve::Sticks) << true;
+}
+
+// Every drawing style leaves out what a log axis cannot show (NaN, 0, negative values);
+// sticks rise from the bottom of the scale since their baseline 0 lies below it.
+void CurveTest::invalidReadingsPerStyle()
+{
+    QFETCH(int, style);
+    QFETCH(bool, plainStore);
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(QColor(0, 0, 200));
+    rig.curve.setStyle(QwtPlotCurve::CurveStyle(style));
+    QVector<QPointF> points;
+    for (int i = 0; i < 20; ++i) {
+        double v = 1e-3;
+        if (i == 8)
+            v = std::nan("");
+        if (i == 12)
+            v = -1.0;
+        if (i == 16)
+            v = 0.0;
+        rig.channel.add(i, v);
+        points.append(QPointF(i, v));
+    }
+    if (plainStore)
+        rig.curve.setSamples(points);
+    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 20);
+    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor blue(0, 0, 200);
+    const int y = int(ym.transform(1e-3));
+    auto px = [&](double t) { return int(xm.transform(t)); };
+
+    QVERIFY(countColour(img, QRect(px(3) - 1, y - 1, 3, 3), blue) > 0);
+    QVERIFY(countColour(img, QRect(px(18) - 1, y - 1, 3, 3), blue) > 0);
+    // Nothing above the values, nothing at the readings that cannot be drawn.
+    QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
+    for (double bad : {8.0, 12.0, 16.0})
+        QCOMPARE(countColour(img, QRect(px(bad) - 1, 0, 3, img.height()), blue), 0);
+    const QRect below(0, y + 4, img.width(), img.height() - y - 4);
+    if (style == QwtPlotCurve::Sticks) {
+        QVERIFY(countColour(img, QRect(px(3), y + 4, 1, img.height() - y - 8), blue)
+                >= img.height() - y - 12);
+    } else {
+        QCOMPARE(countColour(img, below, blue), 0);
+    }
 }
 
 // An update asked for from another thread runs later in the curve's own thread.
