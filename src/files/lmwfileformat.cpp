@@ -919,6 +919,7 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
     data->formatExtra = formatExtra;
     for (lmwPlot* p : qAsConst(plots))
         data->plots.append(p);
+    data->adoptPlotsAndCurves();
     data->checksumOk = crcOk;
     data->dataComplete = true;
 

@@ -1,9 +1,11 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "orvfileformat.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 
@@ -197,6 +199,8 @@ private Q_SLOTS:
     void refusedTrees();
     void failedWriteIsReported();
     void treeOwnership();
+    void readOnPoolThread_data();
+    void readOnPoolThread();
 
 private:
     QTemporaryDir dir;
@@ -249,6 +253,9 @@ void TestLmwFile::workedExample()
                                       "0000 00 00000000 00000000 03 14000000 E8030000 000000FF"
                                       "0000803F F401000000");
     QCOMPARE(expected76.size(), 76);
+    // the trailer, worked out apart from this code (standard CRC-32 of the 76 bytes and a zero)
+    QCOMPARE(refCrc(expected76), 0x75E2F7EAu);
+    QCOMPARE(save(&d).right(4), hex("EAF7E275"));
     const QByteArray bytes = save(&d);
     QCOMPARE(bytes.toHex(' '), withCrc(expected76).toHex(' '));
 
@@ -813,6 +820,51 @@ void TestLmwFile::treeOwnership()
     const lmwPlot p;
     QCOMPARE(p.intervalMs, -1);
     QCOMPARE(p.startTime, qint64(0));
+}
+
+void TestLmwFile::readOnPoolThread_data()
+{
+    QTest::addColumn<bool>("orv");
+    QTest::newRow("measurement file") << false;
+    QTest::newRow("text import") << true;
+}
+
+void TestLmwFile::readOnPoolThread()
+{
+    // The readers run on pool threads with a tree made in the GUI thread: what they create must
+    // live in the tree's thread, or a deleteLater there would never run.
+    QFETCH(bool, orv);
+    QString path;
+    if (orv) {
+        path = dir.filePath(QStringLiteral("pool.orv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x.set\t2\tA\tB\n01.02.2020\t10:00:00\t1\t2\n");
+    } else {
+        path = dir.filePath(QStringLiteral("pool.lmw"));
+        lmwData src;
+        src.plots << makePlot({bareCurve(), fullCurve()}) << makePlot({bareCurve()});
+        QCOMPARE(lmwFileFormat::write(path, &src), QString());
+    }
+    lmwData got;
+    QString err = QStringLiteral("not run");
+    QThreadPool pool;
+    pool.start([&] {
+        err = orv ? orvFileFormat::read(path, &got, {QColor(Qt::red)}) : lmwFileFormat::read(path, &got);
+    });
+    QVERIFY(pool.waitForDone(120000));
+    QCOMPARE(err, QString());
+    QVERIFY(!got.plots.isEmpty());
+    for (const auto& p : qAsConst(got.plots)) {
+        QCOMPARE(p->thread(), QThread::currentThread());
+        QVERIFY(!p->curves.isEmpty());
+        for (const auto& c : qAsConst(p->curves))
+            QCOMPARE(c->thread(), QThread::currentThread());
+    }
+    // and so a deferred deletion from here is carried out
+    QPointer<lmwCurve> curve = got.plots[0]->curves[0].data();
+    curve->deleteLater();
+    QTRY_VERIFY(curve.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestLmwFile)
