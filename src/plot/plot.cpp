@@ -677,12 +677,30 @@ void Plot::doScaleYAxis()
     }
 
     if (anyData) {
-        if (low > 0 && high > 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 0.5 * low, 1.5 * high, 0);
-        else if (low < 0 && high > 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 1.5 * high, 0);
-        else if (low < 0 && high < 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 0.5 * high, 0);
+        double lower = 0.0, upper = 0.0;
+        bool set = true;
+        if (low > 0 && high > 0) {
+            lower = 0.5 * low;
+            upper = 1.5 * high;
+        } else if (low < 0 && high > 0) {
+            lower = 1.5 * low;
+            upper = 1.5 * high;
+        } else if (low < 0 && high < 0) {
+            lower = 1.5 * low;
+            upper = 0.5 * high;
+        } else {
+            set = false;
+        }
+        // A logarithmic axis cannot reach 0 or below: its lower end stays at the
+        // configured minimum, and values all below 0 leave it as it is.
+        if (set && logarithmicAxisY) {
+            if (upper <= 0)
+                set = false;
+            else if (lower <= 0)
+                lower = range.first * f;
+        }
+        if (set)
+            setAxisScaleMarked(QwtPlot::yLeft, lower, upper, 0);
     } else {
         // Curves without data yet: the configured default range of the mode.
         setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
@@ -711,6 +729,10 @@ void Plot::expandAxisYMin(double newMin)
     const double lower = getAxisYMin();
     const double upper = getAxisYMax();
     if (logarithmicAxisY) {
+        // No decade reaches a value at or below 0: stepping down for it would run the
+        // axis down one decade per update without end.
+        if (!(newMin > 0))
+            return;
         const QString text = QString::number(lower, 'E', 3);
         const int e = text.indexOf(QLatin1Char('E'));
         const double mantissa = text.left(e).toDouble();

@@ -306,33 +306,30 @@ void PlotCurve::scanNewSamples()
 
     updateSymbolInterval();
 
+    // A status run opens at its first sample and its interval stretches to each further one.
+    auto extendRun = [](bool& in, QList<QwtInterval>& intervals, bool& has,
+                        QVector<QPointF>& points, double t, double v) {
+        if (!in) {
+            in = true;
+            intervals.append(QwtInterval(t, t, QwtInterval::IncludeBorders));
+        }
+        has = true;
+        intervals.last().setMaxValue(t);
+        points.append(QPointF(t, v));
+    };
+
     for (int i = d->nextIndex; i < n; ++i) {
         const int flag = F[i];
         if (flag & 2) {
-            if (!d->inUnderrange) {
-                d->inUnderrange = true;
-                d->underrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasUnderrange = true;
-            d->underrangeIntervals.last().setMaxValue(T[i]);
-            underrangePoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, underrangePoints,
+                      T[i], V[i] * uf);
         } else if (flag & 4) {
-            if (!d->inOverrange) {
-                d->inOverrange = true;
-                d->overrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasOverrange = true;
-            d->overrangeIntervals.last().setMaxValue(T[i]);
-            overrangePoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inOverrange, d->overrangeIntervals, d->hasOverrange, overrangePoints,
+                      T[i], V[i] * uf);
         } else if (flag & 16) {
-            if (!d->inSEDIS) {
-                d->inSEDIS = true;
+            if (!d->inSEDIS)
                 d->sedisStartTime = T[i];
-                d->sedisIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasSEDIS = true;
-            d->sedisIntervals.last().setMaxValue(T[i]);
-            sedisPoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inSEDIS, d->sedisIntervals, d->hasSEDIS, sedisPoints, T[i], V[i] * uf);
         } else {
             d->inUnderrange = false;
             d->inOverrange = false;
@@ -782,21 +779,10 @@ bool PlotCurve::isDrawablePoint(const QPointF& p, const QwtScaleMap& xMap, const
 QVector<QPair<int, int>> PlotCurve::drawableRuns(const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                                                  int from, int to) const
 {
-    QVector<QPair<int, int>> runs;
     const int last = qMin(to, int(dataSize()) - 1);
-    int runStart = -1;
-    for (int i = qMax(from, 0); i <= last; ++i) {
-        if (isDrawablePoint(sample(i), xMap, yMap)) {
-            if (runStart < 0)
-                runStart = i;
-        } else if (runStart >= 0) {
-            runs.append({runStart, i - 1});
-            runStart = -1;
-        }
-    }
-    if (runStart >= 0)
-        runs.append({runStart, last});
-    return runs;
+    return CurveDecimator::runsWhere(qMax(from, 0), last, [&](int i) {
+        return isDrawablePoint(sample(i), xMap, yMap);
+    });
 }
 
 void PlotCurve::drawSticksOfRuns(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
