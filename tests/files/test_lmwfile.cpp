@@ -190,6 +190,7 @@ private Q_SLOTS:
     void untimedRecords_data();
     void untimedRecords();
     void unknownMaskBitsIgnored();
+    void damagedChecksumStillLoads_data();
     void damagedChecksumStillLoads();
     void missingFile();
     void truncatedFiles();
@@ -533,15 +534,33 @@ void TestLmwFile::unknownMaskBitsIgnored()
     QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({5.0, 6.0}));
 }
 
+void TestLmwFile::damagedChecksumStillLoads_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("damage");
+    // large files have their checksum worked out beside the parsing
+    QTest::newRow("small, damaged") << 2 << true;
+    QTest::newRow("large, damaged") << 300000 << true;
+    QTest::newRow("large, sound") << 300000 << false;
+}
+
 void TestLmwFile::damagedChecksumStillLoads()
 {
+    QFETCH(int, samples);
+    QFETCH(bool, damage);
+    QVector<double> values(samples, 1.0);
+    QVector<double> times(samples);
+    for (int k = 0; k < samples; ++k)
+        times[k] = k;
+    values.last() = 2.0;
     lmwData d;
-    d.plots.append(makePlot({makeCurve(QString(), {1.0, 2.0}, {0.0, 1.0}, {0, 0})}));
+    d.plots.append(makePlot({makeCurve(QString(), values, times, QVector<int>(samples, 0))}));
     QByteArray bytes = save(&d);
     // the last sample's value word, inside the data area: 2.0 -> 4.0
     const int at = bytes.size() - 4 - 9;
     QCOMPARE(bytes.mid(at, 4), hex("00000040"));
-    patch32(bytes, at, 0x40800000u);
+    if (damage)
+        patch32(bytes, at, 0x40800000u);
     const QString path = dir.filePath(QStringLiteral("badcrc.lmw"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -550,11 +569,12 @@ void TestLmwFile::damagedChecksumStillLoads()
 
     lmwData got;
     QCOMPARE(lmwFileFormat::read(path, &got), QString());
-    QVERIFY(!got.checksumOk);
+    QCOMPARE(got.checksumOk, !damage);
     QVERIFY(got.dataComplete);
-    QVERIFY(!got.isCleanLoad());
-    QVERIFY(!got.warnings.isEmpty());
-    QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({1.0, 4.0}));
+    QCOMPARE(got.isCleanLoad(), !damage);
+    QCOMPARE(got.warnings.isEmpty(), !damage);
+    values.last() = damage ? 4.0 : 2.0; // the changed value is read as it stands
+    QCOMPARE(got.plots[0]->curves[0]->values, values);
 }
 
 void TestLmwFile::missingFile()
@@ -636,6 +656,15 @@ void TestLmwFile::damagedStructure_data()
         fixCrc(b);
         QTest::newRow(name) << b << err;
     };
+    {
+        // a damage found while the checksum of a large file is still being worked out
+        QVector<double> v(300000, 1.0), t(300000, 0.0);
+        lmwData big;
+        big.plots.append(makePlot({makeCurve(QString(), v, t, QVector<int>(300000, 0))}));
+        QByteArray b = save(&big);
+        b[33] = char(0x80); // negative curve count
+        QTest::newRow("large file, negative curve count") << b << QString();
+    }
     bad("wrong magic", [](QByteArray& b) { b[0] = 'X'; }, QStringLiteral("Wrong Magicnumber"));
     QTest::newRow("three bytes") << QByteArray("\xE6\xF7\xE7", 3) << QStringLiteral("Wrong Magicnumber");
     QTest::newRow("magic only") << hex("E6F7E7F6") << QString();

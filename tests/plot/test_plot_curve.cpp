@@ -361,6 +361,14 @@ void CurveTest::trackerRows()
     QVERIFY(row.contains(QStringLiteral("color=#000000")));
     QVERIFY(text.startsWith(QStringLiteral("<table><tr><td><b>Time</b>")));
     QVERIFY(text.endsWith(row + QStringLiteral("</table>")));
+    // The whole box, as the user sees it.
+    const QString title = QStringLiteral("&lt;b&gt;gauge&lt;/b&gt; &amp; &quot;%1&quot;");
+    QCOMPARE(text, QStringLiteral("<table><tr><td><b>Time</b></td><td></td></tr><tr><td>%1</td><td>[s]</td></tr>"
+                                  "<tr><td>%2</td><td>[dd:hh:mm:ss:ms]</td></tr><tr><td><b>Pressure</b></td>"
+                                  "<td><b>Curve</b></td></tr>")
+                           .arg(QLocale().toString(qint64(t)), CurveTracker::timeString(t))
+                       + QStringLiteral("<tr><td><font color=#000000>") + expected
+                       + QStringLiteral("</font></td><td>") + title + QStringLiteral("</td></tr></table>"));
 }
 
 void CurveTest::trackerTime_data()
