@@ -192,10 +192,9 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
         return;
     }
     searchActive = true;
-    Q_EMIT beginSearchingOn(names);
-    qDebug() << "Trigger Search on : " << names;
-    // A search that already finished while being started completes from the event loop, after
-    // the receivers of beginSearchingOn are ready for it.
+    // A search that already finished while being started (its progress came before searchActive
+    // was set) completes from the event loop. Posted before beginSearchingOn, whose receiver may
+    // wait in a nested loop until the search is over.
     QPointer<dev_manager> self(this);
     QMetaObject::invokeMethod(
         this, [self] {
@@ -203,6 +202,8 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
                 self->update_progress(0);
         },
         Qt::QueuedConnection);
+    Q_EMIT beginSearchingOn(names);
+    qDebug() << "Trigger Search on : " << names;
 }
 
 // ---- B: progress ----

@@ -70,6 +70,8 @@ public Q_SLOTS:
 
 private:
     double underrangeValue(::device::dataSource_t source) const;
+    // Asks dev for its next logger record, answered through readKX8Dataset.
+    void requestNextRecord(QPointer<::device> dev);
     static void tick(const std::shared_ptr<channelState>& st);
 
     QTimer* timer = nullptr;      // lives in workerThread while running

@@ -157,5 +157,6 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     }
 
     data->plots.append(plot);
+    data->adoptPlotsAndCurves();
     return QString();
 }

@@ -94,6 +94,8 @@ void ScalingTest::rangeFromCurves_data()
     QTest::newRow("all negative") << false << true << -900.0 << -100.0 << -1350.0 << -50.0;
     QTest::newRow("across zero") << false << true << -900.0 << 500.0 << -1350.0 << 750.0;
     QTest::newRow("minimum zero keeps range") << false << false << 0.0 << 5.0 << 1.0 << 2.0;
+    QTest::newRow("log, across zero") << true << true << -900.0 << 500.0 << 1.0e-10 << 750.0;
+    QTest::newRow("log, all negative keeps range") << true << true << -900.0 << -100.0 << 1.0 << 2.0;
 }
 
 void ScalingTest::rangeFromCurves()
@@ -136,6 +138,8 @@ void ScalingTest::decadeSteps_data()
     QTest::newRow("max 2000") << true << true << false << 2000.0 << 1e6 << 10000.0;
     QTest::newRow("off min") << true << false << true << 2.5e-5 << 1e-9 << 2.5e-5;
     QTest::newRow("off max") << true << false << false << 999.99 << 1e6 << 999.99;
+    QTest::newRow("log min, value below 0") << true << true << true << 2.5e-5 << -3.0 << 2.5e-5;
+    QTest::newRow("log min, value 0") << true << true << true << 2.5e-5 << 0.0 << 2.5e-5;
     QTest::newRow("linear min") << false << true << true << 5.0 << -3.0 << -3.0;
     QTest::newRow("linear max") << false << true << false << 50.0 << 70.0 << 70.0;
 }
