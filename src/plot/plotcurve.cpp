@@ -25,10 +25,7 @@
 #include <climits>
 #include <cmath>
 
-#if __has_include("leakageratepicker.h")
 #include "leakageratepicker.h"
-#define LM_HAVE_LRPICKER 1
-#endif
 
 class PlotCurve::PrivateData
 {
@@ -171,12 +168,10 @@ void PlotCurve::updateUnitFactor()
         const double f = d_data->unitFactor;
         d_data->pLeackageRateShapeItem->setRect(
             QRectF(r.x(), r.y() * f, r.width(), (r.y() + r.height()) * f - r.y() * f));
-#ifdef LM_HAVE_LRPICKER
         if (leakageRatePicker) {
             leakageRatePicker->setMarker1Value(QPointF(r.x() + r.width(), (r.y() + r.height()) * f));
             leakageRatePicker->setMarker2Value(QPointF(r.x(), r.y() * f));
         }
-#endif
     }
     updatePlot();
 }
@@ -637,13 +632,8 @@ void PlotCurve::updateLeakageRateTitle()
 QString PlotCurve::leakageRateTitle(const QRectF& rect, double volume) const
 {
     QString text = title().text();
-#ifdef LM_HAVE_LRPICKER
     LeakageRatePicker::leakageRateText(rect.y(), rect.y() + rect.height(), rect.x(),
                                        rect.x() + rect.width(), volume, text);
-#else
-    Q_UNUSED(rect)
-    Q_UNUSED(volume)
-#endif
     return text;
 }
 
@@ -702,20 +692,12 @@ void PlotCurve::shapeItemUnitChanged()
 
 LeakageRatePicker* PlotCurve::getLeakageRatePicker() const
 {
-#ifdef LM_HAVE_LRPICKER
     return leakageRatePicker.data();
-#else
-    return nullptr;
-#endif
 }
 
 void PlotCurve::setLeakageRatePicker(LeakageRatePicker* picker)
 {
-#ifdef LM_HAVE_LRPICKER
     leakageRatePicker = picker;
-#else
-    Q_UNUSED(picker)
-#endif
 }
 
 PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void markerSymbols_data();
     void markerSymbols();
     void markerThinning();
+    void markersSkipUndrawableReadings();
     void markerColourKeepsSymbol();
     void updatesDoNotShareTheSeries_data();
     void updatesDoNotShareTheSeries();
@@ -497,6 +498,30 @@ void CurveTest::invalidReadingsPerStyle()
     } else {
         QCOMPARE(countColour(img, below, blue), 0);
     }
+}
+
+// Status samples whose value a log axis cannot show (no range known: NaN; 0; below 0)
+// get no symbol instead of one drawn at an infinite position.
+void CurveTest::markersSkipUndrawableReadings()
+{
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(QColor(0, 150, 0));
+    rig.curve.setStyle(QwtPlotCurve::NoCurve);
+    const double values[] = {1e-3, std::nan(""), 0.0, -1.0};
+    for (int i = 0; i < 4; ++i) {
+        rig.channel.add(2 + 4 * i, values[i], 2);
+        rig.channel.add(3 + 4 * i, 1e-3, 0);
+    }
+    const QImage img = rig.render();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor green(0, 150, 0);
+    const int x = int(xm.transform(2));
+    // The arrow (13 pixels wide) hangs below the one drawable reading; nothing else.
+    QVERIFY(countColour(img, QRect(x - 7, int(ym.transform(1e-3)), 15, 20), green) > 2);
+    QCOMPARE(countColour(img, QRect(x + 8, 0, img.width() - x - 8, img.height()), green), 0);
 }
 
 // An update asked for from another thread runs later in the curve's own thread.
