@@ -194,6 +194,8 @@ private Q_SLOTS:
     void damagedChecksumStillLoads();
     void missingFile();
     void truncatedFiles();
+    void dataAreaEndsEarly_data();
+    void dataAreaEndsEarly();
     void damagedStructure_data();
     void damagedStructure();
     void refusedTrees_data();
@@ -637,6 +639,50 @@ void TestLmwFile::truncatedFiles()
     QCOMPARE(got.plots[0]->curves[1]->values.size(), 3);
 }
 
+void TestLmwFile::dataAreaEndsEarly_data()
+{
+    // A data record whose id names no curve ends the reading; what came before it is kept.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVector<int>>("kept"); // samples per curve
+    {
+        lmwData d;
+        d.plots.append(makePlot({makeCurve(QStringLiteral("a"), {1.0, 2.0}, {0.0, 1.0}, {0, 0}),
+                                 makeCurve(QStringLiteral("b"), {3.0, 4.0}, {0.0, 1.0}, {0, 0})}));
+        QByteArray b = save(&d);
+        // the third of four 11-byte records (the first of curve b) gets id 7
+        b[b.size() - 4 - 22] = char(7);
+        fixCrc(b);
+        QTest::newRow("unknown id") << b << QVector<int>{2, 0};
+    }
+    {
+        lmwData d;
+        d.plots.append(makePlot({makeCurve(QStringLiteral("a"), {1.0, 2.0}, {0.0, 1.0}, {0, 0})}));
+        QByteArray b = save(&d);
+        // the one curve of the file carries id 5: its records (without id) belong to no curve
+        const int curveAt = 16 + 18 + 4; // header, plot head, one curve offset
+        QCOMPARE(b.mid(curveAt, 2), hex("0000"));
+        b[curveAt] = char(5);
+        fixCrc(b);
+        QTest::newRow("one curve without id 0") << b << QVector<int>{0};
+    }
+}
+
+void TestLmwFile::dataAreaEndsEarly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVector<int>, kept);
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &got), QString());
+    QVERIFY(got.checksumOk);
+    QVERIFY(!got.dataComplete);
+    QVERIFY(!got.warnings.isEmpty());
+    QCOMPARE(got.plots.size(), 1);
+    QVector<int> counts;
+    for (const auto& c : qAsConst(got.plots[0]->curves))
+        counts << c->values.size();
+    QCOMPARE(counts, kept);
+}
+
 void TestLmwFile::damagedStructure_data()
 {
     lmwData d;
@@ -768,6 +814,16 @@ void TestLmwFile::refusedTrees_data()
     QTest::newRow("flag beyond the value word") << TreeFactory([] {
         auto* d = new lmwData;
         d->plots.append(makePlot({makeCurve(QString(), {1.0}, {0.0}, {0x400000})}));
+        return d;
+    });
+    QTest::newRow("65537 curves in a file") << TreeFactory([] {
+        auto* d = new lmwData;
+        for (int left = 65537; left > 0; left -= 127) {
+            auto* p = new lmwPlot;
+            for (int i = 0; i < qMin(left, 127); ++i)
+                p->curves.append(new lmwCurve);
+            d->plots.append(p);
+        }
         return d;
     });
     QTest::newRow("plot type beyond 8 bits") << TreeFactory([] {
