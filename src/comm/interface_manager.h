@@ -66,6 +66,9 @@ private:
     void init();
     PortEnumerator* enumerator() const;
     interface_t* findLocked(const QString& identifier) const;
+    // Changes a listed interface and field `field` of its settings entry; reports the change.
+    void changeInterface(const QString& identifier, const char* sig, int field, const QString& value,
+                         bool logMissing, const std::function<void(interface_t&)>& apply);
 
     QStringList entries;
     QList<interface_t*> interfaces;

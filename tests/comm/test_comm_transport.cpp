@@ -1,5 +1,6 @@
 // The serial transport worker on its own, against the gauge simulator.
 
+#include "commtesthelpers.h"
 #include "gaugesim.h"
 #include "sercom_232.h"
 #include "simports.h"
@@ -38,7 +39,7 @@ class TestCommTransport : public QObject
     {
         QElapsedTimer e;
         e.start();
-        while (got.size() < n && e.elapsed() < 5000)
+        while (got.size() < n && e.elapsed() < kPatienceMs)
             QTest::qWait(2);
         return got.size() >= n;
     }
