@@ -50,18 +50,18 @@ class tst_devManager : public QObject
             mgr.setGaugeFactory(f);
             mgr.setSearchKeySource([](bool) { return QMultiMap<int, int>(); });
         }
+        // Looks at least once, however short the time given.
         bool waitComplete(int ms = 10000)
         {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < ms) {
-                for (const auto& args : progress) {
-                    if (args.at(0).toInt() == 100)
-                        return true;
-                }
-                QTest::qWait(5);
-            }
-            return false;
+            return QTest::qWaitFor(
+                [this] {
+                    for (const auto& args : progress) {
+                        if (args.at(0).toInt() == 100)
+                            return true;
+                    }
+                    return false;
+                },
+                ms);
         }
     };
 

@@ -160,6 +160,12 @@ void TestPlotToolsLeakageRate::dragMovesMarkerAlongCurve()
     const QPoint away = p.f.pixel(30.0, 2.3e-3);
     p.f.moveTo(away, Qt::NoButton);
     QCOMPARE(p.f.canvas()->cursor().shape(), canvasCursor);
+
+    // switched off over a band, the canvas gets its own cursor back
+    p.f.moveTo(QPoint(target.x(), band.y()), Qt::NoButton);
+    QCOMPARE(p.f.canvas()->cursor().shape(), Qt::SizeHorCursor);
+    p.f.plot.setLeakageRatePickerEnabled(false);
+    QCOMPARE(p.f.canvas()->cursor().shape(), canvasCursor);
 }
 
 void TestPlotToolsLeakageRate::clickOnEmptyCanvasAsksToRemove()
