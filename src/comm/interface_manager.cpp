@@ -230,34 +230,33 @@ void interface_manager::storeSettings()
     env.settings->sync();
 }
 
-void interface_manager::setIfOpened(QString identifier)
+bool interface_manager::changeListed(const QString& identifier, const std::function<void(interface_t&)>& apply)
 {
     interface_t copy;
     {
         QMutexLocker l(&lock);
         interface_t* i = findLocked(identifier);
         if (!i)
-            return;
-        i->status = 2;
+            return false;
+        apply(*i);
         copy = *i;
     }
     Q_EMIT interfaceStatusChanged(copy);
+    return true;
+}
+
+void interface_manager::setIfOpened(QString identifier)
+{
+    changeListed(identifier, [](interface_t& i) { i.status = 2; });
 }
 
 void interface_manager::setIfClosed(QString identifier)
 {
-    interface_t copy;
-    {
-        QMutexLocker l(&lock);
-        interface_t* i = findLocked(identifier);
-        if (!i)
-            return;
+    changeListed(identifier, [](interface_t& i) {
         qDebug() << "void interface_manager::setIfClosed(QString)"
                  << "ifClosed";
-        i->status = 1;
-        copy = *i;
-    }
-    Q_EMIT interfaceStatusChanged(copy);
+        i.status = 1;
+    });
 }
 
 void interface_manager::setDiscoverRate(qint32 ms)
@@ -286,17 +285,8 @@ void interface_manager::setSettings(QString identifier, QString settings)
 void interface_manager::changeInterface(const QString& identifier, const char* sig, int field, const QString& value,
                                         bool logMissing, const std::function<void(interface_t&)>& apply)
 {
-    interface_t copy;
-    {
-        QMutexLocker l(&lock);
-        interface_t* i = findLocked(identifier);
-        if (!i) {
-            qDebug() << sig << "wrong identifier";
-            return;
-        }
-        apply(*i);
-        copy = *i;
-
+    const bool listed = changeListed(identifier, [&](interface_t& i) {
+        apply(i);
         // The entry is rewritten and moved to the end; duplicates of it are dropped.
         const QString key = identifier + QLatin1Char(':');
         QStringList rest;
@@ -306,18 +296,19 @@ void interface_manager::changeInterface(const QString& identifier, const char* s
         if (removedEntries.isEmpty()) {
             if (logMissing)
                 qDebug() << sig << "Item not exist";
-        } else {
-            QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
-            if (f.size() <= field) {
-                qDebug() << sig << "wrong item size";
-            } else {
-                f[field] = value;
-                rest << f.join(':');
-                entries = rest;
-            }
+            return;
         }
-    }
-    Q_EMIT interfaceStatusChanged(copy);
+        QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
+        if (f.size() <= field) {
+            qDebug() << sig << "wrong item size";
+            return;
+        }
+        f[field] = value;
+        rest << f.join(':');
+        entries = rest;
+    });
+    if (!listed)
+        qDebug() << sig << "wrong identifier";
 }
 
 QList<interface_t> interface_manager::getEnabledInterfaces()

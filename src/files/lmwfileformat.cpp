@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QHash>
 #include <QSet>
@@ -772,7 +773,8 @@ QString lmwFileFormat::write(const QString& fileName, lmwData* data)
 QString lmwFileFormat::read(QString fileName, lmwData* data)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // only plain files: a pipe or a device (/dev/zero) would block the task or never end
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
         qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
         return QStringLiteral("Can not open file");
     }

@@ -487,7 +487,9 @@ void PlotCurve::detachFromPlot()
 
 void PlotCurve::setColor(const QColor& color)
 {
-    if (color == d_data->markerColor)
+    // The rebuilt private block starts at black again while the pen keeps its colour:
+    // only a colour both already have is a no-op.
+    if (color == d_data->markerColor && color == pen().color())
         return;
     d_data->markerColor = color;
     QPen p = pen();

@@ -313,6 +313,46 @@ private Q_SLOTS:
         QVERIFY(sim->receivedCount() >= threads * perThread + ignoredOnce.size()); // the two were resent
     }
 
+    // Callbacks run with no lock held: one may look up a baud rate and send the next request,
+    // whichever way its own request ended.
+    void callbackMaySendAgain_data()
+    {
+        QTest::addColumn<bool>("v2");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("v1 after an answer") << false << false;
+        QTest::newRow("v1 after no answer") << false << true;
+        QTest::newRow("v2 after an answer") << true << false;
+        QTest::newRow("v2 after no answer") << true << true;
+    }
+    void callbackMaySendAgain()
+    {
+        QFETCH(bool, v2);
+        QFETCH(bool, silent);
+        if (silent)
+            sim->setFault(1, SimFault::Silent, 1);
+        Answers first, second;
+        int baudSeen = 0;
+        auto then = [&](orv_rs485_resp r) {
+            first.got << r;
+            baudSeen = orv->getDeviceBaudrate(1);
+            if (v2)
+                orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "2", second.cb(), 3, 0, kAnswerBudget, 0, -1, 0);
+            else
+                orv->send_orv_v1(1, 'M', "2", second.cb(), -1, 3, 0, kAnswerBudget, 0, -1, 0);
+        };
+        const int budget = silent ? 20 : kAnswerBudget;
+        if (v2)
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "1", then, 3, 0, budget, 0, -1, 0);
+        else
+            orv->send_orv_v1(1, 'M', "1", then, -1, 3, 0, budget, 0, -1, 0);
+        QVERIFY(second.wait(1));
+        QCOMPARE(first.got.size(), 1);
+        QCOMPARE(first.got.first().error, silent ? 1 : 0);
+        QCOMPARE(baudSeen, -1);
+        QCOMPARE(second.got.first().error, 0);
+        QCOMPARE(second.got.first().data, v2 ? QByteArray("MV2") : QByteArray("2"));
+    }
+
     void prefixFrameGoesRightBeforeItsRequest()
     {
         Answers a;

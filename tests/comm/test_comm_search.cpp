@@ -199,6 +199,26 @@ private Q_SLOTS:
         QCOMPARE(orv->getDeviceBaudrate(1), -1);
     }
 
+    // The search counts as finished when its completion is announced: a receiver may start the
+    // next one at once.
+    void completionReceiverMayStartAnotherSearch()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        int completions = 0;
+        QObject context;
+        connect(orv, &orv_rs485::dev_search_cmpl, &context, [&] {
+            if (++completions == 1)
+                orv->search(keys);
+        });
+        orv->search(keys);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, kPatienceMs);
+        QCOMPARE(done.at(1).first().toStringList().size(), 1);
+    }
+
     void secondSearchWhileRunningIsIgnored()
     {
         sim->addGauge("TG1", 1, 9600);

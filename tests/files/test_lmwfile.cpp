@@ -192,6 +192,7 @@ private Q_SLOTS:
     void unknownMaskBitsIgnored();
     void damagedChecksumStillLoads_data();
     void damagedChecksumStillLoads();
+    void missingFile_data();
     void missingFile();
     void truncatedFiles();
     void dataAreaEndsEarly_data();
@@ -579,10 +580,27 @@ void TestLmwFile::damagedChecksumStillLoads()
     QCOMPARE(got.plots[0]->curves[0]->values, values);
 }
 
+void TestLmwFile::missingFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("orv");
+    QTest::newRow("no such file") << dir.filePath(QStringLiteral("nothing.lmw")) << false;
+    QTest::newRow("a folder") << dir.path() << false;
+    QTest::newRow("a folder, text import") << dir.path() << true;
+    // endless devices would fill the memory; reading them must be refused, not attempted
+    if (QFile::exists(QStringLiteral("/dev/zero"))) {
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false;
+        QTest::newRow("endless device, text import") << QStringLiteral("/dev/zero") << true;
+    }
+}
+
 void TestLmwFile::missingFile()
 {
+    QFETCH(QString, path);
+    QFETCH(bool, orv);
     lmwData got;
-    QCOMPARE(lmwFileFormat::read(dir.filePath(QStringLiteral("nothing.lmw")), &got), QStringLiteral("Can not open file"));
+    const QString err = orv ? orvFileFormat::read(path, &got, {}) : lmwFileFormat::read(path, &got);
+    QCOMPARE(err, QStringLiteral("Can not open file"));
     QVERIFY(got.plots.isEmpty());
 }
 
