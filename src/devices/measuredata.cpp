@@ -132,6 +132,7 @@ void measureData::startMeasure()
     }
     state->pendingRequests.store(0);
     device->addMeasureUser(cfg.dataSource);
+    measureUserHeld = true;
 
     timer = new QTimer;
     timer->setTimerType(Qt::PreciseTimer);
@@ -166,7 +167,11 @@ void measureData::stopMeasure()
         qDebug() << Q_FUNC_INFO << "Is called with device is nullptr";
         return;
     }
-    device->removeMeasureUser(cfg.dataSource);
+    // A second stop must not take away another channel's use of the same source.
+    if (measureUserHeld) {
+        measureUserHeld = false;
+        device->removeMeasureUser(cfg.dataSource);
+    }
 }
 
 void measureData::mTimerTimeout()

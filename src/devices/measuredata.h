@@ -79,5 +79,6 @@ private:
     QPointer<QThread> workerThread;
     int cathodeMode = -1;
     bool timeOriginSet = false;
+    bool measureUserHeld = false;  // this channel counts as a measure user of its device
     std::shared_ptr<channelState> state;
 };

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void markerThinning();
     void markersSkipUndrawableReadings();
     void markerColourKeepsSymbol();
+    void colourAfterRebuild_data();
+    void colourAfterRebuild();
     void updatesDoNotShareTheSeries_data();
     void updatesDoNotShareTheSeries();
     void reductionStillDrawsShortSeries();
@@ -267,6 +269,39 @@ void CurveTest::markerColourKeepsSymbol()
     QCOMPARE(m.symbol(), s);
     m.setColor(Qt::blue);
     QVERIFY(m.symbol() != s);
+}
+
+void CurveTest::colourAfterRebuild_data()
+{
+    QTest::addColumn<QColor>("before");  // invalid: a fresh curve
+    QTest::addColumn<bool>("rebuild");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("fresh curve, black") << QColor() << false << QColor(Qt::black) << false;
+    QTest::newRow("same colour") << QColor(Qt::red) << false << QColor(Qt::red) << false;
+    QTest::newRow("black after a rebuild") << QColor(Qt::red) << true << QColor(Qt::black) << true;
+    QTest::newRow("same colour after a rebuild") << QColor(Qt::red) << true << QColor(Qt::red) << true;
+}
+
+// A rebuilt private block forgets the colour; the curve and its markers must still take
+// the colour they are given.
+void CurveTest::colourAfterRebuild()
+{
+    QFETCH(QColor, before);
+    QFETCH(bool, rebuild);
+    QFETCH(QColor, colour);
+    QFETCH(bool, changes);
+    PlotCurve curve(QStringLiteral("gauge"));
+    if (before.isValid())
+        curve.setColor(before);
+    if (rebuild)
+        curve.clearPrivateData();
+    QSignalSpy pens(&curve, &PlotCurve::penChanged);
+    curve.setColor(colour);
+    QCOMPARE(pens.count(), changes ? 1 : 0);
+    QCOMPARE(curve.pen().color(), colour);
+    for (int type = 0; type < 4; ++type)
+        QCOMPARE(curve.markerCurve(type)->getColor(), colour);
 }
 
 void CurveTest::updatesDoNotShareTheSeries_data()
