@@ -16,6 +16,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 
 #include "leakageratepicker.h"
@@ -64,6 +66,8 @@ public:
     QRectF leakageRateRect = QRectF(0, 0, 0, 0);
     double recipientVolume = 0;
     bool timeAutoscaleDone = false;
+    // Smallest reading above 0 scanned so far (base unit), for autoscaling a log axis.
+    double minPositive = std::numeric_limits<double>::infinity();
     // Error-1 replies that came before the first sample: no sample to hang them on.
     bool leadingError1 = false;
     double leadingError1Time = 0;
@@ -314,6 +318,8 @@ void PlotCurve::scanNewSamples()
     };
 
     for (int i = d->nextIndex; i < n; ++i) {
+        if (V[i] > 0.0 && V[i] < d->minPositive)
+            d->minPositive = V[i];
         const int flag = F[i];
         if (flag & 2) {
             extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, underrangePoints,
@@ -727,6 +733,22 @@ PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)
         }
     }
     return result;
+}
+
+QRectF PlotCurve::boundingRect() const
+{
+    QRectF r = QwtPlotCurve::boundingRect();
+    const QwtPlot* p = plot();
+    if (!p || r.height() < 0.0 || r.top() > 0.0)
+        return r;
+    if (!dynamic_cast<const QwtLogScaleEngine*>(p->axisScaleEngine(yAxis())))
+        return r;
+    // A logarithmic axis cannot reach 0 or below: autoscale it to the readings it can show.
+    const double low = d_data->minPositive * d_data->unitFactor;
+    if (!std::isfinite(low) || !(low > 0.0) || !(r.bottom() >= low))
+        return QRectF(r.left(), 1.0, r.width(), -1.0);
+    r.setTop(low);
+    return r;
 }
 
 QwtGraphic PlotCurve::legendIcon(int index, const QSizeF& size) const

@@ -87,6 +87,8 @@ public:
     static VisibleExtremes getVisibleExtremes(const PlotCurve* curve);
 
     QwtGraphic legendIcon(int index, const QSizeF& size) const override;
+    // On a logarithmic pressure axis only readings above 0 count for autoscaling.
+    QRectF boundingRect() const override;
     // The title is the user's or a file's text: the legend shows it as plain text.
     QList<QwtLegendData> legendData() const override;
 

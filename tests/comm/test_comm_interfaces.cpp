@@ -238,7 +238,7 @@ private Q_SLOTS:
         orv.setPortEnumerator(&ports);
         orv.open(item);
         Answers first;
-        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, 300, 0, -1, 0);
+        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, kAnswerBudget, 0, -1, 0);
         QVERIFY(first.wait(1));
         QCOMPARE(first.got.first().error, 0);
 

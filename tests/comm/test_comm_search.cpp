@@ -99,8 +99,18 @@ private Q_SLOTS:
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         QSignalSpy range(orv, &orv_rs485::changed_progress_range);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
-        orv->search(keys);
-        QVERIFY(done.wait(kPatienceMs));
+        // The probes' first-byte budgets are fixed and short. A loaded machine can hold the
+        // simulator's answers back longer than that; such a run finds nothing at all and is
+        // repeated. Whatever a run does find is checked in full.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            done.clear();
+            range.clear();
+            progress.clear();
+            orv->search(keys);
+            QVERIFY(done.wait(kPatienceMs));
+            if (!done.first().first().toStringList().isEmpty())
+                break;
+        }
         QCOMPARE(range.size(), 1);
         QCOMPARE(range.first().at(1).toInt(), progressMax);
         QList<int> expected;

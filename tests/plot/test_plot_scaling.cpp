@@ -29,6 +29,8 @@ private Q_SLOTS:
     void decadeSteps_data();
     void decadeSteps();
     void storedDataRescale();
+    void logAutoscaleSkipsUndrawable_data();
+    void logAutoscaleSkipsUndrawable();
     void firstSampleAndTimeAxis();
     void rightClickRescales();
     void unitChange();
@@ -179,6 +181,54 @@ void ScalingTest::storedDataRescale()
     QVERIFY(plot.axisAutoScale(QwtPlot::yLeft));
     plot.autoScaleAllAxis();
     QVERIFY(!plot.isDecadeAutoscaleEnabled());
+}
+
+void ScalingTest::logAutoscaleSkipsUndrawable_data()
+{
+    QTest::addColumn<double>("odd");  // one reading among 1e-3 .. 5e-3
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("onlyOdd");  // the curve holds nothing else
+    QTest::newRow("zero reading") << 0.0 << 0 << false;
+    QTest::newRow("negative reading") << -2.0 << 0 << false;
+    QTest::newRow("underrange without value") << std::nan("") << 2 << false;
+    QTest::newRow("nothing above zero") << -2.0 << 0 << true;
+}
+
+// The full autoscale of a stored measurement on a log axis spans the readings the axis
+// can show, not a hundred decades down to the limit of the scale engine.
+void ScalingTest::logAutoscaleSkipsUndrawable()
+{
+    QFETCH(double, odd);
+    QFETCH(int, flag);
+    QFETCH(bool, onlyOdd);
+    PlotPressure plot;
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    if (onlyOdd) {
+        ch.add(0, odd, flag);
+        ch.add(1, odd, flag);
+    } else {
+        ch.add(0, 1e-3);
+        ch.add(1, 2e-3);
+        ch.add(2, odd, flag);
+        ch.add(3, 5e-3);
+    }
+    plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1.0);
+    plot.setStoredData(true);
+    plot.doScaleAllAxis();
+    plot.updateAxes();
+    if (onlyOdd) {
+        QVERIFY(near(plot.getAxisYMin(), 1e-6));
+        QVERIFY(near(plot.getAxisYMax(), 1.0));
+    } else {
+        QVERIFY2(plot.getAxisYMin() >= 1e-4 && plot.getAxisYMin() <= 1e-3,
+                 qPrintable(QString::number(plot.getAxisYMin())));
+        QVERIFY2(plot.getAxisYMax() >= 4.99e-3 && plot.getAxisYMax() <= 1e-1,
+                 qPrintable(QString::number(plot.getAxisYMax())));
+    }
+    curve.detachFromPlot();
 }
 
 void ScalingTest::firstSampleAndTimeAxis()
