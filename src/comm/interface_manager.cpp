@@ -230,34 +230,33 @@ void interface_manager::storeSettings()
     env.settings->sync();
 }
 
-void interface_manager::setIfOpened(QString identifier)
+bool interface_manager::changeListed(const QString& identifier, const std::function<void(interface_t&)>& apply)
 {
     interface_t copy;
     {
         QMutexLocker l(&lock);
         interface_t* i = findLocked(identifier);
         if (!i)
-            return;
-        i->status = 2;
+            return false;
+        apply(*i);
         copy = *i;
     }
     Q_EMIT interfaceStatusChanged(copy);
+    return true;
+}
+
+void interface_manager::setIfOpened(QString identifier)
+{
+    changeListed(identifier, [](interface_t& i) { i.status = 2; });
 }
 
 void interface_manager::setIfClosed(QString identifier)
 {
-    interface_t copy;
-    {
-        QMutexLocker l(&lock);
-        interface_t* i = findLocked(identifier);
-        if (!i)
-            return;
+    changeListed(identifier, [](interface_t& i) {
         qDebug() << "void interface_manager::setIfClosed(QString)"
                  << "ifClosed";
-        i->status = 1;
-        copy = *i;
-    }
-    Q_EMIT interfaceStatusChanged(copy);
+        i.status = 1;
+    });
 }
 
 void interface_manager::setDiscoverRate(qint32 ms)
@@ -272,72 +271,44 @@ void interface_manager::setDiscoverRate(qint32 ms)
 
 void interface_manager::setEnabled(QString identifier, bool enabled)
 {
-    const char* sig = "void interface_manager::setEnabled(QString, bool)";
-    interface_t copy;
-    {
-        QMutexLocker l(&lock);
-        interface_t* i = findLocked(identifier);
-        if (!i) {
-            qDebug() << sig << "wrong identifier";
-            return;
-        }
-        i->enabled = enabled;
-        copy = *i;
-    }
-    Q_EMIT interfaceStatusChanged(copy);
-
-    QMutexLocker l(&lock);
-    const QString key = identifier + QLatin1Char(':');
-    QStringList rest;
-    QStringList removedEntries;
-    for (const QString& e : qAsConst(entries))
-        (e.contains(key) ? removedEntries : rest) << e;
-    if (removedEntries.isEmpty())
-        return;
-    QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
-    if (f.size() < 2) {
-        qDebug() << sig << "wrong item size";
-        return;
-    }
-    f[1] = enabled ? QStringLiteral("1") : QStringLiteral("0");
-    rest << f.join(':');
-    entries = rest;
+    changeInterface(identifier, "void interface_manager::setEnabled(QString, bool)", 1,
+                    enabled ? QStringLiteral("1") : QStringLiteral("0"), false,
+                    [enabled](interface_t& i) { i.enabled = enabled; });
 }
 
 void interface_manager::setSettings(QString identifier, QString settings)
 {
-    const char* sig = "void interface_manager::setSettings(QString, QString)";
-    interface_t copy;
-    {
-        QMutexLocker l(&lock);
-        interface_t* i = findLocked(identifier);
-        if (!i) {
-            qDebug() << sig << "wrong identifier";
+    changeInterface(identifier, "void interface_manager::setSettings(QString, QString)", 2, settings, true,
+                    [settings](interface_t& i) { i.settings = settings; });
+}
+
+void interface_manager::changeInterface(const QString& identifier, const char* sig, int field, const QString& value,
+                                        bool logMissing, const std::function<void(interface_t&)>& apply)
+{
+    const bool listed = changeListed(identifier, [&](interface_t& i) {
+        apply(i);
+        // The entry is rewritten and moved to the end; duplicates of it are dropped.
+        const QString key = identifier + QLatin1Char(':');
+        QStringList rest;
+        QStringList removedEntries;
+        for (const QString& e : qAsConst(entries))
+            (e.contains(key) ? removedEntries : rest) << e;
+        if (removedEntries.isEmpty()) {
+            if (logMissing)
+                qDebug() << sig << "Item not exist";
             return;
         }
-        i->settings = settings;
-        copy = *i;
-    }
-    Q_EMIT interfaceStatusChanged(copy);
-
-    QMutexLocker l(&lock);
-    const QString key = identifier + QLatin1Char(':');
-    QStringList rest;
-    QStringList removedEntries;
-    for (const QString& e : qAsConst(entries))
-        (e.contains(key) ? removedEntries : rest) << e;
-    if (removedEntries.isEmpty()) {
-        qDebug() << sig << "Item not exist";
-        return;
-    }
-    QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
-    if (f.size() < 3) {
-        qDebug() << sig << "wrong item size";
-        return;
-    }
-    f[2] = settings;
-    rest << f.join(':');
-    entries = rest;
+        QStringList f = removedEntries.first().split(':', Qt::KeepEmptyParts);
+        if (f.size() <= field) {
+            qDebug() << sig << "wrong item size";
+            return;
+        }
+        f[field] = value;
+        rest << f.join(':');
+        entries = rest;
+    });
+    if (!listed)
+        qDebug() << sig << "wrong identifier";
 }
 
 QList<interface_t> interface_manager::getEnabledInterfaces()

@@ -66,6 +66,12 @@ private:
     void init();
     PortEnumerator* enumerator() const;
     interface_t* findLocked(const QString& identifier) const;
+    // Changes the first listed interface with this identifier under the lock and reports it after
+    // the lock is released; false when none is listed.
+    bool changeListed(const QString& identifier, const std::function<void(interface_t&)>& apply);
+    // Changes a listed interface and field `field` of its settings entry; reports the change.
+    void changeInterface(const QString& identifier, const char* sig, int field, const QString& value,
+                         bool logMissing, const std::function<void(interface_t&)>& apply);
 
     QStringList entries;
     QList<interface_t*> interfaces;

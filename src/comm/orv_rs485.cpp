@@ -387,20 +387,17 @@ sc_task orv_rs485::taskOf(const orv_rs485_request& rec) const
     return t;
 }
 
-void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::function<void(orv_rs485_resp)> callback,
-                            qint32 prefixValue, qint32 crcRetry, qint32 retries, qint32 timeoutMs,
-                            qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
+orv_rs485_request orv_rs485::makeRequest(bool v2, QByteArray frame, qint32 address,
+                                         std::function<void(orv_rs485_resp)> callback, qint32 crcRetry,
+                                         qint32 retries, qint32 timeoutMs, qint32 requestDelayMs, qint32 baud,
+                                         qint32 reopenDelayMs)
 {
-    if (!opened) {
-        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
-        return;
-    }
     if (baud == -1) {
         QMutexLocker l(&baudLock);
         baud = deviceBaudrates.value(qint16(address), baudrate);
     }
     orv_rs485_request rec;
-    rec.frame = buildV1Frame(address, cmd, data);
+    rec.frame = std::move(frame);
     rec.timeoutMs = qMax(0, timeoutMs);
     rec.baudrate = baud;
     rec.requestDelayMs = qMax(0, requestDelayMs);
@@ -409,35 +406,40 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
     rec.crcRetry = crcRetry;
     rec.retries = qMax(0, retries);
     rec.callback = std::move(callback);
+    rec.v2 = v2;
+    return rec;
+}
 
-    QMutexLocker pl(&pendingLock);
-    if (!transport) {
+void orv_rs485::bindLocked(orv_rs485_request& rec)
+{
+    rec.id = nextId++;
+    rec.handler = [this, id = rec.id, v2 = rec.v2](sc_resp r) { response(r, id, v2); };
+    pending.append(rec);
+}
+
+void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::function<void(orv_rs485_resp)> callback,
+                            qint32 prefixValue, qint32 crcRetry, qint32 retries, qint32 timeoutMs,
+                            qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
+{
+    if (!opened) {
         qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
         return;
     }
-    rec.id = nextId++;
-    rec.handler = [this, id = rec.id](sc_resp r) { response_v1(r, id); };
+    const orv_rs485_request rec = makeRequest(false, buildV1Frame(address, cmd, data), address, std::move(callback),
+                                              crcRetry, retries, timeoutMs, requestDelayMs, baud, reopenDelayMs);
+    bool queued = false;
     if (prefixValue < 0) {
-        pending.append(rec);
-        transport->transaction(taskOf(rec));
-        return;
+        queued = enqueue(rec);
+    } else {
+        orv_rs485_request pre = rec;
+        pre.frame = buildV1Frame(address, cmd, QByteArray::number(prefixValue));
+        pre.reopenDelayMs = 0;
+        pre.crcRetry = 0;
+        pre.retries = 0;
+        queued = enqueuePair(pre, rec);
     }
-    orv_rs485_request pre = rec;
-    pre.frame = buildV1Frame(address, cmd, QByteArray::number(prefixValue));
-    pre.reopenDelayMs = 0;
-    pre.crcRetry = 0;
-    pre.retries = 0;
-    pre.id = nextId++;
-    pre.handler = [this, id = pre.id](sc_resp r) { response_v1(r, id); };
-    pre.isPrefix = true;
-    pre.partner = rec.id;
-    rec.partner = pre.id;
-    rec.partnerFrame = pre.frame;
-    QMutexLocker ql(&transport->queueLock);
-    pending.append(pre);
-    transport->lockedtransaction(taskOf(pre));
-    pending.append(rec);
-    transport->lockedtransaction(taskOf(rec));
+    if (!queued)
+        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
 }
 
 void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteArray cmd, QByteArray data,
@@ -448,30 +450,11 @@ void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteAr
         qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
         return;
     }
-    if (baud == -1) {
-        QMutexLocker l(&baudLock);
-        baud = deviceBaudrates.value(qint16(address), baudrate);
-    }
-    orv_rs485_request rec;
-    rec.frame = buildV2Frame(address, type, cmd, data);
-    rec.timeoutMs = qMax(0, timeoutMs);
-    rec.baudrate = baud;
-    rec.requestDelayMs = qMax(0, requestDelayMs);
-    rec.reopenDelayMs = reopenDelayMs;
-    rec.address = address;
-    rec.crcRetry = crcRetry;
-    rec.retries = qMax(0, retries);
-    rec.callback = std::move(callback);
-
-    QMutexLocker pl(&pendingLock);
-    if (!transport) {
+    const orv_rs485_request rec = makeRequest(true, buildV2Frame(address, type, cmd, data), address,
+                                              std::move(callback), crcRetry, retries, timeoutMs, requestDelayMs,
+                                              baud, reopenDelayMs);
+    if (!enqueue(rec))
         qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
-        return;
-    }
-    rec.id = nextId++;
-    rec.handler = [this, id = rec.id](sc_resp r) { response_v2(r, id); };
-    pending.append(rec);
-    transport->transaction(taskOf(rec));
 }
 
 bool orv_rs485::takePending(quint64 id, orv_rs485_request* out)
@@ -486,52 +469,38 @@ bool orv_rs485::takePending(quint64 id, orv_rs485_request* out)
     return false;
 }
 
-void orv_rs485::markQuiet(quint64 id)
-{
-    QMutexLocker l(&pendingLock);
-    for (orv_rs485_request& r : pending)
-        if (r.id == id)
-            r.quiet = true;
-}
-
-bool orv_rs485::resend(orv_rs485_request rec)
+bool orv_rs485::enqueue(orv_rs485_request rec)
 {
     if (destroying || !opened)
         return false;
+    // The record and its task are queued under one hold of pendingLock, so the order of
+    // `pending` is the order of the transport's queue.
     QMutexLocker pl(&pendingLock);
     if (!transport)
         return false;
-    rec.id = nextId++;
-    const bool v2 = rec.frame.size() > 3 && isDigit(rec.frame.at(3));
-    if (v2)
-        rec.handler = [this, id = rec.id](sc_resp r) { response_v2(r, id); };
-    else
-        rec.handler = [this, id = rec.id](sc_resp r) { response_v1(r, id); };
-    pending.append(rec);
+    bindLocked(rec);
     transport->transaction(taskOf(rec));
     return true;
 }
 
-bool orv_rs485::resendPair(orv_rs485_request pre, orv_rs485_request rec)
+bool orv_rs485::enqueuePair(orv_rs485_request pre, orv_rs485_request rec)
 {
     if (destroying || !opened)
         return false;
     QMutexLocker pl(&pendingLock);
     if (!transport)
         return false;
-    pre.id = nextId++;
-    rec.id = nextId++;
-    pre.partner = rec.id;
-    rec.partner = pre.id;
+    // Both ids first: each record names its partner.
     pre.isPrefix = true;
     rec.isPrefix = false;
     rec.partnerFrame = pre.frame;
-    pre.handler = [this, id = pre.id](sc_resp r) { response_v1(r, id); };
-    rec.handler = [this, id = rec.id](sc_resp r) { response_v1(r, id); };
+    pre.partner = nextId + 1;
+    rec.partner = nextId;
+    // Nothing of another producer may come between the two frames on the wire.
     QMutexLocker ql(&transport->queueLock);
-    pending.append(pre);
+    bindLocked(pre);
     transport->lockedtransaction(taskOf(pre));
-    pending.append(rec);
+    bindLocked(rec);
     transport->lockedtransaction(taskOf(rec));
     return true;
 }
@@ -542,123 +511,86 @@ void orv_rs485::finish(const orv_rs485_request& rec, const orv_rs485_resp& r)
         rec.callback(r);
 }
 
-void orv_rs485::noAnswer(const sc_resp& resp, orv_rs485_request rec, bool v2)
+void orv_rs485::finishNoResponse(const sc_resp& resp, const orv_rs485_request& rec)
 {
-    if (rec.retries > 0 && opened && !destroying) {
-        if (!v2)
-            qDebug() << "Retry Transmission @" << rec.address << "Count: " << rec.retries;
-        --rec.retries;
-        if (resend(rec))
-            return;
-    }
-    if (!v2)
-        qDebug() << "Device do not respond.";
-    orv_rs485_resp r = result(errNoResponse, v2, QByteArray());
+    orv_rs485_resp r = result(errNoResponse, rec.v2, QByteArray());
     r.timestamp = resp.timestamp;
     finish(rec, r);
 }
 
-void orv_rs485::response_v1(sc_resp resp, quint64 id)
+void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
 {
     orv_rs485_request rec;
     if (!takePending(id, &rec) || rec.quiet)
         return;
-    handleV1(resp, rec);
-}
-
-void orv_rs485::response_v2(sc_resp resp, quint64 id)
-{
-    orv_rs485_request rec;
-    if (!takePending(id, &rec) || rec.quiet)
-        return;
-    handleV2(resp, rec);
-}
-
-void orv_rs485::handleV1(const sc_resp& resp, orv_rs485_request rec)
-{
+    // No answer.
     if (resp.timeout || resp.data.size() <= 3) {
-        noAnswer(resp, rec, false);
+        if (rec.retries > 0 && opened && !destroying) {
+            if (!v2)
+                qDebug() << "Retry Transmission @" << rec.address << "Count: " << rec.retries;
+            --rec.retries;
+            if (enqueue(rec))
+                return;
+        }
+        if (!v2)
+            qDebug() << "Device do not respond.";
+        finishNoResponse(resp, rec);
         return;
     }
-    orv_rs485_resp r = checkV1Answer(rec.frame, resp.data, false);
+    orv_rs485_resp r = v2 ? checkV2Answer(rec.frame, resp.data, false) : checkV1Answer(rec.frame, resp.data, false);
     r.timestamp = resp.timestamp;
     if (r.error == errCrc && rec.crcRetry == 0) {
         rec.crcRetry = -1;
-        bool queued = false;
-        if (rec.partner != 0 && rec.isPrefix) {
-            // The data frame behind this prefix would reach the gauge without its prefix:
-            // swallow its answer and send both again, in order.
-            orv_rs485_request data;
-            bool found = false;
-            {
-                QMutexLocker l(&pendingLock);
-                for (orv_rs485_request& p : pending) {
-                    if (p.id == rec.partner) {
-                        data = p;
-                        p.quiet = true;
-                        found = true;
-                    }
-                }
-            }
-            if (found) {
-                data.quiet = false;
-                queued = resendPair(rec, data);
-            } else {
-                queued = resend(rec);
-            }
-        } else if (rec.partner != 0) {
-            // The prefix has had its answer already; repeat it quietly ahead of the data frame.
-            orv_rs485_request pre = rec;
-            pre.frame = rec.partnerFrame;
-            pre.quiet = true;
-            pre.reopenDelayMs = 0;
-            pre.crcRetry = -1;
-            pre.retries = 0;
-            queued = resendPair(pre, rec);
-        } else {
-            queued = resend(rec);
-        }
-        if (!queued) {
-            orv_rs485_resp nr = result(errNoResponse, false, QByteArray());
-            nr.timestamp = resp.timestamp;
-            finish(rec, nr);
-        }
+        if (!resendAfterCrc(rec))
+            finishNoResponse(resp, rec);
         return;
+    }
+    if (v2 && r.error != errCrc) {
+        const QByteArray& a = resp.data;
+        if (a.size() >= 6 && a.at(3) == '3' && (a.mid(4, 2) == "BC" || a.mid(4, 2) == "BR")) {
+            bool ok = false;
+            int rate = r.data.toInt(&ok);
+            if (!ok)
+                rate = 0;
+            QMutexLocker l(&baudLock);
+            deviceBaudrates[qint16(a.left(3).toInt())] = rate;
+        }
     }
     finish(rec, r);
 }
 
-void orv_rs485::handleV2(const sc_resp& resp, orv_rs485_request rec)
+bool orv_rs485::resendAfterCrc(const orv_rs485_request& rec)
 {
-    if (resp.timeout || resp.data.size() <= 3) {
-        noAnswer(resp, rec, true);
-        return;
-    }
-    orv_rs485_resp r = checkV2Answer(rec.frame, resp.data, false);
-    r.timestamp = resp.timestamp;
-    if (r.error == errCrc) {
-        if (rec.crcRetry == 0) {
-            rec.crcRetry = -1;
-            if (resend(rec))
-                return;
-            orv_rs485_resp nr = result(errNoResponse, true, QByteArray());
-            nr.timestamp = resp.timestamp;
-            finish(rec, nr);
-            return;
+    if (rec.partner == 0)
+        return enqueue(rec);
+    if (rec.isPrefix) {
+        // The data frame behind this prefix would reach the gauge without its prefix:
+        // swallow its answer and send both again, in order.
+        orv_rs485_request data;
+        bool found = false;
+        {
+            QMutexLocker l(&pendingLock);
+            for (orv_rs485_request& p : pending) {
+                if (p.id == rec.partner) {
+                    data = p;
+                    p.quiet = true;
+                    found = true;
+                }
+            }
         }
-        finish(rec, r);
-        return;
+        if (!found)
+            return enqueue(rec);
+        data.quiet = false;
+        return enqueuePair(rec, data);
     }
-    const QByteArray& a = resp.data;
-    if (a.size() >= 6 && a.at(3) == '3' && (a.mid(4, 2) == "BC" || a.mid(4, 2) == "BR")) {
-        bool ok = false;
-        int rate = r.data.toInt(&ok);
-        if (!ok)
-            rate = 0;
-        QMutexLocker l(&baudLock);
-        deviceBaudrates[qint16(a.left(3).toInt())] = rate;
-    }
-    finish(rec, r);
+    // The prefix has had its answer already; repeat it quietly ahead of the data frame.
+    orv_rs485_request pre = rec;
+    pre.frame = rec.partnerFrame;
+    pre.quiet = true;
+    pre.reopenDelayMs = 0;
+    pre.crcRetry = -1;
+    pre.retries = 0;
+    return enqueuePair(pre, rec);
 }
 
 // ---------------------------------------------------------------------------------------------

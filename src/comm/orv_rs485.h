@@ -45,6 +45,7 @@ struct orv_rs485_request
     bool isPrefix = false;
     bool quiet = false;      // answer swallowed (a superseded frame or a repeated prefix)
     QByteArray partnerFrame; // the prefix frame, kept with the data frame for a resend
+    bool v2 = false;         // protocol version of the frame
 };
 
 class sercom;
@@ -135,20 +136,24 @@ public Q_SLOTS:
     void interfaceStatusChanged(interface_t ifitem);
 
 private:
-    void response_v1(sc_resp resp, quint64 id);
-    void response_v2(sc_resp resp, quint64 id);
+    // The answer handler of every V1/V2 task: pairs it with its own record by the task's id.
+    void response(sc_resp resp, quint64 id, bool v2);
     // Removes and returns the record of a task; false when it is not pending.
     bool takePending(quint64 id, orv_rs485_request* out);
-    // Re-queues a record (and, for a prefixed request, its prefix frame first). Returns false when
-    // the transport is gone or the interface closed: the caller then answers with a time-out.
-    bool resend(orv_rs485_request rec);
-    bool resendPair(orv_rs485_request prefix, orv_rs485_request data);
+    orv_rs485_request makeRequest(bool v2, QByteArray frame, qint32 address,
+                                  std::function<void(orv_rs485_resp)> callback, qint32 crcRetry, qint32 retries,
+                                  qint32 timeoutMs, qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs);
+    // Gives the record its id and handler and appends it to `pending` (caller holds pendingLock).
+    void bindLocked(orv_rs485_request& rec);
+    // Records and queues a request (a prefix frame and its request back to back). Returns false
+    // when the transport is gone or the interface closed.
+    bool enqueue(orv_rs485_request rec);
+    bool enqueuePair(orv_rs485_request prefix, orv_rs485_request rec);
+    // The one silent resend after a damaged answer; a prefixed request repeats both frames.
+    bool resendAfterCrc(const orv_rs485_request& rec);
     sc_task taskOf(const orv_rs485_request& rec) const;
     void finish(const orv_rs485_request& rec, const orv_rs485_resp& r);
-    void handleV1(const sc_resp& resp, orv_rs485_request rec);
-    void handleV2(const sc_resp& resp, orv_rs485_request rec);
-    void noAnswer(const sc_resp& resp, orv_rs485_request rec, bool v2);
-    void markQuiet(quint64 id);
+    void finishNoResponse(const sc_resp& resp, const orv_rs485_request& rec);
 
     void search_devices_msg();
     void send_search_frame();

@@ -107,6 +107,22 @@ int channelIndex(QXmlStreamReader* xml, devAttributes_t* attr)
     return ch - 1;
 }
 
+// Stores a record under the decimal ID of its start element, in place of an earlier record
+// with that ID; a record without ID is dropped with a message naming the reader.
+template <typename T>
+void storeById(QMap<qint32, T*>& map, const QXmlStreamAttributes& startAttrs, T* record, const char* reader,
+               const char* what)
+{
+    if (!startAttrs.hasAttribute(QLatin1String("ID"))) {
+        qDebug() << reader << what;
+        delete record;
+        return;
+    }
+    const qint32 id = toInt(startAttrs.value(QLatin1String("ID")).toString());
+    delete map.value(id, nullptr);
+    map.insert(id, record);
+}
+
 } // namespace
 
 lmConf::lmConf()
@@ -583,14 +599,7 @@ void lmConf::p_ios(QXmlStreamReader* xml)
             io->isKnownDevice = toFlag(text(xml));
         }
     });
-    if (!startAttrs.hasAttribute(QLatin1String("ID"))) {
-        qDebug() << Q_FUNC_INFO << "IO description with no id";
-        delete io;
-        return;
-    }
-    const qint32 id = toInt(startAttrs.value(QLatin1String("ID")).toString());
-    delete ioDescriptions.value(id, nullptr);
-    ioDescriptions.insert(id, io);
+    storeById(ioDescriptions, startAttrs, io, Q_FUNC_INFO, "IO description with no id");
 }
 
 void lmConf::p_sensordescriptions(QXmlStreamReader* xml)
@@ -624,14 +633,7 @@ void lmConf::p_sensors(QXmlStreamReader* xml)
             s->hasOverRange = toFlag(text(xml));
         }
     });
-    if (!startAttrs.hasAttribute(QLatin1String("ID"))) {
-        qDebug() << Q_FUNC_INFO << "Sensor description with no id";
-        delete s;
-        return;
-    }
-    const qint32 id = toInt(startAttrs.value(QLatin1String("ID")).toString());
-    delete sensorDescriptions.value(id, nullptr);
-    sensorDescriptions.insert(id, s);
+    storeById(sensorDescriptions, startAttrs, s, Q_FUNC_INFO, "Sensor description with no id");
 }
 
 void lmConf::readUnits(QXmlStreamReader* xml, const char* element, QMap<QString, double>& units)

@@ -30,6 +30,13 @@ QString& logPathOverride()
 // write (a file that cannot be opened, say) must not come back in.
 thread_local bool t_inHandler = false;
 
+// Marks this thread as writing for the lifetime of the scope (the banners take the lock too).
+struct WritingScope
+{
+    WritingScope() { t_inHandler = true; }
+    ~WritingScope() { t_inHandler = false; }
+};
+
 void appendLocked(const QString& text)
 {
     if (!debugToFile)
@@ -50,6 +57,7 @@ void writeBanner(const char* format)
         return;
     const QString t = QString::fromLatin1(format).arg(QDateTime::currentDateTime().toString(Qt::TextDate));
     const QString s(t.size(), QLatin1Char('='));
+    WritingScope writing;
     QMutexLocker locker(&outputLock());
     appendLocked(s + QLatin1Char('\n'));
     appendLocked(t + QLatin1Char('\n'));
@@ -77,6 +85,7 @@ void writeLogFile(const QString& text)
 {
     if (!debugToFile)
         return;
+    WritingScope writing;
     QMutexLocker locker(&outputLock());
     appendLocked(text);
 }
@@ -99,7 +108,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fprintf(stderr, "%s\n", m.constData());
         return;
     }
-    t_inHandler = true;
+    // Set until the handler returns; abort() below needs no reset.
+    WritingScope writing;
 
     const char* file = context.file ? context.file : "";
     const char* function = context.function ? context.function : "";
@@ -136,14 +146,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fflush(stderr);
         if (debugToFile) {
             // A fatal message gets its line too: it is the one that explains the end.
+            // One multi-argument pass: a "%2" inside the message must stay as it is.
             appendLocked(QStringLiteral("%1: %2 (%3:%4, %5)\n")
-                             .arg(QLatin1String(level), message, QString::fromLocal8Bit(file))
-                             .arg(context.line)
-                             .arg(QString::fromLocal8Bit(function)));
+                             .arg(QLatin1String(level), message, QString::fromLocal8Bit(file),
+                                  QString::number(context.line), QString::fromLocal8Bit(function)));
         }
     }
 
-    t_inHandler = false;
     if (type == QtFatalMsg)
         std::abort();
 }

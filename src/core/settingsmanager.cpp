@@ -67,6 +67,18 @@ QString readUnit(const QSettings* store, const char* key, const QMap<QString, do
     return table.contains(stored) ? stored : configuredDefault;
 }
 
+// Stores a newly chosen unit and makes it the current pair; false when `unit` is the stored
+// (and valid) one already, so that nothing is written or announced.
+bool storeUnit(QSettings* store, const char* key, const QString& current, const QString& unit,
+               const QMap<QString, double>& table, QPair<QString, double>& pair)
+{
+    if (unit == current)
+        return false;
+    store->setValue(QLatin1String(key), unit);
+    pair = qMakePair(unit, table.value(unit, 0.0));
+    return true;
+}
+
 const QString kPlotPrefix = QStringLiteral("/PlotSettings/Pressure/");
 
 } // namespace
@@ -293,11 +305,8 @@ QString settingsManager::readPressureUnit() const
 
 void settingsManager::setPressureUnit(QString unit)
 {
-    if (unit == readPressureUnit())
-        return;
-    m_store->setValue(QStringLiteral("Settings/Unit"), unit);
-    pressureUnit = qMakePair(unit, m_conf->unitsPressure.value(unit, 0.0));
-    Q_EMIT pressureUnitChanged(pressureUnit);
+    if (storeUnit(m_store, "Settings/Unit", readPressureUnit(), unit, m_conf->unitsPressure, pressureUnit))
+        Q_EMIT pressureUnitChanged(pressureUnit);
 }
 
 // Leakage rate
@@ -313,11 +322,8 @@ QString settingsManager::readLeakageRateUnit() const
 
 void settingsManager::setLeakageRateUnit(QString unit)
 {
-    if (unit == readLeakageRateUnit())
-        return;
-    m_store->setValue(QStringLiteral("Settings/UnitLeakageRate"), unit);
-    leakageRateUnit = qMakePair(unit, m_conf->unitsLeakrate.value(unit, 0.0));
-    Q_EMIT unitLeakageRateChanged(leakageRateUnit);
+    if (storeUnit(m_store, "Settings/UnitLeakageRate", readLeakageRateUnit(), unit, m_conf->unitsLeakrate, leakageRateUnit))
+        Q_EMIT unitLeakageRateChanged(leakageRateUnit);
 }
 
 // Pumping speed
@@ -333,11 +339,8 @@ QString settingsManager::readPumpingSpeedUnit() const
 
 void settingsManager::setPumpingSpeedUnit(QString unit)
 {
-    if (unit == readPumpingSpeedUnit())
-        return;
-    m_store->setValue(QStringLiteral("Settings/UnitPumpingSpeed"), unit);
-    pumpingSpeedUnit = qMakePair(unit, m_conf->unitsPumpingspeed.value(unit, 0.0));
-    Q_EMIT unitpumpingSpeedChanged(pumpingSpeedUnit);
+    if (storeUnit(m_store, "Settings/UnitPumpingSpeed", readPumpingSpeedUnit(), unit, m_conf->unitsPumpingspeed, pumpingSpeedUnit))
+        Q_EMIT unitpumpingSpeedChanged(pumpingSpeedUnit);
 }
 
 // Default plot look

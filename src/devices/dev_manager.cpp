@@ -153,7 +153,8 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
     QStringList names;
     for (const QPointer<orv_rs485>& tif : qAsConst(openInterfaces))
         names.append(tif->getIdentifier());
-    QCollator collator{QLocale()};
+    // The toolkit ignores numeric mode for the C locale, so port 10 would come before port 2.
+    QCollator collator{QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale()};
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(), collator);
 
@@ -192,10 +193,9 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
         return;
     }
     searchActive = true;
-    Q_EMIT beginSearchingOn(names);
-    qDebug() << "Trigger Search on : " << names;
-    // A search that already finished while being started completes from the event loop, after
-    // the receivers of beginSearchingOn are ready for it.
+    // A search that already finished while being started (its progress came before searchActive
+    // was set) completes from the event loop. Posted before beginSearchingOn, whose receiver may
+    // wait in a nested loop until the search is over.
     QPointer<dev_manager> self(this);
     QMetaObject::invokeMethod(
         this, [self] {
@@ -203,6 +203,8 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
                 self->update_progress(0);
         },
         Qt::QueuedConnection);
+    Q_EMIT beginSearchingOn(names);
+    qDebug() << "Trigger Search on : " << names;
 }
 
 // ---- B: progress ----

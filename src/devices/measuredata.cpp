@@ -132,6 +132,7 @@ void measureData::startMeasure()
     }
     state->pendingRequests.store(0);
     device->addMeasureUser(cfg.dataSource);
+    measureUserHeld = true;
 
     timer = new QTimer;
     timer->setTimerType(Qt::PreciseTimer);
@@ -166,7 +167,11 @@ void measureData::stopMeasure()
         qDebug() << Q_FUNC_INFO << "Is called with device is nullptr";
         return;
     }
-    device->removeMeasureUser(cfg.dataSource);
+    // A second stop must not take away another channel's use of the same source.
+    if (measureUserHeld) {
+        measureUserHeld = false;
+        device->removeMeasureUser(cfg.dataSource);
+    }
 }
 
 void measureData::mTimerTimeout()
@@ -251,7 +256,8 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         }
     }
 
-    const bool first = values.isEmpty();
+    // A NaN first sample must not leave minimum and maximum NaN for the rest of the run.
+    const bool first = values.isEmpty() || std::isnan(minimum);
     values.append(value);
     times.append(t);
     if (first) {
@@ -284,16 +290,7 @@ void measureData::readKX8DataLogger(QPointer<::device> dev)
         }
         qDebug() << "LoggingMode: " << mode;
     });
-    QPointer<::device> d(dev);
-    dev->readDataLogger([self, d](double value, double time, ::device::errorFlg_t flag) {
-        if (self) {
-            self->readKX8Dataset(value, time, flag, self, d);
-        } else {
-            qDebug() << Q_FUNC_INFO << "thisptr is zero";
-            if (d)
-                d->setDataloggingReadingFlag(false);
-        }
-    });
+    requestNextRecord(dev);
     qDebug() << "KX8 Read triggered";
 }
 
@@ -335,15 +332,19 @@ void measureData::readKX8Dataset(double value, double time, device::errorFlg_t f
     const double ms = std::trunc(time * 1000.0);
     const qint64 timeMs = std::isfinite(ms) ? qint64(ms) : 0;
     storeSample(value, timeMs, flag);
-    QPointer<measureData> self(md);
-    QPointer<::device> d(dev);
-    dev->readDataLogger([self, d](double v, double tm, ::device::errorFlg_t f) {
+    requestNextRecord(dev);
+}
+
+void measureData::requestNextRecord(QPointer<::device> dev)
+{
+    QPointer<measureData> self(this);
+    dev->readDataLogger([self, dev](double value, double time, ::device::errorFlg_t flag) {
         if (self) {
-            self->readKX8Dataset(v, tm, f, self, d);
+            self->readKX8Dataset(value, time, flag, self, dev);
         } else {
             qDebug() << Q_FUNC_INFO << "thisptr is zero";
-            if (d)
-                d->setDataloggingReadingFlag(false);
+            if (dev)
+                dev->setDataloggingReadingFlag(false);
         }
     });
 }

@@ -70,6 +70,8 @@ public Q_SLOTS:
 
 private:
     double underrangeValue(::device::dataSource_t source) const;
+    // Asks dev for its next logger record, answered through readKX8Dataset.
+    void requestNextRecord(QPointer<::device> dev);
     static void tick(const std::shared_ptr<channelState>& st);
 
     QTimer* timer = nullptr;      // lives in workerThread while running
@@ -77,5 +79,6 @@ private:
     QPointer<QThread> workerThread;
     int cathodeMode = -1;
     bool timeOriginSet = false;
+    bool measureUserHeld = false;  // this channel counts as a measure user of its device
     std::shared_ptr<channelState> state;
 };

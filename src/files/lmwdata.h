@@ -85,6 +85,11 @@ public:
     QStringList warnings;
 
     bool isCleanLoad() const { return checksumOk && dataComplete; }
+
+    // The readers run on pool threads, whose objects would otherwise keep that thread's affinity
+    // (no event loop there, so a deleteLater would never run). Called by the reader from the
+    // thread that created the plots and curves: gives them the thread this tree lives in.
+    void adoptPlotsAndCurves();
 };
 
 #endif // LMWDATA_H

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QHash>
 #include <QSet>
@@ -772,7 +773,8 @@ QString lmwFileFormat::write(const QString& fileName, lmwData* data)
 QString lmwFileFormat::read(QString fileName, lmwData* data)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // only plain files: a pipe or a device (/dev/zero) would block the task or never end
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
         qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
         return QStringLiteral("Can not open file");
     }
@@ -798,8 +800,18 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         return tr("No document to read into.");
 
     const qint64 trailer = size - 4;
-    const bool crcOk = trailer >= 4 && qFromLittleEndian<quint32>(d + trailer) == crc32(bytes.constData(), trailer);
-    qDebug() << fn << (crcOk ? "CRC ok" : "CRC wrong");
+    // The checksum of a large file is worked out beside the parsing: only the verdict needs it.
+    const bool crcInBackground = trailer >= (qint64(1) << 20);
+    QFuture<quint32> crcJob;
+    if (crcInBackground)
+        crcJob = QtConcurrent::run([d, trailer] { return crc32(reinterpret_cast<const char*>(d), trailer); });
+    // the job reads `bytes`: wait for it on every way out
+    struct JoinJob
+    {
+        QFuture<quint32>& job;
+        ~JoinJob() { job.waitForFinished(); }
+    } joinCrcJob{crcJob};
+    const quint32 crcHere = (!crcInBackground && trailer >= 4) ? crc32(bytes.constData(), trailer) : 0u;
 
     In in;
     in.d = d;
@@ -919,7 +931,7 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
     data->formatExtra = formatExtra;
     for (lmwPlot* p : qAsConst(plots))
         data->plots.append(p);
-    data->checksumOk = crcOk;
+    data->adoptPlotsAndCurves();
     data->dataComplete = true;
 
     const bool multi = cslots.size() >= 2;
@@ -983,6 +995,11 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         *s.f++ = f;
         ++s.nSamples;
     });
+
+    const bool crcOk = trailer >= 4
+        && qFromLittleEndian<quint32>(d + trailer) == (crcInBackground ? crcJob.result() : crcHere);
+    qDebug() << fn << (crcOk ? "CRC ok" : "CRC wrong");
+    data->checksumOk = crcOk;
 
     switch (end) {
     case DataEnd::Complete:

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -59,7 +60,8 @@ QString orvFileFormat::read(QString fileName, lmwData* data)
 QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors)
 {
     QFile file(fileName);
-    if (!data || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // only plain files: a pipe or a device (/dev/zero) would block the task or never end
+    if (!data || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << Q_FUNC_INFO << "Can not open file";
         return QStringLiteral("Can not open file");
     }
@@ -157,5 +159,6 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     }
 
     data->plots.append(plot);
+    data->adoptPlotsAndCurves();
     return QString();
 }

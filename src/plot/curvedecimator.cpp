@@ -60,20 +60,7 @@ bool CurveDecimator::isDrawable(double y, bool logY)
 
 QVector<QPair<int, int>> CurveDecimator::drawableRuns(const double* y, int from, int to, bool logY)
 {
-    QVector<QPair<int, int>> runs;
-    int runStart = -1;
-    for (int i = from; i <= to; ++i) {
-        if (isDrawable(y[i], logY)) {
-            if (runStart < 0)
-                runStart = i;
-        } else if (runStart >= 0) {
-            runs.append({runStart, i - 1});
-            runStart = -1;
-        }
-    }
-    if (runStart >= 0)
-        runs.append({runStart, to});
-    return runs;
+    return runsWhere(from, to, [y, logY](int i) { return isDrawable(y[i], logY); });
 }
 
 namespace {

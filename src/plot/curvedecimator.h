@@ -49,4 +49,24 @@ public:
 
     // Runs of drawable points inside [from, to] as index pairs (for step and other styles).
     static QVector<QPair<int, int>> drawableRuns(const double* y, int from, int to, bool logY);
+
+    // Runs of consecutive indices in [from, to] for which drawable(i) holds.
+    template <typename Drawable>
+    static QVector<QPair<int, int>> runsWhere(int from, int to, Drawable drawable)
+    {
+        QVector<QPair<int, int>> runs;
+        int runStart = -1;
+        for (int i = from; i <= to; ++i) {
+            if (drawable(i)) {
+                if (runStart < 0)
+                    runStart = i;
+            } else if (runStart >= 0) {
+                runs.append({runStart, i - 1});
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0)
+            runs.append({runStart, to});
+        return runs;
+    }
 };

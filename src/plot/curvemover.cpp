@@ -30,13 +30,8 @@ CurveMover::CurveMover(QWidget* canvas)
     : QwtPlotPicker(canvas)
     , d_data(new PrivateData)
 {
-    if (!canvas) {
-        qDebug() << Q_FUNC_INFO << "*canvas==nullptr";
+    if (!CurvePicker::setUpClickPicker(this, canvas, QwtPicker::AlwaysOff))
         return;
-    }
-    setStateMachine(new QwtPickerClickPointMachine);
-    setTrackerMode(QwtPicker::AlwaysOff);
-    setRubberBand(QwtPicker::NoRubberBand);
     picker = new CurvePicker(canvas);
     picker->setEnabled(false);
     canvas->setFocusPolicy(Qt::StrongFocus);
@@ -150,19 +145,24 @@ bool CurveMover::eventFilter(QObject* object, QEvent* event)
     return QwtPicker::eventFilter(object, event);
 }
 
-void CurveMover::move(const QPoint& pos)
+PlotCurve* CurveMover::curveAndSeries(const char* where) const
 {
     if (!m_data) {
-        qDebug() << Q_FUNC_INFO << "m_data==nullptr";
+        qDebug() << where << "m_data==nullptr";
         if (!d_data->pCurve)
-            qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
-        return;
+            qDebug() << where << "d_data->pCurve==nullptr";
+        return nullptr;
     }
-    PlotCurve* curve = d_data->pCurve;
-    if (!curve) {
-        qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+    if (!d_data->pCurve)
+        qDebug() << where << "d_data->pCurve==nullptr";
+    return d_data->pCurve;
+}
+
+void CurveMover::move(const QPoint& pos)
+{
+    PlotCurve* curve = curveAndSeries(Q_FUNC_INFO);
+    if (!curve)
         return;
-    }
     if (!d_data->grabbed)
         return;
 
@@ -197,17 +197,9 @@ void CurveMover::move(const QPoint& pos)
 
 void CurveMover::curveMovedFinished(double dx)
 {
-    if (!m_data) {
-        qDebug() << Q_FUNC_INFO << "m_data==nullptr";
-        if (!d_data->pCurve)
-            qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
+    PlotCurve* curve = curveAndSeries(Q_FUNC_INFO);
+    if (!curve)
         return;
-    }
-    PlotCurve* curve = d_data->pCurve;
-    if (!curve) {
-        qDebug() << Q_FUNC_INFO << "d_data->pCurve==nullptr";
-        return;
-    }
     disconnect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished);
 
     for (double& t : m_data->times)

@@ -37,6 +37,9 @@ protected:
     void move(const QPoint& pos) override;
 
 private:
+    // The grabbed curve when it and its series still exist; logs what is missing.
+    PlotCurve* curveAndSeries(const char* where) const;
+
     CurvePicker* picker = nullptr;
     QPointer<measureData> m_data;
 

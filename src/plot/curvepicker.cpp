@@ -23,14 +23,22 @@ CurvePicker::CurvePicker(QWidget* canvas)
     : QwtPlotPicker(canvas)
     , d_data(new PrivateData)
 {
-    if (!canvas) {
-        qDebug() << Q_FUNC_INFO << "*canvas==nullptr";
+    if (!setUpClickPicker(this, canvas, QwtPicker::ActiveOnly))
         return;
-    }
-    setStateMachine(new QwtPickerClickPointMachine);
-    setTrackerMode(QwtPicker::ActiveOnly);
-    setRubberBand(QwtPicker::NoRubberBand);
     connect(this, SIGNAL(selected(QPointF)), this, SLOT(selectedPoint(QPointF)));
+}
+
+bool CurvePicker::setUpClickPicker(QwtPlotPicker* picker, QWidget* canvas,
+                                   QwtPicker::DisplayMode trackerMode)
+{
+    if (!canvas) {
+        qDebug() << picker->metaObject()->className() << "*canvas==nullptr";
+        return false;
+    }
+    picker->setStateMachine(new QwtPickerClickPointMachine);
+    picker->setTrackerMode(trackerMode);
+    picker->setRubberBand(QwtPicker::NoRubberBand);
+    return true;
 }
 
 CurvePicker::~CurvePicker()

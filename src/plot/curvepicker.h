@@ -18,6 +18,11 @@ public:
     // The selected curve, or null once it was deleted or left the plot.
     QwtPlotCurve* getSelectedCurve() const;
 
+    // Set-up shared by the click pickers of a canvas (curve picker, curve mover); false,
+    // after a debug line, when there is no canvas.
+    static bool setUpClickPicker(QwtPlotPicker* picker, QWidget* canvas,
+                                 QwtPicker::DisplayMode trackerMode);
+
     QPen highlightPen(QPen pen);
     QPen restorePen(QPen pen);
 

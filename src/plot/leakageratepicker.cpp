@@ -142,6 +142,11 @@ void LeakageRatePicker::setLeakageRatePickerEnabled(bool on)
     QwtPicker::setEnabled(on);
     curvePicker->setCurvePickerEnabled(on);
     if (!on) {
+        // a resize cursor left from a band would stay on the canvas for the next tool
+        if (d_data->cursorState != cursorDefault) {
+            d_data->cursorState = cursorDefault;
+            emit newCanvasCursor(d_data->savedCursor);
+        }
         marker1->hide();
         marker2->hide();
         if (QwtPlot* p = plot())

@@ -28,6 +28,9 @@ MarkerCurve::MarkerCurve(const QString& title)
     setStyle(QwtPlotCurve::NoCurve);
     setSymbol(new QwtSymbol(QwtSymbol::NoSymbol));
     setItemAttribute(QwtPlotItem::Legend, false);
+    // Its points are samples of the parent curve, which already counts for autoscaling; a
+    // status sample without a known value (NaN) must not spoil the axis range.
+    setItemAttribute(QwtPlotItem::AutoScale, false);
     setRenderHint(QwtPlotItem::RenderAntialiased, false);
     setRenderThreadCount(0);
 }

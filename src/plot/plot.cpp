@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
@@ -25,43 +26,14 @@
 #include <cmath>
 #include <functional>
 
-// Tools built by their own units; each is wired in once its unit is part of the library
-// (all of them are now: a build that predates a tool header must recompile this file).
-#if __has_include("plotmagnifier.h")
 #include "plotmagnifier.h"
-#define LM_HAVE_MAGNIFIER 1
-#endif
-#if __has_include("plotpanner.h")
 #include "plotpanner.h"
-#define LM_HAVE_PANNER 1
-#endif
-#if __has_include("plotzoomer.h")
 #include "plotzoomer.h"
-#define LM_HAVE_ZOOMER 1
-#endif
-#if __has_include("curvepicker.h")
 #include "curvepicker.h"
-#define LM_HAVE_CURVEPICKER 1
-#endif
-#if __has_include("curvemover.h")
 #include "curvemover.h"
-#define LM_HAVE_CURVEMOVER 1
-#endif
-#if __has_include("leakageratepicker.h")
 #include "leakageratepicker.h"
-#define LM_HAVE_LRPICKER 1
-#endif
-#if __has_include("plottitlepicker.h")
 #include "plottitlepicker.h"
-#define LM_HAVE_TITLEPICKER 1
-#endif
-#if __has_include("texteditor.h")
 #include "texteditor.h"
-#define LM_HAVE_TEXTEDITOR 1
-#endif
-#ifdef LM_PLOT_HAS_MARKER_DATA
-#define LM_HAVE_PLOTMARKER 1
-#endif
 
 namespace {
 settingsManager* s_manager = nullptr;
@@ -162,14 +134,12 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
     legenditem->setBackgroundBrush(QBrush(settings->legendBackgroundColor, Qt::SolidPattern));
     legenditem->attach(this);
 
-#ifdef LM_HAVE_TITLEPICKER
     titlePicker = new PlotTitlePicker(this);
     footerPicker = new PlotFooterPicker(this);
     connect(titlePicker, &PlotTitlePicker::doubleClickedLeft, this, &Plot::showTitleEditor);
     connect(footerPicker, &PlotFooterPicker::doubleClickedLeft, this, &Plot::showFooterEditor);
     axisPicker = new PlotAxisPicker(QwtPlot::yLeft, this);
     connect(axisPicker, &PlotAxisPicker::doubleClickedLeft, this, &Plot::doubleClickedAxis);
-#endif
 
     setPlotSettings(*settings);
 }
@@ -178,11 +148,8 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
 void Plot::createTools()
 {
     QWidget* c = canvas();
-#ifdef LM_HAVE_ZOOMER
     zoomer = new PlotZoomer(c);
     setZoomerEnabled(false);
-#endif
-#ifdef LM_HAVE_MAGNIFIER
     struct MagnifierSetup {
         PlotMagnifier** field;
         bool xBottom, yLeft;
@@ -201,50 +168,43 @@ void Plot::createTools()
         connect(this, &Plot::firstScrolling, mag, &PlotMagnifier::setFirstScrolling);
         connect(this, &Plot::numOfActiveRelPressureSensorsChanged, mag,
                 &PlotMagnifier::setIsRelativeMeasurement);
-#ifdef LM_HAVE_ZOOMER
         connect(zoomer, &PlotZoomer::beforeZooming, mag, &PlotMagnifier::saveOriginalScrollState);
-#endif
         mag->setWheelModifiers(s.modifiers);
         *s.field = mag;
     }
     setMagnifierEnabled(false);
-#endif
-#ifdef LM_HAVE_PANNER
     panner = new PlotPanner(c);
     setPannerEnabled(false);
-#endif
     tracker = new CurveTracker(c);
     setTrackerEnabled(false);
-#ifdef LM_HAVE_CURVEPICKER
     curvepicker = new CurvePicker(c);
     setCurvePickerEnabled(false);
-#endif
-#ifdef LM_HAVE_CURVEMOVER
     curvemover = new CurveMover(c);
     setCurveMoverEnabled(false);
-#endif
-#ifdef LM_HAVE_LRPICKER
     leakageratepicker = new LeakageRatePicker(c);
     setLeakageRatePickerEnabled(false);
     connect(leakageratepicker, &LeakageRatePicker::lrDataChanged, this, &Plot::dataChanged);
-#endif
-#ifdef LM_HAVE_PLOTMARKER
     plotmarker = new PlotMarker(c);
     setPlotMarkerEnabled(false);
     connect(this, &Plot::plotReploted, plotmarker, &PlotMarker::updateMarkerLabels);
     connect(this, &Plot::showCurveChanged, plotmarker, &PlotMarker::showMarkerLabels);
-#ifdef LM_HAVE_CURVEMOVER
     connect(curvemover, &CurveMover::curveMoved, plotmarker, &PlotMarker::updateMarkerLabels);
-#endif
-#ifdef LM_HAVE_MAGNIFIER
     connect(magnifier, &PlotMagnifier::replot, plotmarker, &PlotMarker::updateMarkerLabels);
-#endif
     connect(plotmarker, &PlotMarker::markerDataChanged, this, &Plot::dataChanged);
-#endif
 }
 
 Plot::~Plot()
 {
+    // Measurement curves belong to their device rows, and each owns its marker curves:
+    // the item cleanup of the base class would delete a curve, which deletes its marker
+    // curves while that cleanup still walks them. Take the curves off the plot first; a
+    // leakage-rate marking on the plot goes with the plot, so the curve forgets it.
+    for (PlotCurve* curve : curves()) {
+        QwtPlotShapeItem* shape = curve->getLeackageRateShapeItemPointer();
+        if (shape && shape->plot() == this)
+            curve->setLeackageRateShapeItemPointer(nullptr);
+        curve->detachFromPlot();
+    }
     delete settings;
 }
 
@@ -583,7 +543,6 @@ bool Plot::isRelativePressureMode() const { return relativePressureMode; }
 void Plot::setStoredData(bool on) { storedData = on; }
 bool Plot::isStoredData() const { return storedData; }
 
-#ifdef LM_PLOT_HAS_MARKER_DATA
 QList<lmwMarker> Plot::getMarkerData() const
 {
     return plotmarker ? plotmarker->getMarkerData() : QList<lmwMarker>();
@@ -594,14 +553,11 @@ void Plot::setMarkerData(QList<lmwMarker> markers)
     if (plotmarker)
         plotmarker->setMarkerData(markers);
 }
-#endif
 
 void Plot::clearMarkers()
 {
-#ifdef LM_HAVE_PLOTMARKER
     if (plotmarker)
         plotmarker->clearMarkers();
-#endif
 }
 
 QList<PlotCurve*> Plot::curves() const
@@ -618,12 +574,10 @@ QList<PlotCurve*> Plot::curves() const
 
 void Plot::resetMagnifierScrolling()
 {
-#ifdef LM_HAVE_MAGNIFIER
     for (PlotMagnifier* m : {magnifier, magnifierX, magnifierY}) {
         if (m)
             m->resetFirstScrolling();
     }
-#endif
 }
 
 void Plot::doScaleAllAxis()
@@ -666,12 +620,30 @@ void Plot::doScaleYAxis()
     }
 
     if (anyData) {
-        if (low > 0 && high > 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 0.5 * low, 1.5 * high, 0);
-        else if (low < 0 && high > 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 1.5 * high, 0);
-        else if (low < 0 && high < 0)
-            setAxisScaleMarked(QwtPlot::yLeft, 1.5 * low, 0.5 * high, 0);
+        double lower = 0.0, upper = 0.0;
+        bool set = true;
+        if (low > 0 && high > 0) {
+            lower = 0.5 * low;
+            upper = 1.5 * high;
+        } else if (low < 0 && high > 0) {
+            lower = 1.5 * low;
+            upper = 1.5 * high;
+        } else if (low < 0 && high < 0) {
+            lower = 1.5 * low;
+            upper = 0.5 * high;
+        } else {
+            set = false;
+        }
+        // A logarithmic axis cannot reach 0 or below: its lower end stays at the
+        // configured minimum, and values all below 0 leave it as it is.
+        if (set && logarithmicAxisY) {
+            if (upper <= 0)
+                set = false;
+            else if (lower <= 0)
+                lower = range.first * f;
+        }
+        if (set)
+            setAxisScaleMarked(QwtPlot::yLeft, lower, upper, 0);
     } else {
         // Curves without data yet: the configured default range of the mode.
         setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
@@ -700,6 +672,10 @@ void Plot::expandAxisYMin(double newMin)
     const double lower = getAxisYMin();
     const double upper = getAxisYMax();
     if (logarithmicAxisY) {
+        // No decade reaches a value at or below 0: stepping down for it would run the
+        // axis down one decade per update without end.
+        if (!(newMin > 0))
+            return;
         const QString text = QString::number(lower, 'E', 3);
         const int e = text.indexOf(QLatin1Char('E'));
         const double mantissa = text.left(e).toDouble();
@@ -769,33 +745,26 @@ void Plot::setAxisScale(int axisId, double min, double max, double step)
 
 void Plot::setMagnifierEnabled(bool on)
 {
-#ifdef LM_HAVE_MAGNIFIER
     if (magnifier && magnifierX && magnifierY) {
         magnifier->setEnabled(on);
         magnifierX->setEnabled(on);
         magnifierY->setEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setMagnifierEnabled(bool)" << "*magnifier==nullptr";
 }
 
 void Plot::setPannerEnabled(bool on)
 {
-#ifdef LM_HAVE_PANNER
     if (panner) {
         panner->setEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setPannerEnabled(bool)" << "*panner==nullptr";
 }
 
 void Plot::setZoomerEnabled(bool on)
 {
-#ifdef LM_HAVE_ZOOMER
     if (zoomer) {
         zoomer->setZoomBase(true);
         zoomer->setEnabled(on);
@@ -805,25 +774,19 @@ void Plot::setZoomerEnabled(bool on)
             disconnect(zoomer, &PlotZoomer::enableDecadeAutoscale, this, &Plot::enableDecadeAutoscale);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setZoomerEnabled(bool)" << "*zoomer==nullptr";
 }
 
 void Plot::resetZoomBase()
 {
-#ifdef LM_HAVE_ZOOMER
     if (zoomer)
         zoomer->setZoomBase(true);
-#endif
 }
 
 bool Plot::isZoomerEnabled() const
 {
-#ifdef LM_HAVE_ZOOMER
     if (zoomer)
         return zoomer->isEnabled();
-#endif
     return false;
 }
 
@@ -843,55 +806,42 @@ bool Plot::isTrackerEnabled() const
 
 void Plot::setCursorEnabled(bool on)
 {
-    Q_UNUSED(on)
     qDebug() << "void Plot::setCursorEnabled(bool)" << "*cursor==nullptr";
 }
 
 void Plot::setCurvePickerEnabled(bool on)
 {
-#ifdef LM_HAVE_CURVEPICKER
     if (curvepicker) {
         curvepicker->setCurvePickerEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setCurvePickerEnabled(bool)" << "*curvepicker==nullptr";
 }
 
 void Plot::setCurveMoverEnabled(bool on)
 {
-#ifdef LM_HAVE_CURVEMOVER
     if (curvemover) {
         curvemover->setCurveMoverEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setCurveMoverEnabled(bool)" << "*curvemover==nullptr";
 }
 
 void Plot::setLeakageRatePickerEnabled(bool on)
 {
-#ifdef LM_HAVE_LRPICKER
     if (leakageratepicker) {
         leakageratepicker->setLeakageRatePickerEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setLeakageRatePickerEnabled(bool)" << "*leakageratepicker==nullptr";
 }
 
 void Plot::setPlotMarkerEnabled(bool on)
 {
-#ifdef LM_HAVE_PLOTMARKER
     if (plotmarker) {
         plotmarker->setEnabled(on);
         return;
     }
-#endif
-    Q_UNUSED(on)
     qDebug() << "void Plot::setPlotMarkerEnabled(bool)" << "*plotMarker==nullptr";
 }
 
@@ -904,10 +854,8 @@ bool Plot::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         doScaleAllAxis();
     } else if (event->type() == QEvent::Wheel) {
-#ifdef LM_HAVE_MAGNIFIER
         if (magnifier && magnifier->isEnabled())
             decadeAutoscale = false;
-#endif
     }
     return QwtPlot::eventFilter(watched, event);
 }
@@ -945,12 +893,8 @@ bool Plot::showAxisDialog()
 
 void Plot::doubleClickedAxis()
 {
-#ifdef LM_HAVE_TITLEPICKER
     if (!axisPicker || sender() != axisPicker)
         return;
-#else
-    return;
-#endif
     const bool previous = decadeAutoscale;
     decadeAutoscale = false;
     if (!showAxisDialog())
@@ -959,16 +903,12 @@ void Plot::doubleClickedAxis()
 
 void Plot::showTitleEditor()
 {
-#ifdef LM_HAVE_TEXTEDITOR
     auto* editor = new TextEditor(this);
     editor->editTitle();
-#endif
 }
 
 void Plot::showFooterEditor()
 {
-#ifdef LM_HAVE_TEXTEDITOR
     auto* editor = new TextEditor(this);
     editor->editFooter();
-#endif
 }

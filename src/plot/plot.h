@@ -8,10 +8,7 @@
 #include <functional>
 #include <qwt_plot.h>
 
-#if __has_include("plotmarker.h")
 #include "plotmarker.h"
-#define LM_PLOT_HAS_MARKER_DATA 1
-#endif
 
 class PlotSettings;
 class QwtPlotGrid;
@@ -91,10 +88,8 @@ public:
     void setStoredData(bool on);
     bool isStoredData() const;
 
-#ifdef LM_PLOT_HAS_MARKER_DATA
     QList<lmwMarker> getMarkerData() const;
     void setMarkerData(QList<lmwMarker> markers);
-#endif
     void clearMarkers();
 
     // Scaling

@@ -16,6 +16,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
@@ -23,12 +24,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 
-#if __has_include("leakageratepicker.h")
 #include "leakageratepicker.h"
-#define LM_HAVE_LRPICKER 1
-#endif
 
 class PlotCurve::PrivateData
 {
@@ -67,6 +66,8 @@ public:
     QRectF leakageRateRect = QRectF(0, 0, 0, 0);
     double recipientVolume = 0;
     bool timeAutoscaleDone = false;
+    // Smallest reading above 0 scanned so far (base unit), for autoscaling a log axis.
+    double minPositive = std::numeric_limits<double>::infinity();
     // Error-1 replies that came before the first sample: no sample to hang them on.
     bool leadingError1 = false;
     double leadingError1Time = 0;
@@ -171,12 +172,10 @@ void PlotCurve::updateUnitFactor()
         const double f = d_data->unitFactor;
         d_data->pLeackageRateShapeItem->setRect(
             QRectF(r.x(), r.y() * f, r.width(), (r.y() + r.height()) * f - r.y() * f));
-#ifdef LM_HAVE_LRPICKER
         if (leakageRatePicker) {
             leakageRatePicker->setMarker1Value(QPointF(r.x() + r.width(), (r.y() + r.height()) * f));
             leakageRatePicker->setMarker2Value(QPointF(r.x(), r.y() * f));
         }
-#endif
     }
     updatePlot();
 }
@@ -306,33 +305,32 @@ void PlotCurve::scanNewSamples()
 
     updateSymbolInterval();
 
+    // A status run opens at its first sample and its interval stretches to each further one.
+    auto extendRun = [](bool& in, QList<QwtInterval>& intervals, bool& has,
+                        QVector<QPointF>& points, double t, double v) {
+        if (!in) {
+            in = true;
+            intervals.append(QwtInterval(t, t, QwtInterval::IncludeBorders));
+        }
+        has = true;
+        intervals.last().setMaxValue(t);
+        points.append(QPointF(t, v));
+    };
+
     for (int i = d->nextIndex; i < n; ++i) {
+        if (V[i] > 0.0 && V[i] < d->minPositive)
+            d->minPositive = V[i];
         const int flag = F[i];
         if (flag & 2) {
-            if (!d->inUnderrange) {
-                d->inUnderrange = true;
-                d->underrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasUnderrange = true;
-            d->underrangeIntervals.last().setMaxValue(T[i]);
-            underrangePoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, underrangePoints,
+                      T[i], V[i] * uf);
         } else if (flag & 4) {
-            if (!d->inOverrange) {
-                d->inOverrange = true;
-                d->overrangeIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasOverrange = true;
-            d->overrangeIntervals.last().setMaxValue(T[i]);
-            overrangePoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inOverrange, d->overrangeIntervals, d->hasOverrange, overrangePoints,
+                      T[i], V[i] * uf);
         } else if (flag & 16) {
-            if (!d->inSEDIS) {
-                d->inSEDIS = true;
+            if (!d->inSEDIS)
                 d->sedisStartTime = T[i];
-                d->sedisIntervals.append(QwtInterval(T[i], T[i], QwtInterval::IncludeBorders));
-            }
-            d->hasSEDIS = true;
-            d->sedisIntervals.last().setMaxValue(T[i]);
-            sedisPoints.append(QPointF(T[i], V[i] * uf));
+            extendRun(d->inSEDIS, d->sedisIntervals, d->hasSEDIS, sedisPoints, T[i], V[i] * uf);
         } else {
             d->inUnderrange = false;
             d->inOverrange = false;
@@ -495,7 +493,9 @@ void PlotCurve::detachFromPlot()
 
 void PlotCurve::setColor(const QColor& color)
 {
-    if (color == d_data->markerColor)
+    // The rebuilt private block starts at black again while the pen keeps its colour:
+    // only a colour both already have is a no-op.
+    if (color == d_data->markerColor && color == pen().color())
         return;
     d_data->markerColor = color;
     QPen p = pen();
@@ -628,16 +628,20 @@ double PlotCurve::getTimeOffset() const { return d_data->timeOffset; }
 
 // ---------------------------------------------------------------- leakage-rate marking
 
+void PlotCurve::updateLeakageRateTitle()
+{
+    // The curve title comes from a gauge or a file: plain text, never read as markup.
+    QwtText t = title();
+    t.setText(leakageRateTitle(d_data->leakageRateRect, d_data->recipientVolume),
+              QwtText::PlainText);
+    d_data->pLeackageRateShapeItem->setTitle(t);
+}
+
 QString PlotCurve::leakageRateTitle(const QRectF& rect, double volume) const
 {
     QString text = title().text();
-#ifdef LM_HAVE_LRPICKER
     LeakageRatePicker::leakageRateText(rect.y(), rect.y() + rect.height(), rect.x(),
                                        rect.x() + rect.width(), volume, text);
-#else
-    Q_UNUSED(rect)
-    Q_UNUSED(volume)
-#endif
     return text;
 }
 
@@ -657,9 +661,7 @@ void PlotCurve::setLeakageRate(const QRectF& rect, double volume)
     const double f = d_data->unitFactor;
     item->setRect(QRectF(rect.x(), rect.y() * f, rect.width(), (rect.y() + rect.height()) * f - rect.y() * f));
     setLeakageRateShapeItemColor(pen().color());
-    QwtText t = title();
-    t.setText(leakageRateTitle(rect, volume));
-    item->setTitle(t);
+    updateLeakageRateTitle();
     item->attach(plot());
 }
 
@@ -692,28 +694,18 @@ void PlotCurve::shapeItemUnitChanged()
 {
     if (!d_data->pLeackageRateShapeItem)
         return;
-    QwtText t = title();
-    t.setText(leakageRateTitle(d_data->leakageRateRect, d_data->recipientVolume));
-    d_data->pLeackageRateShapeItem->setTitle(t);
+    updateLeakageRateTitle();
     updatePlot();
 }
 
 LeakageRatePicker* PlotCurve::getLeakageRatePicker() const
 {
-#ifdef LM_HAVE_LRPICKER
     return leakageRatePicker.data();
-#else
-    return nullptr;
-#endif
 }
 
 void PlotCurve::setLeakageRatePicker(LeakageRatePicker* picker)
 {
-#ifdef LM_HAVE_LRPICKER
     leakageRatePicker = picker;
-#else
-    Q_UNUSED(picker)
-#endif
 }
 
 PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)
@@ -743,6 +735,22 @@ PlotCurve::VisibleExtremes PlotCurve::getVisibleExtremes(const PlotCurve* curve)
     return result;
 }
 
+QRectF PlotCurve::boundingRect() const
+{
+    QRectF r = QwtPlotCurve::boundingRect();
+    const QwtPlot* p = plot();
+    if (!p || r.height() < 0.0 || r.top() > 0.0)
+        return r;
+    if (!dynamic_cast<const QwtLogScaleEngine*>(p->axisScaleEngine(yAxis())))
+        return r;
+    // A logarithmic axis cannot reach 0 or below: autoscale it to the readings it can show.
+    const double low = d_data->minPositive * d_data->unitFactor;
+    if (!std::isfinite(low) || !(low > 0.0) || !(r.bottom() >= low))
+        return QRectF(r.left(), 1.0, r.width(), -1.0);
+    r.setTop(low);
+    return r;
+}
+
 QwtGraphic PlotCurve::legendIcon(int index, const QSizeF& size) const
 {
     return QwtPlotCurve::legendIcon(index, QSizeF(20, size.height()));
@@ -761,21 +769,83 @@ QList<QwtLegendData> PlotCurve::legendData() const
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+bool isLogMap(const QwtScaleMap& map)
+{
+    return dynamic_cast<const QwtLogTransform*>(map.transformation()) != nullptr;
+}
+}
+
+bool PlotCurve::isDrawablePoint(const QPointF& p, const QwtScaleMap& xMap, const QwtScaleMap& yMap)
+{
+    return CurveDecimator::isDrawable(p.x(), isLogMap(xMap))
+           && CurveDecimator::isDrawable(p.y(), isLogMap(yMap));
+}
+
+QVector<QPair<int, int>> PlotCurve::drawableRuns(const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                                                 int from, int to) const
+{
+    const int last = qMin(to, int(dataSize()) - 1);
+    return CurveDecimator::runsWhere(qMax(from, 0), last, [&](int i) {
+        return isDrawablePoint(sample(i), xMap, yMap);
+    });
+}
+
+void PlotCurve::drawSticksOfRuns(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                                 const QRectF& canvasRect, int from, int to) const
+{
+    const QVector<QPair<int, int>> runs = drawableRuns(xMap, yMap, from, to);
+    const bool vertical = orientation() == Qt::Vertical;
+    const QwtScaleMap& baseMap = vertical ? yMap : xMap;
+    if (CurveDecimator::isDrawable(baseline(), isLogMap(baseMap))) {
+        for (const auto& run : runs)
+            QwtPlotCurve::drawSticks(painter, xMap, yMap, canvasRect, run.first, run.second);
+        return;
+    }
+    // A baseline at or below 0 lies below every value of a logarithmic axis: the sticks
+    // rise from the low end of the scale instead.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const bool align = QwtPainter::roundingAlignment(painter);
+    double base = baseMap.transform(std::min(baseMap.s1(), baseMap.s2()));
+    if (align)
+        base = qRound(base);
+    for (const auto& run : runs) {
+        for (int i = run.first; i <= run.second; ++i) {
+            const QPointF s = sample(i);
+            double xi = xMap.transform(s.x());
+            double yi = yMap.transform(s.y());
+            if (align) {
+                xi = qRound(xi);
+                yi = qRound(yi);
+            }
+            if (vertical)
+                QwtPainter::drawLine(painter, xi, base, xi, yi);
+            else
+                QwtPainter::drawLine(painter, base, yi, xi, yi);
+        }
+    }
+    painter->restore();
+}
+
 void PlotCurve::drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap,
                            const QwtScaleMap& yMap, const QRectF& canvasRect, int a, int b) const
 {
     if (a > b)
         return;
     const auto* store = dynamic_cast<const SeriesData*>(data());
-    const bool logY = dynamic_cast<const QwtLogTransform*>(yMap.transformation()) != nullptr;
+    const bool logY = isLogMap(yMap);
     const double* xs = store ? store->xValues() : nullptr;
     const double* ys = store ? store->yValues() : nullptr;
     if (!xs || !ys) {
-        // Another kind of store: let the library draw it.
-        if (style == QwtPlotCurve::Steps)
-            QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, a, b);
-        else
-            QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, a, b);
+        // Another kind of store (a curve being moved): the library draws the runs the
+        // axes can show.
+        for (const auto& run : drawableRuns(xMap, yMap, a, b)) {
+            if (style == QwtPlotCurve::Steps)
+                QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, run.first, run.second);
+            else
+                QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, run.first, run.second);
+        }
         return;
     }
     const double factor = store->getFactor();
@@ -812,11 +882,12 @@ void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
                           const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
 {
     if (style == QwtPlotCurve::Sticks) {
-        QwtPlotCurve::drawSticks(painter, xMap, yMap, canvasRect, from, to);
+        drawSticksOfRuns(painter, xMap, yMap, canvasRect, from, to);
         return;
     }
     if (style == QwtPlotCurve::Dots) {
-        QwtPlotCurve::drawDots(painter, xMap, yMap, canvasRect, from, to);
+        for (const auto& run : drawableRuns(xMap, yMap, from, to))
+            QwtPlotCurve::drawDots(painter, xMap, yMap, canvasRect, run.first, run.second);
         return;
     }
     if (style != QwtPlotCurve::Lines && style != QwtPlotCurve::Steps)
@@ -844,13 +915,19 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
     const auto* store = dynamic_cast<const SeriesData*>(data());
     const double* xs = store ? store->xValues() : nullptr;
     const double* ys = store ? store->yValues() : nullptr;
-    if (!xs || !ys || from < 0 || to < from) {
+    if (from < 0 || to < from)
+        return;
+    if (!xs || !ys) {
         if (currentSymbolInterval <= 1) {
-            QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+            for (const auto& run : drawableRuns(xMap, yMap, from, to))
+                QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, run.first,
+                                          run.second);
             return;
         }
         for (int i = from; i <= to; i += currentSymbolInterval) {
             const QPointF s = sample(i);
+            if (!isDrawablePoint(s, xMap, yMap))
+                continue;
             const QPointF p(int(xMap.transform(s.x())), int(yMap.transform(s.y())));
             symbol.drawSymbols(painter, &p, 1);
         }
@@ -859,7 +936,7 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
 
     // Only the visible index range, never a reading the axis cannot show, and one
     // symbol per pixel: a long series with symbols still draws quickly.
-    const bool logY = dynamic_cast<const QwtLogTransform*>(yMap.transformation()) != nullptr;
+    const bool logY = isLogMap(yMap);
     const double factor = store->getFactor();
     const double xl = std::min(xMap.s1(), xMap.s2());
     const double xh = std::max(xMap.s1(), xMap.s2());

@@ -87,6 +87,8 @@ public:
     static VisibleExtremes getVisibleExtremes(const PlotCurve* curve);
 
     QwtGraphic legendIcon(int index, const QSizeF& size) const override;
+    // On a logarithmic pressure axis only readings above 0 count for autoscaling.
+    QRectF boundingRect() const override;
     // The title is the user's or a file's text: the legend shows it as plain text.
     QList<QwtLegendData> legendData() const override;
 
@@ -120,9 +122,17 @@ private:
     void scanNewSamples();
     void gapStep(int k);
     void stopSEDISInterval(int k);
+    // Index runs inside [from, to] whose points the axes can show (finite, above 0 on a
+    // logarithmic axis): nothing else is handed to the library's drawing.
+    QVector<QPair<int, int>> drawableRuns(const QwtScaleMap& xMap, const QwtScaleMap& yMap, int from,
+                                          int to) const;
+    static bool isDrawablePoint(const QPointF& p, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
+    void drawSticksOfRuns(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                          const QRectF& canvasRect, int from, int to) const;
     void drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                     const QRectF& canvasRect, int a, int b) const;
     QString leakageRateTitle(const QRectF& rect, double volume) const;
+    void updateLeakageRateTitle();
     Plot* ownPlot() const;
 
     PrivateData* d_data;

@@ -40,17 +40,6 @@ PlotMagnifier::PlotMagnifier(QWidget* canvas)
     canvas->grabGesture(Qt::PinchGesture);
 }
 
-double PlotMagnifier::decadeOf(double value)
-{
-    const QString text = QString::number(value, 'E', 2);
-    const int e = text.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return 1.0;
-    bool ok = false;
-    const double decade = (QStringLiteral("1") + text.mid(e)).toDouble(&ok);
-    return ok ? decade : 1.0;
-}
-
 bool PlotMagnifier::isLogarithmicEngine(const QwtScaleEngine* engine)
 {
     if (!engine)
@@ -81,7 +70,7 @@ bool PlotMagnifier::limitPressureRange(double& lo, double& hi, double unitFactor
         if (!(span > 0.1)) {
             if (L >= 0.1)
                 return false;
-            if (!(span > decadeOf(L)))
+            if (!(span > PlotUnits::decadeOf(L)))
                 return false;
         }
     } else {

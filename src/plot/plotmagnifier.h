@@ -25,7 +25,6 @@ public:
     QPointF zoomCenter() const { return QPointF(zoomCenterX, zoomCenterY); }
 
     // The lower decade of a value, read through its two-decimal E notation: 3.46E-05 -> 1E-05.
-    static double decadeOf(double value);
     static bool isLogarithmicEngine(const class QwtScaleEngine* engine);
 
     // Time-axis and pressure-axis limits of one zoom step; false leaves the axis as it is.

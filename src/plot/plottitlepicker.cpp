@@ -7,111 +7,86 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-namespace
+PlotWidgetWatcher::PlotWidgetWatcher(QwtPlot* plot)
+    : QObject(plot)
 {
-void highlight(QWidget* widget, bool on)
-{
-    if (widget)
-        widget->setStyleSheet(on ? QStringLiteral("border: 1px solid blue")
-                                 : QStringLiteral("border: 1px solid transparent"));
+    if (!plot)
+        qDebug() << "*plot==nullptr";
 }
 
-// Shared reaction of the three watchers; returns whether a left double click was seen.
-bool react(QWidget* widget, QEvent* event)
+void PlotWidgetWatcher::watch(QWidget* widget, Qt::FocusPolicy focus)
 {
-    switch (event->type()) {
-    case QEvent::Enter:
-        highlight(widget, true);
-        break;
-    case QEvent::Leave:
-        highlight(widget, false);
-        break;
-    case QEvent::MouseButtonDblClick:
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    default:
-        break;
-    }
-    return false;
+    watched = widget;
+    if (!widget)
+        return;
+    widget->setFocusPolicy(focus);
+    widget->installEventFilter(this);
 }
+
+bool PlotWidgetWatcher::isWatched(QObject* object) const
+{
+    return object && object == watched;
+}
+
+bool PlotWidgetWatcher::eventFilter(QObject* object, QEvent* event)
+{
+    if (isWatched(object)) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            setHighlighted(true);
+            break;
+        case QEvent::Leave:
+            setHighlighted(false);
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                emit doubleClickedLeft();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(object, event);
+}
+
+void PlotWidgetWatcher::setHighlighted(bool on)
+{
+    if (watched)
+        watched->setStyleSheet(on ? QStringLiteral("border: 1px solid blue")
+                                  : QStringLiteral("border: 1px solid transparent"));
 }
 
 PlotTitlePicker::PlotTitlePicker(QwtPlot* plot)
-    : QObject(plot)
+    : PlotWidgetWatcher(plot)
 {
-    if (!plot) {
-        qDebug() << Q_FUNC_INFO << "*plot==nullptr";
-        return;
-    }
-    watched = plot->titleLabel();
-    watched->setFocusPolicy(Qt::StrongFocus);
-    watched->installEventFilter(this);
+    if (plot)
+        watch(plot->titleLabel(), Qt::StrongFocus);
 }
 
-bool PlotTitlePicker::eventFilter(QObject* object, QEvent* event)
+bool PlotTitlePicker::isWatched(QObject* object) const
 {
-    if (object && object == watched && qobject_cast<QwtTextLabel*>(object)) {
-        if (react(watched, event))
-            emit doubleClickedLeft();
-    }
-    return QObject::eventFilter(object, event);
-}
-
-void PlotTitlePicker::setHighlighted(bool on)
-{
-    highlight(watched, on);
+    return PlotWidgetWatcher::isWatched(object) && qobject_cast<QwtTextLabel*>(object);
 }
 
 PlotFooterPicker::PlotFooterPicker(QwtPlot* plot)
-    : QObject(plot)
+    : PlotWidgetWatcher(plot)
 {
-    if (!plot) {
-        qDebug() << Q_FUNC_INFO << "*plot==nullptr";
-        return;
-    }
-    watched = plot->footerLabel();
-    watched->setFocusPolicy(Qt::StrongFocus);
-    watched->installEventFilter(this);
+    if (plot)
+        watch(plot->footerLabel(), Qt::StrongFocus);
 }
 
-bool PlotFooterPicker::eventFilter(QObject* object, QEvent* event)
+bool PlotFooterPicker::isWatched(QObject* object) const
 {
-    if (object && object == watched && qobject_cast<QwtTextLabel*>(object)) {
-        if (react(watched, event))
-            emit doubleClickedLeft();
-    }
-    return QObject::eventFilter(object, event);
-}
-
-void PlotFooterPicker::setHighlighted(bool on)
-{
-    highlight(watched, on);
+    return PlotWidgetWatcher::isWatched(object) && qobject_cast<QwtTextLabel*>(object);
 }
 
 PlotAxisPicker::PlotAxisPicker(QwtPlot::Axis axis, QwtPlot* plot)
-    : QObject(plot)
+    : PlotWidgetWatcher(plot)
 {
-    if (!plot) {
-        qDebug() << Q_FUNC_INFO << "*plot==nullptr";
+    if (!plot)
         return;
+    if (QWidget* widget = plot->axisWidget(axis)) {
+        widget->setAttribute(Qt::WA_MouseTracking, true);
+        watch(widget, Qt::NoFocus);
     }
-    watched = plot->axisWidget(axis);
-    if (!watched)
-        return;
-    watched->setAttribute(Qt::WA_MouseTracking, true);
-    watched->setFocusPolicy(Qt::NoFocus);
-    watched->installEventFilter(this);
-}
-
-bool PlotAxisPicker::eventFilter(QObject* object, QEvent* event)
-{
-    if (object && object == watched) {
-        if (react(watched, event))
-            emit doubleClickedLeft();
-    }
-    return QObject::eventFilter(object, event);
-}
-
-void PlotAxisPicker::setHighlighted(bool on)
-{
-    highlight(watched, on);
 }

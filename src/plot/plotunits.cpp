@@ -41,6 +41,17 @@ RateUnits rateUnits()
     return units;
 }
 
+double decadeOf(double value)
+{
+    const QString text = QString::number(value, 'E', 2);
+    const int e = text.indexOf(QLatin1Char('E'));
+    if (e < 0)
+        return 1.0;
+    bool ok = false;
+    const double decade = (QStringLiteral("1") + text.mid(e)).toDouble(&ok);
+    return ok ? decade : 1.0;
+}
+
 void setPressureFactorSource(std::function<double()> source)
 {
     pressureSource() = std::move(source);

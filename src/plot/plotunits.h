@@ -22,4 +22,8 @@ RateUnits rateUnits();
 // Pass an empty function to return to the settings manager.
 void setPressureFactorSource(std::function<double()> source);
 void setRateUnitsSource(std::function<RateUnits()> source);
+
+// The decade a value is shown in with two decimals: the exponent of its 'E' text
+// (3.2e-5 -> 1e-05, 9.996e-5 -> 1e-04 since it prints as 1.00E-04, 0 -> 1).
+double decadeOf(double value);
 }

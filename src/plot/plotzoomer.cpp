@@ -26,22 +26,11 @@ void PlotZoomer::setStartPos(QPointF pos)
     startPos = pos;
 }
 
-double PlotZoomer::lowerDecade(double value)
-{
-    const QString text = QString::number(value, 'E', 2);
-    const int e = text.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return 1.0;
-    bool ok = false;
-    const double decade = (QStringLiteral("1") + text.mid(e)).toDouble(&ok);
-    return ok ? decade : 1.0;
-}
-
 bool PlotZoomer::isZoomable(const QRectF& rect, double unitFactor)
 {
     if (!(rect.width() >= 1.5))
         return false;
-    return rect.height() > 0.1 * unitFactor || rect.height() > lowerDecade(rect.y());
+    return rect.height() > 0.1 * unitFactor || rect.height() > PlotUnits::decadeOf(rect.y());
 }
 
 bool PlotZoomer::end(bool ok)

@@ -18,7 +18,6 @@ public:
     static QString trackerHtml(const QPointF& start, const QPointF& pos);
     // Whether a selection rectangle (plot coordinates, normalised) is large enough to zoom to.
     static bool isZoomable(const QRectF& rect, double unitFactor);
-    static double lowerDecade(double value);
 
 public Q_SLOTS:
     void setStartPos(QPointF pos);

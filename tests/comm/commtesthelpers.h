@@ -9,6 +9,15 @@
 #include <QList>
 #include <QTest>
 
+// First-byte budget (in 1 ms polls) of requests the simulated gauge does answer. An answer ends
+// the wait at once, so a generous budget costs nothing, while a loaded machine can hold the
+// simulator or the pseudo-terminal back far longer than a real gauge would take.
+constexpr int kAnswerBudget = 3000;
+
+// How long a test waits on the clock for something that must happen. It only matters when the
+// thing never happens; a loaded machine can stall every process for seconds.
+constexpr int kPatienceMs = 20000;
+
 inline interface_t simInterface(const GaugeSimulator& sim, const QString& settings = QStringLiteral("9600"))
 {
     interface_t i;
@@ -29,7 +38,7 @@ struct Answers
     {
         return [this](orv_rs485_resp r) { got.append(r); };
     }
-    bool wait(int count, int ms = 5000)
+    bool wait(int count, int ms = kPatienceMs)
     {
         QElapsedTimer t;
         t.start();

@@ -6,7 +6,9 @@
 #include "simports.h"
 
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -33,6 +35,29 @@ public:
     }
 };
 
+// Echoes, but stays silent the first time it hears one of the given data tags.
+class ForgetfulGauge : public EchoGauge
+{
+public:
+    explicit ForgetfulGauge(QSet<QByteArray> tags) : EchoGauge("TG1", 1, 9600), once(std::move(tags)) {}
+    SimAnswer handleV1(const SimV1Request& r) override
+    {
+        return forget(r.data) ? SimAnswer::silent() : EchoGauge::handleV1(r);
+    }
+    SimAnswer handleV2(const SimV2Request& r) override
+    {
+        return forget(r.data) ? SimAnswer::silent() : EchoGauge::handleV2(r);
+    }
+
+private:
+    bool forget(const QByteArray& tag)
+    {
+        QMutexLocker l(&stateLock());
+        return once.remove(tag);
+    }
+    QSet<QByteArray> once;
+};
+
 class TestCommExchange : public QObject
 {
     Q_OBJECT
@@ -41,7 +66,7 @@ class TestCommExchange : public QObject
     orv_rs485* orv = nullptr;
 
     void sendV1(Answers& a, char cmd, const QByteArray& data, int retries = 0, int crcRetry = 3, int prefix = -1,
-                int address = 1, int timeoutMs = 300)
+                int address = 1, int timeoutMs = kAnswerBudget)
     {
         orv->send_orv_v1(address, cmd, data, a.cb(), prefix, crcRetry, retries, timeoutMs, 0, -1, 0);
     }
@@ -71,7 +96,7 @@ private Q_SLOTS:
     {
         Answers a1, a2;
         sendV1(a1, 'M', "123");
-        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "42", a2.cb(), 3, 0, 300, 0, -1, 0);
+        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "42", a2.cb(), 3, 0, kAnswerBudget, 0, -1, 0);
         QVERIFY(a1.wait(1));
         QVERIFY(a2.wait(1));
         QCOMPARE(a1.got.first().error, 0);
@@ -121,7 +146,7 @@ private Q_SLOTS:
             sim->setFault(1, SimFault(fault), 1);
         Answers a;
         if (v2)
-            orv->send_orv_v2(1, orv_rs485::v2Read, cmd, "abc", a.cb(), 3, 3, 300, 0, -1, 0);
+            orv->send_orv_v2(1, orv_rs485::v2Read, cmd, "abc", a.cb(), 3, 3, kAnswerBudget, 0, -1, 0);
         else
             sendV1(a, cmd.at(0), "abc", 3);
         QVERIFY(a.wait(1));
@@ -152,7 +177,9 @@ private Q_SLOTS:
         else
             sendV1(a, 'M', "", retries, 3, -1, 1, 10);
         QVERIFY(a.wait(1));
-        QTest::qWait(30);
+        // The simulator may read the last frames after the worker has given up on them.
+        QTRY_COMPARE_WITH_TIMEOUT(sim->receivedCount(), retries + 1, kPatienceMs);
+        QCOMPARE(orv->pendingCount(), 0); // no further resend is on its way
         QCOMPARE(a.got.size(), 1);
         QCOMPARE(a.got.first().error, 1);
         QCOMPARE(a.got.first().errorText, QString("Device does not respond."));
@@ -185,7 +212,7 @@ private Q_SLOTS:
         sim->setFault(1, SimFault::BadChecksum, badAnswers);
         Answers a;
         if (v2)
-            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "abc", a.cb(), crcRetry, 3, 300, 0, -1, 0);
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "abc", a.cb(), crcRetry, 3, kAnswerBudget, 0, -1, 0);
         else
             sendV1(a, 'M', "abc", 3, crcRetry);
         QVERIFY(a.wait(1));
@@ -219,7 +246,7 @@ private Q_SLOTS:
         sim->setTrickleMs(1, 1);
         sim->setFault(1, SimFault(fault), 1);
         Answers a;
-        sendV1(a, 'M', "456", 1, 3, -1, 1, 300);
+        sendV1(a, 'M', "456", 1, 3, -1, 1, kAnswerBudget);
         QVERIFY(a.wait(1));
         QCOMPARE(a.got.first().error, error);
         QCOMPARE(a.got.first().data, QByteArray("456"));
@@ -239,33 +266,33 @@ private Q_SLOTS:
     // Every answer reaches its own request, also when resends and several threads interleave.
     void concurrentSenders()
     {
-        sim->setFault(1, SimFault::Silent, 2); // two requests need a resend
+        // Two requests need a resend: the gauge ignores them the first time it hears them. Only
+        // they get a short budget; a late answer to any other request would land on its
+        // neighbour, which is the mix-up this test looks for, not one it should provoke.
+        const QSet<QByteArray> ignoredOnce{"101", "302"};
+        sim->removeGauge(1);
+        sim->addGauge(std::make_unique<ForgetfulGauge>(ignoredOnce));
         const int threads = 4, perThread = 6;
         QList<orv_rs485_resp> got[threads][perThread];
-        std::atomic<int> sent{0};
         QList<QThread*> ts;
         for (int t = 0; t < threads; ++t) {
             ts << QThread::create([&, t] {
                 for (int i = 0; i < perThread; ++i) {
                     const QByteArray tag = QByteArray::number(t * 100 + i);
+                    const int budget = ignoredOnce.contains(tag) ? 500 : kAnswerBudget;
+                    auto cb = [&got, t, i](orv_rs485_resp r) { got[t][i].append(r); };
                     if (i % 2)
-                        orv->send_orv_v1(1, 'M', tag, [&got, t, i](orv_rs485_resp r) { got[t][i].append(r); }, -1, 3,
-                                         2, 200, 0, -1, 0);
+                        orv->send_orv_v1(1, 'M', tag, cb, -1, 3, 2, budget, 0, -1, 0);
                     else
-                        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", tag,
-                                         [&got, t, i](orv_rs485_resp r) { got[t][i].append(r); }, 3, 2, 200, 0, -1,
-                                         0);
-                    ++sent;
+                        orv->send_orv_v2(1, orv_rs485::v2Read, "MV", tag, cb, 3, 2, budget, 0, -1, 0);
                 }
             });
             ts.last()->start();
         }
         for (QThread* t : ts) {
-            QVERIFY(t->wait(5000));
+            QVERIFY(t->wait(kPatienceMs));
             delete t;
         }
-        QElapsedTimer timer;
-        timer.start();
         auto done = [&] {
             for (int t = 0; t < threads; ++t)
                 for (int i = 0; i < perThread; ++i)
@@ -273,9 +300,7 @@ private Q_SLOTS:
                         return false;
             return true;
         };
-        while (!done() && timer.elapsed() < 10000)
-            QTest::qWait(5);
-        QVERIFY(done());
+        QTRY_VERIFY_WITH_TIMEOUT(done(), 20000);
         QTest::qWait(30);
         for (int t = 0; t < threads; ++t)
             for (int i = 0; i < perThread; ++i) {
@@ -285,6 +310,47 @@ private Q_SLOTS:
                 QCOMPARE(got[t][i].first().data, (i % 2) ? tag : QByteArray("MV") + tag);
             }
         QCOMPARE(orv->pendingCount(), 0);
+        QVERIFY(sim->receivedCount() >= threads * perThread + ignoredOnce.size()); // the two were resent
+    }
+
+    // Callbacks run with no lock held: one may look up a baud rate and send the next request,
+    // whichever way its own request ended.
+    void callbackMaySendAgain_data()
+    {
+        QTest::addColumn<bool>("v2");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("v1 after an answer") << false << false;
+        QTest::newRow("v1 after no answer") << false << true;
+        QTest::newRow("v2 after an answer") << true << false;
+        QTest::newRow("v2 after no answer") << true << true;
+    }
+    void callbackMaySendAgain()
+    {
+        QFETCH(bool, v2);
+        QFETCH(bool, silent);
+        if (silent)
+            sim->setFault(1, SimFault::Silent, 1);
+        Answers first, second;
+        int baudSeen = 0;
+        auto then = [&](orv_rs485_resp r) {
+            first.got << r;
+            baudSeen = orv->getDeviceBaudrate(1);
+            if (v2)
+                orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "2", second.cb(), 3, 0, kAnswerBudget, 0, -1, 0);
+            else
+                orv->send_orv_v1(1, 'M', "2", second.cb(), -1, 3, 0, kAnswerBudget, 0, -1, 0);
+        };
+        const int budget = silent ? 20 : kAnswerBudget;
+        if (v2)
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "1", then, 3, 0, budget, 0, -1, 0);
+        else
+            orv->send_orv_v1(1, 'M', "1", then, -1, 3, 0, budget, 0, -1, 0);
+        QVERIFY(second.wait(1));
+        QCOMPARE(first.got.size(), 1);
+        QCOMPARE(first.got.first().error, silent ? 1 : 0);
+        QCOMPARE(baudSeen, -1);
+        QCOMPARE(second.got.first().error, 0);
+        QCOMPARE(second.got.first().data, v2 ? QByteArray("MV2") : QByteArray("2"));
     }
 
     void prefixFrameGoesRightBeforeItsRequest()
@@ -398,7 +464,7 @@ private Q_SLOTS:
         orv->open(i);
         QVERIFY(!orv->isOpen());
         QSignalSpy fatal(orv, &orv_rs485::fatalError); // connected after open, as the owner does
-        QVERIFY(fatal.wait(1000));
+        QVERIFY(fatal.wait(kPatienceMs));
         QCOMPARE(fatal.size(), 1);
         QVERIFY(fatal.first().first().toString().contains("Bluetooth"));
         Answers a;
@@ -417,7 +483,7 @@ private Q_SLOTS:
         QStringList fatal;
         connect(orv, &orv_rs485::fatalError, &context, [&fatal](QString m) { fatal << m; }, Qt::QueuedConnection);
         orv->open(i);
-        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, kPatienceMs);
         QVERIFY(!orv->isOpen());
         QVERIFY(fatal.first().startsWith("Can't open /dev/lumeroc-no-such-port, error code"));
     }
@@ -433,12 +499,12 @@ private Q_SLOTS:
         sim->addGauge(std::make_unique<Switcher>());
         QCOMPARE(orv->getDeviceBaudrate(5), -1);
         Answers a;
-        orv->send_orv_v2(5, orv_rs485::v2Write, "BR", "115200", a.cb(), 3, 0, 300, 0, -1, 0);
+        orv->send_orv_v2(5, orv_rs485::v2Write, "BR", "115200", a.cb(), 3, 0, kAnswerBudget, 0, -1, 0);
         QVERIFY(a.wait(1));
         QCOMPARE(a.got.first().error, 0);
         QCOMPARE(orv->getDeviceBaudrate(5), 115200);
         Answers b;
-        orv->send_orv_v2(5, orv_rs485::v2Read, "MV", "", b.cb(), 3, 0, 300, 0, -1, 0);
+        orv->send_orv_v2(5, orv_rs485::v2Read, "MV", "", b.cb(), 3, 0, kAnswerBudget, 0, -1, 0);
         QVERIFY(b.wait(1));
         QCOMPARE(sim->lineBaud(), 115200);
     }

@@ -5,6 +5,7 @@
 #include "lmconf.h"
 #include "simports.h"
 
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ class TestCommInterfaces : public QObject
     // drives the scans itself from here on.
     static void settle(interface_manager& m, int listed)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(m.getInterfaces().size(), listed, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m.getInterfaces().size(), listed, kPatienceMs);
     }
     static QStringList ids(const QList<interface_t>& l)
     {
@@ -63,7 +64,7 @@ private Q_SLOTS:
     void init()
     {
         ports.clear();
-        store = std::make_unique<QSettings>(dir.filePath(QString::number(qrand()) + ".ini"), QSettings::IniFormat);
+        store = std::make_unique<QSettings>(dir.filePath(QString::number(QRandomGenerator::global()->generate()) + ".ini"), QSettings::IniFormat);
         autoSelect = true;
     }
 
@@ -94,7 +95,7 @@ private Q_SLOTS:
                 [&found](interface_t i) { found << i.identifier; });
         ports.addPort("COM7");
         m.setDiscoverRate(1000);
-        QTRY_COMPARE_WITH_TIMEOUT(found, QStringList{"SP#COM7"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(found, QStringList{"SP#COM7"}, kPatienceMs);
         m.setDiscoverRate(-1);
     }
 
@@ -237,7 +238,7 @@ private Q_SLOTS:
         orv.setPortEnumerator(&ports);
         orv.open(item);
         Answers first;
-        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, 300, 0, -1, 0);
+        orv.send_orv_v1(1, 'T', "", first.cb(), -1, 3, 0, kAnswerBudget, 0, -1, 0);
         QVERIFY(first.wait(1));
         QCOMPARE(first.got.first().error, 0);
 
@@ -247,7 +248,7 @@ private Q_SLOTS:
         Answers after;
         for (int i = 0; i < 3; ++i)
             orv.send_orv_v1(1, 'T', "", after.cb(), -1, 3, 1, 20, 0, -1, 0);
-        QVERIFY(after.wait(3, 10000));
+        QVERIFY(after.wait(3));
         for (const orv_rs485_resp& r : after.got)
             QCOMPARE(r.error, 1);
 

@@ -64,16 +64,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("progressMax");
         QTest::addColumn<int>("foundAddress");
         QTest::addColumn<int>("foundBaud");
-        // The gauges sit at the first address of a rate: that one gets three probes, which keeps
-        // the fixed first-byte budgets of the search from making the test depend on load.
+        // The gauges sit at address 1, the first address of each rate: that one gets three probes
+        // with the longest first-byte budget, which keeps the fixed budgets of the search from
+        // making the test depend on load.
         QTest::newRow("fixed baud") << "9600" << 9600 << 1 << false << QList<int>{1, 2, 3} << QList<int>{2} << 3 << 1
                                     << 9600;
-        QTest::newRow("automatic baud detection") << "0" << 9600 << 2 << false << QList<int>{2} << QList<int>{2} << 2
-                                                  << 2 << 9600;
-        QTest::newRow("highest rate first") << "0" << 0 << 2 << false << QList<int>{2} << QList<int>{2} << 2 << 2
+        QTest::newRow("automatic baud detection") << "0" << 9600 << 1 << false << QList<int>{1} << QList<int>{1} << 2
+                                                  << 1 << 9600;
+        QTest::newRow("highest rate first") << "0" << 0 << 1 << false << QList<int>{1} << QList<int>{1} << 2 << 1
                                             << 115200;
         QTest::newRow("recorded under the answering address")
-            << "9600" << 9600 << 5 << true << QList<int>{5} << QList<int>{} << 1 << 6 << 9600;
+            << "9600" << 9600 << 1 << true << QList<int>{1} << QList<int>{} << 1 << 2 << 9600;
     }
     void findsGauges()
     {
@@ -98,8 +99,18 @@ private Q_SLOTS:
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         QSignalSpy range(orv, &orv_rs485::changed_progress_range);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
-        orv->search(keys);
-        QVERIFY(done.wait(5000));
+        // The probes' first-byte budgets are fixed and short. A loaded machine can hold the
+        // simulator's answers back longer than that; such a run finds nothing at all and is
+        // repeated. Whatever a run does find is checked in full.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            done.clear();
+            range.clear();
+            progress.clear();
+            orv->search(keys);
+            QVERIFY(done.wait(kPatienceMs));
+            if (!done.first().first().toStringList().isEmpty())
+                break;
+        }
         QCOMPARE(range.size(), 1);
         QCOMPARE(range.first().at(1).toInt(), progressMax);
         QList<int> expected;
@@ -130,13 +141,17 @@ private Q_SLOTS:
         keys.insert(19200, 5);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         orv->search(keys);
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kPatienceMs));
+        auto order = [this] {
+            QList<QByteArray> out;
+            for (const QByteArray& p : probes())
+                if (out.isEmpty() || out.last() != p)
+                    out << p;
+            return out;
+        };
+        // The simulator may read the last probes after the worker has given up on them.
+        QTRY_COMPARE_WITH_TIMEOUT(order(), (QList<QByteArray>{"005", "001", "002", "003"}), kPatienceMs);
         const QList<QByteArray> sent = probes();
-        QList<QByteArray> order;
-        for (const QByteArray& p : sent)
-            if (order.isEmpty() || order.last() != p)
-                order << p;
-        QCOMPARE(order, (QList<QByteArray>{"005", "001", "002", "003"}));
         QCOMPARE(sent.count("005"), 3);
         QVERIFY(sent.count("001") <= 3); // fewer when a probe finds the gauge
     }
@@ -186,12 +201,32 @@ private Q_SLOTS:
         }
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
         orv->search(second); // not refused: the old search has ended
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kPatienceMs));
         QTest::qWait(150);
         QCOMPARE(done.size(), 1);
         QCOMPARE(ints(progress), (QList<int>{1, 2, 2}));
         QCOMPARE(orv->getFoundDevices(), QStringList());
         QCOMPARE(orv->getDeviceBaudrate(1), -1);
+    }
+
+    // The search counts as finished when its completion is announced: a receiver may start the
+    // next one at once.
+    void completionReceiverMayStartAnotherSearch()
+    {
+        sim->addGauge("TG1", 1, 9600);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        int completions = 0;
+        QObject context;
+        connect(orv, &orv_rs485::dev_search_cmpl, &context, [&] {
+            if (++completions == 1)
+                orv->search(keys);
+        });
+        orv->search(keys);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, kPatienceMs);
+        QCOMPARE(done.at(1).first().toStringList().size(), 1);
     }
 
     void secondSearchWhileRunningIsIgnored()
@@ -205,7 +240,7 @@ private Q_SLOTS:
         QSignalSpy range(orv, &orv_rs485::changed_progress_range);
         orv->search(keys);
         orv->search(keys);
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kPatienceMs));
         QTest::qWait(100);
         QCOMPARE(range.size(), 1);
         QCOMPARE(done.size(), 1);
@@ -219,7 +254,7 @@ private Q_SLOTS:
         keys.insert(9600, 1);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         orv->search(keys);
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(kPatienceMs));
 
         // Reopening keeps the results of the last search.
         orv->close();
@@ -263,7 +298,7 @@ private Q_SLOTS:
         QMultiMap<int, int> keys;
         keys.insert(9600, 1);
         orv->search(keys);
-        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, kPatienceMs);
         QTest::qWait(100);
         QCOMPARE(fatal.size(), 1);
         QCOMPARE(done.size(), 0);

@@ -1,5 +1,6 @@
 // The serial transport worker on its own, against the gauge simulator.
 
+#include "commtesthelpers.h"
 #include "gaugesim.h"
 #include "sercom_232.h"
 #include "simports.h"
@@ -16,7 +17,7 @@ class TestCommTransport : public QObject
     sercom_232* t = nullptr;
     QList<sc_resp> got;
 
-    sc_task task(const QByteArray& body, int baud = 9600, int timeoutMs = 300)
+    sc_task task(const QByteArray& body, int baud = 9600, int timeoutMs = kAnswerBudget)
     {
         sc_task k;
         k.request = body + char(0) + '\r';
@@ -38,7 +39,7 @@ class TestCommTransport : public QObject
     {
         QElapsedTimer e;
         e.start();
-        while (got.size() < n && e.elapsed() < 5000)
+        while (got.size() < n && e.elapsed() < kPatienceMs)
             QTest::qWait(2);
         return got.size() >= n;
     }
@@ -71,10 +72,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<bool>("timeout");
         QTest::addColumn<QByteArray>("data");
-        QTest::newRow("answer") << QByteArray("001T") << 9600 << 300 << false << QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
-        QTest::newRow("baud switch") << QByteArray("002T") << 19200 << 300 << false
+        QTest::newRow("answer") << QByteArray("001T") << 9600 << kAnswerBudget << false << QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
+        QTest::newRow("baud switch") << QByteArray("002T") << 19200 << kAnswerBudget << false
                                      << QByteArray("002TTG2") + checksumOf("002TTG2") + '\r';
-        QTest::newRow("non-standard rate") << QByteArray("003T") << 14400 << 300 << false
+        QTest::newRow("non-standard rate") << QByteArray("003T") << 14400 << kAnswerBudget << false
                                            << QByteArray("003TTG3") + checksumOf("003TTG3") + '\r';
         QTest::newRow("zero budget always times out") << QByteArray("001T") << 9600 << 0 << true << QByteArray();
         QTest::newRow("nobody there") << QByteArray("009T") << 9600 << 20 << true << QByteArray();

@@ -550,6 +550,67 @@ private Q_SLOTS:
         QCOMPARE(gp342->error, 10.2);
     }
 
+    // The library rows the shipped configuration writes out in full, value by value.
+    void shippedLibraryRows_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("values");  // RangeMin..Overrange
+        QTest::newRow("TPR 270") << "1" << "Pfeiffer" << "ActiveLine" << "TPR 270" << "Log" << "1.000E-04;1.000E+03;1.000;05.500;00.000;10.300;00.400;00.900;09.200";
+        QTest::newRow("BRN21-K") << "1" << "Quendrel" << "Brinnet" << "BRN21-K" << "Log" << "1.000E-03;1.000E+03;1.000;06.000;01.800;09.200;00.500;01.800;09.200";
+        QTest::newRow("972B (Torr)") << "1;2" << "MKS" << "UniMag 970 Series" << "972B (Torr)" << "Log" << "1.333E-08;1.333E+03;0.500;05.437548582;01.437;07;00.000;01.437;7.0";
+        QTest::newRow("CVX-A") << "1;2" << "Quendrel" << "Calvexa" << "CVX-A" << "Log" << "1.000E-09;1.000E+03;0.666;08.000;01.800;10.200;00.500;01.800;10.200";
+        QTest::newRow("GP-342") << "1;3" << "MKS" << "Series 342" << "GP-342" << "Log" << "1.33322E-09;5.33288E-2;1.0;8.87614836;0.0;07.61;10.200;0.0;10.100";
+        QTest::newRow("DMR-7") << "2" << "Quendrel" << "Dumrose" << "DMR-7" << "Log" << "1.000E-09;1.000E-02;1.143;12.286;02.000;10.000;00.500;02.000;10.000";
+        QTest::newRow("FKL-A") << "3" << "Quendrel" << "Feskal" << "FKL-A" << "Log" << "6.665E-10;6.665E-02;1.000;09.875;00.824;08.824;00.500;00.824;08.824";
+        QTest::newRow("APR 250") << "4" << "Pfeiffer" << "ActiveLine" << "APR 250" << "Lin" << "1.000E+02;1.100E+03;0.007272;01.000;00.600;09.800;00.300;00.500;10.000";
+        QTest::newRow("902B (Lin5)") << "4" << "MKS" << "" << "902B (Lin5)" << "Lin" << "1.333E-01;1.333E+03;0.005000;00.000;00.000;05.000;00.000;00.000;05.000";
+        QTest::newRow("BCG450") << "1;3;5" << "Inficon" << "" << "BCG450" << "Log" << "5.000E-10;1.500E+03;0.750;07.750;00.000;10.500;00.300;00.642;10.300";
+    }
+
+    void shippedLibraryRows()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, vendor);
+        QFETCH(QString, series);
+        QFETCH(QString, device);
+        QFETCH(QString, type);
+        QFETCH(QString, values);
+        const lmConf c;
+        int found = -1;
+        for (int i = 0; i < c.aocDescriptions.size(); ++i) {
+            if (c.aocDescriptions.at(i)->vendor == vendor && c.aocDescriptions.at(i)->deviceName == device)
+                found = i;
+        }
+        QVERIFY(found >= 0);
+        const aocDescription_t* a = c.aocDescriptions.at(found);
+        QCOMPARE(a->id, id);
+        QCOMPARE(a->series, series);
+        QCOMPARE(a->type, type);
+        QCOMPARE(a->outputType, QChar('U'));
+        const QStringList v = values.split(';');
+        const QList<double> got{a->rangeMin, a->rangeMax, a->gain, a->offset, a->vMin, a->vMax, a->error, a->underrange, a->overrange};
+        QCOMPARE(got.size(), v.size());
+        for (int i = 0; i < v.size(); ++i)
+            QCOMPARE(got.at(i), v.at(i).toDouble());
+    }
+
+    // The wizard lists the library as the document has it: the rows keep the listed order.
+    void shippedLibraryOrder()
+    {
+        const QStringList listed{"TPR 270", "BRN21-K", "972B (Torr)", "CVX-A", "GP-342", "DMR-7", "FKL-A", "APR 250", "902B (Lin5)", "BCG450"};
+        const lmConf c;
+        QStringList seen;
+        for (const aocDescription_t* a : c.aocDescriptions) {
+            if (listed.contains(a->deviceName))
+                seen << a->deviceName;
+        }
+        QCOMPARE(seen, listed);
+    }
+
     void unreadableDocument()
     {
         const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));

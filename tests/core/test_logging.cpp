@@ -74,20 +74,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("console");
         QTest::addColumn<QString>("file");
-        QTest::newRow("debug") << int(QtDebugMsg) << true << "DBG: hello (src/a.cpp:12, void f())" << "Debug: hello (src/a.cpp:12, void f())";
-        QTest::newRow("info") << int(QtInfoMsg) << true << "INF: hello (src/a.cpp:12, void f())" << "Info: hello (src/a.cpp:12, void f())";
-        QTest::newRow("warning") << int(QtWarningMsg) << true << "WRN: hello (src/a.cpp:12, void f())" << "Warning: hello (src/a.cpp:12, void f())";
-        QTest::newRow("critical") << int(QtCriticalMsg) << true << "CRT: hello (src/a.cpp:12, void f())" << "Critical: hello (src/a.cpp:12, void f())";
-        QTest::newRow("console only") << int(QtWarningMsg) << false << "WRN: hello (src/a.cpp:12, void f())" << QString();
-        QTest::newRow("no position") << -1 << true << "DBG: hello (:0, )" << "Debug: hello (:0, )";
+        QTest::newRow("debug") << int(QtDebugMsg) << true << "hello" << "DBG: hello (src/a.cpp:12, void f())" << "Debug: hello (src/a.cpp:12, void f())";
+        QTest::newRow("info") << int(QtInfoMsg) << true << "hello" << "INF: hello (src/a.cpp:12, void f())" << "Info: hello (src/a.cpp:12, void f())";
+        QTest::newRow("warning") << int(QtWarningMsg) << true << "hello" << "WRN: hello (src/a.cpp:12, void f())" << "Warning: hello (src/a.cpp:12, void f())";
+        QTest::newRow("critical") << int(QtCriticalMsg) << true << "hello" << "CRT: hello (src/a.cpp:12, void f())" << "Critical: hello (src/a.cpp:12, void f())";
+        QTest::newRow("console only") << int(QtWarningMsg) << false << "hello" << "WRN: hello (src/a.cpp:12, void f())" << QString();
+        QTest::newRow("no position") << -1 << true << "hello" << "DBG: hello (:0, )" << "Debug: hello (:0, )";
+        // Placeholders inside the text (escaped URLs, percentages) are message text, not fields.
+        QTest::newRow("percent signs in text") << int(QtDebugMsg) << true << "get http://h/a%2Fb %1 100%"
+                                               << "DBG: get http://h/a%2Fb %1 100% (src/a.cpp:12, void f())"
+                                               << "Debug: get http://h/a%2Fb %1 100% (src/a.cpp:12, void f())";
     }
 
     void lineFormats()
     {
         QFETCH(int, type);
         QFETCH(bool, toFile);
+        QFETCH(QString, message);
         QFETCH(QString, console);
         QFETCH(QString, file);
         debugToFile = toFile;
@@ -95,10 +101,10 @@ private Q_SLOTS:
             StderrCapture cap(m_console);
             if (type < 0) {
                 QMessageLogContext none;
-                messageHandler(QtDebugMsg, none, QStringLiteral("hello"));
+                messageHandler(QtDebugMsg, none, message);
             } else {
                 QMessageLogContext ctx("src/a.cpp", 12, "void f()", "default");
-                messageHandler(QtMsgType(type), ctx, QStringLiteral("hello"));
+                messageHandler(QtMsgType(type), ctx, message);
             }
         }
         QCOMPARE(readLines(m_console), QStringList{console});

@@ -6,12 +6,30 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTranslator>
 #include <QtTest>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 using UnitPair = QPair<QString, double>;
+
+namespace {
+
+// Marks every text it translates in one context, so a test sees which keys went through it.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "settingsManager") != 0)
+            return QString();
+        return QLatin1Char('[') + QString::fromUtf8(sourceText) + QLatin1Char(']');
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 class SettingsTest : public QObject
 {
@@ -346,6 +364,67 @@ private Q_SLOTS:
         for (const QString& u : m_conf.unitsPressure.keys())
             QCOMPARE(sm->getTrPressureUnit(u), u);
         QCOMPARE(m_conf.unitsPressure.size(), 18);
+    }
+
+    // Receivers connect by these signatures; the method order of the class is fixed as well.
+    void metaObjectMembers_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("0") << 0 << int(QMetaMethod::Signal) << QByteArray("pressureUnitChanged(QPair<QString,double>)");
+        QTest::newRow("1") << 1 << int(QMetaMethod::Signal) << QByteArray("unitLeakageRateChanged(QPair<QString,double>)");
+        QTest::newRow("2") << 2 << int(QMetaMethod::Signal) << QByteArray("unitpumpingSpeedChanged(QPair<QString,double>)");
+        QTest::newRow("3") << 3 << int(QMetaMethod::Signal) << QByteArray("viewChanged(QString)");
+        QTest::newRow("4") << 4 << int(QMetaMethod::Slot) << QByteArray("setAutoSelectDevices(bool)");
+    }
+
+    void metaObjectMembers()
+    {
+        QFETCH(int, index);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, signature);
+        const QMetaObject& mo = settingsManager::staticMetaObject;
+        QCOMPARE(mo.methodCount() - mo.methodOffset(), 5);
+        const QMetaMethod m = mo.method(mo.methodOffset() + index);
+        QCOMPARE(m.methodSignature(), signature);
+        QCOMPARE(int(m.methodType()), kind);
+    }
+
+    // Every configured unit goes through its own quantity's display table, under the exact
+    // name (superscripts, subscript two, digit zero against letter O); other names stay as they are.
+    void unitDisplayTables_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        for (const QString& u : m_conf.unitsPressure.keys())
+            QTest::newRow(qPrintable("pressure " + u)) << "p" << u << "[" + u + "]";
+        for (const QString& u : m_conf.unitsLeakrate.keys())
+            QTest::newRow(qPrintable("leakage rate " + u)) << "l" << u << "[" + u + "]";
+        for (const QString& u : m_conf.unitsPumpingspeed.keys())
+            QTest::newRow(qPrintable("pumping speed " + u)) << "s" << u << "[" + u + "]";
+        QTest::newRow("letter O after mmH2") << "p" << QString::fromUtf8("mmH₂O") << QString::fromUtf8("mmH₂O");
+        QTest::newRow("digit zero after inH2") << "p" << QString::fromUtf8("inH₂0") << QString::fromUtf8("inH₂0");
+        QTest::newRow("plain 2 in m2") << "p" << "N/m2" << "N/m2";
+        QTest::newRow("pressure key as leakage rate") << "l" << "mbar" << "mbar";
+        QTest::newRow("leakage key as pumping speed") << "s" << "mbar l/s" << "mbar l/s";
+        QTest::newRow("case differs") << "p" << "MBAR" << "MBAR";
+    }
+
+    void unitDisplayTables()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        MarkingTranslator marker;
+        QCoreApplication::installTranslator(&marker);
+        settingsManager* sm = make();
+        const QString got = quantity == "p" ? sm->getTrPressureUnit(name)
+                            : quantity == "l" ? sm->getTrLeakageRateUnit(name)
+                                              : sm->getTrPumpingSpeedUnit(name);
+        QCoreApplication::removeTranslator(&marker);
+        QCOMPARE(got, shown);
     }
 
     void storedUnitReadAtStart()

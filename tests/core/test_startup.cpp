@@ -122,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << false << false;
         QTest::newRow("file logging") << true << true;
         QTest::newRow("file logging without DebugEnabled") << false << true;
+        QTest::newRow("console logging only") << true << false;
     }
 
     void showsWindowAndExitsZero()
@@ -230,8 +231,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, received);
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        // Only the user's own processes may connect.
+        const QString socketPath = m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV");
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFileInfo::exists(socketPath));
+        QCOMPARE(QFileInfo(socketPath).permissions() & others, QFileDevice::Permissions());
         QLocalSocket client;
-        client.connectToServer(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV"), QIODevice::WriteOnly);
+        client.connectToServer(socketPath, QIODevice::WriteOnly);
         QVERIFY(client.waitForConnected(10000));
         for (const QByteArray& piece : pieces) {
             client.write(piece);

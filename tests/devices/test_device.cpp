@@ -21,6 +21,16 @@ public:
     void setStored() { classType = storedData; }
 };
 
+// A held, connected device that three failed readings disconnect.
+void dropAfterThreeFailures(fakeDevice& dev)
+{
+    dev.addReference();
+    dev.set_connected(true);
+    for (int i = 0; i < 3; ++i)
+        dev.errorCollector("M", "timeout");
+    QVERIFY(!dev.isConnected());
+}
+
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -193,11 +203,7 @@ private Q_SLOTS:
     void reidentificationReconnects()
     {
         fakeDevice dev;
-        dev.addReference();
-        dev.set_connected(true);
-        for (int i = 0; i < 3; ++i)
-            dev.errorCollector("M", "timeout");
-        QVERIFY(!dev.isConnected());
+        dropAfterThreeFailures(dev);
         dev.identityAnswer = false;
         dev.mtWorker();
         QVERIFY(!dev.isConnected());
@@ -219,6 +225,18 @@ private Q_SLOTS:
         dev.setClassType(device::storedData);
         dev.mtWorker();
         QCOMPARE(dev.identityChecks, checks + 1);
+    }
+
+    // A search that finds a lost gauge again connects it but leaves its error count at 3, so the
+    // next failure of any command drops it again; only a re-identification clears the count.
+    void searchReconnectKeepsErrorCount()
+    {
+        fakeDevice dev;
+        dropAfterThreeFailures(dev);
+        dev.set_connected(true);
+        QCOMPARE(dev.getErrorCount(), 3u);
+        dev.errorCollector("D", "timeout");
+        QVERIFY(!dev.isConnected());
     }
 
     void pollOnlyStaleSources_data()

@@ -7,9 +7,10 @@
 #include "deviceorvanta.h"
 #include "fakedevice.h"
 #include "gauge_simgauge.h"
-#include "gaugefactory.h"
+#include "gaugedriverfactory.h"
 #include "gaugesim.h"
 #include "measurementmanager.h"
+#include "simbus.h"
 #include "simports.h"
 #include "userprompt.h"
 
@@ -17,45 +18,17 @@ using loggerRecords = QList<QPair<double, qint64>>;
 
 namespace {
 
-class orvantaFactory : public gaugeFactory
+// The driver's own factory, counting the gauge objects it makes.
+class countingFactory : public gaugeDriverFactory
 {
 public:
     device* createGauge(orv_rs485* iface, qint32 address, QString type, QObject* parent) override
     {
         ++created;
-        return new deviceOrvanta(iface, address, type, parent);
+        return gaugeDriverFactory::createGauge(iface, address, type, parent);
     }
-    orv_rs485* interfaceOf(device* dev) override
-    {
-        auto* g = dynamic_cast<deviceOrvanta*>(dev);
-        return g ? g->getInterface() : nullptr;
-    }
-    bool isGauge(device* dev) override { return dynamic_cast<deviceOrvanta*>(dev) != nullptr; }
     int created = 0;
 };
-
-ioDescription_t* shortBus()
-{
-    static ioDescription_t io;
-    io.type = QStringLiteral("RS485");
-    io.baudrates = {9600};
-    io.addresses = {1, 2, 3};
-    io.protocol = QStringLiteral("ovV1");
-    return &io;
-}
-
-interface_t simInterface(const GaugeSimulator& sim)
-{
-    interface_t i;
-    i.portName = sim.portName();
-    i.identifier = QStringLiteral("SP#") + sim.portName();
-    i.type = QStringLiteral("Serial");
-    i.settings = QStringLiteral("9600");
-    i.enabled = true;
-    i.status = 1;
-    i.ioDescriptions = {shortBus()};
-    return i;
-}
 
 }  // namespace
 
@@ -65,7 +38,7 @@ class tst_devicesWithGauge : public QObject
     configFixture conf;
     RecordingUserPrompt prompt;
     SimPortEnumerator ports;
-    orvantaFactory factory;
+    countingFactory factory;
 
     // Searches the simulator's line and returns the one gauge found, identified.
     QPointer<device> findGauge(dev_manager& mgr, GaugeSimulator& sim)
@@ -95,7 +68,11 @@ private Q_SLOTS:
         UserPrompt::setInstance(nullptr);
         PortEnumerator::setInstance(nullptr);
     }
-    void init() { prompt.clear(); }
+    void init()
+    {
+        prompt.clear();
+        ports.clear();
+    }
 
     void searchFindsAndIdentifiesGauge()
     {
@@ -103,6 +80,7 @@ private Q_SLOTS:
         ports.addPort(sim.portName());
         addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 2));
         dev_manager mgr;
+        closeInterfacesAtEnd closer(mgr);
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         QVERIFY(dynamic_cast<deviceOrvanta*>(dev.data()));
@@ -132,6 +110,8 @@ private Q_SLOTS:
         auto model = addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 1));
         model->setPressure(0, 2.5e-3);
         dev_manager mgr;
+        closeInterfacesAtEnd closer(mgr);
+        const int createdBefore = factory.created;
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         dev->addReference();
@@ -156,7 +136,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(dev->isConnected(), 15000);
         QVERIFY(prompt.hasText("reconnected."));
         QTRY_VERIFY_WITH_TIMEOUT(md->values.size() > before + 1, 15000);
-        QCOMPARE(factory.created >= 1, true);
+        QCOMPARE(factory.created, createdBefore + 1);  // the same object came back
         mm.stopMeasure(m);
         delete m.data();
         dev->releaseReference();
@@ -186,6 +166,7 @@ private Q_SLOTS:
         auto model = addModelGauge(sim, GaugeModel::makeK8T005(1));
         model->setLoggerRecords(records);
         dev_manager mgr;
+        closeInterfacesAtEnd closer(mgr);
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         QCOMPARE(dev->getDevAttributes()->HWV, QString("01"));

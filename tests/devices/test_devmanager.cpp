@@ -4,22 +4,12 @@
 #include "fakedevice.h"
 #include "gaugesim.h"
 #include "measurementmanager.h"
+#include "simbus.h"
 #include "simgaugedevice.h"
 #include "simports.h"
 #include "userprompt.h"
 
 namespace {
-
-// Addresses 1 to 3 at 9600 baud only, to keep searches short.
-ioDescription_t* shortBus()
-{
-    static ioDescription_t io;
-    io.type = QStringLiteral("RS485");
-    io.baudrates = {9600};
-    io.addresses = {1, 2, 3};
-    io.protocol = QStringLiteral("ovV1");
-    return &io;
-}
 
 ioDescription_t* emptyBus()
 {
@@ -27,19 +17,6 @@ ioDescription_t* emptyBus()
     io.type = QStringLiteral("RS485");
     io.baudrates = {9600};
     return &io;
-}
-
-interface_t simInterface(const GaugeSimulator& sim, ioDescription_t* io = shortBus())
-{
-    interface_t i;
-    i.portName = sim.portName();
-    i.identifier = QStringLiteral("SP#") + sim.portName();
-    i.type = QStringLiteral("Serial");
-    i.settings = QStringLiteral("9600");
-    i.enabled = true;
-    i.status = 1;
-    i.ioDescriptions = {io};
-    return i;
 }
 
 bool framesTo(const GaugeSimulator& sim, int address)
@@ -67,23 +44,24 @@ class tst_devManager : public QObject
         dev_manager mgr;
         QSignalSpy progress{&mgr, &dev_manager::update_progress_val};
         QSignalSpy listChanged{&mgr, &dev_manager::devlist_changed};
+        closeInterfacesAtEnd closer{mgr};
         fixture(gaugeFactory* f)
         {
             mgr.setGaugeFactory(f);
             mgr.setSearchKeySource([](bool) { return QMultiMap<int, int>(); });
         }
+        // Looks at least once, however short the time given.
         bool waitComplete(int ms = 10000)
         {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < ms) {
-                for (const auto& args : progress) {
-                    if (args.at(0).toInt() == 100)
-                        return true;
-                }
-                QTest::qWait(5);
-            }
-            return false;
+            return QTest::qWaitFor(
+                [this] {
+                    for (const auto& args : progress) {
+                        if (args.at(0).toInt() == 100)
+                            return true;
+                    }
+                    return false;
+                },
+                ms);
         }
     };
 
@@ -98,7 +76,11 @@ private Q_SLOTS:
         UserPrompt::setInstance(nullptr);
         PortEnumerator::setInstance(nullptr);
     }
-    void init() { prompt.clear(); }
+    void init()
+    {
+        prompt.clear();
+        ports.clear();
+    }
 
     // Only gauges whose type and address the configuration knows become devices.
     void searchFindsGauge_data()
@@ -169,6 +151,38 @@ private Q_SLOTS:
         QCOMPARE(fx.mgr.getOpenInterfaces().size(), 2);
     }
 
+    // A search can end while it is being started (nothing to probe at the line's fixed rate); a
+    // receiver of beginSearchingOn that waits in a nested loop must still see it complete.
+    void searchEndsWhileStarting()
+    {
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        static ioDescription_t otherRate;
+        otherRate.baudrates = {115200};
+        otherRate.addresses = {1};
+        fixture fx(&factory);
+        bool completedInside = false;
+        bool waited = false;
+        connect(&fx.mgr, &dev_manager::beginSearchingOn, this, [&] {
+            waited = true;
+            QEventLoop loop;
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            connect(&fx.mgr, &dev_manager::update_progress_val, &loop, [&](int v) {
+                if (v == 100) {
+                    completedInside = true;
+                    loop.quit();
+                }
+            });
+            loop.exec();
+        });
+        fx.mgr.trigger_search_transmitter({simInterface(sim, &otherRate)});
+        QVERIFY(waited);
+        QVERIFY(completedInside);
+        QVERIFY(!fx.mgr.isSearchActive());
+        QVERIFY(prompt.hasText("0 device(s) found"));
+        ports.dropPort(sim.portName());
+    }
+
     // Cancelling completes the search with what was found so far.
     void cancelKeepsFound()
     {
@@ -209,6 +223,41 @@ private Q_SLOTS:
         QVERIFY(fx.mgr.getOpenInterfaces().isEmpty());
         QCOMPARE(fx.mgr.getClosedInterfaces().size(), 1);
         ports.dropPort(itf.portName);
+    }
+
+    // Interfaces open in plain text order; the names handed to the progress dialog are sorted
+    // with numbers compared by value (port 2 before port 10).
+    void interfaceOrder()
+    {
+        // The C locale is where the toolkit's collator ignores numeric mode.
+        struct localeGuard
+        {
+            QLocale saved;
+            ~localeGuard() { QLocale::setDefault(saved); }
+        } guard;
+        QLocale::setDefault(QLocale::c());
+        fixture fx(&factory);
+        QSignalSpy opened(&fx.mgr, &dev_manager::ifOpened);
+        QSignalSpy begin(&fx.mgr, &dev_manager::beginSearchingOn);
+        QSignalSpy unable(&fx.mgr, &dev_manager::unableToOpenInterface);
+        QList<interface_t> ifl;
+        for (const QString& n : {QStringLiteral("2"), QStringLiteral("10")}) {
+            interface_t itf;
+            itf.portName = QStringLiteral("/nonexistent/ttyLM%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+            itf.identifier = QStringLiteral("SP#") + itf.portName;
+            itf.type = QStringLiteral("Serial");
+            itf.settings = QStringLiteral("9600");
+            itf.ioDescriptions = {shortBus()};
+            ifl.append(itf);
+        }
+        fx.mgr.trigger_search_transmitter(ifl);
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.at(0).at(0).toString(), ifl.at(1).identifier);
+        QCOMPARE(opened.at(1).at(0).toString(), ifl.at(0).identifier);
+        QCOMPARE(begin.count(), 1);
+        QCOMPARE(begin.first().at(0).toStringList(), (QStringList{ifl.at(0).identifier, ifl.at(1).identifier}));
+        QTRY_COMPARE_WITH_TIMEOUT(unable.count(), 2, 10000);
+        QVERIFY(fx.waitComplete());
     }
 
     // Interfaces left out of a request are closed and kept; naming them again reopens the same

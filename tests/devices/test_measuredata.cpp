@@ -87,6 +87,10 @@ private Q_SLOTS:
                                              << QList<sample>{{2.0, 1000, 0}, {NaN, 2000, 0}, {1.0, 3000, 0}}
                                              << QList<double>{2.0, NaN, 1.0} << QList<double>{0.0, 1.0, 2.0}
                                              << QList<int>{0, 0, 0} << none << 1.0 << 2.0;
+        QTest::newRow("NaN first sample") << 0 << 0 << none << 0
+                                          << QList<sample>{{NaN, 1000, 0}, {2.0, 2000, 0}, {1.0, 3000, 0}}
+                                          << QList<double>{NaN, 2.0, 1.0} << QList<double>{0.0, 1.0, 2.0}
+                                          << QList<int>{0, 0, 0} << none << 1.0 << 2.0;
     }
     void sampleRules()
     {

@@ -115,6 +115,27 @@ private Q_SLOTS:
         QVERIFY(!md);
     }
 
+    // Stopping a measure twice must not end another measure's use of the same source.
+    void stoppedTwice()
+    {
+        measurementManager mm;
+        fakeDevice dev;
+        QPointer<measure> first = mm.createMeasure(channels({&dev}), 1000);
+        QPointer<measure> second = mm.createMeasure(channels({&dev}), 1000);
+        mm.startMeasure(first);
+        mm.startMeasure(second);
+        QCOMPARE(dev.getMeasureUsers(device::combi), 2);
+        mm.stopMeasure(first);
+        mm.stopMeasure(first);
+        QCOMPARE(dev.getMeasureUsers(device::combi), 1);
+        QVERIFY(dev.isCapturing());
+        QCOMPARE(mm.getInterfaceLoad("SP#ttyFAKE0"), 83);
+        mm.stopMeasure(second);
+        QVERIFY(!dev.isCapturing());
+        delete first.data();
+        delete second.data();
+    }
+
     // A window that deletes its measure without stopping it must not leave it counted.
     void deletedWhileRunning()
     {

@@ -1,9 +1,11 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "orvfileformat.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 
@@ -188,15 +190,21 @@ private Q_SLOTS:
     void untimedRecords_data();
     void untimedRecords();
     void unknownMaskBitsIgnored();
+    void damagedChecksumStillLoads_data();
     void damagedChecksumStillLoads();
+    void missingFile_data();
     void missingFile();
     void truncatedFiles();
+    void dataAreaEndsEarly_data();
+    void dataAreaEndsEarly();
     void damagedStructure_data();
     void damagedStructure();
     void refusedTrees_data();
     void refusedTrees();
     void failedWriteIsReported();
     void treeOwnership();
+    void readOnPoolThread_data();
+    void readOnPoolThread();
 
 private:
     QTemporaryDir dir;
@@ -249,6 +257,9 @@ void TestLmwFile::workedExample()
                                       "0000 00 00000000 00000000 03 14000000 E8030000 000000FF"
                                       "0000803F F401000000");
     QCOMPARE(expected76.size(), 76);
+    // the trailer, worked out apart from this code (standard CRC-32 of the 76 bytes and a zero)
+    QCOMPARE(refCrc(expected76), 0x75E2F7EAu);
+    QCOMPARE(save(&d).right(4), hex("EAF7E275"));
     const QByteArray bytes = save(&d);
     QCOMPARE(bytes.toHex(' '), withCrc(expected76).toHex(' '));
 
@@ -526,15 +537,33 @@ void TestLmwFile::unknownMaskBitsIgnored()
     QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({5.0, 6.0}));
 }
 
+void TestLmwFile::damagedChecksumStillLoads_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("damage");
+    // large files have their checksum worked out beside the parsing
+    QTest::newRow("small, damaged") << 2 << true;
+    QTest::newRow("large, damaged") << 300000 << true;
+    QTest::newRow("large, sound") << 300000 << false;
+}
+
 void TestLmwFile::damagedChecksumStillLoads()
 {
+    QFETCH(int, samples);
+    QFETCH(bool, damage);
+    QVector<double> values(samples, 1.0);
+    QVector<double> times(samples);
+    for (int k = 0; k < samples; ++k)
+        times[k] = k;
+    values.last() = 2.0;
     lmwData d;
-    d.plots.append(makePlot({makeCurve(QString(), {1.0, 2.0}, {0.0, 1.0}, {0, 0})}));
+    d.plots.append(makePlot({makeCurve(QString(), values, times, QVector<int>(samples, 0))}));
     QByteArray bytes = save(&d);
     // the last sample's value word, inside the data area: 2.0 -> 4.0
     const int at = bytes.size() - 4 - 9;
     QCOMPARE(bytes.mid(at, 4), hex("00000040"));
-    patch32(bytes, at, 0x40800000u);
+    if (damage)
+        patch32(bytes, at, 0x40800000u);
     const QString path = dir.filePath(QStringLiteral("badcrc.lmw"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -543,17 +572,35 @@ void TestLmwFile::damagedChecksumStillLoads()
 
     lmwData got;
     QCOMPARE(lmwFileFormat::read(path, &got), QString());
-    QVERIFY(!got.checksumOk);
+    QCOMPARE(got.checksumOk, !damage);
     QVERIFY(got.dataComplete);
-    QVERIFY(!got.isCleanLoad());
-    QVERIFY(!got.warnings.isEmpty());
-    QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({1.0, 4.0}));
+    QCOMPARE(got.isCleanLoad(), !damage);
+    QCOMPARE(got.warnings.isEmpty(), !damage);
+    values.last() = damage ? 4.0 : 2.0; // the changed value is read as it stands
+    QCOMPARE(got.plots[0]->curves[0]->values, values);
+}
+
+void TestLmwFile::missingFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("orv");
+    QTest::newRow("no such file") << dir.filePath(QStringLiteral("nothing.lmw")) << false;
+    QTest::newRow("a folder") << dir.path() << false;
+    QTest::newRow("a folder, text import") << dir.path() << true;
+    // endless devices would fill the memory; reading them must be refused, not attempted
+    if (QFile::exists(QStringLiteral("/dev/zero"))) {
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false;
+        QTest::newRow("endless device, text import") << QStringLiteral("/dev/zero") << true;
+    }
 }
 
 void TestLmwFile::missingFile()
 {
+    QFETCH(QString, path);
+    QFETCH(bool, orv);
     lmwData got;
-    QCOMPARE(lmwFileFormat::read(dir.filePath(QStringLiteral("nothing.lmw")), &got), QStringLiteral("Can not open file"));
+    const QString err = orv ? orvFileFormat::read(path, &got, {}) : lmwFileFormat::read(path, &got);
+    QCOMPARE(err, QStringLiteral("Can not open file"));
     QVERIFY(got.plots.isEmpty());
 }
 
@@ -610,6 +657,50 @@ void TestLmwFile::truncatedFiles()
     QCOMPARE(got.plots[0]->curves[1]->values.size(), 3);
 }
 
+void TestLmwFile::dataAreaEndsEarly_data()
+{
+    // A data record whose id names no curve ends the reading; what came before it is kept.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVector<int>>("kept"); // samples per curve
+    {
+        lmwData d;
+        d.plots.append(makePlot({makeCurve(QStringLiteral("a"), {1.0, 2.0}, {0.0, 1.0}, {0, 0}),
+                                 makeCurve(QStringLiteral("b"), {3.0, 4.0}, {0.0, 1.0}, {0, 0})}));
+        QByteArray b = save(&d);
+        // the third of four 11-byte records (the first of curve b) gets id 7
+        b[b.size() - 4 - 22] = char(7);
+        fixCrc(b);
+        QTest::newRow("unknown id") << b << QVector<int>{2, 0};
+    }
+    {
+        lmwData d;
+        d.plots.append(makePlot({makeCurve(QStringLiteral("a"), {1.0, 2.0}, {0.0, 1.0}, {0, 0})}));
+        QByteArray b = save(&d);
+        // the one curve of the file carries id 5: its records (without id) belong to no curve
+        const int curveAt = 16 + 18 + 4; // header, plot head, one curve offset
+        QCOMPARE(b.mid(curveAt, 2), hex("0000"));
+        b[curveAt] = char(5);
+        fixCrc(b);
+        QTest::newRow("one curve without id 0") << b << QVector<int>{0};
+    }
+}
+
+void TestLmwFile::dataAreaEndsEarly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVector<int>, kept);
+    lmwData got;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, &got), QString());
+    QVERIFY(got.checksumOk);
+    QVERIFY(!got.dataComplete);
+    QVERIFY(!got.warnings.isEmpty());
+    QCOMPARE(got.plots.size(), 1);
+    QVector<int> counts;
+    for (const auto& c : qAsConst(got.plots[0]->curves))
+        counts << c->values.size();
+    QCOMPARE(counts, kept);
+}
+
 void TestLmwFile::damagedStructure_data()
 {
     lmwData d;
@@ -629,6 +720,15 @@ void TestLmwFile::damagedStructure_data()
         fixCrc(b);
         QTest::newRow(name) << b << err;
     };
+    {
+        // a damage found while the checksum of a large file is still being worked out
+        QVector<double> v(300000, 1.0), t(300000, 0.0);
+        lmwData big;
+        big.plots.append(makePlot({makeCurve(QString(), v, t, QVector<int>(300000, 0))}));
+        QByteArray b = save(&big);
+        b[33] = char(0x80); // negative curve count
+        QTest::newRow("large file, negative curve count") << b << QString();
+    }
     bad("wrong magic", [](QByteArray& b) { b[0] = 'X'; }, QStringLiteral("Wrong Magicnumber"));
     QTest::newRow("three bytes") << QByteArray("\xE6\xF7\xE7", 3) << QStringLiteral("Wrong Magicnumber");
     QTest::newRow("magic only") << hex("E6F7E7F6") << QString();
@@ -734,6 +834,16 @@ void TestLmwFile::refusedTrees_data()
         d->plots.append(makePlot({makeCurve(QString(), {1.0}, {0.0}, {0x400000})}));
         return d;
     });
+    QTest::newRow("65537 curves in a file") << TreeFactory([] {
+        auto* d = new lmwData;
+        for (int left = 65537; left > 0; left -= 127) {
+            auto* p = new lmwPlot;
+            for (int i = 0; i < qMin(left, 127); ++i)
+                p->curves.append(new lmwCurve);
+            d->plots.append(p);
+        }
+        return d;
+    });
     QTest::newRow("plot type beyond 8 bits") << TreeFactory([] {
         auto* d = new lmwData;
         auto* p = new lmwPlot;
@@ -813,6 +923,51 @@ void TestLmwFile::treeOwnership()
     const lmwPlot p;
     QCOMPARE(p.intervalMs, -1);
     QCOMPARE(p.startTime, qint64(0));
+}
+
+void TestLmwFile::readOnPoolThread_data()
+{
+    QTest::addColumn<bool>("orv");
+    QTest::newRow("measurement file") << false;
+    QTest::newRow("text import") << true;
+}
+
+void TestLmwFile::readOnPoolThread()
+{
+    // The readers run on pool threads with a tree made in the GUI thread: what they create must
+    // live in the tree's thread, or a deleteLater there would never run.
+    QFETCH(bool, orv);
+    QString path;
+    if (orv) {
+        path = dir.filePath(QStringLiteral("pool.orv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x.set\t2\tA\tB\n01.02.2020\t10:00:00\t1\t2\n");
+    } else {
+        path = dir.filePath(QStringLiteral("pool.lmw"));
+        lmwData src;
+        src.plots << makePlot({bareCurve(), fullCurve()}) << makePlot({bareCurve()});
+        QCOMPARE(lmwFileFormat::write(path, &src), QString());
+    }
+    lmwData got;
+    QString err = QStringLiteral("not run");
+    QThreadPool pool;
+    pool.start([&] {
+        err = orv ? orvFileFormat::read(path, &got, {QColor(Qt::red)}) : lmwFileFormat::read(path, &got);
+    });
+    QVERIFY(pool.waitForDone(120000));
+    QCOMPARE(err, QString());
+    QVERIFY(!got.plots.isEmpty());
+    for (const auto& p : qAsConst(got.plots)) {
+        QCOMPARE(p->thread(), QThread::currentThread());
+        QVERIFY(!p->curves.isEmpty());
+        for (const auto& c : qAsConst(p->curves))
+            QCOMPARE(c->thread(), QThread::currentThread());
+    }
+    // and so a deferred deletion from here is carried out
+    QPointer<lmwCurve> curve = got.plots[0]->curves[0].data();
+    curve->deleteLater();
+    QTRY_VERIFY(curve.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestLmwFile)

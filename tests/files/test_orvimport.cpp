@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 // One line per curve: name|colour|value/flag@time;...|errortime;...
@@ -51,30 +53,30 @@ private:
 void TestOrvImport::import_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("start"); // local time of the first accepted line, empty for none
+    QTest::addColumn<QString>("start"); // the first accepted line as UTC (local time is CET/CEST), empty for none
     QTest::addColumn<QStringList>("curves");
 
     QTest::newRow("named file, header, example line")
         << QByteArray("Measurement.orv\nx.set\t2\tChamber\tPump\n01.02.2020\t10:00:00\t1,5E-3\tUR\n")
-        << "2020-02-01 10:00:00"
+        << "2020-02-01T09:00:00Z"
         << QStringList{"Chamber|#000000|0.0015/0@0|", "Pump|#ff0000|1e-10/2@0|"};
     QTest::newRow("header names fewer columns than it counts")
         << QByteArray("x.set\t3\tA\tB\n01.02.2020\t10:00:00\t1\t2\t3\n")
-        << "2020-02-01 10:00:00"
+        << "2020-02-01T09:00:00Z"
         << QStringList{"A|#000000|1/0@0|", "B|#ff0000|2/0@0|", "Curve 3|#00ff00|3/0@0|"};
     QTest::newRow("header without names")
         << QByteArray("x.set\t1\n01.02.2020\t10:00:00\t7\n")
-        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|7/0@0|"};
+        << "2020-02-01T09:00:00Z" << QStringList{"Curve 1|#000000|7/0@0|"};
     QTest::newRow("colours start again")
         << QByteArray("x.set\t4\ta\tb\tc\td\n01.02.2020\t10:00:00\t1\t1\t1\t1\n")
-        << "2020-02-01 10:00:00"
+        << "2020-02-01T09:00:00Z"
         << QStringList{"a|#000000|1/0@0|", "b|#ff0000|1/0@0|", "c|#00ff00|1/0@0|", "d|#000000|1/0@0|"};
     QTest::newRow("no header: the first line is data")
         << QByteArray("01.02.2020\t10:00:00\t5\n01.02.2020\t10:00:02\t6\n")
-        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|5/0@0;6/0@2|"};
+        << "2020-02-01T09:00:00Z" << QStringList{"Curve 1|#000000|5/0@0;6/0@2|"};
     QTest::newRow("named file without header")
         << QByteArray("a.orv\n01.02.2020\t10:00:00\t5\n")
-        << "2020-02-01 10:00:00" << QStringList{"Curve 1|#000000|5/0@0|"};
+        << "2020-02-01T09:00:00Z" << QStringList{"Curve 1|#000000|5/0@0|"};
     QTest::newRow("bad lines are skipped and set no start")
         << QByteArray("x.set\t1\tP\n"
                       "32.01.2020\t10:00:00\t1\n"   // no such date
@@ -84,7 +86,7 @@ void TestOrvImport::import_data()
                       "\n"
                       "01.02.2020\t10:00:10\t2\n"
                       "01.02.2020\t10:00:05\t3\n")  // earlier than the first accepted line
-        << "2020-02-01 10:00:10" << QStringList{"P|#000000|2/0@0;3/0@-5|"};
+        << "2020-02-01T09:00:10Z" << QStringList{"P|#000000|2/0@0;3/0@-5|"};
     QTest::newRow("cell kinds")
         << QByteArray("x.set\t1\tP\n"
                       "01.02.2020\t10:00:00\tOver Range\n"
@@ -97,16 +99,19 @@ void TestOrvImport::import_data()
                       "01.02.2020\t10:00:07\t1e999\n"     // beyond double: error time
                       "01.02.2020\t10:00:08\t 2,5e+2 \n"
                       "01.02.2020\t10:00:09\tnan\n")
-        << "2020-02-01 10:00:00"
+        << "2020-02-01T09:00:00Z"
         << QStringList{"P|#000000|1300/4@0;1300/4@1;1e-10/2@2;1e-10/2@3;1e-10/2@4;250/0@8|7"};
     QTest::newRow("CRLF line ends")
         << QByteArray("x.set\t1\tP\r\n01.02.2020\t10:00:00\t4\r\n01.02.2020\t10:00:01\t5\r\n")
-        << "2020-02-01 10:00:00" << QStringList{"P|#000000|4/0@0;5/0@1|"};
+        << "2020-02-01T09:00:00Z" << QStringList{"P|#000000|4/0@0;5/0@1|"};
     QTest::newRow("summer time")
         << QByteArray("x.set\t1\tP\n01.07.2021\t23:59:59\t4\n02.07.2021\t00:00:01\t5\n")
-        << "2021-07-01 23:59:59" << QStringList{"P|#000000|4/0@0;5/0@2|"};
+        << "2021-07-01T21:59:59Z" << QStringList{"P|#000000|4/0@0;5/0@2|"};
+    QTest::newRow("clocks go forward")
+        << QByteArray("x.set\t1\tP\n29.03.2020\t01:59:59\t4\n29.03.2020\t03:00:01\t5\n")
+        << "2020-03-29T00:59:59Z" << QStringList{"P|#000000|4/0@0;5/0@2|"};
     QTest::newRow("header count no number") << QByteArray("x.set\tmany\tP\n01.02.2020\t10:00:00\t4\n")
-                                            << "2020-02-01 10:00:00" << QStringList();
+                                            << "2020-02-01T09:00:00Z" << QStringList();
     QTest::newRow("empty file") << QByteArray() << QString() << QStringList{"Curve 1|#000000||"};
     QTest::newRow("UTF-8 names") << QByteArray("x.set\t1\tDruck \xc3\xa4\n")
                                  << QString() << QStringList{QString::fromUtf8("Druck \xc3\xa4|#000000||")};
@@ -127,7 +132,7 @@ void TestOrvImport::import()
     QCOMPARE(p->flagB, 1);
     QCOMPARE(p->intervalMs, -1);
     const qint64 expectedStart = start.isEmpty()
-        ? 0 : QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toMSecsSinceEpoch();
+        ? 0 : QDateTime::fromString(start, Qt::ISODate).toMSecsSinceEpoch();
     QCOMPARE(p->startTime, expectedStart);
     QStringList got;
     for (const auto& c : p->curves) {
@@ -161,5 +166,13 @@ void TestOrvImport::refused()
     QVERIFY(d.plots.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOrvImport)
+int main(int argc, char** argv)
+{
+    // The file's times are local times: pin a zone with summer time, whatever the machine uses.
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    QCoreApplication app(argc, argv);
+    TestOrvImport test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_orvimport.moc"

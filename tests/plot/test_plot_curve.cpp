@@ -27,7 +27,10 @@ private Q_SLOTS:
     void markerSymbols_data();
     void markerSymbols();
     void markerThinning();
+    void markersSkipUndrawableReadings();
     void markerColourKeepsSymbol();
+    void colourAfterRebuild_data();
+    void colourAfterRebuild();
     void updatesDoNotShareTheSeries_data();
     void updatesDoNotShareTheSeries();
     void reductionStillDrawsShortSeries();
@@ -36,7 +39,8 @@ private Q_SLOTS:
     void trackerTime_data();
     void trackerTime();
     void liveCurveRendered();
-    void invalidReadingsBreakTheLine();
+    void invalidReadingsPerStyle_data();
+    void invalidReadingsPerStyle();
     void hiddenCurveLeavesLegend();
     void updateFromAnotherThread();
     void symbolInterval_data();
@@ -67,6 +71,14 @@ struct Rig
         curve.attachToPlot(&plot);
     }
     ~Rig() { curve.detachFromPlot(); }
+    // The canvas picture over 0..20 s and 1e-6..1 on the log axis.
+    QImage render()
+    {
+        plot.setAxisScale(QwtPlot::xBottom, 0, 20);
+        plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
+        plot.replot();
+        return plot.canvas()->grab().toImage();
+    }
     PlotPressure plot;
     FakeChannel channel;
     PlotCurve curve{QStringLiteral("gauge")};
@@ -259,6 +271,39 @@ void CurveTest::markerColourKeepsSymbol()
     QVERIFY(m.symbol() != s);
 }
 
+void CurveTest::colourAfterRebuild_data()
+{
+    QTest::addColumn<QColor>("before");  // invalid: a fresh curve
+    QTest::addColumn<bool>("rebuild");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("fresh curve, black") << QColor() << false << QColor(Qt::black) << false;
+    QTest::newRow("same colour") << QColor(Qt::red) << false << QColor(Qt::red) << false;
+    QTest::newRow("black after a rebuild") << QColor(Qt::red) << true << QColor(Qt::black) << true;
+    QTest::newRow("same colour after a rebuild") << QColor(Qt::red) << true << QColor(Qt::red) << true;
+}
+
+// A rebuilt private block forgets the colour; the curve and its markers must still take
+// the colour they are given.
+void CurveTest::colourAfterRebuild()
+{
+    QFETCH(QColor, before);
+    QFETCH(bool, rebuild);
+    QFETCH(QColor, colour);
+    QFETCH(bool, changes);
+    PlotCurve curve(QStringLiteral("gauge"));
+    if (before.isValid())
+        curve.setColor(before);
+    if (rebuild)
+        curve.clearPrivateData();
+    QSignalSpy pens(&curve, &PlotCurve::penChanged);
+    curve.setColor(colour);
+    QCOMPARE(pens.count(), changes ? 1 : 0);
+    QCOMPARE(curve.pen().color(), colour);
+    for (int type = 0; type < 4; ++type)
+        QCOMPARE(curve.markerCurve(type)->getColor(), colour);
+}
+
 void CurveTest::updatesDoNotShareTheSeries_data()
 {
     QTest::addColumn<bool>("reduction");
@@ -352,6 +397,14 @@ void CurveTest::trackerRows()
     QVERIFY(row.contains(QStringLiteral("color=#000000")));
     QVERIFY(text.startsWith(QStringLiteral("<table><tr><td><b>Time</b>")));
     QVERIFY(text.endsWith(row + QStringLiteral("</table>")));
+    // The whole box, as the user sees it.
+    const QString title = QStringLiteral("&lt;b&gt;gauge&lt;/b&gt; &amp; &quot;%1&quot;");
+    QCOMPARE(text, QStringLiteral("<table><tr><td><b>Time</b></td><td></td></tr><tr><td>%1</td><td>[s]</td></tr>"
+                                  "<tr><td>%2</td><td>[dd:hh:mm:ss:ms]</td></tr><tr><td><b>Pressure</b></td>"
+                                  "<td><b>Curve</b></td></tr>")
+                           .arg(QLocale().toString(qint64(t)), CurveTracker::timeString(t))
+                       + QStringLiteral("<tr><td><font color=#000000>") + expected
+                       + QStringLiteral("</font></td><td>") + title + QStringLiteral("</td></tr></table>"));
 }
 
 void CurveTest::trackerTime_data()
@@ -401,10 +454,7 @@ void CurveTest::liveCurveRendered()
         if (i == 9)
             rig.channel.addError(9.5);
     }
-    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 20);
-    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
-    rig.plot.replot();
-    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QImage img = rig.render();
     const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
     const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
     const QColor red(200, 0, 0);
@@ -424,37 +474,89 @@ void CurveTest::liveCurveRendered()
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), py(1e-2) - 12), red), 0);
 }
 
-// NaN and non-positive readings cannot be drawn on a log axis: the line breaks there
-// instead of running off to the canvas border.
-void CurveTest::invalidReadingsBreakTheLine()
+void CurveTest::invalidReadingsPerStyle_data()
 {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("plainStore");  // points set directly, as while a curve is moved
+    QTest::newRow("lines") << int(QwtPlotCurve::Lines) << false;
+    QTest::newRow("sticks") << int(QwtPlotCurve::Sticks) << false;
+    QTest::newRow("dots") << int(QwtPlotCurve::Dots) << false;
+    QTest::newRow("steps") << int(QwtPlotCurve::Steps) << false;
+    QTest::newRow("lines, plain store") << int(QwtPlotCurve::Lines) << true;
+    QTest::newRow("steps, plain store") << int(QwtPlotCurve::Steps) << true;
+    QTest::newRow("sticks, plain store") << int(QwtPlotCurve::Sticks) << true;
+}
+
+// Every drawing style leaves out what a log axis cannot show (NaN, 0, negative values):
+// lines break there instead of running off to the canvas border, and sticks rise from the
+// bottom of the scale since their baseline 0 lies below it.
+void CurveTest::invalidReadingsPerStyle()
+{
+    QFETCH(int, style);
+    QFETCH(bool, plainStore);
     Rig rig;
     rig.plot.resize(800, 500);
-    rig.plot.setLegendVisible(false);  // its line sample would count as blue pixels
+    rig.plot.setLegendVisible(false);
     rig.curve.setColor(QColor(0, 0, 200));
+    rig.curve.setStyle(QwtPlotCurve::CurveStyle(style));
+    QVector<QPointF> points;
     for (int i = 0; i < 20; ++i) {
         double v = 1e-3;
         if (i == 8)
             v = std::nan("");
         if (i == 12)
             v = -1.0;
+        if (i == 16)
+            v = 0.0;
         rig.channel.add(i, v);
+        points.append(QPointF(i, v));
     }
-    rig.plot.setAxisScale(QwtPlot::xBottom, 0, 20);
-    rig.plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1);
-    rig.plot.replot();
-    const QImage img = rig.plot.canvas()->grab().toImage();
+    if (plainStore)
+        rig.curve.setSamples(points);
+    const QImage img = rig.render();
     const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
     const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
     const QColor blue(0, 0, 200);
     const int y = int(ym.transform(1e-3));
-    QVERIFY(countColour(img, QRect(int(xm.transform(3)), y - 1, 3, 3), blue) > 0);
-    QVERIFY(countColour(img, QRect(int(xm.transform(15)), y - 1, 3, 3), blue) > 0);
-    // No vertical run away from the value row anywhere.
-    QCOMPARE(countColour(img, QRect(0, y + 4, img.width(), img.height() - y - 4), blue), 0);
+    auto px = [&](double t) { return int(xm.transform(t)); };
+
+    for (double good : {3.0, 15.0, 18.0})
+        QVERIFY(countColour(img, QRect(px(good) - 1, y - 1, 3, 3), blue) > 0);
+    // Nothing above the values, nothing at the readings that cannot be drawn.
     QCOMPARE(countColour(img, QRect(0, 0, img.width(), y - 4), blue), 0);
-    // Gaps around the bad readings.
-    QCOMPARE(countColour(img, QRect(int(xm.transform(8)) - 1, y - 1, 3, 3), blue), 0);
+    for (double bad : {8.0, 12.0, 16.0})
+        QCOMPARE(countColour(img, QRect(px(bad) - 1, 0, 3, img.height()), blue), 0);
+    const QRect below(0, y + 4, img.width(), img.height() - y - 4);
+    if (style == QwtPlotCurve::Sticks) {
+        QVERIFY(countColour(img, QRect(px(3), y + 4, 1, img.height() - y - 8), blue)
+                >= img.height() - y - 12);
+    } else {
+        QCOMPARE(countColour(img, below, blue), 0);
+    }
+}
+
+// Status samples whose value a log axis cannot show (no range known: NaN; 0; below 0)
+// get no symbol instead of one drawn at an infinite position.
+void CurveTest::markersSkipUndrawableReadings()
+{
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(QColor(0, 150, 0));
+    rig.curve.setStyle(QwtPlotCurve::NoCurve);
+    const double values[] = {1e-3, std::nan(""), 0.0, -1.0};
+    for (int i = 0; i < 4; ++i) {
+        rig.channel.add(2 + 4 * i, values[i], 2);
+        rig.channel.add(3 + 4 * i, 1e-3, 0);
+    }
+    const QImage img = rig.render();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor green(0, 150, 0);
+    const int x = int(xm.transform(2));
+    // The arrow (13 pixels wide) hangs below the one drawable reading; nothing else.
+    QVERIFY(countColour(img, QRect(x - 7, int(ym.transform(1e-3)), 15, 20), green) > 2);
+    QCOMPARE(countColour(img, QRect(x + 8, 0, img.width() - x - 8, img.height()), green), 0);
 }
 
 // An update asked for from another thread runs later in the curve's own thread.

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void decadeSteps_data();
     void decadeSteps();
     void storedDataRescale();
+    void logAutoscaleSkipsUndrawable_data();
+    void logAutoscaleSkipsUndrawable();
     void firstSampleAndTimeAxis();
     void rightClickRescales();
     void unitChange();
@@ -94,6 +96,8 @@ void ScalingTest::rangeFromCurves_data()
     QTest::newRow("all negative") << false << true << -900.0 << -100.0 << -1350.0 << -50.0;
     QTest::newRow("across zero") << false << true << -900.0 << 500.0 << -1350.0 << 750.0;
     QTest::newRow("minimum zero keeps range") << false << false << 0.0 << 5.0 << 1.0 << 2.0;
+    QTest::newRow("log, across zero") << true << true << -900.0 << 500.0 << 1.0e-10 << 750.0;
+    QTest::newRow("log, all negative keeps range") << true << true << -900.0 << -100.0 << 1.0 << 2.0;
 }
 
 void ScalingTest::rangeFromCurves()
@@ -136,6 +140,8 @@ void ScalingTest::decadeSteps_data()
     QTest::newRow("max 2000") << true << true << false << 2000.0 << 1e6 << 10000.0;
     QTest::newRow("off min") << true << false << true << 2.5e-5 << 1e-9 << 2.5e-5;
     QTest::newRow("off max") << true << false << false << 999.99 << 1e6 << 999.99;
+    QTest::newRow("log min, value below 0") << true << true << true << 2.5e-5 << -3.0 << 2.5e-5;
+    QTest::newRow("log min, value 0") << true << true << true << 2.5e-5 << 0.0 << 2.5e-5;
     QTest::newRow("linear min") << false << true << true << 5.0 << -3.0 << -3.0;
     QTest::newRow("linear max") << false << true << false << 50.0 << 70.0 << 70.0;
 }
@@ -175,6 +181,54 @@ void ScalingTest::storedDataRescale()
     QVERIFY(plot.axisAutoScale(QwtPlot::yLeft));
     plot.autoScaleAllAxis();
     QVERIFY(!plot.isDecadeAutoscaleEnabled());
+}
+
+void ScalingTest::logAutoscaleSkipsUndrawable_data()
+{
+    QTest::addColumn<double>("odd");  // one reading among 1e-3 .. 5e-3
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("onlyOdd");  // the curve holds nothing else
+    QTest::newRow("zero reading") << 0.0 << 0 << false;
+    QTest::newRow("negative reading") << -2.0 << 0 << false;
+    QTest::newRow("underrange without value") << std::nan("") << 2 << false;
+    QTest::newRow("nothing above zero") << -2.0 << 0 << true;
+}
+
+// The full autoscale of a stored measurement on a log axis spans the readings the axis
+// can show, not a hundred decades down to the limit of the scale engine.
+void ScalingTest::logAutoscaleSkipsUndrawable()
+{
+    QFETCH(double, odd);
+    QFETCH(int, flag);
+    QFETCH(bool, onlyOdd);
+    PlotPressure plot;
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    if (onlyOdd) {
+        ch.add(0, odd, flag);
+        ch.add(1, odd, flag);
+    } else {
+        ch.add(0, 1e-3);
+        ch.add(1, 2e-3);
+        ch.add(2, odd, flag);
+        ch.add(3, 5e-3);
+    }
+    plot.setAxisScale(QwtPlot::yLeft, 1e-6, 1.0);
+    plot.setStoredData(true);
+    plot.doScaleAllAxis();
+    plot.updateAxes();
+    if (onlyOdd) {
+        QVERIFY(near(plot.getAxisYMin(), 1e-6));
+        QVERIFY(near(plot.getAxisYMax(), 1.0));
+    } else {
+        QVERIFY2(plot.getAxisYMin() >= 1e-4 && plot.getAxisYMin() <= 1e-3,
+                 qPrintable(QString::number(plot.getAxisYMin())));
+        QVERIFY2(plot.getAxisYMax() >= 4.99e-3 && plot.getAxisYMax() <= 1e-1,
+                 qPrintable(QString::number(plot.getAxisYMax())));
+    }
+    curve.detachFromPlot();
 }
 
 void ScalingTest::firstSampleAndTimeAxis()

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void zeroPointIsIgnored();
     void restoredMarkingIsTakenOver();
     void markingMovesToAnotherCurve();
+    void restoredLabelIsPlainText_data();
+    void restoredLabelIsPlainText();
 };
 
 void TestPlotToolsLeakageRate::markingOnSyntheticCurves_data()
@@ -157,6 +159,12 @@ void TestPlotToolsLeakageRate::dragMovesMarkerAlongCurve()
     // after the release the band is narrow again: far from both markers nothing is grabbed
     const QPoint away = p.f.pixel(30.0, 2.3e-3);
     p.f.moveTo(away, Qt::NoButton);
+    QCOMPARE(p.f.canvas()->cursor().shape(), canvasCursor);
+
+    // switched off over a band, the canvas gets its own cursor back
+    p.f.moveTo(QPoint(target.x(), band.y()), Qt::NoButton);
+    QCOMPARE(p.f.canvas()->cursor().shape(), Qt::SizeHorCursor);
+    p.f.plot.setLeakageRatePickerEnabled(false);
     QCOMPARE(p.f.canvas()->cursor().shape(), canvasCursor);
 }
 
@@ -293,6 +301,28 @@ void TestPlotToolsLeakageRate::markingMovesToAnotherCurve()
     // ln(2.2e-3 / 1.21e-3) x 10 l / 99 s
     QCOMPARE(p.label(), QStringLiteral("Gauge 2 @10.000000 l, Pumping Speed: 6.04E-02 l/s"));
     second.detachFromPlot();
+}
+
+// A curve title with markup characters (from a gauge or a file) shows as it stands.
+void TestPlotToolsLeakageRate::restoredLabelIsPlainText_data()
+{
+    QTest::addColumn<bool>("unitChange");
+    QTest::newRow("restored") << false;
+    QTest::newRow("after a unit change") << true;
+}
+
+void TestPlotToolsLeakageRate::restoredLabelIsPlainText()
+{
+    QFETCH(bool, unitChange);
+    const QString title = QStringLiteral("<b>G</b> &amp; 1");
+    Picker p(title, rise, 0.5e-3, 2.5e-3);
+    p.f.curve->setLeakageRate(QRectF(10.0, 1.1e-3, 40.0, 0.4e-3), 5.0);
+    if (unitChange)
+        p.f.curve->shapeItemUnitChanged();
+    const QwtText shown = p.f.curve->getLeackageRateShapeItemPointer()->title();
+    QCOMPARE(shown.text(), title + QStringLiteral(" @5.000000 l, Leakage Rate: 5.00E-05 mbar l/s"));
+    const QFont font;
+    QCOMPARE(shown.textSize(font), QwtText(shown.text(), QwtText::PlainText).textSize(font));
 }
 
 QTEST_MAIN(TestPlotToolsLeakageRate)

@@ -107,7 +107,7 @@ void TestPlotToolsMagnifier::decade()
 {
     QFETCH(double, value);
     QFETCH(double, decade);
-    QCOMPARE(PlotMagnifier::decadeOf(value), decade);
+    QCOMPARE(PlotUnits::decadeOf(value), decade);
 }
 
 void TestPlotToolsMagnifier::pressureLimits_data()

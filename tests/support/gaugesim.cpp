@@ -1,5 +1,8 @@
 #include "gaugesim.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
 #include <chrono>
 #include <errno.h>
@@ -137,7 +140,18 @@ GaugeSimulator::GaugeSimulator()
     ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
     master_ = m;
     slave_ = s;
-    portName_ = QString::fromLocal8Bit(name);
+    devicePath_ = QString::fromLocal8Bit(name);
+    // The program gets a name of its own for the line. Terminal numbers are shared by every
+    // process on the machine and handed out again as soon as a line closes, and the serial port
+    // library locks a port by its name: a port another test process holds (or tries to re-open
+    // after its own simulator went away) would otherwise collide with this one.
+    static std::atomic<int> serial{0};
+    const QString link = QDir::tempPath() + QStringLiteral("/lumeroc-sim-%1-%2")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(++serial);
+    const QByteArray linkPath = QFile::encodeName(link);
+    ::unlink(linkPath.constData()); // left behind by a killed process with the same id
+    portName_ = ::symlink(name, linkPath.constData()) == 0 ? link : devicePath_;
     clearExclusive();
     thread_ = std::thread([this] { loop(); });
 }
@@ -145,6 +159,9 @@ GaugeSimulator::GaugeSimulator()
 GaugeSimulator::~GaugeSimulator()
 {
     unplug();
+    if (slave_ >= 0)
+        ::close(slave_);
+    slave_ = -1;
 }
 
 void GaugeSimulator::unplug()
@@ -152,11 +169,14 @@ void GaugeSimulator::unplug()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
+    // The slave side stays open until destruction: it keeps the terminal's number from being
+    // handed to another simulator (another test process) while the program under test still
+    // tries to re-open the vanished port by its name.
     if (master_ >= 0)
         ::close(master_);
-    if (slave_ >= 0)
-        ::close(slave_);
-    master_ = slave_ = -1;
+    master_ = -1;
+    if (portName_ != devicePath_)
+        ::unlink(QFile::encodeName(portName_).constData());
 }
 
 void GaugeSimulator::clearExclusive()

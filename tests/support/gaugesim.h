@@ -115,8 +115,11 @@ public:
     GaugeSimulator& operator=(const GaugeSimulator&) = delete;
 
     bool isValid() const { return master_ >= 0; }
-    // The slave side, e.g. "/dev/pts/7"; give it to QSerialPort or the interface list.
+    // The line's name for the program (a link to the terminal's slave side, unique to this
+    // simulator); give it to QSerialPort or the interface list.
     QString portName() const { return portName_; }
+    // The terminal's slave side itself, e.g. "/dev/pts/7".
+    QString devicePath() const { return devicePath_; }
 
     // Takes ownership. Returns the gauge for further set-up.
     SimGauge* addGauge(std::unique_ptr<SimGauge> gauge);
@@ -133,7 +136,8 @@ public:
     void setDelayMs(int address, int ms);
     void setTrickleMs(int address, int ms);
 
-    // Closes the line as a vanished adapter would; the port name is gone afterwards.
+    // Closes the line as a vanished adapter would: the port can no longer be opened by its name,
+    // and the name is not reused by another simulator while this one exists.
     void unplug();
     bool isPlugged() const { return master_ >= 0; }
     // Clears exclusive mode left behind by a process that held the port.
@@ -166,6 +170,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString portName_;
+    QString devicePath_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     mutable QMutex lock_;  // gauges, faults, received log
