@@ -122,6 +122,8 @@ private Q_SLOTS:
     void v2WriteRead();
     void v2Refused_data();
     void v2Refused();
+    void statusWriteWithPayload_data();
+    void statusWriteWithPayload();
     void relayWriteReadReset_data();
     void relayWriteReadReset();
     void analogOutput();
@@ -426,6 +428,73 @@ void TestGaugeSettings::v2Refused()
     const QStringList reports = LogRecorder::reports(code);
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports.first().contains(QLatin1String("Device responds with the error code.")));
+}
+
+void TestGaugeSettings::statusWriteWithPayload_data()
+{
+    // A gauge that confirms a write with a payload: some writes take that as a refusal, the
+    // others ignore it; the analog-output writes count success as 1. No transfer failed, so
+    // nothing is reported.
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<int>("result");
+    QTest::newRow("unit") << "unit" << QByteArray("DU") << 1;
+    QTest::newRow("digital logic") << "logic" << QByteArray("DL") << 1;
+    QTest::newRow("cathode mode") << "cathode" << QByteArray("CM") << 1;
+    QTest::newRow("filament") << "filament" << QByteArray("FC") << 0;
+    QTest::newRow("orientation") << "orientation" << QByteArray("DO") << 0;
+    QTest::newRow("display source") << "display" << QByteArray("DD") << 0;
+    QTest::newRow("transition") << "transition" << QByteArray("ST") << 0;
+    QTest::newRow("adjust low") << "adjustlo" << QByteArray("AL") << 0;
+    QTest::newRow("relay") << "relay" << QByteArray("R1") << 0;
+    QTest::newRow("hours threshold") << "hours" << QByteArray("OH") << 0;
+    QTest::newRow("restart") << "restart" << QByteArray("DR") << 0;
+    QTest::newRow("analog output") << "aoc" << QByteArray("OC") << 1;
+    QTest::newRow("analog output reset") << "aocreset" << QByteArray("OC") << 1;
+}
+
+void TestGaugeSettings::statusWriteWithPayload()
+{
+    QFETCH(QString, op);
+    QFETCH(QByteArray, code);
+    QFETCH(int, result);
+    GaugeBench b;
+    QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+    deviceOrvanta* d = b.dev;
+    b.model->scriptAnswer(code, GaugeAnswer::data("1"));
+    Capture<int> w;
+    if (op == "unit")
+        d->writeUnitV2("Torr", w.fn());
+    else if (op == "logic")
+        d->writeDigitalLogic(1, w.fn());
+    else if (op == "cathode")
+        d->writeCathodeMode(1, w.fn());
+    else if (op == "filament")
+        d->writeFilamentControl(1, w.fn());
+    else if (op == "orientation")
+        d->writeDisplayOrientation(1, w.fn());
+    else if (op == "display")
+        d->writeDisplayDataSource(device::pirani, w.fn());
+    else if (op == "transition")
+        d->writeCustomSensorTransistion(1, NaN, NaN, w.fn());
+    else if (op == "adjustlo")
+        d->writeAdjustLo(0.001f, w.fn());
+    else if (op == "relay")
+        d->writeRelayV2(1, 0, 2, NaN, NaN, w.fn());
+    else if (op == "hours")
+        d->writeOperatingHoursExposureThreshold(1, 0.005, w.fn());
+    else if (op == "restart")
+        d->restartDevice(w.fn());
+    else if (op == "aoc")
+        d->writeAOC(1, device::combi, {1, 0, 0.001f, 1000, 0.5f, 10.5f, 11}, w.fn(), 1);
+    else if (op == "aocreset")
+        d->resetAOC(w.fn(), 1);
+    QVERIFY(w.wait());
+    QVERIFY(b.flush());
+    QCOMPARE(w.calls(), 1);
+    QCOMPARE(w.get<0>(), result);
+    QVERIFY(LogRecorder::reports(QString::fromLatin1(code)).isEmpty());
+    QCOMPARE(b.model->received().at(b.model->received().size() - 2).cmd, code);
 }
 
 // ---------------------------------------------------------------- relays
