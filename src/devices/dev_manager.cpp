@@ -153,7 +153,8 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
     QStringList names;
     for (const QPointer<orv_rs485>& tif : qAsConst(openInterfaces))
         names.append(tif->getIdentifier());
-    QCollator collator{QLocale()};
+    // The toolkit ignores numeric mode for the C locale, so port 10 would come before port 2.
+    QCollator collator{QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale()};
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(), collator);
 

@@ -244,48 +244,45 @@ void deviceOrvanta::triggerUpdateConfiguration()
            standardArgs());
 }
 
-void deviceOrvanta::checkDeviceElements()
+void deviceOrvanta::readElement(int step)
 {
-    static const char* const info = "deviceOrvanta::checkDeviceElements()::<lambda(orv_rs485_resp)>";
-    sendV2(orv_rs485::v2Read, "SD", QByteArray(), info,
-           [](deviceOrvanta* self, const orv_rs485_resp& r) {
-               qDebug() << "SD Read: " << r.data;
+    struct Element {
+        const char* cmd;
+        const char* data;
+        const char* log;
+        QString device::*field; // none: the reply only tells that the gauge has the feature
+    };
+    static const Element chain[] = {
+        {"SD", "", "SD Read: ", &deviceOrvanta::serialNumber},
+        {"SH", "", "SH Read: ", &deviceOrvanta::serialNumberHead},
+        {"PN", "", "PN Read: ", &deviceOrvanta::partNumber},
+        {"OH", "0", "OH Read: ", nullptr},
+    };
+    if (step < 0 || step >= int(sizeof chain / sizeof chain[0]))
+        return;
+    // a gauge whose application is not running has nothing beyond its serial number
+    if (step > 0 && firmwareVersion == QLatin1String("0000"))
+        return;
+    if (!chain[step].field && (!devAttributes || devAttributes->OperatingHours == -1))
+        return;
+    const Element& e = chain[step];
+    sendV2(orv_rs485::v2Read, e.cmd, e.data, "deviceOrvanta::checkDeviceElements()::<lambda(orv_rs485_resp)>",
+           [step, e](deviceOrvanta* self, const orv_rs485_resp& r) {
+               qDebug() << e.log << r.data;
                if (r.error != 0)
-                   return;
-               self->serialNumber = orvCodec::payloadText(r.data);
-               if (self->firmwareVersion == QLatin1String("0000"))
-                   return;
-               self->sendV2(orv_rs485::v2Read, "SH", QByteArray(), info,
-                            [](deviceOrvanta* self, const orv_rs485_resp& r) {
-                                qDebug() << "SH Read: " << r.data;
-                                if (r.error != 0)
-                                    return;
-                                self->serialNumberHead = orvCodec::payloadText(r.data);
-                                if (self->firmwareVersion == QLatin1String("0000"))
-                                    return;
-                                self->sendV2(
-                                    orv_rs485::v2Read, "PN", QByteArray(), info,
-                                    [](deviceOrvanta* self, const orv_rs485_resp& r) {
-                                        qDebug() << "PN Read: " << r.data;
-                                        if (r.error != 0)
-                                            return;
-                                        self->partNumber = orvCodec::payloadText(r.data);
-                                        if (self->firmwareVersion == QLatin1String("0000") || !self->devAttributes
-                                            || self->devAttributes->OperatingHours == -1)
-                                            return;
-                                        self->sendV2(orv_rs485::v2Read, "OH", QByteArrayLiteral("0"), info,
-                                                     [](deviceOrvanta* self, const orv_rs485_resp& r) {
-                                                         qDebug() << "OH Read: " << r.data;
-                                                         if (r.error == 0)
-                                                             self->operatingHoursAvailable = true;
-                                                     },
-                                                     self->standardArgs());
-                                    },
-                                    self->standardArgs());
-                            },
-                            self->standardArgs());
+                   return; // a failed read ends the chain
+               if (e.field)
+                   self->*e.field = orvCodec::payloadText(r.data);
+               else
+                   self->operatingHoursAvailable = true;
+               self->readElement(step + 1);
            },
            standardArgs());
+}
+
+void deviceOrvanta::checkDeviceElements()
+{
+    readElement(0);
 
     if (devAttributes && devAttributes->unitsAsText) {
         QPointer<deviceOrvanta> self(this);

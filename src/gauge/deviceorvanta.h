@@ -147,18 +147,40 @@ private:
                 Handler handler, const SendArgs& args);
 
     // Common shapes of the settings commands.
+    using IntParser = int (*)(const QByteArray&);
+    using FloatParser = float (*)(const QByteArray&);
     void v1ReadInt(char letter, const char* info, std::function<void(int)> callback, const SendArgs& args);
+    // A reading of one relay or sensor; failValue on a failed exchange.
+    void v1ReadFloat(char letter, qint32 channel, FloatParser parse, float failValue, const char* info,
+                     std::function<void(float)> callback);
     void v1WriteEcho(char letter, const QByteArray& data, qint32 written, int failValue, const char* info,
                      std::function<void(int)> callback);
-    // Relay or sensor number in a prefix frame, then the value; one callback for the pair.
-    void v1WriteTwoFrames(char letter, qint32 channel, const QByteArray& data, const char* info,
-                          std::function<void(bool failed)> done);
-    void v2ReadOneDigit(const QByteArray& cmd, const char* info, std::function<void(int)> callback);
-    void v2ReadInt(const QByteArray& cmd, const char* info, std::function<void(int)> callback);
-    void v2Write(const QByteArray& cmd, const QByteArray& data, const char* info, std::function<void(int)> callback,
-                 bool emptyPayloadOnly);
+    // A number in a prefix frame (relay, sensor, adjustment kind), then the value; one outcome
+    // for the pair. An empty value (no wire form) fails without sending anything.
+    enum PairOutcome { PairConfirmed = 0, PairMismatch = 1, PairFailed = 2 };
+    void v1WriteTwoFrames(char letter, qint32 prefix, const QByteArray& data, const char* info,
+                          std::function<void(PairOutcome)> done);
+    // V2 read of one whole number: -1 on a failed exchange.
+    void v2ReadInt(const QByteArray& cmd, const QByteArray& data, IntParser parse, const char* info,
+                   std::function<void(int)> callback);
+    // One exchange whose outcome is a status value. With emptyPayloadOnly a reply that carries
+    // a payload counts as refused (failValue) without a report.
+    struct StatusValues {
+        int ok;
+        int fail;
+        bool emptyPayloadOnly;
+    };
+    static constexpr StatusValues plainStatus{0, 1, false};
+    // Writes whose reply must carry no payload to confirm.
+    static constexpr StatusValues emptyEcho{0, 1, true};
+    // The analog-output writes answer the other way round.
+    static constexpr StatusValues aocStatus{1, 0, false};
     void statusCommand(orv_rs485::orv_v2_type access, const QByteArray& cmd, const QByteArray& data,
-                       const char* info, std::function<void(int)> callback, const SendArgs& args);
+                       const char* info, std::function<void(int)> callback, const SendArgs& args,
+                       StatusValues values = plainStatus);
+
+    // One read of the element chain (serial numbers, part number, hours); its reply sends the next.
+    void readElement(int step);
 
     static const lmConf* conf();
 

@@ -8,20 +8,6 @@
 
 #include <limits>
 
-namespace {
-void aocStatusReply(deviceOrvanta* self, const orv_rs485_resp& r, const std::function<void(int)>& callback)
-{
-    if (r.error != 0) {
-        self->errorCollector(QStringLiteral("OC"), r.errorText);
-        if (callback)
-            callback(0);
-        return;
-    }
-    if (callback)
-        callback(1);
-}
-} // namespace
-
 void deviceOrvanta::readAOC(std::function<void(int, device::dataSource_t, QList<float>)> callback, qint32 output)
 {
     sendV2(orv_rs485::v2Read, "OC", orvCodec::aocChannelField(output),
@@ -49,19 +35,17 @@ void deviceOrvanta::writeAOC(qint32 kind, device::dataSource_t source, QList<flo
             answerLater([callback]() { callback(0); });
         return;
     }
-    sendV2(orv_rs485::v2Write, "OC", data,
-           "deviceOrvanta::writeAOC(qint32, device::dataSource_t, QList<float>, std::function<void(int)>, qint32)::"
-           "<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) { aocStatusReply(self, r, callback); },
-           standardArgs());
+    statusCommand(orv_rs485::v2Write, "OC", data,
+                  "deviceOrvanta::writeAOC(qint32, device::dataSource_t, QList<float>, std::function<void(int)>, "
+                  "qint32)::<lambda(orv_rs485_resp)>",
+                  callback, standardArgs(), aocStatus);
 }
 
 void deviceOrvanta::resetAOC(std::function<void(int)> callback, qint32 output)
 {
-    sendV2(orv_rs485::v2Reset, "OC", orvCodec::aocChannelField(output),
-           "deviceOrvanta::resetAOC(std::function<void(int)>, qint32)::<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) { aocStatusReply(self, r, callback); },
-           standardArgs());
+    statusCommand(orv_rs485::v2Reset, "OC", orvCodec::aocChannelField(output),
+                  "deviceOrvanta::resetAOC(std::function<void(int)>, qint32)::<lambda(orv_rs485_resp)>", callback,
+                  standardArgs(), aocStatus);
 }
 
 void deviceOrvanta::readAOCTabEntry(qint32 entry, std::function<void(int, QPair<float, float>)> callback,
@@ -89,9 +73,8 @@ void deviceOrvanta::readAOCTabEntry(qint32 entry, std::function<void(int, QPair<
 void deviceOrvanta::writeAOCTabEntry(qint32 entry, QPair<float, float> values, std::function<void(int)> callback,
                                      qint32 output)
 {
-    sendV2(orv_rs485::v2Write, "OC", orvCodec::aocTabEntryWriteData(entry, values, output),
-           "deviceOrvanta::writeAOCTabEntry(qint32, QPair<float, float>, std::function<void(int)>, qint32)::"
-           "<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) { aocStatusReply(self, r, callback); },
-           standardArgs());
+    statusCommand(orv_rs485::v2Write, "OC", orvCodec::aocTabEntryWriteData(entry, values, output),
+                  "deviceOrvanta::writeAOCTabEntry(qint32, QPair<float, float>, std::function<void(int)>, qint32)::"
+                  "<lambda(orv_rs485_resp)>",
+                  callback, standardArgs(), aocStatus);
 }

@@ -9,18 +9,19 @@
 #include <limits>
 
 void deviceOrvanta::statusCommand(orv_rs485::orv_v2_type access, const QByteArray& cmd, const QByteArray& data,
-                                  const char* info, std::function<void(int)> callback, const SendArgs& args)
+                                  const char* info, std::function<void(int)> callback, const SendArgs& args,
+                                  StatusValues values)
 {
     sendV2(access, cmd, data, info,
-           [cmd, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+           [cmd, callback, values](deviceOrvanta* self, const orv_rs485_resp& r) {
                if (r.error != 0) {
                    self->errorCollector(QString::fromLatin1(cmd), r.errorText);
                    if (callback)
-                       callback(1);
+                       callback(values.fail);
                    return;
                }
                if (callback)
-                   callback(0);
+                   callback(values.emptyPayloadOnly && !r.data.isEmpty() ? values.fail : values.ok);
            },
            args);
 }
@@ -121,19 +122,8 @@ void deviceOrvanta::writeBootloaderMode(std::function<void(int)> callback)
 
 void deviceOrvanta::readBootloaderMode(std::function<void(int)> callback)
 {
-    sendV2(orv_rs485::v2Read, "BM", QByteArray(),
-           "deviceOrvanta::readBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QStringLiteral("BM"), r.errorText);
-                   if (callback)
-                       callback(-1);
-                   return;
-               }
-               if (callback)
-                   callback(orvCodec::payloadInt(r.data));
-           },
-           standardArgs());
+    v2ReadInt("BM", QByteArray(), orvCodec::payloadInt,
+              "deviceOrvanta::readBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback);
 }
 
 void deviceOrvanta::flashErase(std::function<void(int)> callback)

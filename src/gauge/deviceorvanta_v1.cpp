@@ -32,6 +32,23 @@ void deviceOrvanta::v1ReadInt(char letter, const char* info, std::function<void(
            args);
 }
 
+void deviceOrvanta::v1ReadFloat(char letter, qint32 channel, FloatParser parse, float failValue, const char* info,
+                                std::function<void(float)> callback)
+{
+    sendV1(letter, QByteArray::number(channel), info,
+           [letter, parse, failValue, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0) {
+                   self->errorCollector(letterText(letter), r.errorText);
+                   if (callback)
+                       callback(failValue);
+                   return;
+               }
+               if (callback)
+                   callback(parse(r.data));
+           },
+           standardArgs());
+}
+
 void deviceOrvanta::v1WriteEcho(char letter, const QByteArray& data, qint32 written, int failValue, const char* info,
                                 std::function<void(int)> callback)
 {
@@ -49,105 +66,85 @@ void deviceOrvanta::v1WriteEcho(char letter, const QByteArray& data, qint32 writ
            standardArgs());
 }
 
-void deviceOrvanta::v1WriteTwoFrames(char letter, qint32 channel, const QByteArray& data, const char* info,
-                                     std::function<void(bool)> done)
+void deviceOrvanta::v1WriteTwoFrames(char letter, qint32 prefix, const QByteArray& data, const char* info,
+                                     std::function<void(PairOutcome)> done)
 {
     // Both frames answer the same handler, the number's echo first. The pair ends in one
     // outcome: a failed or wrong first echo fails the write as much as a bad value echo.
     struct PairState {
         int replies = 0;
-        bool failed = false;
+        bool transferFailed = false;
+        bool mismatch = false;
     };
+    if (data.isEmpty()) {
+        qWarning() << info << "no wire form for the value; nothing sent";
+        if (done)
+            answerLater([done]() { done(PairFailed); });
+        return;
+    }
     auto state = std::make_shared<PairState>();
     SendArgs a = standardArgs();
-    a.prefixValue = channel;
+    a.prefixValue = prefix;
     sendV1(letter, data, info,
-           [letter, channel, data, done, state](deviceOrvanta* self, const orv_rs485_resp& r) {
+           [letter, prefix, data, done, state](deviceOrvanta* self, const orv_rs485_resp& r) {
                const bool first = ++state->replies == 1;
                if (r.error != 0) {
                    self->errorCollector(letterText(letter), r.errorText);
-                   state->failed = true;
-               } else if (first) {
-                   if (orvCodec::payloadInt(r.data) != channel)
-                       state->failed = true;
-               } else if (r.data != data) {
-                   state->failed = true;
+                   state->transferFailed = true;
+               } else {
+                   qDebug() << "Resp: " << r.data;
+                   // the number echoes as an integer, the value byte for byte
+                   if (first ? orvCodec::payloadInt(r.data) != prefix : r.data != data)
+                       state->mismatch = true;
                }
                if (state->replies == 2 && done)
-                   done(state->failed);
+                   done(state->transferFailed ? PairFailed : (state->mismatch ? PairMismatch : PairConfirmed));
            },
            a);
 }
 
 // ---------------------------------------------------------------- set point, hysteresis
 
+namespace {
+float decodeV1Float(const QByteArray& payload)
+{
+    return float(deviceOrvanta::decodeValue(payload));
+}
+} // namespace
+
 void deviceOrvanta::readRelaySetPoint(qint32 relay, std::function<void(float)> callback)
 {
-    sendV1('S', QByteArray::number(relay),
-           "deviceOrvanta::readRelaySetPoint(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QStringLiteral("S"), r.errorText);
-                   if (callback)
-                       callback(qNaNf);
-                   return;
-               }
-               if (callback)
-                   callback(float(decodeValue(r.data)));
-           },
-           standardArgs());
+    v1ReadFloat('S', relay, decodeV1Float, qNaNf,
+                "deviceOrvanta::readRelaySetPoint(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
+                callback);
 }
 
 void deviceOrvanta::writeRelaySetPoint(qint32 relay, float value, std::function<void(bool)> callback)
 {
-    const QByteArray code = encodeValue(value);
-    if (code.isEmpty()) {
-        qWarning() << "writeRelaySetPoint: no six-digit form for" << value;
-        if (callback)
-            answerLater([callback]() { callback(true); });
-        return;
-    }
-    v1WriteTwoFrames('s', relay, code,
+    v1WriteTwoFrames('s', relay, encodeValue(value),
                      "deviceOrvanta::writeRelaySetPoint(qint32, float, std::function<void(bool)>)::"
                      "<lambda(orv_rs485_resp)>",
-                     [callback](bool failed) {
+                     [callback](PairOutcome o) {
                          if (callback)
-                             callback(failed);
+                             callback(o != PairConfirmed);
                      });
 }
 
 void deviceOrvanta::readRelayHysteresis(qint32 relay, std::function<void(float)> callback)
 {
-    sendV1('H', QByteArray::number(relay),
-           "deviceOrvanta::readRelayHysteresis(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QStringLiteral("H"), r.errorText);
-                   if (callback)
-                       callback(qNaNf);
-                   return;
-               }
-               if (callback)
-                   callback(float(decodeValue(r.data)));
-           },
-           standardArgs());
+    v1ReadFloat('H', relay, decodeV1Float, qNaNf,
+                "deviceOrvanta::readRelayHysteresis(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
+                callback);
 }
 
 void deviceOrvanta::writeRelayHysteresis(qint32 relay, float value, std::function<void(int)> callback)
 {
-    const QByteArray code = encodeValue(value);
-    if (code.isEmpty()) {
-        qWarning() << "writeRelayHysteresis: no six-digit form for" << value;
-        if (callback)
-            answerLater([callback]() { callback(1); });
-        return;
-    }
-    v1WriteTwoFrames('h', relay, code,
+    v1WriteTwoFrames('h', relay, encodeValue(value),
                      "deviceOrvanta::writeRelayHysteresis(qint32, float, std::function<void(int)>)::"
                      "<lambda(orv_rs485_resp)>",
-                     [callback](bool failed) {
+                     [callback](PairOutcome o) {
                          if (callback)
-                             callback(failed ? 1 : 0);
+                             callback(o == PairConfirmed ? 0 : 1);
                      });
 }
 
@@ -155,36 +152,19 @@ void deviceOrvanta::writeRelayHysteresis(qint32 relay, float value, std::functio
 
 void deviceOrvanta::readGasCorrectionFactor(qint32 index, std::function<void(float)> callback)
 {
-    sendV1('C', QByteArray::number(index),
-           "deviceOrvanta::readGasCorrectionFactor(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
-           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QStringLiteral("C"), r.errorText);
-                   if (callback)
-                       callback(-1.0f);
-                   return;
-               }
-               if (callback)
-                   callback(orvCodec::decodeCorrectionFactor(r.data));
-           },
-           standardArgs());
+    v1ReadFloat('C', index, orvCodec::decodeCorrectionFactor, -1.0f,
+                "deviceOrvanta::readGasCorrectionFactor(qint32, std::function<void(float)>)::<lambda(orv_rs485_resp)>",
+                callback);
 }
 
 void deviceOrvanta::writeGasCorrectionFactor(qint32 index, float value, std::function<void(int)> callback)
 {
-    const QByteArray code = orvCodec::encodeCorrectionFactor(value);
-    if (code.isEmpty()) {
-        qWarning() << "writeGasCorrectionFactor: no six-digit form for" << value;
-        if (callback)
-            answerLater([callback]() { callback(1); });
-        return;
-    }
-    v1WriteTwoFrames('c', index, code,
+    v1WriteTwoFrames('c', index, orvCodec::encodeCorrectionFactor(value),
                      "deviceOrvanta::writeGasCorrectionFactor(qint32, float, std::function<void(int)>)::"
                      "<lambda(orv_rs485_resp)>",
-                     [callback](bool failed) {
+                     [callback](PairOutcome o) {
                          if (callback)
-                             callback(failed ? 1 : 0);
+                             callback(o == PairConfirmed ? 0 : 1);
                      });
 }
 
@@ -249,39 +229,14 @@ void deviceOrvanta::writeDegas(qint32 value, std::function<void(int)> callback)
 
 void deviceOrvanta::writeAdjust(float value, std::function<void(int)> callback)
 {
-    const QByteArray code = encodeValue(value);
-    if (code.isEmpty()) {
-        qWarning() << "writeAdjust: no six-digit form for" << value;
-        if (callback)
-            answerLater([callback]() { callback(2); });
-        return;
-    }
-    // Number frame (1: at a reference pressure, 0: zero) and value frame answer one callback:
-    // 2 when a frame failed, 1 when an echo does not confirm, 0 otherwise.
-    struct PairState {
-        int replies = 0;
-        bool transferFailed = false;
-        bool mismatch = false;
-    };
-    auto state = std::make_shared<PairState>();
-    const qint32 prefix = value > 0.0f ? 1 : 0;
-    SendArgs a = standardArgs();
-    a.prefixValue = prefix;
-    sendV1('j', code, "deviceOrvanta::writeAdjust(float, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-           [callback, code, prefix, state](deviceOrvanta* self, const orv_rs485_resp& r) {
-               const bool first = ++state->replies == 1;
-               if (r.error != 0) {
-                   self->errorCollector(QStringLiteral("j"), r.errorText);
-                   state->transferFailed = true;
-               } else {
-                   qDebug() << "Resp: " << r.data;
-                   if (first ? orvCodec::payloadInt(r.data) != prefix : r.data != code)
-                       state->mismatch = true;
-               }
-               if (state->replies == 2 && callback)
-                   callback(state->transferFailed ? 2 : (state->mismatch ? 1 : 0));
-           },
-           a);
+    // Number frame (1: at a reference pressure, 0: zero), then the value: 2 when a frame
+    // failed, 1 when an echo does not confirm, 0 otherwise.
+    v1WriteTwoFrames('j', value > 0.0f ? 1 : 0, encodeValue(value),
+                     "deviceOrvanta::writeAdjust(float, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+                     [callback](PairOutcome o) {
+                         if (callback)
+                             callback(int(o));
+                     });
 }
 
 void deviceOrvanta::readUnit(std::function<void(int)> callback)

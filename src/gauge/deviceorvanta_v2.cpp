@@ -14,10 +14,11 @@ const double qNaNd = std::numeric_limits<double>::quiet_NaN();
 
 // ---------------------------------------------------------------- shared shapes
 
-void deviceOrvanta::v2ReadOneDigit(const QByteArray& cmd, const char* info, std::function<void(int)> callback)
+void deviceOrvanta::v2ReadInt(const QByteArray& cmd, const QByteArray& data, IntParser parse, const char* info,
+                              std::function<void(int)> callback)
 {
-    sendV2(orv_rs485::v2Read, cmd, QByteArray(), info,
-           [cmd, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+    sendV2(orv_rs485::v2Read, cmd, data, info,
+           [cmd, parse, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
                if (r.error != 0) {
                    self->errorCollector(QString::fromLatin1(cmd), r.errorText);
                    if (callback)
@@ -25,40 +26,7 @@ void deviceOrvanta::v2ReadOneDigit(const QByteArray& cmd, const char* info, std:
                    return;
                }
                if (callback)
-                   callback(orvCodec::readOneDigit(r.data));
-           },
-           standardArgs());
-}
-
-void deviceOrvanta::v2ReadInt(const QByteArray& cmd, const char* info, std::function<void(int)> callback)
-{
-    sendV2(orv_rs485::v2Read, cmd, QByteArray(), info,
-           [cmd, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QString::fromLatin1(cmd), r.errorText);
-                   if (callback)
-                       callback(-1);
-                   return;
-               }
-               if (callback)
-                   callback(orvCodec::payloadInt(r.data));
-           },
-           standardArgs());
-}
-
-void deviceOrvanta::v2Write(const QByteArray& cmd, const QByteArray& data, const char* info,
-                            std::function<void(int)> callback, bool emptyPayloadOnly)
-{
-    sendV2(orv_rs485::v2Write, cmd, data, info,
-           [cmd, callback, emptyPayloadOnly](deviceOrvanta* self, const orv_rs485_resp& r) {
-               if (r.error != 0) {
-                   self->errorCollector(QString::fromLatin1(cmd), r.errorText);
-                   if (callback)
-                       callback(1);
-                   return;
-               }
-               if (callback)
-                   callback(emptyPayloadOnly && !r.data.isEmpty() ? 1 : 0);
+                   callback(parse(r.data));
            },
            standardArgs());
 }
@@ -84,8 +52,8 @@ void deviceOrvanta::readUnitV2(std::function<void(QByteArray)> callback)
 
 void deviceOrvanta::writeUnitV2(QByteArray unit, std::function<void(int)> callback)
 {
-    v2Write("DU", unit, "deviceOrvanta::writeUnitV2(QByteArray, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-            callback, true);
+    statusCommand(orv_rs485::v2Write, "DU", unit, "deviceOrvanta::writeUnitV2(QByteArray, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+            callback, standardArgs(), emptyEcho);
 }
 
 // ---------------------------------------------------------------- sensor transition
@@ -135,34 +103,34 @@ void deviceOrvanta::writeCustomSensorTransistion(qint32 mode, double low, double
 
 void deviceOrvanta::writeFilamentControl(qint32 value, std::function<void(int)> callback)
 {
-    v2Write("FC", orvCodec::oneDigit(value),
+    statusCommand(orv_rs485::v2Write, "FC", orvCodec::oneDigit(value),
             "deviceOrvanta::writeFilamentControl(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-            callback, false);
+            callback, standardArgs());
 }
 
 void deviceOrvanta::readFilamentControl(std::function<void(int)> callback)
 {
-    v2ReadOneDigit("FC", "deviceOrvanta::readFilamentControl(std::function<void(int)>)::<lambda(orv_rs485_resp)>",
+    v2ReadInt("FC", QByteArray(), orvCodec::readOneDigit, "deviceOrvanta::readFilamentControl(std::function<void(int)>)::<lambda(orv_rs485_resp)>",
                    callback);
 }
 
 void deviceOrvanta::readDisplayOrientation(std::function<void(int)> callback)
 {
-    v2ReadOneDigit("DO",
+    v2ReadInt("DO", QByteArray(), orvCodec::readOneDigit,
                    "deviceOrvanta::readDisplayOrientation(std::function<void(int)>)::<lambda(orv_rs485_resp)>",
                    callback);
 }
 
 void deviceOrvanta::writeDisplayOrientation(qint32 value, std::function<void(int)> callback)
 {
-    v2Write("DO", orvCodec::oneDigit(value),
+    statusCommand(orv_rs485::v2Write, "DO", orvCodec::oneDigit(value),
             "deviceOrvanta::writeDisplayOrientation(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-            callback, false);
+            callback, standardArgs());
 }
 
 void deviceOrvanta::readDisplayDataSource(std::function<void(device::dataSource_t)> callback)
 {
-    v2ReadOneDigit("DD",
+    v2ReadInt("DD", QByteArray(), orvCodec::readOneDigit,
                    "deviceOrvanta::readDisplayDataSource(std::function<void(device::dataSource_t)>)::"
                    "<lambda(orv_rs485_resp)>",
                    [callback](int v) {
@@ -173,10 +141,10 @@ void deviceOrvanta::readDisplayDataSource(std::function<void(device::dataSource_
 
 void deviceOrvanta::writeDisplayDataSource(device::dataSource_t source, std::function<void(int)> callback)
 {
-    v2Write("DD", orvCodec::oneDigit(int(source)),
+    statusCommand(orv_rs485::v2Write, "DD", orvCodec::oneDigit(int(source)),
             "deviceOrvanta::writeDisplayDataSource(device::dataSource_t, std::function<void(int)>)::"
             "<lambda(orv_rs485_resp)>",
-            callback, false);
+            callback, standardArgs());
 }
 
 // ---------------------------------------------------------------- adjustment
@@ -217,24 +185,22 @@ void deviceOrvanta::writeAdjustLo(float value, std::function<void(int)> callback
 
 void deviceOrvanta::writeDigitalLogic(qint32 value, std::function<void(int)> callback)
 {
-    v2Write("DL", QByteArray::number(value),
-            "deviceOrvanta::writeDigitalLogic(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-            true);
+    statusCommand(orv_rs485::v2Write, "DL", QByteArray::number(value),
+            "deviceOrvanta::writeDigitalLogic(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback, standardArgs(), emptyEcho);
 }
 
 void deviceOrvanta::readDigitalLogic(std::function<void(int)> callback)
 {
-    v2ReadInt("DL", "deviceOrvanta::readDigitalLogic(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback);
+    v2ReadInt("DL", QByteArray(), orvCodec::payloadInt, "deviceOrvanta::readDigitalLogic(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback);
 }
 
 void deviceOrvanta::writeCathodeMode(qint32 mode, std::function<void(int)> callback)
 {
-    v2Write("CM", QByteArray::number(mode),
-            "deviceOrvanta::writeCathodeMode(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-            true);
+    statusCommand(orv_rs485::v2Write, "CM", QByteArray::number(mode),
+            "deviceOrvanta::writeCathodeMode(qint32, std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback, standardArgs(), emptyEcho);
 }
 
 void deviceOrvanta::readCathodeMode(std::function<void(int)> callback)
 {
-    v2ReadInt("CM", "deviceOrvanta::readCathodeMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback);
+    v2ReadInt("CM", QByteArray(), orvCodec::payloadInt, "deviceOrvanta::readCathodeMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback);
 }

@@ -225,6 +225,41 @@ private Q_SLOTS:
         ports.dropPort(itf.portName);
     }
 
+    // Interfaces open in plain text order; the names handed to the progress dialog are sorted
+    // with numbers compared by value (port 2 before port 10).
+    void interfaceOrder()
+    {
+        // The C locale is where the toolkit's collator ignores numeric mode.
+        struct localeGuard
+        {
+            QLocale saved;
+            ~localeGuard() { QLocale::setDefault(saved); }
+        } guard;
+        QLocale::setDefault(QLocale::c());
+        fixture fx(&factory);
+        QSignalSpy opened(&fx.mgr, &dev_manager::ifOpened);
+        QSignalSpy begin(&fx.mgr, &dev_manager::beginSearchingOn);
+        QSignalSpy unable(&fx.mgr, &dev_manager::unableToOpenInterface);
+        QList<interface_t> ifl;
+        for (const QString& n : {QStringLiteral("2"), QStringLiteral("10")}) {
+            interface_t itf;
+            itf.portName = QStringLiteral("/nonexistent/ttyLM%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+            itf.identifier = QStringLiteral("SP#") + itf.portName;
+            itf.type = QStringLiteral("Serial");
+            itf.settings = QStringLiteral("9600");
+            itf.ioDescriptions = {shortBus()};
+            ifl.append(itf);
+        }
+        fx.mgr.trigger_search_transmitter(ifl);
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.at(0).at(0).toString(), ifl.at(1).identifier);
+        QCOMPARE(opened.at(1).at(0).toString(), ifl.at(0).identifier);
+        QCOMPARE(begin.count(), 1);
+        QCOMPARE(begin.first().at(0).toStringList(), (QStringList{ifl.at(0).identifier, ifl.at(1).identifier}));
+        QTRY_COMPARE_WITH_TIMEOUT(unable.count(), 2, 10000);
+        QVERIFY(fx.waitComplete());
+    }
+
     // Interfaces left out of a request are closed and kept; naming them again reopens the same
     // protocol object. Of two entries with one identifier the later one counts.
     void interfacesClosedAndReused()

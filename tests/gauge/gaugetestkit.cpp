@@ -83,8 +83,10 @@ GaugeBench::~GaugeBench()
 
 bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
 {
-    if (!sim.isValid())
+    if (!sim.isValid()) {
+        qWarning("GaugeBench: no pseudo-terminal");
         return false;
+    }
     model = addModelGauge(sim, m);
     // The shipped configuration's slower link (180 ms answer budget) keeps the one-response-delay
     // measurement exchanges safe on a loaded test machine.
@@ -99,8 +101,10 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     it.enabled = true;
     it.ioDescriptions = interfaceDescriptions;
     iface->open(it);
-    if (!iface->isOpen())
+    if (!iface->isOpen()) {
+        qWarning("GaugeBench: the interface did not open");
         return false;
+    }
     dev = new deviceOrvanta(iface, m->address(), QString::fromLatin1(m->type()));
     // Held and paused: failures must not delete it, and the poll timer must not mix its own
     // measurements into the exchanges a test looks at.
@@ -110,17 +114,25 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     if (!waitIdentified)
         return true;
     QPointer<deviceOrvanta> d = dev;
-    if (!QTest::qWaitFor([d]() { return d && d->isIdentificationComplete(); }, 10000))
+    if (!QTest::qWaitFor([d]() { return d && d->isIdentificationComplete(); }, 10000)) {
+        qWarning("GaugeBench: identification did not complete");
         return false;
+    }
     // After an answered firmware read the element reads run one after the other; the part
     // number comes last but one, and the hours read (if any) is sent before it is stored.
     bool chain = false;
     for (const GaugeFrame& f : model->received())
         chain |= f.v2 && f.cmd == "VF";
     if (chain && d->getFirmwareVersion() != QLatin1String("0000")
-        && !QTest::qWaitFor([d]() { return !d || d->getPartNumber() != QLatin1String("*"); }, 10000))
+        && !QTest::qWaitFor([d]() { return !d || d->getPartNumber() != QLatin1String("*"); }, 10000)) {
+        qWarning("GaugeBench: the element reads did not finish");
         return false;
-    return flush();
+    }
+    if (!flush()) {
+        qWarning("GaugeBench: the closing read failed");
+        return false;
+    }
+    return true;
 }
 
 bool GaugeBench::flush()

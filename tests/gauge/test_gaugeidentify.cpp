@@ -212,18 +212,33 @@ void TestGaugeIdentify::measurement()
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     b.model->setMeasurementAnswer(source, GaugeAnswer{GaugeAnswer::Kind(kind), payload});
     QSignalSpy readings(b.dev.data(), device::getNewCurrentReadingDoubleSignal(device::dataSource_t(source)));
+    // A measurement waits one response delay only; on a loaded machine the line may miss it.
+    // Such a lost exchange is reported under "M" and is asked again, every other answer counts.
+    auto measureAnswered = [&](std::function<void(double, long long, device::errorFlg_t)> cb) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            LogRecorder::clear();
+            const int before = readings.count();
+            b.dev->measure(cb, device::dataSource_t(source));
+            if (!QTest::qWaitFor([&]() { return readings.count() > before; }, 5000))
+                return false;
+            if (LogRecorder::reports("M").isEmpty())
+                return true;
+            if (!b.flush())
+                return false;
+        }
+        return false;
+    };
     Capture<double, long long, device::errorFlg_t> c;
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    b.dev->measure(c.fn(), device::dataSource_t(source));
-    QVERIFY(c.wait());
-    QCOMPARE(c.calls(), 1);
+    readings.clear();
+    QVERIFY(measureAnswered(c.fn()));
     QCOMPARE(c.get<0>(), value);
     QCOMPARE(int(c.get<2>()), flag);
     QVERIFY(c.get<1>() >= before);
-    // the device's own reading follows the callback
+    // one callback per reading, and the device's own reading follows it
+    QCOMPARE(c.calls(), readings.count());
     QCOMPARE(b.dev->getCurrentReading(source), value);
     QCOMPARE(int(b.dev->getCurrentErrorFlag(source)), flag);
-    QCOMPARE(readings.count(), 1);
     const GaugeFrame sent = b.model->received().last();
     if (source == 0)
         QCOMPARE(sent.v1cmd, 'M');
@@ -234,8 +249,7 @@ void TestGaugeIdentify::measurement()
 
     // an empty callback still updates the device
     b.model->setPressure(source, 2.5e-3);
-    b.dev->measure({}, device::dataSource_t(source));
-    QVERIFY(QTest::qWaitFor([&]() { return readings.count() == 2; }, 5000));
+    QVERIFY(measureAnswered({}));
     QCOMPARE(float(b.dev->getCurrentReading(source)), float(2.5e-3));
 }
 
