@@ -196,6 +196,51 @@ private Q_SLOTS:
         QCOMPARE(find(m, "SP#COM4").status, 1);
     }
 
+    // An edit changes the record and reports it; the stored entry is only rewritten when it has
+    // the field, and an identifier that is not listed changes nothing.
+    void entryEdits_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<bool>("settingsEdit"); // else an enabled edit
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("settings on a two-field entry")
+            << "SP#COM3" << true << "void interface_manager::setSettings(QString, QString) wrong item size"
+            << QStringList{"SP#COM3:1"} << 1;
+        QTest::newRow("enabled on a two-field entry") << "SP#COM3" << false << QString() << QStringList{"SP#COM3:0"}
+                                                      << 1;
+        QTest::newRow("settings, not listed")
+            << "SP#COM9" << true << "void interface_manager::setSettings(QString, QString) wrong identifier"
+            << QStringList{"SP#COM3:1"} << 0;
+    }
+    void entryEdits()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(bool, settingsEdit);
+        QFETCH(QString, message);
+        QFETCH(QStringList, entries);
+        QFETCH(int, reports);
+        store->setValue("interfaceSettings", "SP#COM3:1");
+        ports.addPort("COM3");
+        interface_manager m(env());
+        settle(m, 1);
+        QCOMPARE(find(m, "SP#COM3").enabled, true);
+        QSignalSpy changed(&m, &interface_manager::interfaceStatusChanged);
+        if (!message.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, message.toUtf8().constData());
+        if (settingsEdit)
+            m.setSettings(identifier, "9600");
+        else
+            m.setEnabled(identifier, false);
+        QCOMPARE(m.getEntries(), entries);
+        QCOMPARE(changed.size(), reports);
+        if (reports) {
+            const interface_t i = changed.first().first().value<interface_t>();
+            QCOMPARE(settingsEdit ? i.settings : QString::number(i.enabled), settingsEdit ? QString("9600") : "0");
+        }
+    }
+
     void vanishingPort()
     {
         store->setValue("interfaceSettings", "SP#COM1:1:0;SP#COM2:1:0;SP#COM5:0:0");

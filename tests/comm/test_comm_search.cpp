@@ -209,6 +209,29 @@ private Q_SLOTS:
         QCOMPARE(orv->getDeviceBaudrate(1), -1);
     }
 
+    // Quitting lets the repeats already due go out, then no further probe and no completion.
+    void quitLetsTheRepeatsGoOut()
+    {
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 1);
+        keys.insert(9600, 2);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        QSignalSpy progress(orv, &orv_rs485::update_progress_val);
+        orv->search(keys);
+        orv->quit_search();
+        QTRY_COMPARE_WITH_TIMEOUT(ints(progress), QList<int>{1}, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(probes(), (QList<QByteArray>{"001", "001", "001"}), kPatienceMs);
+        QTest::qWait(150);
+        QCOMPARE(probes(), (QList<QByteArray>{"001", "001", "001"}));
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(ints(progress), QList<int>{1});
+        int mn = -1, mx = -1;
+        orv->getProgressRange(mn, mx);
+        QCOMPARE(mx, 2);
+        QCOMPARE(orv->getProgressValue(), 1);
+    }
+
     // The search counts as finished when its completion is announced: a receiver may start the
     // next one at once.
     void completionReceiverMayStartAnotherSearch()

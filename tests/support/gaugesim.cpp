@@ -212,7 +212,7 @@ SimGauge* GaugeSimulator::addGauge(std::unique_ptr<SimGauge> gauge)
 {
     QMutexLocker l(&lock_);
     SimGauge* g = gauge.get();
-    gauges_.push_back(std::move(gauge));
+    gauges_.push_back(std::shared_ptr<SimGauge>(std::move(gauge)));
     return g;
 }
 
@@ -387,13 +387,14 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     const int address = frame.left(3).toInt();
     const int line = lineBaud();
 
-    SimGauge* g = nullptr;
+    // Held for the whole answer: a test may remove the gauge meanwhile.
+    std::shared_ptr<SimGauge> g;
     FaultState faults;
     {
         QMutexLocker l(&lock_);
         for (const auto& c : gauges_)
             if (c->address() == address && (c->baud() == 0 || c->baud() == line)) {
-                g = c.get();
+                g = c;
                 break;
             }
         if (!g)

@@ -174,7 +174,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     mutable QMutex lock_;  // gauges, faults, received log
-    std::vector<std::unique_ptr<SimGauge>> gauges_;
+    std::vector<std::shared_ptr<SimGauge>> gauges_;
     QMap<int, FaultState> faults_;
     QList<QByteArray> received_;
 };
