@@ -1,10 +1,19 @@
 #include "MainWindow.h"
 
 #include "lmconf.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "orvfileformat.h"
 #include "runguard.h"
 #include "settingsmanager.h"
+#include "userprompt.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSettings>
@@ -22,7 +31,10 @@ MainWindow::MainWindow(QWidget* parent)
     startIpcServer();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    qDeleteAll(m_documents);
+}
 
 void MainWindow::startIpcServer()
 {
@@ -93,8 +105,45 @@ void MainWindow::finishHandOver(QLocalSocket* socket)
 
 void MainWindow::loadFile(QString fileName, bool removeAfterLoad)
 {
-    Q_UNUSED(removeAfterLoad)
     qDebug() << Q_FUNC_INFO << fileName;
     m_requestedFiles.append(fileName);
     Q_EMIT fileOpenRequested(fileName);
+
+    // The tree is made here so that it belongs to the GUI thread; the reader fills it on the pool
+    // and nothing else touches it until the read has finished.
+    auto* data = new lmwData();
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [=] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        loadFinished(fileName, data, error, removeAfterLoad);
+    });
+    if (fileName.endsWith(QLatin1String(".orv")))
+        watcher->setFuture(QtConcurrent::run([fileName, data] { return orvFileFormat::read(fileName, data); }));
+    else
+        watcher->setFuture(QtConcurrent::run([fileName, data] { return lmwFileFormat::read(fileName, data); }));
+}
+
+void MainWindow::loadFinished(const QString& fileName, lmwData* data, const QString& error, bool removeAfterLoad)
+{
+    qDebug() << "Load Finished";
+    const QString shortName = QFileInfo(fileName).fileName();
+    if (!error.isEmpty()) {
+        delete data;
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Load Data"),
+                                     tr("The file %1 could not be loaded.\n%2").arg(shortName, error));
+        Q_EMIT fileLoaded(fileName, nullptr);
+        return;
+    }
+    if (!data->isCleanLoad()) {
+        // Still shown, so nothing measured is lost, but the user has to know.
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Load Data"),
+                                     tr("The file %1 is damaged; what could be read was loaded.\n%2")
+                                         .arg(shortName, data->warnings.join(QLatin1Char('\n'))));
+    } else if (removeAfterLoad && !QFile::remove(fileName)) {
+        qWarning() << Q_FUNC_INFO << "could not remove" << fileName;
+    }
+    m_documents.append(data);
+    statusBar()->showMessage(tr("Loaded File:") + QStringLiteral("  ") + shortName, 5000);
+    Q_EMIT fileLoaded(fileName, data);
 }

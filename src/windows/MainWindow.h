@@ -9,6 +9,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class lmwData;
 
 class MainWindow : public QMainWindow
 {
@@ -18,15 +19,20 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens a measurement file (".orv": an import file) in the background; for now the
-    // request is recorded and logged only.
+    // Reads a measurement file (".orv": an import file) on the thread pool and returns at once.
+    // A file that cannot be read, or that is damaged, is reported to the user; with
+    // removeAfterLoad the file is deleted, but only after a complete and clean load.
     void loadFile(QString fileName, bool removeAfterLoad);
 
     QStringList requestedFiles() const { return m_requestedFiles; }
+    // Documents read so far; they stay with the window until measurement windows take them.
+    QList<lmwData*> loadedDocuments() const { return m_documents; }
     bool isIpcListening() const;
 
 Q_SIGNALS:
     void fileOpenRequested(QString fileName);
+    // After every finished read; data is null when the file could not be read.
+    void fileLoaded(QString fileName, lmwData* data);
 
 public Q_SLOTS:
     void IpcOpenFile();
@@ -34,8 +40,10 @@ public Q_SLOTS:
 private:
     void startIpcServer();
     void finishHandOver(QLocalSocket* socket);
+    void loadFinished(const QString& fileName, lmwData* data, const QString& error, bool removeAfterLoad);
 
     QLocalServer* m_server = nullptr;
     QHash<QLocalSocket*, QByteArray> m_incoming;
     QStringList m_requestedFiles;
+    QList<lmwData*> m_documents;
 };
