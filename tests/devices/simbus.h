@@ -8,6 +8,8 @@
 #include "interface_t.h"
 #include "lmconf.h"
 #include "orv_rs485.h"
+#include "simports.h"
+#include "userprompt.h"
 
 // Addresses 1 to 3 at 9600 baud only, to keep searches short.
 inline ioDescription_t* shortBus()
@@ -49,4 +51,27 @@ public:
 
 private:
     dev_manager& mgr_;
+};
+
+// The seams every simulator-backed test installs: recorded message boxes and simulator ports.
+struct SimSeams
+{
+    RecordingUserPrompt prompt;
+    SimPortEnumerator ports;
+
+    void install()
+    {
+        UserPrompt::setInstance(&prompt);
+        PortEnumerator::setInstance(&ports);
+    }
+    void uninstall()
+    {
+        UserPrompt::setInstance(nullptr);
+        PortEnumerator::setInstance(nullptr);
+    }
+    void reset()
+    {
+        prompt.clear();
+        ports.clear();
+    }
 };

@@ -36,8 +36,9 @@ class tst_devicesWithGauge : public QObject
 {
     Q_OBJECT
     configFixture conf;
-    RecordingUserPrompt prompt;
-    SimPortEnumerator ports;
+    SimSeams seams;
+    RecordingUserPrompt& prompt = seams.prompt;
+    SimPortEnumerator& ports = seams.ports;
     countingFactory factory;
 
     // Searches the simulator's line and returns the one gauge found, identified.
@@ -60,19 +61,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         deviceOrvanta::setConfiguration(g_lmConf);
-        UserPrompt::setInstance(&prompt);
-        PortEnumerator::setInstance(&ports);
+        seams.install();
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        PortEnumerator::setInstance(nullptr);
+        seams.uninstall();
     }
-    void init()
-    {
-        prompt.clear();
-        ports.clear();
-    }
+    void init() { seams.reset(); }
 
     void searchFindsAndIdentifiesGauge()
     {

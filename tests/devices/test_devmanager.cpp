@@ -35,8 +35,9 @@ class tst_devManager : public QObject
 {
     Q_OBJECT
     configFixture conf;
-    RecordingUserPrompt prompt;
-    SimPortEnumerator ports;
+    SimSeams seams;
+    RecordingUserPrompt& prompt = seams.prompt;
+    SimPortEnumerator& ports = seams.ports;
     simGaugeFactory factory;
 
     struct fixture
@@ -68,19 +69,13 @@ class tst_devManager : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        UserPrompt::setInstance(&prompt);
-        PortEnumerator::setInstance(&ports);
+        seams.install();
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        PortEnumerator::setInstance(nullptr);
+        seams.uninstall();
     }
-    void init()
-    {
-        prompt.clear();
-        ports.clear();
-    }
+    void init() { seams.reset(); }
 
     // Only gauges whose type and address the configuration knows become devices.
     void searchFindsGauge_data()

@@ -45,53 +45,28 @@ void sleepMs(int ms)
 
 // ---------------------------------------------------------------------------------------------
 
-SimAnswer SimAnswer::reply(const QByteArray& payload)
+namespace {
+SimAnswer makeAnswer(SimAnswer::Kind kind, const QByteArray& payload = QByteArray(), char otherCmd = 0,
+                     const QByteArray& raw = QByteArray())
 {
     SimAnswer a;
-    a.kind = Reply;
+    a.kind = kind;
     a.payload = payload;
+    a.otherCmd = otherCmd;
+    a.raw = raw;
     return a;
 }
+} // namespace
 
-SimAnswer SimAnswer::v1Error(const QByteArray& word)
-{
-    SimAnswer a;
-    a.kind = V1Error;
-    a.payload = word;
-    return a;
-}
-
+SimAnswer SimAnswer::reply(const QByteArray& payload) { return makeAnswer(Reply, payload); }
+SimAnswer SimAnswer::v1Error(const QByteArray& word) { return makeAnswer(V1Error, word); }
 SimAnswer SimAnswer::v1OtherCommand(char cmd, const QByteArray& payload)
 {
-    SimAnswer a;
-    a.kind = V1OtherCommand;
-    a.otherCmd = cmd;
-    a.payload = payload;
-    return a;
+    return makeAnswer(V1OtherCommand, payload, cmd);
 }
-
-SimAnswer SimAnswer::v2Error(const QByteArray& data)
-{
-    SimAnswer a;
-    a.kind = V2Error;
-    a.payload = data;
-    return a;
-}
-
-SimAnswer SimAnswer::silent()
-{
-    SimAnswer a;
-    a.kind = Silent;
-    return a;
-}
-
-SimAnswer SimAnswer::rawBytes(const QByteArray& bytes)
-{
-    SimAnswer a;
-    a.kind = Raw;
-    a.raw = bytes;
-    return a;
-}
+SimAnswer SimAnswer::v2Error(const QByteArray& data) { return makeAnswer(V2Error, data); }
+SimAnswer SimAnswer::silent() { return makeAnswer(Silent); }
+SimAnswer SimAnswer::rawBytes(const QByteArray& bytes) { return makeAnswer(Raw, QByteArray(), 0, bytes); }
 
 // ---------------------------------------------------------------------------------------------
 
