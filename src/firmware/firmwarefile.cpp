@@ -153,3 +153,21 @@ int firmwareVersionValue(const QString& version)
     const int v = version.trimmed().toInt(&ok, 10);
     return ok ? v : 0;
 }
+
+QStringList parseFirmwareList(const QByteArray& body)
+{
+    const int zero = body.indexOf('\0');
+    QStringList names = QString::fromLatin1(zero >= 0 ? body.left(zero) : body).split(QLatin1Char('\n'));
+    for (QString& n : names) {
+        if (n.endsWith(QLatin1Char('\r')))
+            n.chop(1);
+    }
+    return names;
+}
+
+QStringList parseFirmwareHashes(const QByteArray& text)
+{
+    QStringList digests = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
+    digests.removeLast();
+    return digests;
+}

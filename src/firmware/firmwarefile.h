@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QVersionNumber>
 
@@ -42,6 +43,12 @@ public:
     QVersionNumber UpdateFileVersion;
     QString FileType = QStringLiteral("FW");
 };
+
+// The names of a firmware list body (up to its first zero byte, one name per line; a CR before
+// the line feed does not belong to the name).
+QStringList parseFirmwareList(const QByteArray& body);
+// The digests of a "hash.txt" (lines ended by CR LF; text after the last line end is ignored).
+QStringList parseFirmwareHashes(const QByteArray& text);
 
 // Firmware version texts are decimal numbers ("0212" equals "212"); anything else counts as 0.
 int firmwareVersionValue(const QString& version);

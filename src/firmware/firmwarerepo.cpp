@@ -99,8 +99,7 @@ void firmwareRepo::parseLocalRepo()
     bool haveDigests = false;
     QFile hashes(repoPath + hashFileName);
     if (hashes.open(QIODevice::ReadOnly)) {
-        digests = QString::fromLatin1(hashes.readAll()).split(QStringLiteral("\r\n"));
-        digests.removeLast();
+        digests = parseFirmwareHashes(hashes.readAll());
         haveDigests = true;
     }
     for (const QString& name : updateFileNames()) {
@@ -143,16 +142,7 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
 
 void firmwareRepo::handleList(QNetworkReply* reply)
 {
-    QByteArray body = reply->readAll();
-    const int zero = body.indexOf('\0');
-    if (zero >= 0)
-        body.truncate(zero);
-    indexNames = QString::fromLatin1(body).split(QLatin1Char('\n'));
-    // A list written with CRLF line ends names the same files.
-    for (QString& n : indexNames) {
-        if (n.endsWith(QLatin1Char('\r')))
-            n.chop(1);
-    }
+    indexNames = parseFirmwareList(reply->readAll());
     for (const QString& name : updateFileNames()) {
         if (!indexNames.contains(name)) {
             qDebug() << Q_FUNC_INFO << "Remove file from Repo:" << repoPath + name;
