@@ -13,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -147,10 +146,9 @@ void ui_FirmwareUpdateWizard::fillRepoList()
         return;
     QList<firmwareRepoEntry> records =
         fwRepo->getFirmwareList(selectedDevice->getType(), selectedDevice->getHardwareVersion());
-    QCollator collator{QLocale()};
-    collator.setNumericMode(true);
-    std::stable_sort(records.begin(), records.end(), [&collator](const firmwareRepoEntry& a, const firmwareRepoEntry& b) {
-        return collator.compare(a.swVersion, b.swVersion) > 0;
+    // Highest version first, compared as numbers like everywhere else (no locale collation needed).
+    std::stable_sort(records.begin(), records.end(), [](const firmwareRepoEntry& a, const firmwareRepoEntry& b) {
+        return firmwareVersionValue(a.swVersion) > firmwareVersionValue(b.swVersion);
     });
     auto* group = new QButtonGroup(this);
     const QString gaugeVersion = selectedDevice->getFirmwareVersion();
