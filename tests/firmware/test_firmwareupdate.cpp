@@ -271,6 +271,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(d->getFirmwareVersion(), QString("0300"), 10000);
     }
 
+    // A gauge of update kind 2 drops off the line after entering the boot loader and after the
+    // restart; the interface reopens after a pause and the identity is read once it is back.
+    void simulatedGaugeThatDropsOffTheLine()
+    {
+        QFile cfg(":/cfg.xml");
+        QVERIFY(cfg.open(QIODevice::ReadOnly));
+        QByteArray xml = cfg.readAll();
+        QVERIFY(xml.contains("<FWU>1</FWU>"));
+        xml.replace("<FWU>1</FWU>", "<FWU>2</FWU>");
+        QTemporaryFile kind2;
+        QVERIFY(kind2.open());
+        kind2.write(xml);
+        kind2.flush();
+        lmConf conf(QStringList{QStringLiteral(":/commoncfg.xml"), kind2.fileName()});
+
+        GaugeBench bench(&conf);
+        QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0214")));
+        QCOMPARE(bench.dev->getDevAttributes()->FWU, 2);
+        bench.model->setFirmwareAfterRestart("0300");
+        firmwareUpdate up;
+        up.setSettleDelay(50);
+        Outcome out;
+        watch(up, out);
+        QCOMPARE(up.loadFile(bench.dev.data(), writeFile(m_dir, oeffFile(spec(2)))), QString());
+        QElapsedTimer t;
+        t.start();
+        up.start();
+        QTRY_VERIFY_WITH_TIMEOUT(out.finished + out.errors.size() > 0, 30000);
+        QCOMPARE(out.errors, QStringList());
+        QPointer<deviceOrvanta> d = bench.dev;
+        QTRY_COMPARE_WITH_TIMEOUT(d->getFirmwareVersion(), QString("0300"), 15000);
+        QVERIFY2(t.elapsed() >= 7000, "both pauses off the line are kept");
+        deviceOrvanta::setConfiguration(GaugeBench::config());
+    }
+
     void simulatedPageWriteTimesOut()
     {
         GaugeBench bench;
