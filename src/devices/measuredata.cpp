@@ -247,14 +247,18 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         const measureRange r(device.data(), source);
         value = r.isValid() ? r.max : std::numeric_limits<double>::quiet_NaN();
     }
+    // 0.0 is the gauge's "no valid value": repeat the last real reading. A gap (NaN) is never
+    // repeated, or one flagged sample without a range would blank every later 0.0.
     if (value == 0.0 && source != ::device::piezoRel) {
-        if (!values.isEmpty()) {
-            value = values.last();
+        if (std::isfinite(lastReading)) {
+            value = lastReading;
         } else {
             const measureRange r(device.data(), source);
             value = r.isValid() ? r.max : std::numeric_limits<double>::quiet_NaN();
         }
     }
+    if (std::isfinite(value))
+        lastReading = value;
 
     // A NaN first sample must not leave minimum and maximum NaN for the rest of the run.
     const bool first = values.isEmpty() || std::isnan(minimum);
