@@ -81,6 +81,16 @@ measureData::~measureData()
     qDebug() << Q_FUNC_INFO << "measureData deleted";
 }
 
+void measureData::reserveSeries()
+{
+    // Address space only: pages are touched as samples arrive. Without it every regrowth copies
+    // the whole series into fresh pages, and first touches of pages are what a long series
+    // costs (see bench/devices).
+    values.reserve(reservedSamples);
+    times.reserve(reservedSamples);
+    flags.reserve(reservedSamples);
+}
+
 void measureData::prepareMeasure(measureCfg c, qint32 intervalMs)
 {
     if (!c.device) {
@@ -239,6 +249,8 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         return;
     }
 
+    if (flags.capacity() == 0)
+        reserveSeries();
     flags.append(int(flag));
     const ::device::dataSource_t source = cfg.dataSource;
     if (flag & ::device::UR) {

@@ -32,6 +32,8 @@ public:
 
     // Readings asked for and not yet answered before a tick issues nothing.
     static constexpr int maxPendingRequests = 4;
+    // Room the series take at their first sample: a run of days at short intervals.
+    static constexpr int reservedSamples = 3000000;
 
     explicit measureData(QObject* parent = nullptr);
     ~measureData() override;
@@ -79,6 +81,7 @@ public Q_SLOTS:
     void setCathodeMode(uint mode);
 
 private:
+    void reserveSeries();
     double underrangeValue(::device::dataSource_t source) const;
     // Asks dev for its next logger record, answered through readKX8Dataset.
     void requestNextRecord(QPointer<::device> dev);
