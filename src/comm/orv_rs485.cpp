@@ -2,6 +2,8 @@
 
 #include "sercom_232.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
 #include <algorithm>
@@ -422,9 +424,10 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
                             qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
     if (!opened) {
-        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV1Sig, callback, prefixValue < 0 ? 1 : 2, false);
         return;
     }
+    const std::function<void(orv_rs485_resp)> keep = callback;
     const orv_rs485_request rec = makeRequest(false, buildV1Frame(address, cmd, data), address, std::move(callback),
                                               crcRetry, retries, timeoutMs, requestDelayMs, baud, reopenDelayMs);
     bool queued = false;
@@ -439,7 +442,7 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
         queued = enqueuePair(pre, rec);
     }
     if (!queued)
-        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV1Sig, keep, prefixValue < 0 ? 1 : 2, false);
 }
 
 void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteArray cmd, QByteArray data,
@@ -447,14 +450,39 @@ void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteAr
                             qint32 timeoutMs, qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
     if (!opened) {
-        qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV2Sig, callback, 1, true);
         return;
     }
-    const orv_rs485_request rec = makeRequest(true, buildV2Frame(address, type, cmd, data), address,
-                                              std::move(callback), crcRetry, retries, timeoutMs, requestDelayMs,
-                                              baud, reopenDelayMs);
+    const orv_rs485_request rec = makeRequest(true, buildV2Frame(address, type, cmd, data), address, callback,
+                                              crcRetry, retries, timeoutMs, requestDelayMs, baud, reopenDelayMs);
     if (!enqueue(rec))
-        qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV2Sig, callback, 1, true);
+}
+
+void orv_rs485::refuse(const char* signature, const std::function<void(orv_rs485_resp)>& callback, int frames,
+                       bool v2)
+{
+    qDebug() << signature << "is called but transmitter is not yet ready.";
+    if (!callback)
+        return;
+    orv_rs485_resp r = result(errNoResponse, v2, QByteArray());
+    r.errorText = QStringLiteral("The interface is not open; nothing was sent.");
+    r.timestamp = QDateTime::currentMSecsSinceEpoch();
+    // Never from inside the caller (it may hold its own locks, or be a measurement thread), and
+    // not tied to this object: the answer is due even when the interface object goes first.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        for (int i = 0; i < frames; ++i)
+            callback(r);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [callback, r, frames] {
+            for (int i = 0; i < frames; ++i)
+                callback(r);
+        },
+        Qt::QueuedConnection);
 }
 
 bool orv_rs485::takePending(quint64 id, orv_rs485_request* out)
@@ -529,7 +557,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
             if (!v2)
                 qDebug() << "Retry Transmission @" << rec.address << "Count: " << rec.retries;
             --rec.retries;
-            if (enqueue(rec))
+            if (resend(rec))
                 return;
         }
         if (!v2)
@@ -541,7 +569,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
     r.timestamp = resp.timestamp;
     if (r.error == errCrc && rec.crcRetry == 0) {
         rec.crcRetry = -1;
-        if (!resendAfterCrc(rec))
+        if (!resend(rec))
             finishNoResponse(resp, rec);
         return;
     }
@@ -559,7 +587,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
     finish(rec, r);
 }
 
-bool orv_rs485::resendAfterCrc(const orv_rs485_request& rec)
+bool orv_rs485::resend(const orv_rs485_request& rec)
 {
     if (rec.partner == 0)
         return enqueue(rec);

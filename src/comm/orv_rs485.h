@@ -149,8 +149,12 @@ private:
     // when the transport is gone or the interface closed.
     bool enqueue(orv_rs485_request rec);
     bool enqueuePair(orv_rs485_request prefix, orv_rs485_request rec);
-    // The one silent resend after a damaged answer; a prefixed request repeats both frames.
-    bool resendAfterCrc(const orv_rs485_request& rec);
+    // A resend (after a damaged answer or a time-out): a prefixed request repeats both frames,
+    // back to back, so the data frame never reaches the gauge without its prefix.
+    bool resend(const orv_rs485_request& rec);
+    // A request that could not be queued (interface closed, reopening or gone) still gets its
+    // answer: a failure for each of its frames, delivered later in the GUI thread.
+    void refuse(const char* signature, const std::function<void(orv_rs485_resp)>& callback, int frames, bool v2);
     sc_task taskOf(const orv_rs485_request& rec) const;
     void finish(const orv_rs485_request& rec, const orv_rs485_resp& r);
     void finishNoResponse(const sc_resp& resp, const orv_rs485_request& rec);
@@ -189,7 +193,8 @@ private:
 
     quint64 nextId = 1;              // guarded by pendingLock
     std::atomic<quint64> searchGeneration{0};
-    bool destroying = false;
+    // Read by measurement threads in the send functions.
+    std::atomic<bool> destroying{false};
     bool deleting = false;
     PortEnumerator* enumerator_ = nullptr;
 };

@@ -693,7 +693,7 @@ void TestGaugeSettings::operatingHours()
 
 void TestGaugeSettings::preventiveMaintenance()
 {
-    using List = QList<QPair<QString, short int>>;
+    using List = QList<QPair<QString, int>>;
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     deviceOrvanta* d = b.dev;
@@ -712,16 +712,13 @@ void TestGaugeSettings::preventiveMaintenance()
     QVERIFY(r2.wait());
     QCOMPARE(r2.get<0>(), (List{{"F", 0}, {"S", 0}}));
 
-    // counters beyond 16 bits: full width from the driver, never wrapped in the 16-bit form
+    // counters beyond 16 bits reach the caller at full width through the device interface
     b.model->setSetting("PM1", "W70000A5");
-    Capture<QList<QPair<QString, int>>> full;
-    d->readPreventiveMaintenanceCounters(device::pirani, full.fn());
+    device* asDevice = d;
+    Capture<List> full;
+    asDevice->readPreventiveMaintenance(device::pirani, full.fn());
     QVERIFY(full.wait());
-    QCOMPARE(full.get<0>().first().second, 70000);
-    Capture<List> narrow;
-    d->readPreventiveMaintenance(device::pirani, narrow.fn());
-    QVERIFY(narrow.wait());
-    QCOMPARE(int(narrow.get<0>().first().second), 32767);
+    QCOMPARE(full.get<0>(), (List{{"W", 70000}, {"A", 5}}));
 
     // an answer without its letter gives nothing rather than a misread
     b.model->setSetting("PM1", "A5");
