@@ -66,6 +66,9 @@ public:
     QRectF leakageRateRect = QRectF(0, 0, 0, 0);
     double recipientVolume = 0;
     bool timeAutoscaleDone = false;
+    // Series range (display unit) the pressure axis was last fitted to.
+    double fittedLow = std::numeric_limits<double>::infinity();
+    double fittedHigh = -std::numeric_limits<double>::infinity();
     // Smallest reading above 0 scanned so far (base unit), for autoscaling a log axis.
     double minPositive = std::numeric_limits<double>::infinity();
     // Error-1 replies that came before the first sample: no sample to hang them on.
@@ -280,12 +283,22 @@ void PlotCurve::newCurveData()
     const double f = Plot::pressureUnitFactor();
     const double low = m->minimum * f;
     const double high = m->maximum * f;
-    if (n > 0) {
+    // Bringing the axes up to date for a read costs far more than a sample: only a reading
+    // beyond the range already fitted can need a wider decade.
+    PrivateData* d = d_data;
+    if (n > 0 && p->isDecadeAutoscaleEnabled() && (low < d->fittedLow || high > d->fittedHigh)) {
+        // The axis widens by a decade per update until it holds the range.
         const QPair<double, double> range = p->axisYRange();
-        if (range.first > low)
+        const bool holdsLow = !(range.first > low) || (p->isLogarithmicAxisY() && !(low > 0.0));
+        const bool holdsHigh = !(high > range.second);
+        if (!holdsLow)
             p->expandAxisYMin(low);
-        if (high > range.second)
+        if (!holdsHigh)
             p->expandAxisYMax(high);
+        if (holdsLow && holdsHigh) {
+            d->fittedLow = low;
+            d->fittedHigh = high;
+        }
     }
 }
 
