@@ -908,6 +908,7 @@ void TestLmwFile::failedWriteIsReported()
 void TestLmwFile::fullDiskSaysSo_data()
 {
     QTest::addColumn<int>("samples");
+    QTest::newRow("held in the file's buffer") << 100;
     QTest::newRow("one slice") << 5000;
     QTest::newRow("several slices") << 1200000;
 }
