@@ -275,6 +275,35 @@ private Q_SLOTS:
         s.w->startStopMeasurement(false);
     }
 
+    // One request while any window measures, released when the last one stops or goes away.
+    void keepAwakeFollowsAllWindows()
+    {
+        setup a(1), b(1);
+        a.tick(0);
+        b.tick(0);
+        a.w->startStopMeasurement(false);
+        b.w->startStopMeasurement(false);
+        QCOMPARE(awake.requests, 1);
+        a.w->startStopMeasurement(false);
+        QVERIFY(awake.held());
+        b.w.reset();  // a measuring window closed without a stop
+        QVERIFY(!awake.held());
+        QCOMPARE(awake.releases, 1);
+        QCOMPARE(keepAwake::instance()->holders(), 0);
+    }
+
+    // Without a session bus service the logind backend logs once and holds nothing.
+    void logindWithoutServiceDoesNothing()
+    {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/lumeroc-test-bus");
+        logindInhibitor inhibitor;
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Keep-awake")));
+        inhibitor.request();
+        inhibitor.request();
+        QVERIFY(!inhibitor.isHolding());
+        inhibitor.release();
+    }
+
     void restartFileNames_data()
     {
         QTest::addColumn<QString>("base");
@@ -376,6 +405,7 @@ private Q_SLOTS:
         s.gauges[0]->dropPending();
         const int lostBefore = lost->values.size();
         s.gauges[0]->set_connected(true);
+        QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
         QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
         answerAll({s.gauges[0]}, 3.0e-2);
         QTRY_VERIFY(lost && lost->values.size() > lostBefore);
