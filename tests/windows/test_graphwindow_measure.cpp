@@ -186,6 +186,20 @@ private Q_SLOTS:
         delete other.data();
     }
 
+    // What a save stores as interval is what the samples were taken at, not what the dialog
+    // shows now.
+    void savedIntervalIsTheMeasurementsOne()
+    {
+        setup s(1);
+        s.tick(0);
+        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+        s.w->startStopMeasurement(false);
+        s.w->startStopMeasurement(false);
+        s.w->getTimebaseSettings()->setIntervalMs(5000);
+        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), 5000);
+        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+    }
+
     void emptyStartStopsAtOnce()
     {
         setup s(1);
@@ -255,6 +269,10 @@ private Q_SLOTS:
         clock.t = clock.t.addSecs(2 * 3600 + 1);
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, 5000);
         QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
+        // A write that fails later is reported with its file.
+        QVERIFY(doc.pendingDone);
+        doc.pendingDone(false);
+        QVERIFY(prompt.hasText(QStringLiteral("/data/run_2.lmw")));
         s.w->startStopMeasurement(false);
     }
 
