@@ -25,6 +25,7 @@ public:
     // Paths that arrived while nobody was connected to pathReceived (start-up before the main
     // window exists). The first caller takes them; later paths are only signalled.
     QStringList takePending();
+    int pendingCount() const { return pending.size(); }
 
 Q_SIGNALS:
     void pathReceived(QString path);
