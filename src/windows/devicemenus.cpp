@@ -49,7 +49,7 @@ QString DeviceMenus::deviceSummaryText(const QPointer<device>& dev)
                    QStringLiteral(": ") + dev->getPortName();
     if (dev->getAddress() != 0)
         text += QStringLiteral(", ") + tr("Address") + QStringLiteral(": ") + QString::number(dev->getAddress());
-    if (dev->getBaudrate() != 0)
+    if (dev->getBaudrate() > 0)  // -1: not known yet
         text += QStringLiteral(", ") + tr("Baud Rate") + QStringLiteral(": ") + QString::number(dev->getBaudrate());
     return text;
 }
@@ -69,9 +69,7 @@ QAction* DeviceMenus::makeEntry(QMenu* menu, const QPointer<device>& dev, bool f
 void DeviceMenus::setupDeviceList(const QList<QPointer<device>>& devl)
 {
     auto rebuild = [&](QMenu* menu, auto qualifies, auto follows) {
-        const QList<QAction*> old = menu->actions();
-        menu->clear();
-        qDeleteAll(old);
+        menu->clear();  // deletes the entries it owns
         for (const QPointer<device>& d : devl) {
             if (!d || !qualifies(d->getDevAttributes()))
                 continue;
