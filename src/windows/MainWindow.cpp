@@ -13,8 +13,11 @@
 #include "multimeasurement.h"
 #include "recentfiles.h"
 #include "settingsmanager.h"
-#include "graphwindow_stub.h"
+#include "graphwindow.h"
+#include "qnotifier.h"
 #include "userprompt.h"
+#include "windowdocument.h"
+#include "windowdialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -64,6 +67,9 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     docs = new Documents(this);
     connect(docs, &Documents::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
     search = new DeviceSearch(this, this);
+    windowDocs = new GraphWindowDocuments(this);
+    ui_graph_window::setDocument(windowDocs);
+    connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
 
     maxRecentFiles = 10;
     createActions();
@@ -75,8 +81,11 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateWindowMenu);
     setWindowTitle(appName());
 
-    UserPrompt::setNotifier([this](const QString& text, int, int ms) {
-        statusBar()->showMessage(text, ms);
+    notifier = new QNotifier(this);
+    QPointer<QNotifier> pop(notifier);
+    UserPrompt::setNotifier([pop](const QString& text, int kind, int ms) {
+        if (pop)
+            pop->showMessage(text, QNotifier::msgType_t(qBound(0, kind, 3)), ms);
     });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -117,6 +126,8 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
 MainWindow::~MainWindow()
 {
+    if (ui_graph_window::document() == windowDocs)
+        ui_graph_window::setDocument(nullptr);
     UserPrompt::setNotifier(nullptr);
     delete ui;
 }
@@ -434,22 +445,22 @@ void MainWindow::setupDeviceList(QList<QPointer<device>> devl)
 {
     deviceMenus->setupDeviceList(devl);
     // Entries of dialogs that are not there yet stay disabled.
-    if (!hooks.deviceSettings)
+    if (!windowDialogs::deviceSettings())
         deviceSettingsMenu->setEnabled(false);
-    if (!hooks.deviceInfo)
+    if (!windowDialogs::deviceInfo())
         deviceInfoMenu->setEnabled(false);
 }
 
 void MainWindow::menuDevices_triggered(QAction* action)
 {
-    if (hooks.deviceSettings)
-        hooks.deviceSettings(this, DeviceMenus::deviceOf(action));
+    if (const auto& run = windowDialogs::deviceSettings())
+        run(DeviceMenus::deviceOf(action), this);
 }
 
 void MainWindow::menuDeviceInfo_triggered(QAction* action)
 {
-    if (hooks.deviceInfo)
-        hooks.deviceInfo(this, DeviceMenus::deviceOf(action));
+    if (const auto& run = windowDialogs::deviceInfo())
+        run(DeviceMenus::deviceOf(action), this);
 }
 
 void MainWindow::deviceSearch()

@@ -20,8 +20,10 @@ class QToolBar;
 class DeviceMenus;
 class DeviceSearch;
 class Documents;
+class GraphWindowDocuments;
 class HandOverServer;
 class MultiMeasurement;
+class QNotifier;
 class RecentFiles;
 class device;
 class lmwPlot;
@@ -53,6 +55,7 @@ public:
     ui_graph_window* activeGraphWindow() const;
     QList<ui_graph_window*> graphWindows() const;
     Documents* documents() const { return docs; }
+    GraphWindowDocuments* windowDocuments() const { return windowDocs; }
     RecentFiles* recentFileList() const { return recent; }
     bool isIpcListening() const;
 
@@ -147,6 +150,8 @@ private:
     DeviceMenus* deviceMenus = nullptr;
     DeviceSearch* search = nullptr;
     MultiMeasurement* multi = nullptr;
+    QNotifier* notifier = nullptr;
+    GraphWindowDocuments* windowDocs = nullptr;
     QPointer<HandOverServer> handOver;
     bool holdsRunGuard = true;
 

@@ -9,9 +9,12 @@
 #include "multimeasurement.h"
 #include "plot.h"
 #include "plotmanager.h"
+#include "plotpressure.h"
+#include "windowdialogs.h"
 #include "settingsmanager.h"
-#include "graphwindow_stub.h"
+#include "graphwindow.h"
 #include "userprompt.h"
+#include "windowdocument.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -194,9 +197,9 @@ void MainWindow::updateWindowMenu()
         a->setEnabled(N > 0 && !T);
     compareCurvesAct->setEnabled(N > 1 && bool(hooks.compareCurves));
     // Dialogs of other parts: only with their runner.
-    exportAct->setEnabled(exportAct->isEnabled() && bool(hooks.exportPlot));
-    printAct->setEnabled(printAct->isEnabled() && bool(hooks.printPlot));
-    printPreviewAct->setEnabled(printPreviewAct->isEnabled() && bool(hooks.printPlotPreview));
+    exportAct->setEnabled(exportAct->isEnabled() && bool(windowDialogs::exportPlot()));
+    printAct->setEnabled(printAct->isEnabled() && bool(windowDialogs::print()));
+    printPreviewAct->setEnabled(printPreviewAct->isEnabled() && bool(windowDialogs::print()));
 
     if (!A || T) {
         for (QAction* a : {curveMoverAct, leakageRatePickerAct, plotMarkerAct})
@@ -393,9 +396,9 @@ void MainWindow::setLinAxisY(int numOfRelPressureSensors)
 
 void MainWindow::fileSave(bool)
 {
-    ui_graph_window* gw = activeGraphWindow();
-    if (gw && gw->saveMeasurement())
-        statusBar()->showMessage(tr("File saved"), 2000);
+    // The note comes when the file is written, not when the write starts.
+    if (ui_graph_window* gw = activeGraphWindow())
+        windowDocs->saveMeasurement(gw, tr("File saved"));
 }
 
 void MainWindow::fileSaveAll(bool)
@@ -407,27 +410,26 @@ void MainWindow::fileSaveAll(bool)
                      << "*gw==nullptr";
             continue;
         }
-        if (gw->saveMeasurement())
-            statusBar()->showMessage(tr("Files saved"), 2000);
+        windowDocs->saveMeasurement(gw, tr("Files saved"));
     }
 }
 
-void MainWindow::fileExport(bool)
+void MainWindow::fileExport(bool on)
 {
-    if (ui_graph_window* gw = activeGraphWindow(); gw && hooks.exportPlot)
-        hooks.exportPlot(gw);
+    if (ui_graph_window* gw = activeGraphWindow(); gw && gw->canExport())
+        gw->exportPlot(on);
 }
 
 void MainWindow::filePrintPlotPreview(bool)
 {
-    if (ui_graph_window* gw = activeGraphWindow(); gw && hooks.printPlotPreview)
-        hooks.printPlotPreview(gw);
+    if (ui_graph_window* gw = activeGraphWindow(); gw && gw->canPrint())
+        gw->printPlotPreview();
 }
 
 void MainWindow::filePrintPlot(bool)
 {
-    if (ui_graph_window* gw = activeGraphWindow(); gw && hooks.printPlot)
-        hooks.printPlot(gw);
+    if (ui_graph_window* gw = activeGraphWindow(); gw && gw->canPrint())
+        gw->printPlot();
 }
 
 void MainWindow::plotCompareCurves(bool)

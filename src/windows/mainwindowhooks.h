@@ -1,6 +1,8 @@
 #pragma once
 // Dialogs that the main window opens but other parts of the program provide. Each entry stays
 // disabled until its runner is set (MainWindow::setDialogs), so no menu entry pretends to work.
+// Device settings and information, export and print are shared with the measurement windows and
+// set through windowDialogs (windowdialogs.h).
 
 #include <QList>
 #include <QPair>
@@ -17,13 +19,6 @@ class ui_graph_window;
 
 struct MainWindowDialogs
 {
-    // Act on the active measurement window.
-    std::function<void(ui_graph_window*)> exportPlot;
-    std::function<void(ui_graph_window*)> printPlot;
-    std::function<void(ui_graph_window*)> printPlotPreview;
-    // Gauge dialogs of the Devices menu.
-    std::function<void(QWidget* parent, QPointer<device>)> deviceSettings;
-    std::function<void(QWidget* parent, QPointer<device>)> deviceInfo;
     // Extras and Help.
     std::function<void(QWidget* parent, const QString& page)> programSettings;  // page may be empty
     std::function<void(QWidget* parent)> defaultPlotSettings;

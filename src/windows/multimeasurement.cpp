@@ -1,6 +1,6 @@
 #include "multimeasurement.h"
 
-#include "graphwindow_stub.h"
+#include "graphwindow.h"
 #include "tabselectiondialog.h"
 
 #include <QAction>

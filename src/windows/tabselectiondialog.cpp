@@ -2,7 +2,7 @@
 #include "ui_ui_tab_selection.h"
 
 #include "lmhelp.h"
-#include "graphwindow_stub.h"
+#include "graphwindow.h"
 #include "userprompt.h"
 
 #include <QCheckBox>

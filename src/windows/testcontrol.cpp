@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 #include "dev_manager.h"
 #include "documents.h"
-#include "graphwindow_stub.h"
+#include "graphwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
