@@ -4,6 +4,7 @@
 // the live reading and carries the row states that tell which window measures what.
 
 #include <QPen>
+#include <functional>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,10 @@ public:
     QColor getColor() const;
     QMenu* dataSourceMenu() const { return multiMenu; }
     Ui::ui_device_item* form() const { return ui; }
+
+    // Where rows look for pass-through interface devices on their port (default: the device
+    // manager's list; an empty function restores it).
+    static void setDeviceListSource(std::function<QList<QPointer<device>>()> source);
 
     // The frame's style sheet for a pen (colour and line style); pure.
     static QString frameStyle(const QPen& pen);
