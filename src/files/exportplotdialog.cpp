@@ -1,6 +1,7 @@
 #include "exportplotdialog.h"
 
-#include "exportsupport.h"
+#include "fileprompt.h"
+#include "lmhelp.h"
 #include "settingsmanager.h"
 #include "ui_ui_ExportPlot.h"
 #include "userprompt.h"
@@ -120,33 +121,42 @@ bool ui_ExportPlot::exportVector()
 
 QString ui_ExportPlot::getSaveFileName(QString formatText, QString suffix)
 {
-    QFileDialog dialog(nullptr, QString(), QString(), QString());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setDefaultSuffix(suffix);
-
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString start = g_settings ? g_settings->value(QStringLiteral("/Export/lastdir"), documents).toString()
                                : documents;
     if (!QFileInfo(start).isDir())
         start = documents;
-    dialog.setDirectory(start);
-    dialog.setNameFilter(QStringLiteral("%1 (*.%2)").arg(formatText, suffix));
+    const QString filter = QStringLiteral("%1 (*.%2)").arg(formatText, suffix);
 
-    if (!exportsupport::runSaveDialog(dialog))
-        return QString();
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
+    QString chosen;
+    QString folder;
+    if (dynamic_cast<FileDialogPrompt*>(FilePrompt::instance())) {
+        // The real dialog: it appends the suffix itself and asks before overwriting.
+        QFileDialog dialog(nullptr, QString(), QString(), QString());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setDefaultSuffix(suffix);
+        dialog.setDirectory(start);
+        dialog.setNameFilter(filter);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        chosen = dialog.selectedFiles().value(0);
+        folder = dialog.directory().path();
+    } else {
+        chosen = FilePrompt::instance()->saveFileName(nullptr, QString(), start, filter);
+        if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+            chosen += QLatin1Char('.') + suffix;
+        folder = QFileInfo(chosen).absolutePath();
+    }
+    if (chosen.isEmpty())
         return QString();
     if (g_settings)
-        g_settings->setValue(QStringLiteral("/Export/lastdir"), dialog.directory().path());
-    return files.first();
+        g_settings->setValue(QStringLiteral("/Export/lastdir"), folder);
+    return chosen;
 }
 
 void ui_ExportPlot::keyPressEvent(QKeyEvent* event)
 {
     // Only F1 does something: Escape and Return must not close the dialog or export.
-    if (event->key() == Qt::Key_F1)
-        exportsupport::openHelp();
-    event->accept();
+    lmhelp::handleDialogKey(event);
 }

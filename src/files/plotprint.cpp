@@ -1,7 +1,7 @@
 #include "plotprint.h"
 
 #include "exportgeometry.h"
-#include "exportsupport.h"
+#include "lmhelp.h"
 #include "userprompt.h"
 
 #include <QDate>
@@ -78,7 +78,7 @@ bool PlotPrint::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == previewDialog && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
-        exportsupport::openHelp();
+        lmhelp::openHtml();
     return QObject::eventFilter(watched, event);
 }
 
