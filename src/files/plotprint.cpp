@@ -82,6 +82,11 @@ bool PlotPrint::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void PlotPrint::setPlots(const QList<QwtPlot*>& plots)
+{
+    d_data->plots = plots;
+}
+
 void PlotPrint::plotPrintFinished(int)
 {
     Q_EMIT finished();

@@ -23,6 +23,8 @@ public:
     void plotPreview(QList<QwtPlot*> plots);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The plots the page is drawn from (plotPrint and plotPreview set them too).
+    void setPlots(const QList<QwtPlot*>& plots);
     // Draws the page; false when nothing could be drawn (also told to the user).
     bool drawPage(QPrinter* printer);
     static QString replacePlaceholders(QString text);
