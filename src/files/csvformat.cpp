@@ -175,6 +175,22 @@ CsvComposer::CsvComposer(const CsvExportInput& in)
         m_lines = qMax(m_lines, c.count);
     }
     m_width = in.settings.columsaligned ? longest + 2 : 1;
+    m_zoneInFormat = in.dateFormat.contains(QLatin1Char('t')) || in.timeFormat.contains(QLatin1Char('t'));
+}
+
+QDateTime CsvComposer::localTime(qint64 ms)
+{
+    // Asking the system for the local offset per line is slow; offsets only change at
+    // quarter-hour boundaries, so one lookup per quarter hour gives the same local time.
+    if (m_zoneInFormat)
+        return QDateTime::fromMSecsSinceEpoch(ms);  // the format shows the zone's name
+    constexpr qint64 Window = 15 * 60 * 1000;
+    const qint64 window = ms >= 0 ? ms / Window : (ms - Window + 1) / Window;
+    if (window != m_offsetWindow) {
+        m_offsetWindow = window;
+        m_offsetSecs = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, m_offsetSecs);
 }
 
 void CsvComposer::appendCell(QString& out, const QString& text, bool rightAlign) const
@@ -244,7 +260,7 @@ void CsvComposer::appendDataLine(int r, QString& out)
         }
         const QPointF p = c.sample(r);
         const double t = p.x();
-        const QDateTime when = csv::sampleDateTime(m_in.startMs, t);
+        const QDateTime when = localTime(m_in.startMs + static_cast<qint64>(t * 1000.0));
         const QDate day = when.date();
         if (day != m_cachedDay || m_cachedDayText.isNull()) {
             m_cachedDay = day;

@@ -84,6 +84,8 @@ private:
     void appendCell(QString& out, const QString& text, bool rightAlign) const;
     void appendEmpty(QString& out) const;
 
+    QDateTime localTime(qint64 ms);
+
     const CsvExportInput& m_in;
     CSVSettings::Decimal m_decimal;
     QString m_delim;
@@ -92,6 +94,9 @@ private:
     int m_lines = 0;
     QDate m_cachedDay;
     QString m_cachedDayText;
+    bool m_zoneInFormat = false;
+    qint64 m_offsetWindow = -1;
+    int m_offsetSecs = 0;
 };
 
 enum class CsvResult { Ok, NoCurves, OpenFailed, WriteFailed, Aborted, Empty };

@@ -318,6 +318,16 @@ void TestCsvExport::fileBytes_data()
                                 " ; ; ; ;13.12.26;10:15:31.000;1.000;3.000e+00;\r\n");
     }
     {
+        // Local time across the spring change of the clocks (the tests run in Europe/Berlin).
+        CsvExportInput in = workedExample();
+        in.settings.headerCurve = in.settings.headerColumn = in.settings.headerUnit = false;
+        in.startMs = QDateTime(QDate(2026, 3, 29), QTime(1, 59)).toMSecsSinceEpoch();
+        in.curves.first() = curve(QStringLiteral("G"), {{0.0, 1.0}, {120.0, 1.0}});
+        QTest::newRow("daylight saving change")
+            << in << QByteArray("29.03.26;01:59:00.000;0.000;1.000e+00;\r\n"
+                                "29.03.26;03:01:00.000;120.000;1.000e+00;\r\n");
+    }
+    {
         // A date that holds the delimiter is quoted.
         CsvExportInput in = workedExample();
         in.settings.delimiter = CSVSettings::delimiterComma;
