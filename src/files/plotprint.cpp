@@ -66,8 +66,9 @@ void PlotPrint::plotPreview(QList<QwtPlot*> plots)
     delete previewDialog;
     previewDialog = new QPrintPreviewDialog(&printer, nullptr);
     previewDialog->setWindowIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-PrintPreview.svg")));
-    previewDialog->setWindowState(Qt::WindowMaximized);
+    // Flags first: changing them afterwards would drop the maximised state.
     previewDialog->setWindowFlags(Qt::Window);
+    previewDialog->setWindowState(Qt::WindowMaximized);
     connect(previewDialog, &QPrintPreviewDialog::paintRequested, this, &PlotPrint::renderPlot);
     connect(previewDialog, &QDialog::finished, this, &PlotPrint::plotPrintFinished);
     previewDialog->installEventFilter(this);

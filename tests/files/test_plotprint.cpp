@@ -4,7 +4,9 @@
 #include "plotprint.h"
 #include "userprompt.h"
 
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void axisTitlesRestored();
     void printerThatCannotStartIsTold();
     void nothingToPrint();
+    void previewOpensMaximisedInLandscape();
 
 private:
     QTemporaryDir m_dir;
@@ -171,6 +174,31 @@ void TestPlotPrint::nothingToPrint()
     QVERIFY(!print.drawPage(printer.get()));  // no plot
     print.renderPlot(nullptr);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.pdf"))));
+}
+
+void TestPlotPrint::previewOpensMaximisedInLandscape()
+{
+    ExportFixture fx;
+    PlotPrint print(&fx.plot);
+    QSignalSpy finished(&print, &PlotPrint::finished);
+    bool seen = false;
+    Qt::WindowStates state;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QTimer::singleShot(200, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w)) {
+                seen = true;
+                state = p->windowState();
+                orientation = p->printer()->pageLayout().orientation();
+                p->reject();
+            }
+        }
+    });
+    print.plotPreview({&fx.plot});
+    QVERIFY(seen);
+    QVERIFY(state & Qt::WindowMaximized);
+    QCOMPARE(orientation, QPageLayout::Landscape);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_MAIN(TestPlotPrint)
