@@ -8,6 +8,9 @@
 #include "plotcurve.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <qwt_plot_curve.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void pageStoredCommaDecimal();
     void pageExportStoresOptionsAndWrites();
     void pageWithoutPlotWritesNothing();
+    void pageAbortLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -562,6 +566,32 @@ void TestCsvExport::pageWithoutPlotWritesNothing()
     QVERIFY(!page.exportToFile(path));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!fx.units.store.contains(QStringLiteral("/Export/CSV/decimal")));
+}
+
+void TestCsvExport::pageAbortLeavesNoFile()
+{
+    PageFixture fx;
+    Plot plot;
+    QVector<QPointF> points(2000000);
+    for (int i = 0; i < points.size(); ++i)
+        points[i] = QPointF(i, 1.0 + i % 7);
+    auto* curve = new QwtPlotCurve(QStringLiteral("long"));
+    curve->setSamples(points);
+    curve->attach(&plot);
+    ui_export_csv page;
+    page.setPlot(&plot);
+    bool cancelled = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* progress = page.findChild<QProgressDialog*>()) {
+            QCOMPARE(progress->labelText(), QStringLiteral("Exporting to CSV file..."));
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    const QString path = m_dir.filePath(QStringLiteral("aborted.csv"));
+    QVERIFY(!page.exportToFile(path));
+    QVERIFY(cancelled);
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestCsvExport)

@@ -2,10 +2,13 @@
 
 #include "exportplotdialog.h"
 #include "exportwiring.h"
+#include "MainWindow.h"
+#include "mainwindowfixture.h"
 #include "plotprint.h"
 #include "userprompt.h"
 #include "windowtestkit.h"
 
+#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QtTest>
@@ -65,6 +68,34 @@ private Q_SLOTS:
         w.printPlotPreview();
         QVERIFY(seen);
         QTRY_VERIFY(!w.findChild<PlotPrint*>());
+    }
+
+    void fileMenuExportReachesTheActiveWindow()
+    {
+        UserPrompt::setInstance(nullptr);
+        ui_graph_window::setDocument(nullptr);
+        {
+            MainWindowFixture fx;
+            exportwiring::install();
+            MainWindow w;
+            w.show();
+            QAction* exportAct = w.findChild<QAction*>("exportAct");
+            QAction* printAct = w.findChild<QAction*>("printAct");
+            QVERIFY(exportAct && printAct);
+            QVERIFY(!exportAct->isEnabled());  // no measurement window yet
+            ui_graph_window* gw = w.fileNew();
+            QVERIFY(gw);
+            QTRY_VERIFY(exportAct->isEnabled());
+            QVERIFY(printAct->isEnabled());
+            exportAct->trigger();
+            QPointer<ui_ExportPlot> dialog = gw->findChild<ui_ExportPlot*>();
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->reject();
+            QTRY_VERIFY(!dialog);
+            gw->setAskBeforeClose(false);
+        }
+        UserPrompt::setInstance(&prompt);
+        ui_graph_window::setDocument(&doc);
     }
 
 private:
