@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "dev_manager.h"
+#include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "lmwdata.h"
 #include "measuredata.h"
@@ -357,6 +358,16 @@ void ui_device_item::setState(itemstate newState)
         ui->checkBoxShowCurve->setChecked(true);
         ui->settingsButton->hide();
         ui->labelCurrentPressure->hide();
+        // Only a stored-data device carries a stored series.
+        if (dev && dev->getClassType() == device::storedData) {
+            auto* stored = static_cast<deviceLoadedData*>(dev.data());
+            measureData* series = stored->getMeasureData();
+            setMeasureData(series);
+            const std::array<double, 5> leak = stored->getLeakageRateData();
+            if (curve && !std::isnan(leak[0]))
+                curve->setLeakageRate(QRectF(leak[1], leak[2], leak[3], leak[4]), leak[0]);
+            Q_EMIT series->new_data_available();
+        }
         break;
     }
     case KX8Loaded:

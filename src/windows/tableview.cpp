@@ -73,8 +73,8 @@ void ui_tableview::rebuildTable()
         auto* pressure = new QTableWidgetItem(tr("Pressure") + QStringLiteral(" [") + unit + QLatin1Char(']'));
         pressure->setForeground(e->color);
         tableWidget->setHorizontalHeaderItem(2 * i + 1, pressure);
-        tableWidget->resizeColumnsToContents();
     }
+    tableWidget->resizeColumnsToContents();
     update_data();
 }
 
@@ -95,7 +95,8 @@ QString ui_tableview::pressureText(double value, int flags, double unitFactor, c
 
 void ui_tableview::update_data()
 {
-    if (isHidden())
+    // Not on screen (another view, or a window in a background tab): nothing to draw.
+    if (!isVisible())
         return;
     int maxRows = 0;
     bool anyAlive = false;

@@ -10,8 +10,12 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "deviceloadeddata.h"
+#include "lmwdata.h"
+#include "tableview.h"
 #include "measuredata.h"
 #include "plotcurve.h"
+#include "plotpressure.h"
 #include "measurementmanager.h"
 #include "textview.h"
 #include "ui_ui_device_item.h"
@@ -123,6 +127,41 @@ private Q_SLOTS:
         row->setState(ui_device_item::inactive);
         QCOMPARE(row->getState(), ui_device_item::KX8Loaded);
         QVERIFY(status.isEmpty());
+    }
+
+    void storedCurveRow_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::newRow("with a leakage-rate marking") << 2.5;
+        QTest::newRow("without") << std::numeric_limits<double>::quiet_NaN();
+    }
+    void storedCurveRow()
+    {
+        QFETCH(double, volume);
+        lmwCurve c;
+        c.name = QStringLiteral("Stored");
+        c.hasTimestamps = true;
+        c.values = {1000.0, 10.0, 0.1};
+        c.timestamps = {0.0, 1.0, 2.0};
+        c.flags = {0, 0, 0};
+        c.leakageRateData = {volume, 0.5, 1.0, 1.0, 100.0};
+        ui_graph_window w;
+        auto* dld = new deviceLoadedData(&c, &w);
+        ui_device_item* row = w.createRow();
+        row->setCurveTitle(c.name);
+        row->setDevice(dld);
+        row->setState(ui_device_item::staticCurve);
+        QCOMPARE(row->getState(), ui_device_item::staticCurve);
+        QCOMPARE(row->getMeasureData().data(), dld->getMeasureData());
+        QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
+        QVERIFY(row->form()->labelCurrentPressure->isHidden());
+        QVERIFY(row->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(row->getPlotCurve()->plot() == static_cast<QwtPlot*>(w.getPressurePlot()));
+        QCOMPARE(w.getTableView()->entryCount(), 1);
+        QCOMPARE(row->getPlotCurve()->hasLeakageRate(), !std::isnan(volume));
+        row->setState(ui_device_item::inactive);
+        QCOMPARE(row->getState(), ui_device_item::staticCurve);
+        delete row;
     }
 
     void errorOneBeforeAnySampleBlocksTheTick()
