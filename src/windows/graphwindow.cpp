@@ -95,6 +95,10 @@ ui_graph_window::~ui_graph_window()
     for (const QPointer<ui_device_item>& row : deviceItems)
         delete row.data();
     deviceItems.clear();
+    // Stored-data devices are children of this window and die after it: they must not call back.
+    for (auto it = deviceItemMap.keyBegin(); it != deviceItemMap.keyEnd(); ++it)
+        disconnect(*it, &QObject::destroyed, this, &ui_graph_window::forgetDevice);
+    deviceItemMap.clear();
     if (currentMeasure)
         delete currentMeasure.data();
     delete textView;

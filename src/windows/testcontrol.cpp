@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "dev_manager.h"
+#include "deviceitem.h"
 #include "documents.h"
 #include "graphwindow.h"
 
@@ -41,6 +42,9 @@ bool TestControl::wanted()
 
 TestControl::TestControl()
 {
+    // Answers for questions asked before a command can arrive (the recovery at start-up).
+    for (const QString& a : qEnvironmentVariable("LUMEROC_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        prompt.answers.enqueue(a == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
     UserPrompt::setInstance(&prompt);
     FilePrompt::setInstance(&files);
 }
@@ -146,6 +150,14 @@ void TestControl::run(const QByteArray& line)
         files.answers.enqueue({arg});
     } else if (cmd == "answer") {
         prompt.answers.enqueue(arg == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    } else if (cmd == "rows") {
+        QStringList titles;
+        if (ui_graph_window* gw = window->activeGraphWindow()) {
+            for (const QPointer<ui_device_item>& row : gw->getDeviceItems())
+                if (row)
+                    titles.append(row->getCurveTitle());
+        }
+        say("ROWS " + titles.join(QLatin1Char('|')).toUtf8());
     } else if (cmd == "windows") {
         QStringList titles;
         for (ui_graph_window* gw : window->graphWindows())
