@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "exportwiring.h"
 #include "handover.h"
 #include "testcontrol.h"
 #include "dev_manager.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
         }
     }
 
+    exportwiring::install();
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
 
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
