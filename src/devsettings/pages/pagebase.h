@@ -1,0 +1,3 @@
+#pragma once
+// The settings framework's page base class.
+#include "settingspagebase_shim.h"
