@@ -1,3 +1,3 @@
 #pragma once
 // The settings framework's page base class.
-#include "settingspagebase_shim.h"
+#include "device_settings_baseclass.h"

@@ -1,18 +1,18 @@
 #include "pagecommon.h"
 
+#include "device_settings_baseclass.h"
 #include "lmconf.h"
-#include "settingsmanager.h"
 
 namespace pageCommon {
 
 double unitFactor()
 {
-    return g_settingsManager ? g_settingsManager->getPressureUnitFactor() : 1.0;
+    return ui_device_settings_baseclass::displayPressureUnit().second;
 }
 
 QString unitName()
 {
-    return g_settingsManager ? g_settingsManager->getPressureUnitName() : QStringLiteral("mbar");
+    return ui_device_settings_baseclass::displayPressureUnit().first;
 }
 
 const lmConf* config()
