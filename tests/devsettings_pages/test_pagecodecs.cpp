@@ -74,6 +74,7 @@ private Q_SLOTS:
         QCOMPARE(loggingCodeToSend(back), sent);
     }
     void loggingNoSelection() { QCOMPARE(encodeLogging(-1, 5.0), 0); }
+    void loggingZeroIsOff() { QCOMPARE(decodeLogging(normalizeLoggingCode(0)).index, int(LogOff)); }
 
     void unitCode_data()
     {

@@ -79,8 +79,9 @@ void ui_device_settings_logging_interval::read()
     if (!m_device)
         return;
     QPointer<ui_device_settings_logging_interval> self(this);
-    m_device->readLoggingMode([self](qint32 v) {
+    m_device->readLoggingMode([self](qint32 answer) {
         LM_PAGE_GUARD(self);
+        const qint32 v = normalizeLoggingCode(answer);
         // -1 is the driver's failure value, 0 and other codes without an entry are no answer.
         const bool ok = v >= 0 && self->applyCode(v);
         if (ok) {

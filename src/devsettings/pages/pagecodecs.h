@@ -37,6 +37,8 @@ LoggingState decodeLogging(qint32 code);
 qint32 encodeLogging(int index, double seconds);
 // The gauge takes 0 for "off" although it reports 19.
 inline qint32 loggingCodeToSend(qint32 code) { return code == LogCodeOff ? 0 : code; }
+// ... and may report the 0 it was sent: that is "off" as well.
+inline qint32 normalizeLoggingCode(qint32 code) { return code == 0 ? LogCodeOff : code; }
 // Whether the number of seconds equals the given interval (relative 1e-12, as the toolkit's fuzzy compare).
 bool sameInterval(double a, double b);
 
