@@ -195,6 +195,7 @@ public:
     QMap<QString, Mode> modes;
     QStringList calls;
     int answerDelayMs = 0;
+    QMap<QString, int> delays;  // per operation, overrides answerDelayMs
     QMap<int, float> setPoints;
     QMap<int, float> hysteresis;
     QMap<int, relayV2_t> relaysV2;
@@ -214,7 +215,7 @@ protected:
         if (m == Silent)
             return;
         QPointer<fakeSettingsDevice> self(this);
-        QTimer::singleShot(answerDelayMs, this, [self, fn, m] {
+        QTimer::singleShot(delays.value(op, answerDelayMs), this, [self, fn, m] {
             if (self)
                 fn(m == Fail);
         });

@@ -1,6 +1,6 @@
 #pragma once
-// A minimal settings page over one integer setting of fakeSettingsDevice ("Unit"), for tests of
-// the dialog and the profile code. It follows the page contract: asynchronous answers, a write is
+// A minimal settings page over one integer setting of fakeSettingsDevice (by default "Unit"), for
+// tests of the dialog and the profile code. It follows the page contract: asynchronous answers, a write is
 // followed by a read, unknown until first read.
 
 #include <QDataStream>
@@ -15,8 +15,12 @@ class testPage : public ui_device_settings_baseclass
 {
     Q_OBJECT
 public:
-    testPage(QPointer<device> d, const QString& pageKey, const QString& pageName, QWidget* parent)
-        : ui_device_settings_baseclass(parent), dev(std::move(d))
+    using readOp = void (device::*)(std::function<void(int)>);
+    using writeOp = void (device::*)(qint32, std::function<void(int)>);
+
+    testPage(QPointer<device> d, const QString& pageKey, const QString& pageName, QWidget* parent,
+             readOp r = &device::readUnit, writeOp w = &device::writeUnit)
+        : ui_device_settings_baseclass(parent), dev(std::move(d)), readFn(r), writeFn(w)
     {
         box = new QSpinBox(this);
         box->setRange(0, 100);
@@ -31,7 +35,7 @@ public:
     {
         if (deviceGone(dev, Q_FUNC_INFO))
             return failReadLater();
-        dev->readUnit(guarded(this, Q_FUNC_INFO, [](testPage* p, int v) {
+        (dev.data()->*readFn)(guarded(this, Q_FUNC_INFO, [](testPage* p, int v) {
             if (v < 0) {
                 Q_EMIT p->readStatus(true, QString());
                 return;
@@ -45,7 +49,7 @@ public:
     {
         if (deviceGone(dev, Q_FUNC_INFO))
             return failWriteLater();
-        dev->writeUnit(box->value(), guarded(this, Q_FUNC_INFO, [](testPage* p, int err) {
+        (dev.data()->*writeFn)(box->value(), guarded(this, Q_FUNC_INFO, [](testPage* p, int err) {
             Q_EMIT p->writeStatus(err != 0, QString());
             p->read();
         }));
@@ -74,6 +78,8 @@ public:
     void setFactoryDefaults() override { box->setValue(factoryValue); }
 
     QPointer<device> dev;
+    readOp readFn;
+    writeOp writeFn;
     QSpinBox* box = nullptr;
     std::optional<int> lastRead;
     int factoryValue = 3;
