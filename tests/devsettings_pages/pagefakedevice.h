@@ -149,6 +149,63 @@ public:
     LM_RECORD_INT(Degas)
 #undef LM_RECORD_INT
 
+    // ---- analog output ----
+    void readAOC(std::function<void(int, device::dataSource_t, QList<float>)> cb, qint32 ch) override
+    {
+        later("readAOC", [=](bool fail) {
+            if (fail)
+                cb(-1, combi, {});
+            else
+                cb(aocType.value(ch), device::dataSource_t(aocSource.value(ch)), aocValues.value(ch));
+        });
+    }
+    void writeAOC(qint32 type, device::dataSource_t src, QList<float> values, std::function<void(int)> cb,
+                  qint32 ch) override
+    {
+        QVariantList l{type, int(src)};
+        for (float v : values)
+            l << double(v);
+        writes.append({"writeAOC", l});
+        later("writeAOC", [=](bool fail) {
+            if (!fail) {
+                aocType[ch] = type;
+                aocSource[ch] = int(src);
+                aocValues[ch] = values;
+            }
+            cb(fail ? 0 : 1);
+        });
+    }
+    void readAOCTabEntry(qint32 index, std::function<void(int, QPair<float, float>)> cb, qint32 ch) override
+    {
+        later("readAOCTabEntry", [=](bool fail) {
+            const auto t = aocTable.value(ch);
+            if (fail || index < 1 || index > t.size() || index == nanEntry)
+                cb(index, {std::nanf(""), std::nanf("")});
+            else
+                cb(index, t[index - 1]);
+        });
+    }
+    void writeAOCTabEntry(qint32 index, QPair<float, float> e, std::function<void(int)> cb, qint32 ch) override
+    {
+        writes.append({"writeAOCTabEntry", QVariantList{index, double(e.first), double(e.second)}});
+        later("writeAOCTabEntry", [=](bool fail) {
+            const bool refused = fail || index == refuseEntry;
+            if (!refused) {
+                auto& t = aocTable[ch];
+                while (t.size() < index)
+                    t.append({0, 0});
+                t[index - 1] = e;
+            }
+            cb(refused ? 0 : 1);
+        });
+    }
+    QMap<int, int> aocType;
+    QMap<int, int> aocSource;
+    QMap<int, QList<float>> aocValues;
+    QMap<int, QList<QPair<float, float>>> aocTable;
+    int nanEntry = -1;
+    int refuseEntry = -1;
+
     struct Write
     {
         QString op;

@@ -1,6 +1,7 @@
 #include "settingspages.h"
 
 #include "page_adjust.h"
+#include "page_aoc.h"
 #include "page_autooff.h"
 #include "page_cathodemode.h"
 #include "page_cathodemode_pmt.h"
@@ -38,4 +39,5 @@ void registerSettingsPages()
     F::add(K::operatingHours, F::of<ui_device_settings_operating_hours>());
     F::add(K::controllerStatus, F::of<ui_device_settings_controllerStatus>());
     F::add(K::panelLock, F::of<ui_device_settings_panelLock>());
+    F::add(K::aoc, F::withChannel<ui_device_settings_aoc>());
 }
