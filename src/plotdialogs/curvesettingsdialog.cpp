@@ -44,6 +44,9 @@ ui_curve_settings::ui_curve_settings(QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Curve/Curve-Settings.svg")));
     fillComboBoxes();
+    // Show all four groups at once where the screen allows; scroll only on small screens.
+    ui->scrollArea->setMinimumHeight(qMin(ui->scrollAreaWidgetContents->sizeHint().height(), 560));
+    resize(width(), qMax(height(), sizeHint().height()));
 
     connect(ui->comboBoxCurveStyle, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ui_curve_settings::curveStyleChanged);

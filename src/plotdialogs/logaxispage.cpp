@@ -14,6 +14,10 @@ ui_axis_pressure_log::ui_axis_pressure_log(QWidget* parent)
     ui->setupUi(this);
     ui->doubleSpinBoxMin->setDecimals(3);
     ui->doubleSpinBoxMax->setDecimals(3);
+    // Room for the longest E-notation text plus the arrows.
+    const int textWidth = fontMetrics().horizontalAdvance(QStringLiteral("-8.888E-188"));
+    ui->doubleSpinBoxMin->setMinimumWidth(textWidth + 30);
+    ui->doubleSpinBoxMax->setMinimumWidth(textWidth + 30);
     bind(ui->horizontalSliderMin, ui->horizontalSliderMax, ui->doubleSpinBoxMin, ui->doubleSpinBoxMax);
 }
 
