@@ -1,5 +1,7 @@
 // Saving and loading one measurement document of 4 curves x 3,000,000 samples, against writing
-// and reading the same number of bytes as one plain buffer.
+// and reading the same number of bytes as one plain buffer. A save goes through QSaveFile, which
+// syncs the data to disk before it replaces the old file: it is compared with a plain buffer
+// written the same way, and the format's own cost with a plain write into a QFile.
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 
@@ -98,8 +100,20 @@ int main(int argc, char** argv)
             f.commit();
         }
     });
+    const QString lmwPlain = dir.filePath(QStringLiteral("unsynced.lmw"));
+    const double lmwWriteMs = bestMs([&] {
+        QFile f(lmwPlain);
+        if (f.open(QIODevice::WriteOnly))
+            err = lmwFileFormat::write(&f, doc.data());
+    });
+    if (!err.isEmpty()) {
+        std::fprintf(stderr, "write failed: %s\n", qPrintable(err));
+        return 1;
+    }
     QByteArray image;
     const double serializeMs = bestMs([&] { lmwFileFormat::serialize(doc.data(), &image); });
+    quint32 crc = 0;
+    const double crcMs = bestMs([&] { crc = lmwFileFormat::crc32(image.constData(), image.size() - 4); });
     image.clear();
 
     qint64 loaded = 0;
@@ -122,11 +136,15 @@ int main(int argc, char** argv)
     std::printf("document: %d curves x %d samples, file %.1f MB\n", curves, samples, size / 1e6);
     std::printf("lmw save:   %8.1f ms\n", saveMs);
     std::printf("  of which building the image in memory: %.1f ms\n", serializeMs);
+    std::printf("  of which the checksum: %.1f ms (%08x)\n", crcMs, crc);
+    std::printf("lmw write into a QFile (no sync): %.1f ms\n", lmwWriteMs);
     std::printf("plain write:%8.1f ms\n", plainWriteMs);
     std::printf("plain write through QSaveFile: %.1f ms\n", plainSaveFileMs);
     std::printf("lmw load:   %8.1f ms\n", loadMs);
     std::printf("plain read: %8.1f ms (%lld bytes)\n", plainReadMs, readBytes);
     std::printf("ratio lmw_save_vs_plain_write: %.2f\n", saveMs / plainWriteMs);
+    std::printf("ratio lmw_save_vs_plain_savefile_write: %.2f\n", saveMs / plainSaveFileMs);
+    std::printf("ratio lmw_write_vs_plain_write: %.2f\n", lmwWriteMs / plainWriteMs);
     std::printf("ratio lmw_load_vs_plain_read: %.2f\n", loadMs / plainReadMs);
     return 0;
 }

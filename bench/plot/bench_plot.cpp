@@ -1,7 +1,9 @@
-// Live-curve append cost at growing series lengths, and the redraw cost of long
-// curves against short ones at the same widget size.
+// Live-curve append cost at growing series lengths, plain and while the gauge stays under
+// range, over range or sensor-disabled; the redraw cost of long curves against short ones at
+// the same widget size, with long flagged runs, and after a curve was moved.
 #include "device.h"
 #include "measuredata.h"
+#include "markercurve.h"
 #include "plot.h"
 #include "plotcurve.h"
 #include "plotpressure.h"
@@ -73,7 +75,9 @@ void fill(Channel& ch, int n, int curve)
     }
 }
 
-double appendCost(int size)
+// Appends at the end of a series of `size` samples whose second half already sits in the
+// status `flag` (0: normal readings); the appended samples carry the same flag.
+double appendCost(int size, int flag)
 {
     PlotPressure plot;
     Channel ch;
@@ -81,13 +85,15 @@ double appendCost(int size)
     curve.setDataPointer(&ch.md);
     curve.attachToPlot(&plot);
     fill(ch, size, 0);
+    for (int i = size / 2; i < size; ++i)
+        ch.md.flags[i] = flag;
     curve.newCurveData();
     std::mt19937 rng(7);
     const int appends = 20000;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < appends; ++i)
-        ch.add((size + i) * 0.1, pressureAt(size, size + appends, rng, 0), 0, true);
+        ch.add((size + i) * 0.1, pressureAt(size, size + appends, rng, 0), flag, true);
     const double ns = double(timer.nsecsElapsed()) / appends;
     curve.detachFromPlot();
     return ns;
@@ -95,7 +101,8 @@ double appendCost(int size)
 
 struct ReplotRig
 {
-    explicit ReplotRig(int n)
+    // flagged: each curve spends long stretches under range, over range and sensor-disabled.
+    explicit ReplotRig(int n, bool flagged = false)
     {
         plot.resize(1535, 873);
         plot.show();
@@ -104,6 +111,13 @@ struct ReplotRig
             channels.emplace_back(new Channel);
             curves.emplace_back(new PlotCurve(QStringLiteral("Gauge %1").arg(c + 1)));
             fill(*channels.back(), n, c);
+            if (flagged) {
+                const int flags[] = {device::UR, device::OR, device::SEDIS};
+                QVector<int>& f = channels.back()->md.flags;
+                for (int k = 0; k < 3; ++k)
+                    for (int i = n / 10 + k * n / 4; i < n / 10 + k * n / 4 + n / 5; ++i)
+                        f[i] = flags[(k + c) % 3];
+            }
             curves.back()->setDataPointer(&channels.back()->md);
             curves.back()->setColor(colours[c]);
             curves.back()->attachToPlot(&plot);
@@ -131,6 +145,21 @@ struct ReplotRig
         std::sort(t.begin(), t.end());
         return t[t.size() / 2];
     }
+    // What the curve mover does on release: the series takes the shift, the curve follows.
+    void moveFirstCurve(double dx)
+    {
+        Channel& ch = *channels.front();
+        PlotCurve& curve = *curves.front();
+        curve.setDragOffset(dx);
+        plot.replot();
+        for (double& t : ch.md.times)
+            t += dx;
+        for (double& t : ch.md.errorTimes)
+            t += dx;
+        curve.setDragOffset(0.0);
+        curve.setTimeOffset(dx);
+        curve.newCurveData();
+    }
     PlotPressure plot;
     std::vector<std::unique_ptr<Channel>> channels;
     std::vector<std::unique_ptr<PlotCurve>> curves;
@@ -145,24 +174,45 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    const int sizes[] = {1000, 100000, 3000000};
-    double first = 0, last = 0;
-    for (int n : sizes) {
-        const double ns = appendCost(n);
-        out << QStringLiteral("append to live curve at %1 samples: %2 ns/sample\n").arg(n).arg(ns, 0, 'f', 0);
-        out.flush();
-        if (n == sizes[0]) first = ns;
-        last = ns;
+    const int sizes[] = {1000, 100000, 1000000, 3000000};
+    const struct {
+        int flag;
+        const char* name;
+    } kinds[] = {{0, "normal"}, {device::UR, "under range"}, {device::OR, "over range"},
+                 {device::SEDIS, "sensor disabled"}};
+    double worstFlagged = 0;
+    for (const auto& kind : kinds) {
+        double first = 0, last = 0;
+        for (int n : sizes) {
+            const double ns = appendCost(n, kind.flag);
+            out << QStringLiteral("append to live curve (%1) at %2 samples: %3 ns/sample\n")
+                       .arg(QLatin1String(kind.name)).arg(n).arg(ns, 0, 'f', 0);
+            out.flush();
+            if (n == sizes[0])
+                first = ns;
+            last = ns;
+        }
+        out << QStringLiteral("append flatness (%1) 3M/1k: %2\n").arg(QLatin1String(kind.name)).arg(last / first, 0, 'f', 2);
+        if (kind.flag != 0)
+            worstFlagged = std::max(worstFlagged, last / first);
     }
-    out << QStringLiteral("append flatness 3M/1k: %1\n").arg(last / first, 0, 'f', 2);
 
-    double big = 0, small = 0;
+    double big = 0, small = 0, flagged = 0, moved = 0;
     {
         ReplotRig rig(3000000);
         big = rig.replotMs(7);
         const QString png = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bench_plot_3M.png");
         rig.plot.grab().save(png);
         out << QStringLiteral("rendered 4 x 3000000 samples to %1\n").arg(png);
+        rig.moveFirstCurve(3600.0);
+        moved = rig.replotMs(7);
+    }
+    {
+        ReplotRig rig(3000000, true);
+        flagged = rig.replotMs(7);
+        const QString png = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp/bench_plot_3M_flagged.png");
+        rig.plot.grab().save(png);
+        out << QStringLiteral("rendered 4 x 3000000 samples with flagged runs to %1\n").arg(png);
     }
     {
         ReplotRig rig(30000);
@@ -171,7 +221,11 @@ int main(int argc, char** argv)
         rig.plot.grab().save(png);
     }
     out << QStringLiteral("replot 4 x 3000000 samples, 1535x873: %1 ms\n").arg(big, 0, 'f', 2);
+    out << QStringLiteral("replot 4 x 3000000 samples after moving one curve: %1 ms\n").arg(moved, 0, 'f', 2);
+    out << QStringLiteral("replot 4 x 3000000 samples with flagged runs: %1 ms\n").arg(flagged, 0, 'f', 2);
     out << QStringLiteral("replot 4 x 30000 samples, 1535x873: %1 ms\n").arg(small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_vs_30k: %1\n").arg(big / small, 0, 'f', 2);
+    out << QStringLiteral("ratio replot_3M_moved_vs_unmoved: %1\n").arg(moved / big, 0, 'f', 2);
+    out << QStringLiteral("ratio flagged_append_3M_vs_1k: %1\n").arg(worstFlagged, 0, 'f', 2);
     return 0;
 }

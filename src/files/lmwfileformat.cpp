@@ -10,7 +10,17 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
+#include <QStorageInfo>
 #include <QtEndian>
+
+#include "device.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -20,126 +30,66 @@
 
 namespace {
 
-// Sample flags as they appear in value words (device::errorFlg_t bits).
+// Value words of flagged samples: a quiet NaN carrying the sample's device::errorFlg_t bits.
 constexpr quint32 nanWord = 0x7FC00000u;
-constexpr quint32 errorTimeWord = 0x7FC00001u;
-constexpr quint32 urWord = 0x7FC00002u;
-constexpr quint32 orWord = 0x7FC00004u;
-constexpr quint32 sedisWord = 0x7FC00010u;
-constexpr int flagUR = 2;
-constexpr int flagOR = 4;
-constexpr int flagSEDIS = 16;
+constexpr quint32 errorTimeWord = nanWord | quint32(device::Error1);
+constexpr quint32 urWord = nanWord | quint32(device::UR);
+constexpr quint32 orWord = nanWord | quint32(device::OR);
+constexpr quint32 sedisWord = nanWord | quint32(device::SEDIS);
 // Flags must stay inside the NaN payload below the quiet bit.
 constexpr int maxFlagBits = 0x003FFFFF;
 
 constexpr double timeLimitMs = 549755813888.0; // 2^39
 // Largest file built in one QByteArray; offsets and sizes are int32 as well.
 constexpr qint64 maxFileSize = 0x7FFFFF00;
+// Longest series one curve can hold in memory (a QVector<double> stays below 2 GiB).
+constexpr qint64 maxSamplesPerCurve = (qint64(std::numeric_limits<int>::max()) - 64) / qint64(sizeof(double));
+// Memory a loaded sample takes (value, time, flag) and an error time.
+constexpr qint64 bytesPerSample = 2 * sizeof(double) + sizeof(int);
+constexpr qint64 bytesPerErrorTime = sizeof(double);
 
-// ---------------------------------------------------------------- CRC-32
-
-struct CrcTables
+// A load fills a few hundred MB of fresh memory: on Linux large pages cut the page faults of
+// that by hundreds (they cost more than the parsing on a virtual machine).
+void adviseLargePages(const void* p, qint64 bytes)
 {
-    quint32 t[8][256];
-    CrcTables()
-    {
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-            t[0][i] = c;
-        }
-        for (int s = 1; s < 8; ++s)
-            for (quint32 i = 0; i < 256; ++i)
-                t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFFu];
-    }
-};
-
-const CrcTables& crcTables()
-{
-    static const CrcTables tables;
-    return tables;
+#ifdef Q_OS_LINUX
+    const quintptr page = 2u << 20;
+    if (bytes < qint64(4 * page))
+        return;
+    const quintptr begin = (quintptr(p) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(p) + quintptr(bytes)) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p)
+    Q_UNUSED(bytes)
+#endif
 }
 
-quint32 crcUpdate(quint32 crc, const uchar* p, qint64 n)
+// ---------------------------------------------------------------- CRC-32 (zlib)
+
+quint32 crcOf(const uchar* p, qint64 n)
 {
-    const auto& T = crcTables().t;
-    while (n >= 8) {
-        const quint32 one = qFromLittleEndian<quint32>(p) ^ crc;
-        const quint32 two = qFromLittleEndian<quint32>(p + 4);
-        crc = T[7][one & 0xFFu] ^ T[6][(one >> 8) & 0xFFu] ^ T[5][(one >> 16) & 0xFFu] ^ T[4][one >> 24]
-            ^ T[3][two & 0xFFu] ^ T[2][(two >> 8) & 0xFFu] ^ T[1][(two >> 16) & 0xFFu] ^ T[0][two >> 24];
-        p += 8;
-        n -= 8;
-    }
-    while (n-- > 0)
-        crc = (crc >> 8) ^ T[0][(crc ^ *p++) & 0xFFu];
-    return crc;
+    return quint32(::crc32_z(0L, p, size_t(n)));
 }
 
-// Standard CRC-32 of a block (initial value and final inversion included).
-quint32 crcBlock(const uchar* p, qint64 n) { return crcUpdate(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu; }
-
-quint32 gf2Times(const quint32* mat, quint32 vec)
-{
-    quint32 sum = 0;
-    for (; vec; vec >>= 1, ++mat)
-        if (vec & 1u)
-            sum ^= *mat;
-    return sum;
-}
-
-void gf2Square(quint32* square, const quint32* mat)
-{
-    for (int n = 0; n < 32; ++n)
-        square[n] = gf2Times(mat, mat[n]);
-}
-
-// CRC of A followed by B from crc(A), crc(B) and the length of B.
-quint32 crcCombine(quint32 crc1, quint32 crc2, qint64 len2)
-{
-    if (len2 <= 0)
-        return crc1;
-    quint32 even[32];
-    quint32 odd[32];
-    odd[0] = 0xEDB88320u;
-    quint32 row = 1;
-    for (int n = 1; n < 32; ++n, row <<= 1)
-        odd[n] = row;
-    gf2Square(even, odd);
-    gf2Square(odd, even);
-    do {
-        gf2Square(even, odd);
-        if (len2 & 1)
-            crc1 = gf2Times(even, crc1);
-        len2 >>= 1;
-        if (!len2)
-            break;
-        gf2Square(odd, even);
-        if (len2 & 1)
-            crc1 = gf2Times(odd, crc1);
-        len2 >>= 1;
-    } while (len2);
-    return crc1 ^ crc2;
-}
-
-// Large files are checksummed in slices on the thread pool; the calling thread takes part,
-// so this cannot starve even when the pool is busy.
+// Large blocks are checksummed in slices on the thread pool and combined; the calling thread
+// takes part, so this cannot starve even when the pool is busy.
 quint32 crcParallel(const uchar* p, qint64 n)
 {
-    const qint64 slice = qint64(4) << 20;
+    const qint64 slice = qint64(8) << 20;
     if (n < 2 * slice || QThreadPool::globalInstance()->maxThreadCount() < 2)
-        return crcBlock(p, n);
+        return crcOf(p, n);
     QVector<qint64> starts;
     for (qint64 at = 0; at < n; at += slice)
         starts.append(at);
     const QVector<quint32> parts = QtConcurrent::blockingMapped<QVector<quint32>>(
         starts, std::function<quint32(const qint64&)>([p, n, slice](const qint64& at) {
-            return crcBlock(p + at, qMin(slice, n - at));
+            return crcOf(p + at, qMin(slice, n - at));
         }));
     quint32 crc = parts.at(0);
     for (int i = 1; i < parts.size(); ++i)
-        crc = crcCombine(crc, parts.at(i), qMin(slice, n - starts.at(i)));
+        crc = quint32(::crc32_combine(crc, parts.at(i), z_off_t(qMin(slice, n - starts.at(i)))));
     return crc;
 }
 
@@ -519,11 +469,6 @@ struct CurveSlot
     double rangeMax = 0;
     qint64 nSamples = 0;
     qint64 nErrors = 0;
-    // write positions of the filling pass
-    double* v = nullptr;
-    double* t = nullptr;
-    int* f = nullptr;
-    double* e = nullptr;
 };
 
 enum class DataEnd { Complete, Incomplete, UnknownId, NoCurve };
@@ -574,8 +519,8 @@ quint32 lmwFileFormat::crc32(const char* data, qint64 size)
 {
     static const uchar zero = 0;
     // the stored checksum covers one zero byte after the data
-    const quint32 crc = crcParallel(reinterpret_cast<const uchar*>(data), size) ^ 0xFFFFFFFFu;
-    return crcUpdate(crc, &zero, 1) ^ 0xFFFFFFFFu;
+    const quint32 crc = crcParallel(reinterpret_cast<const uchar*>(data), size);
+    return quint32(::crc32_z(crc, &zero, 1));
 }
 
 quint32 lmwFileFormat::crc32(QByteArray data)
@@ -602,39 +547,77 @@ QByteArray lmwFileFormat::writePlotRecord(lmwPlot* plot, int firstCurveId)
     return plotRecord(plot, curves, firstCurveId);
 }
 
-QString lmwFileFormat::serialize(const lmwData* data, QByteArray* out)
-{
-    out->clear();
-    if (!data)
-        return tr("No document to save.");
+namespace {
 
+// A document laid out for writing: its header and plot area built, its data records checked.
+struct Layout
+{
+    QVector<QVector<lmwCurve*>> curves;  // per plot, the curves that still exist
+    QByteArray head;                     // header and plot area
+    qint64 dataSize = 0;
+    bool multi = false;
+    qint64 total() const { return head.size() + dataSize + 4; }
+};
+
+// Every sample flag and time must fit its record: checked before a single byte is written.
+QString checkSamples(const lmwCurve* c, int plotIndex, int curveIndex)
+{
+    const int count = c->values.size();
+    const int* f = c->flags.constData();
+    const double* t = c->timestamps.constData();
+    for (int k = 0; k < count; ++k) {
+        if (f[k] < 0 || f[k] > maxFlagBits)
+            return lmwFileFormat::tr("Curve %1: the sample flags %2 do not fit the file format.")
+                .arg(curveLabel(c, plotIndex, curveIndex)).arg(f[k]);
+        if (!(std::fabs(t[k] * 1000.0) < timeLimitMs))
+            return lmwFileFormat::tr("Curve %1: the time %2 s does not fit the file format.")
+                .arg(curveLabel(c, plotIndex, curveIndex)).arg(t[k]);
+    }
+    for (double e : c->errorTimes) {
+        if (!(std::fabs(e * 1000.0) < timeLimitMs))
+            return lmwFileFormat::tr("Curve %1: the time %2 s does not fit the file format.")
+                .arg(curveLabel(c, plotIndex, curveIndex)).arg(e);
+    }
+    return QString();
+}
+
+bool hasEqualLists(const lmwCurve* c)
+{
+    return c->values.size() == c->timestamps.size() && c->values.size() == c->flags.size();
+}
+
+QString layOut(const lmwData* data, Layout* layout)
+{
+    if (!data)
+        return lmwFileFormat::tr("No document to save.");
     QVector<lmwPlot*> plots;
-    QVector<QVector<lmwCurve*>> curves;
     for (const QPointer<lmwPlot>& p : data->plots) {
         if (!p)
             continue;
         plots.append(p.data());
-        curves.append(liveCurves(p.data()));
+        layout->curves.append(liveCurves(p.data()));
     }
     const int n = plots.size();
-    if (n > maxPlots)
-        return tr("The document holds %1 plots; a file can hold at most %2.").arg(n).arg(maxPlots);
+    if (n > lmwFileFormat::maxPlots)
+        return lmwFileFormat::tr("The document holds %1 plots; a file can hold at most %2.").arg(n).arg(lmwFileFormat::maxPlots);
 
     qint64 totalCurves = 0;
     for (int i = 0; i < n; ++i) {
-        const QString err = checkPlot(plots.at(i), curves.at(i).size(), i);
+        const QString err = checkPlot(plots.at(i), layout->curves.at(i).size(), i);
         if (!err.isEmpty())
             return err;
-        totalCurves += curves.at(i).size();
+        totalCurves += layout->curves.at(i).size();
     }
-    if (totalCurves > maxCurvesPerFile)
-        return tr("The document holds %1 curves; a file can hold at most %2.").arg(totalCurves).arg(maxCurvesPerFile);
+    if (totalCurves > lmwFileFormat::maxCurvesPerFile)
+        return lmwFileFormat::tr("The document holds %1 curves; a file can hold at most %2.")
+            .arg(totalCurves).arg(lmwFileFormat::maxCurvesPerFile);
     const bool multi = totalCurves > 1;
+    layout->multi = multi;
 
     // Header and plot area.
-    QByteArray head;
+    QByteArray& head = layout->head;
     Out h(&head);
-    h.u32(magicNumber);
+    h.u32(lmwFileFormat::magicNumber);
     h.i16(data->formatWord);
     if (data->formatWord != 0)
         h.i16(data->formatExtra);
@@ -644,100 +627,223 @@ QString lmwFileFormat::serialize(const lmwData* data, QByteArray* out)
     for (int i = 0; i < n; ++i) {
         const qint64 offset = area.size() + 4 * qint64(n - i);
         h.i32(qint32(offset));
-        area.append(plotRecord(plots.at(i), curves.at(i), firstId));
+        area.append(plotRecord(plots.at(i), layout->curves.at(i), firstId));
         if (area.size() > maxFileSize)
-            return tr("The file would be larger than 2 GiB.");
+            return lmwFileFormat::tr("The file would be larger than 2 GiB.");
         if (multi)
-            firstId += curves.at(i).size();
+            firstId += layout->curves.at(i).size();
     }
     h.i32(area.size());
+    head.append(area);
 
     // Size of the data records; a curve with unequal lists gets none.
     const qint64 recLen = multi ? 11 : 9;
-    qint64 dataSize = 0;
-    for (const auto& list : qAsConst(curves)) {
-        for (const lmwCurve* c : list) {
-            if (c->values.size() == c->timestamps.size() && c->values.size() == c->flags.size())
-                dataSize += recLen * (qint64(c->values.size()) + c->errorTimes.size());
-        }
-    }
-    const qint64 total = head.size() + qint64(area.size()) + dataSize + 4;
-    if (total > maxFileSize)
-        return tr("The file would be larger than 2 GiB.");
-
-    QByteArray file;
-    file.resize(int(total));
-    uchar* const base = reinterpret_cast<uchar*>(file.data());
-    std::memcpy(base, head.constData(), size_t(head.size()));
-    std::memcpy(base + head.size(), area.constData(), size_t(area.size()));
-    uchar* p = base + head.size() + area.size();
-
-    int id = 0;
     for (int i = 0; i < n; ++i) {
-        const QVector<lmwCurve*>& list = curves.at(i);
-        for (int j = 0; j < list.size(); ++j, ++id) {
+        const QVector<lmwCurve*>& list = layout->curves.at(i);
+        for (int j = 0; j < list.size(); ++j) {
             const lmwCurve* c = list.at(j);
-            const int count = c->values.size();
-            if (count != c->timestamps.size() || count != c->flags.size()) {
-                qDebug() << "static void lmwFileFormat::write(QFile*, lmwData*)"
-                         << "Value,Timestamp or UR/OR Flags have not a equal size";
+            if (!hasEqualLists(c))
                 continue;
-            }
-            const double* v = c->values.constData();
-            const double* t = c->timestamps.constData();
-            const int* f = c->flags.constData();
-            for (int k = 0; k < count; ++k) {
-                if (f[k] < 0 || f[k] > maxFlagBits)
-                    return tr("Curve %1: the sample flags %2 do not fit the file format.")
-                        .arg(curveLabel(c, i, j)).arg(f[k]);
-                if (multi)
-                    put16(p, quint16(id));
-                put32(p, valueWord(v[k], f[k]));
-                if (!putTime(p, t[k]))
-                    return tr("Curve %1: the time %2 s does not fit the file format.")
-                        .arg(curveLabel(c, i, j)).arg(t[k]);
-            }
-            for (double e : c->errorTimes) {
-                if (multi)
-                    put16(p, quint16(id));
-                put32(p, errorTimeWord);
-                if (!putTime(p, e))
-                    return tr("Curve %1: the time %2 s does not fit the file format.")
-                        .arg(curveLabel(c, i, j)).arg(e);
-            }
+            const QString err = checkSamples(c, i, j);
+            if (!err.isEmpty())
+                return err;
+            layout->dataSize += recLen * (qint64(c->values.size()) + c->errorTimes.size());
         }
     }
-    Q_ASSERT(p == base + total - 4);
-    qToLittleEndian<quint32>(crc32(file.constData(), total - 4), p);
+    if (layout->total() > maxFileSize)
+        return lmwFileFormat::tr("The file would be larger than 2 GiB.");
+    return QString();
+}
+
+// Produces the file image in one pass, slice by slice through one buffer, with the checksum
+// taken as the slices go out: a large document never needs a second copy of itself in memory.
+class ImageEmitter
+{
+public:
+    // sink(bytes, size): false stops the emission.
+    using Sink = std::function<bool(const char*, qint64)>;
+
+    ImageEmitter(const Layout& layout, Sink sink) : layout(layout), sink(std::move(sink))
+    {
+        buffer.resize(int(qMin<qint64>(sliceSize, layout.total())));
+        base = reinterpret_cast<uchar*>(buffer.data());
+        p = base;
+        limit = base + buffer.size();
+    }
+
+    bool run()
+    {
+        if (!put(layout.head.constData(), layout.head.size()))
+            return false;
+        const qint64 recLen = layout.multi ? 11 : 9;
+        int id = 0;
+        for (const QVector<lmwCurve*>& list : layout.curves) {
+            for (const lmwCurve* c : list) {
+                if (hasEqualLists(c) && !records(c, quint16(id), recLen))
+                    return false;
+                ++id;
+            }
+        }
+        if (!flush())
+            return false;
+        static const uchar zero = 0;
+        // the stored checksum covers one zero byte after the data
+        crc = quint32(::crc32_z(crc, &zero, 1));
+        uchar trailer[4];
+        qToLittleEndian<quint32>(crc, trailer);
+        return sink(reinterpret_cast<const char*>(trailer), 4);
+    }
+
+private:
+    static constexpr qint64 sliceSize = qint64(4) << 20;
+
+    bool flush()
+    {
+        const qint64 n = p - base;
+        p = base;
+        if (n == 0)
+            return true;
+        crc = quint32(::crc32_z(crc, base, size_t(n)));
+        return sink(reinterpret_cast<const char*>(base), n);
+    }
+
+    bool put(const char* bytes, qint64 n)
+    {
+        while (n > 0) {
+            if (p == limit && !flush())
+                return false;
+            const qint64 k = qMin<qint64>(n, limit - p);
+            std::memcpy(p, bytes, size_t(k));
+            p += k;
+            bytes += k;
+            n -= k;
+        }
+        return true;
+    }
+
+    // Times and flags were checked by layOut: nothing here can fail but the sink.
+    bool records(const lmwCurve* c, quint16 id, qint64 recLen)
+    {
+        const double* v = c->values.constData();
+        const double* t = c->timestamps.constData();
+        const int* f = c->flags.constData();
+        const int count = c->values.size();
+        for (int k = 0; k < count; ++k) {
+            if (limit - p < recLen && !flush())
+                return false;
+            if (layout.multi)
+                put16(p, id);
+            put32(p, valueWord(v[k], f[k]));
+            putTime(p, t[k]);
+        }
+        for (double e : c->errorTimes) {
+            if (limit - p < recLen && !flush())
+                return false;
+            if (layout.multi)
+                put16(p, id);
+            put32(p, errorTimeWord);
+            putTime(p, e);
+        }
+        return true;
+    }
+
+    const Layout& layout;
+    Sink sink;
+    QByteArray buffer;
+    uchar* base = nullptr;
+    uchar* p = nullptr;
+    uchar* limit = nullptr;
+    quint32 crc = 0;
+};
+
+} // namespace
+
+QString lmwFileFormat::serialize(const lmwData* data, QByteArray* out)
+{
+    out->clear();
+    Layout layout;
+    const QString err = layOut(data, &layout);
+    if (!err.isEmpty())
+        return err;
+    QByteArray file;
+    file.reserve(int(layout.total()));
+    ImageEmitter(layout, [&file](const char* bytes, qint64 n) {
+        file.append(bytes, int(n));
+        return true;
+    }).run();
+    Q_ASSERT(file.size() == layout.total());
     *out = file;
     return QString();
 }
+
+namespace {
+
+// What went wrong when a write stopped after `done` of `total` bytes. A full disk says so (the
+// library's own text for it is often only "Unknown error").
+QString writeFailure(const QFileDevice* file, int writeErrno, qint64 done, qint64 total)
+{
+    bool full = writeErrno == ENOSPC || writeErrno == EDQUOT
+        || file->errorString() == qt_error_string(ENOSPC) || file->errorString() == qt_error_string(EDQUOT);
+    if (!full && done < total) {
+        const QStorageInfo storage(QFileInfo(file->fileName()).absolutePath());
+        full = storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < total - done;
+    }
+    if (full)
+        return lmwFileFormat::tr("The disk is full: %1 of %2 bytes were written. The file was not saved; "
+                                 "free some space or choose another place.")
+            .arg(done).arg(total);
+    return lmwFileFormat::tr("Could not write the file (%1 of %2 bytes written): %3")
+        .arg(done).arg(total).arg(file->errorString());
+}
+
+// Writes one slice; on failure says what happened and how far the whole write got.
+bool writeSlice(QFileDevice* file, const char* bytes, qint64 n, qint64* done, qint64 total, QString* err)
+{
+    while (n > 0) {
+        errno = 0;
+        const qint64 k = file->write(bytes, n);
+        if (k <= 0) {
+            *err = writeFailure(file, errno, *done, total);
+            return false;
+        }
+        *done += k;
+        bytes += k;
+        n -= k;
+    }
+    return true;
+}
+
+} // namespace
 
 QString lmwFileFormat::write(QFileDevice* file, lmwData* data)
 {
     if (!file)
         return tr("No file to write to.");
     QSaveFile* saveFile = qobject_cast<QSaveFile*>(file);
-    QByteArray bytes;
-    QString err = serialize(data, &bytes);
+    Layout layout;
+    QString err = layOut(data, &layout);
     if (err.isEmpty() && !(file->openMode() & QIODevice::WriteOnly))
         err = tr("The file is not open for writing.");
+    const qint64 total = layout.total();
+    qint64 done = 0;
     if (err.isEmpty()) {
-        const qint64 written = file->write(bytes);
-        if (written != bytes.size())
-            err = tr("Could not write the file: %1").arg(file->errorString());
+        ImageEmitter(layout, [&](const char* bytes, qint64 n) {
+            return writeSlice(file, bytes, n, &done, total, &err);
+        }).run();
     }
     if (saveFile) {
         if (!err.isEmpty())
             saveFile->cancelWriting();
+        errno = 0;
         if (!saveFile->commit() && err.isEmpty())
-            err = tr("Could not write the file: %1").arg(saveFile->errorString());
+            err = writeFailure(saveFile, errno, done, total);
     } else {
+        errno = 0;
         if (err.isEmpty() && !file->flush())
-            err = tr("Could not write the file: %1").arg(file->errorString());
+            err = writeFailure(file, errno, done, total);
         file->close();
         if (err.isEmpty() && file->error() != QFileDevice::NoError)
-            err = tr("Could not write the file: %1").arg(file->errorString());
+            err = writeFailure(file, 0, done, total);
     }
     if (!err.isEmpty())
         qDebug() << Q_FUNC_INFO << err;
@@ -746,121 +852,150 @@ QString lmwFileFormat::write(QFileDevice* file, lmwData* data)
 
 QString lmwFileFormat::write(const QString& fileName, lmwData* data)
 {
-    QByteArray bytes;
-    QString err = serialize(data, &bytes);
-    if (!err.isEmpty()) {
-        qDebug() << Q_FUNC_INFO << err;
-        return err;
-    }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err = tr("Could not write the file: %1").arg(file.errorString());
+    // Unbuffered: each slice reaches the file system at once, so a failure is seen where it
+    // happens and the count of written bytes is true.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString err = tr("Could not write the file: %1").arg(file.errorString());
         qDebug() << Q_FUNC_INFO << err;
         return err;
     }
-    if (file.write(bytes) != bytes.size()) {
-        err = tr("Could not write the file: %1").arg(file.errorString());
-        file.cancelWriting();
-        file.commit();
-    } else if (!file.commit()) {
-        err = tr("Could not write the file: %1").arg(file.errorString());
-    }
-    if (!err.isEmpty())
-        qDebug() << Q_FUNC_INFO << err;
-    return err;
+    return write(&file, data);
 }
 
-QString lmwFileFormat::read(QString fileName, lmwData* data)
+qint64 lmwFileFormat::memoryNeeded(qint64 samples, qint64 errorTimes)
 {
-    QFile file(fileName);
-    // only plain files: a pipe or a device (/dev/zero) would block the task or never end
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
-        return QStringLiteral("Can not open file");
-    }
-    if (file.size() > maxFileSize)
-        return damaged(tr("larger than 2 GiB"));
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size() || file.error() != QFileDevice::NoError) {
-        qDebug() << Q_FUNC_INFO << "Can not open file" << fileName << file.errorString();
-        return QStringLiteral("Can not open file");
-    }
-    file.close();
-    return readFromMemory(bytes, data);
+    return samples * bytesPerSample + errorTimes * bytesPerErrorTime;
 }
 
-QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
+qint64 lmwFileFormat::availableMemory()
 {
-    static const char* const fn = "static QString lmwFileFormat::read(QString, lmwData*)";
-    const uchar* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qint64 size = bytes.size();
-    if (size < 4 || qFromLittleEndian<quint32>(d) != magicNumber)
-        return QStringLiteral("Wrong Magicnumber");
-    if (!data)
-        return tr("No document to read into.");
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+            if (!line.startsWith("MemAvailable:"))
+                continue;
+            bool ok = false;
+            const qint64 kb = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (ok)
+                return kb * 1024;
+        }
+    }
+    return qint64(2) << 30; // unknown: assume a modest machine
+}
 
-    const qint64 trailer = size - 4;
-    // The checksum of a large file is worked out beside the parsing: only the verdict needs it.
-    const bool crcInBackground = trailer >= (qint64(1) << 20);
-    QFuture<quint32> crcJob;
-    if (crcInBackground)
-        crcJob = QtConcurrent::run([d, trailer] { return crc32(reinterpret_cast<const char*>(d), trailer); });
-    // the job reads `bytes`: wait for it on every way out
-    struct JoinJob
-    {
-        QFuture<quint32>& job;
-        ~JoinJob() { job.waitForFinished(); }
-    } joinCrcJob{crcJob};
-    const quint32 crcHere = (!crcInBackground && trailer >= 4) ? crc32(bytes.constData(), trailer) : 0u;
+QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget)
+{
+    // Runs as the load task on a pool thread: nothing may escape it, the GUI thread would re-throw.
+    try {
+        QFile file(fileName);
+        // only plain files: a pipe or a device (/dev/zero) would block the task or never end
+        if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+            qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
+            return QStringLiteral("Can not open file");
+        }
+        if (file.size() > maxFileSize)
+            return damaged(tr("larger than 2 GiB"));
+        if (memoryBudget < 0)
+            memoryBudget = availableMemory() - file.size();
+        QByteArray bytes(int(file.size()), Qt::Uninitialized);
+        adviseLargePages(bytes.constData(), bytes.size());
+        if (file.read(bytes.data(), bytes.size()) != bytes.size())
+            bytes.clear();
+        if (bytes.size() != file.size() || file.error() != QFileDevice::NoError) {
+            qDebug() << Q_FUNC_INFO << "Can not open file" << fileName << file.errorString();
+            return QStringLiteral("Can not open file");
+        }
+        file.close();
+        return readFromMemory(bytes, data, memoryBudget);
+    } catch (const std::bad_alloc&) {
+        return tr("There is not enough memory to load the file.");
+    } catch (const std::exception& e) {
+        return tr("The file could not be loaded: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+}
 
-    In in;
-    in.d = d;
-    in.pos = 4;
-    in.begin = 0;
-    in.end = qMax<qint64>(trailer, 0);
+namespace {
 
-    const qint16 formatWord = in.i16();
-    const qint16 formatExtra = formatWord != 0 ? in.i16() : qint16(0);
+struct Header
+{
+    qint16 formatWord = 0;
+    qint16 formatExtra = 0;
+    QVector<qint64> plotPos;
+    qint64 areaStart = 0;
+    qint64 dataStart = 0;
+};
+
+QString readHeader(In& in, qint64 trailer, Header* h)
+{
+    h->formatWord = in.i16();
+    h->formatExtra = h->formatWord != 0 ? in.i16() : qint16(0);
     const qint16 n = in.i16();
     if (!in.ok)
-        return damaged(tr("header cut short"));
+        return damaged(lmwFileFormat::tr("header cut short"));
     if (n < 0)
-        return damaged(tr("negative plot count"));
-    QVector<qint64> plotPos;
-    plotPos.reserve(n);
+        return damaged(lmwFileFormat::tr("negative plot count"));
+    h->plotPos.reserve(n);
     for (int i = 0; i < n && in.ok; ++i) {
         const qint32 off = in.i32();
-        plotPos.append(in.pos + off);
+        h->plotPos.append(in.pos + off);
     }
     const qint32 areaSize = in.i32();
     if (!in.ok)
-        return damaged(tr("header cut short"));
-    const qint64 areaStart = in.pos;
-    if (areaSize < 0 || areaSize > trailer - areaStart)
-        return damaged(tr("plot area size out of range"));
-    const qint64 dataStart = areaStart + areaSize;
+        return damaged(lmwFileFormat::tr("header cut short"));
+    h->areaStart = in.pos;
+    if (areaSize < 0 || areaSize > trailer - h->areaStart)
+        return damaged(lmwFileFormat::tr("plot area size out of range"));
+    h->dataStart = h->areaStart + areaSize;
+    return QString();
+}
 
-    // Records are looked for only inside the plot area. Each may be used once, and together
-    // they may not take more bytes than the area holds, so a small hostile file cannot make
-    // millions of objects out of the same few bytes.
-    In rec = in;
-    rec.begin = areaStart;
-    rec.end = dataStart;
-    QSet<qint64> usedPositions;
-    qint64 budget = areaSize;
+// The plot and curve records of the plot area. Each record may be used once, and together they
+// may not take more bytes than the area holds, so a small hostile file cannot make millions of
+// objects out of the same few bytes.
+class StructureReader
+{
+public:
+    StructureReader(const In& in, const Header& h) : rec(in), budget(h.dataStart - h.areaStart)
+    {
+        rec.begin = h.areaStart;
+        rec.end = h.dataStart;
+    }
+
+    // On failure the plots made so far are in `plots` for the caller to delete.
+    QString read(const QVector<qint64>& plotPos)
+    {
+        for (qint64 ppos : plotPos) {
+            QVector<qint64> curvePos;
+            const QString err = readPlot(ppos, &curvePos);
+            if (!err.isEmpty())
+                return err;
+            for (qint64 cpos : qAsConst(curvePos)) {
+                const QString cerr = readCurve(cpos, plots.last());
+                if (!cerr.isEmpty())
+                    return cerr;
+            }
+        }
+        return QString();
+    }
 
     QVector<lmwPlot*> plots;
-    std::vector<CurveSlot> cslots;
+    std::vector<CurveSlot> curveSlots;
     QHash<quint16, int> idMap;
-    auto fail = [&](const QString& what) {
-        qDeleteAll(plots);
-        return damaged(what);
-    };
 
-    for (qint64 ppos : qAsConst(plotPos)) {
-        if (usedPositions.contains(ppos) || !rec.seek(ppos))
-            return fail(tr("plot offset out of range"));
-        usedPositions.insert(ppos);
+private:
+    bool claim(qint64 pos)
+    {
+        if (used.contains(pos) || !rec.seek(pos))
+            return false;
+        used.insert(pos);
+        return true;
+    }
+
+    QString readPlot(qint64 ppos, QVector<qint64>* curvePos)
+    {
+        if (!claim(ppos))
+            return damaged(lmwFileFormat::tr("plot offset out of range"));
         auto* plot = new lmwPlot;
         plots.append(plot);
         const quint64 mask = quint64(rec.i64());
@@ -868,11 +1003,10 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         plot->plotType = rec.i8();
         const qint8 m = rec.i8();
         if (m < 0)
-            return fail(tr("negative curve count"));
-        QVector<qint64> curvePos;
+            return damaged(lmwFileFormat::tr("negative curve count"));
         for (int j = 0; j < m && rec.ok; ++j) {
             const qint32 off = rec.i32();
-            curvePos.append(rec.pos + off);
+            curvePos->append(rec.pos + off);
         }
         if (mask & (1u << 0))
             plot->startTime = rec.i64();
@@ -884,123 +1018,149 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
             plot->footer = rec.utf16();
         if (mask & (1u << 4))
             plot->intervalMs = rec.i32();
-        if (mask & (1u << 5)) {
-            const int k = rec.u8();
-            if (!rec.need(24 * qint64(k)))
-                return fail(tr("plot record cut short"));
-            for (int i = 0; i < k; ++i) {
-                lmwMarker mk;
-                mk.labelX = rec.i32();
-                mk.labelY = rec.i32();
-                mk.pointX = rec.f64();
-                mk.pointY = rec.f64();
-                plot->markers.append(mk);
-            }
-        }
+        if ((mask & (1u << 5)) && !readMarkers(plot))
+            return damaged(lmwFileFormat::tr("plot record cut short"));
         if (!rec.ok)
-            return fail(tr("plot record cut short"));
-        budget -= rec.pos - ppos;
-        if (budget < 0)
-            return fail(tr("more records than the plot area holds"));
-        for (qint64 cpos : qAsConst(curvePos)) {
-            if (usedPositions.contains(cpos) || !rec.seek(cpos))
-                return fail(tr("curve offset out of range"));
-            usedPositions.insert(cpos);
-            auto* curve = new lmwCurve;
-            plot->curves.append(curve);
-            quint16 id = 0;
-            if (!readCurveRecord(rec, curve, &id))
-                return fail(tr("curve record cut short"));
-            budget -= rec.pos - cpos;
-            if (budget < 0)
-                return fail(tr("more records than the plot area holds"));
-            CurveSlot slot;
-            slot.curve = curve;
-            slot.hasTs = curve->hasTimestamps;
-            slot.intervalMs = curve->intervalMs;
-            slot.rangeMin = curve->rangeMin;
-            slot.rangeMax = curve->rangeMax;
-            // a later record with the same id takes over the id's data records
-            idMap.insert(id, int(cslots.size()));
-            cslots.push_back(slot);
-        }
+            return damaged(lmwFileFormat::tr("plot record cut short"));
+        return spend(ppos);
     }
 
-    // The structure is sound: hand the tree over, then read as much data as the file holds.
-    data->formatWord = formatWord;
-    data->formatExtra = formatExtra;
-    for (lmwPlot* p : qAsConst(plots))
-        data->plots.append(p);
-    data->adoptPlotsAndCurves();
-    data->dataComplete = true;
-
-    const bool multi = cslots.size() >= 2;
-    quint16 badId = 0;
-    const DataEnd end = walkData(d, dataStart, trailer, multi, idMap, cslots, &badId,
-                                 [](CurveSlot& s, quint32 w, const uchar*) {
-                                     if (isErrorTime(w))
-                                         ++s.nErrors;
-                                     else
-                                         ++s.nSamples;
-                                 });
-    // Counts are bounded by the file size, so these allocations are too.
-    for (CurveSlot& s : cslots) {
-        lmwCurve* c = s.curve;
-        c->values.resize(int(s.nSamples));
-        c->timestamps.resize(int(s.nSamples));
-        c->flags.resize(int(s.nSamples));
-        c->errorTimes.resize(int(s.nErrors));
-        s.v = c->values.data();
-        s.t = c->timestamps.data();
-        s.f = c->flags.data();
-        s.e = c->errorTimes.data();
-        s.nSamples = 0;
-        s.nErrors = 0;
+    bool readMarkers(lmwPlot* plot)
+    {
+        const int k = rec.u8();
+        if (!rec.need(24 * qint64(k)))
+            return false;
+        for (int i = 0; i < k; ++i) {
+            lmwMarker mk;
+            mk.labelX = rec.i32();
+            mk.labelY = rec.i32();
+            mk.pointX = rec.f64();
+            mk.pointY = rec.f64();
+            plot->markers.append(mk);
+        }
+        return true;
     }
-    walkData(d, dataStart, trailer, multi, idMap, cslots, &badId, [](CurveSlot& s, quint32 w, const uchar* tp) {
-        double t;
-        if (tp) {
-            const quint64 mag = quint64(tp[0]) | (quint64(tp[1]) << 8) | (quint64(tp[2]) << 16)
-                | (quint64(tp[3]) << 24) | (quint64(tp[4] & 0x7Fu) << 32);
-            const qint64 ms = (tp[4] & 0x80u) ? -qint64(mag) : qint64(mag);
-            t = double(ms) / 1000.0;
-        } else {
-            // 64-bit product: long equidistant series must not wrap
-            t = double((s.nSamples + s.nErrors) * qint64(s.intervalMs)) / 1000.0;
-        }
-        if (isErrorTime(w)) {
-            *s.e++ = t;
-            ++s.nErrors;
-            return;
-        }
-        double v;
-        int f;
-        if ((w & urWord) == urWord) {
-            v = s.rangeMin;
-            f = flagUR;
-        } else if ((w & orWord) == orWord) {
-            v = s.rangeMax;
-            f = flagOR;
-        } else if ((w & sedisWord) == sedisWord) {
-            v = s.rangeMax;
-            f = flagSEDIS;
-        } else {
-            float fl;
-            std::memcpy(&fl, &w, 4);
-            v = double(fl);
-            f = 0;
-        }
-        *s.v++ = v;
-        *s.t++ = t;
-        *s.f++ = f;
-        ++s.nSamples;
-    });
 
-    const bool crcOk = trailer >= 4
-        && qFromLittleEndian<quint32>(d + trailer) == (crcInBackground ? crcJob.result() : crcHere);
-    qDebug() << fn << (crcOk ? "CRC ok" : "CRC wrong");
-    data->checksumOk = crcOk;
+    QString readCurve(qint64 cpos, lmwPlot* plot)
+    {
+        if (!claim(cpos))
+            return damaged(lmwFileFormat::tr("curve offset out of range"));
+        auto* curve = new lmwCurve;
+        plot->curves.append(curve);
+        quint16 id = 0;
+        if (!readCurveRecord(rec, curve, &id))
+            return damaged(lmwFileFormat::tr("curve record cut short"));
+        const QString err = spend(cpos);
+        if (!err.isEmpty())
+            return err;
+        CurveSlot slot;
+        slot.curve = curve;
+        slot.hasTs = curve->hasTimestamps;
+        slot.intervalMs = curve->intervalMs;
+        slot.rangeMin = curve->rangeMin;
+        slot.rangeMax = curve->rangeMax;
+        // a later record with the same id takes over the id's data records
+        idMap.insert(id, int(curveSlots.size()));
+        curveSlots.push_back(slot);
+        return QString();
+    }
 
+    QString spend(qint64 from)
+    {
+        budget -= rec.pos - from;
+        return budget < 0 ? damaged(lmwFileFormat::tr("more records than the plot area holds")) : QString();
+    }
+
+    In rec;
+    QSet<qint64> used;
+    qint64 budget;
+};
+
+// Sizes every curve's lists for the counted records; refuses, before allocating anything,
+// what would not fit in memory.
+QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
+{
+    qint64 samples = 0;
+    qint64 errors = 0;
+    for (const CurveSlot& s : curveSlots) {
+        if (s.nSamples > maxSamplesPerCurve || s.nErrors > maxSamplesPerCurve)
+            return lmwFileFormat::tr("A curve of the file holds %1 samples; at most %2 can be loaded.")
+                .arg(qMax(s.nSamples, s.nErrors)).arg(maxSamplesPerCurve);
+        samples += s.nSamples;
+        errors += s.nErrors;
+    }
+    const qint64 need = lmwFileFormat::memoryNeeded(samples, errors);
+    if (need > memoryBudget) {
+        const qint64 mb = 1 << 20;
+        return lmwFileFormat::tr("The file holds %1 samples; loading them needs %2 MB of memory, but only %3 MB are free.")
+            .arg(samples).arg((need + mb - 1) / mb).arg(qMax<qint64>(memoryBudget, 0) / mb);
+    }
+    try {
+        for (CurveSlot& s : curveSlots) {
+            lmwCurve* c = s.curve;
+            // Reserved, not resized: the filling pass is the first to touch the memory.
+            c->values.reserve(int(s.nSamples));
+            c->timestamps.reserve(int(s.nSamples));
+            c->flags.reserve(int(s.nSamples));
+            c->errorTimes.reserve(int(s.nErrors));
+            adviseLargePages(c->values.constData(), s.nSamples * qint64(sizeof(double)));
+            adviseLargePages(c->timestamps.constData(), s.nSamples * qint64(sizeof(double)));
+            adviseLargePages(c->flags.constData(), s.nSamples * qint64(sizeof(int)));
+            s.nSamples = 0;
+            s.nErrors = 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return lmwFileFormat::tr("There is not enough memory to load the file.");
+    }
+    return QString();
+}
+
+inline double recordTime(const CurveSlot& s, const uchar* tp)
+{
+    if (!tp) {
+        // 64-bit product: long equidistant series must not wrap
+        return double((s.nSamples + s.nErrors) * qint64(s.intervalMs)) / 1000.0;
+    }
+    const quint64 mag = quint64(tp[0]) | (quint64(tp[1]) << 8) | (quint64(tp[2]) << 16)
+        | (quint64(tp[3]) << 24) | (quint64(tp[4] & 0x7Fu) << 32);
+    const qint64 ms = (tp[4] & 0x80u) ? -qint64(mag) : qint64(mag);
+    return double(ms) / 1000.0;
+}
+
+inline void storeRecord(CurveSlot& s, quint32 w, const uchar* tp)
+{
+    const double t = recordTime(s, tp);
+    if (isErrorTime(w)) {
+        s.curve->errorTimes.append(t);
+        ++s.nErrors;
+        return;
+    }
+    double v;
+    int f;
+    if ((w & urWord) == urWord) {
+        v = s.rangeMin;
+        f = device::UR;
+    } else if ((w & orWord) == orWord) {
+        v = s.rangeMax;
+        f = device::OR;
+    } else if ((w & sedisWord) == sedisWord) {
+        v = s.rangeMax;
+        f = device::SEDIS;
+    } else {
+        float fl;
+        std::memcpy(&fl, &w, 4);
+        v = double(fl);
+        f = device::NoError;
+    }
+    s.curve->values.append(v);
+    s.curve->timestamps.append(t);
+    s.curve->flags.append(f);
+    ++s.nSamples;
+}
+
+void logDataEnd(DataEnd end, quint16 badId)
+{
+    static const char* const fn = "static QString lmwFileFormat::read(QString, lmwData*)";
     switch (end) {
     case DataEnd::Complete:
         break;
@@ -1014,10 +1174,102 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
         qDebug() << fn << "curve is nullptr " << badId;
         break;
     }
-    if (end != DataEnd::Complete) {
-        data->dataComplete = false;
-        data->warnings << tr("The measurement data of the file ends early; the curves may be incomplete.");
+}
+
+// The checksum of a large file is worked out beside the parsing: only the verdict needs it.
+class ChecksumJob
+{
+public:
+    ChecksumJob(const uchar* d, qint64 trailer)
+        : d(d), trailer(trailer), inBackground(trailer >= (qint64(1) << 20))
+    {
+        if (inBackground)
+            job = QtConcurrent::run([d, trailer] { return lmwFileFormat::crc32(reinterpret_cast<const char*>(d), trailer); });
     }
+    // the job reads the caller's bytes: wait for it on every way out
+    ~ChecksumJob() { job.waitForFinished(); }
+
+    bool matches()
+    {
+        if (trailer < 4)
+            return false;
+        const quint32 crc = inBackground ? job.result() : lmwFileFormat::crc32(reinterpret_cast<const char*>(d), trailer);
+        return qFromLittleEndian<quint32>(d + trailer) == crc;
+    }
+
+private:
+    const uchar* d;
+    qint64 trailer;
+    bool inBackground;
+    QFuture<quint32> job;
+};
+
+} // namespace
+
+QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data)
+{
+    return readFromMemory(bytes, data, availableMemory());
+}
+
+QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data, qint64 memoryBudget)
+{
+    const uchar* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < 4 || qFromLittleEndian<quint32>(d) != magicNumber)
+        return QStringLiteral("Wrong Magicnumber");
+    if (!data)
+        return tr("No document to read into.");
+
+    const qint64 trailer = size - 4;
+    ChecksumJob checksum(d, trailer);
+
+    In in;
+    in.d = d;
+    in.pos = 4;
+    in.begin = 0;
+    in.end = qMax<qint64>(trailer, 0);
+    Header header;
+    QString err = readHeader(in, trailer, &header);
+    if (!err.isEmpty())
+        return err;
+
+    StructureReader structure(in, header);
+    err = structure.read(header.plotPos);
+    std::vector<CurveSlot>& curveSlots = structure.curveSlots;
+    const bool multi = curveSlots.size() >= 2;
+    quint16 badId = 0;
+    DataEnd end = DataEnd::Complete;
+    if (err.isEmpty()) {
+        // First pass counts, so the lists are sized once and the memory checked up front.
+        end = walkData(d, header.dataStart, trailer, multi, structure.idMap, curveSlots, &badId,
+                       [](CurveSlot& s, quint32 w, const uchar*) {
+                           if (isErrorTime(w))
+                               ++s.nErrors;
+                           else
+                               ++s.nSamples;
+                       });
+        err = allocateSamples(curveSlots, memoryBudget);
+    }
+    if (!err.isEmpty()) {
+        qDeleteAll(structure.plots);
+        return err;
+    }
+
+    // The structure is sound and the memory there: hand the tree over and fill it.
+    data->formatWord = header.formatWord;
+    data->formatExtra = header.formatExtra;
+    for (lmwPlot* p : qAsConst(structure.plots))
+        data->plots.append(p);
+    data->adoptPlotsAndCurves();
+    walkData(d, header.dataStart, trailer, multi, structure.idMap, curveSlots, &badId, storeRecord);
+
+    const bool crcOk = checksum.matches();
+    qDebug() << "static QString lmwFileFormat::read(QString, lmwData*)" << (crcOk ? "CRC ok" : "CRC wrong");
+    data->checksumOk = crcOk;
+    data->dataComplete = end == DataEnd::Complete;
+    logDataEnd(end, badId);
+    if (!data->dataComplete)
+        data->warnings << tr("The measurement data of the file ends early; the curves may be incomplete.");
     if (!crcOk)
         data->warnings << tr("The checksum of the file is wrong; the file may be damaged.");
     return QString();

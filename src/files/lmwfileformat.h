@@ -51,8 +51,17 @@ public:
     // "Can not open file", "Wrong Magicnumber" or a text naming the damage (tree untouched then).
     // A wrong checksum or a data area that ends early still loads: `data->checksumOk`,
     // `data->dataComplete` and `data->warnings` tell the caller.
-    static QString read(QString fileName, lmwData* data);
+    // Never throws (it runs as a load task). A file whose samples would need more memory than
+    // `memoryBudget` bytes (-1: what the machine has free) is refused before anything is
+    // allocated, with a message saying so.
+    static QString read(QString fileName, lmwData* data, qint64 memoryBudget = -1);
     static QString readFromMemory(const QByteArray& file, lmwData* data);
+    static QString readFromMemory(const QByteArray& file, lmwData* data, qint64 memoryBudget);
+
+    // Bytes the loaded samples and error times take in memory.
+    static qint64 memoryNeeded(qint64 samples, qint64 errorTimes);
+    // Memory the machine has free for a load (bytes).
+    static qint64 availableMemory();
 };
 
 #endif // LMWFILEFORMAT_H

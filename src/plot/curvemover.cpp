@@ -18,7 +18,6 @@ class CurveMover::PrivateData
 public:
     QPointer<PlotCurve> pCurve;
     QPoint startPos;
-    QVector<QPointF> points;
     double dx = 0.0;
     bool savedXAutoScale = false;
     bool savedAutoReplot = false;
@@ -106,10 +105,6 @@ bool CurveMover::eventFilter(QObject* object, QEvent* event)
                 p->setAutoReplot(false);
                 p->setAxisAutoScale(QwtPlot::yLeft, false);
                 p->setAxisAutoScale(QwtPlot::xBottom, false);
-                const size_t n = d_data->pCurve->dataSize();
-                d_data->points.resize(int(n));
-                for (size_t i = 0; i < n; ++i)
-                    d_data->points[int(i)] = d_data->pCurve->sample(int(i));
                 d_data->grabbed = true;
             }
         }
@@ -173,11 +168,9 @@ void CurveMover::move(const QPoint& pos)
         d_data->markersHidden = true;
     }
 
+    // Only the drawing is shifted while dragging; the series moves once, on release.
     d_data->dx = invTransform(pos).x() - invTransform(d_data->startPos).x();
-    QVector<QPointF> shifted = d_data->points;
-    for (QPointF& point : shifted)
-        point.rx() += d_data->dx;
-    curve->setSamples(shifted);
+    curve->setDragOffset(d_data->dx);
 
     if (curve->hasLeakageRate()) {
         if (QwtPlotShapeItem* item = curve->getLeackageRateShapeItemPointer()) {
@@ -207,8 +200,11 @@ void CurveMover::curveMovedFinished(double dx)
     for (double& t : m_data->errorTimes)
         t += dx;
 
+    curve->setDragOffset(0.0);
     curve->setMarkerCurvesVisible(true);
     curve->setTimeOffset(dx);
+    // The store views the shifted series again (a reduced copy is rebuilt from it).
+    curve->newCurveData();
     d_data->markersHidden = false;
 
     if (QwtPlot* p = plot())

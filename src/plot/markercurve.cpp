@@ -7,11 +7,46 @@
 #include <QTransform>
 #include <qwt_painter.h>
 #include <qwt_plot.h>
-#include <qwt_point_mapper.h>
+#include <qwt_point_data.h>
+#include <qwt_scale_map.h>
+#include <qwt_series_data.h>
+#include <qwt_transform.h>
+
+#include <cmath>
 
 ArrowSymbol::~ArrowSymbol() = default;
 ThunderboltSymbol::~ThunderboltSymbol() = default;
 SEDISSymbol::~SEDISSymbol() = default;
+
+namespace
+{
+// Point store a marker curve grows in place.
+class MarkerPoints : public QwtPointSeriesData
+{
+public:
+    void append(const QPointF& p)
+    {
+        d_samples.append(p);
+        d_boundingRect = QRectF(0.0, 0.0, -1.0, -1.0);
+    }
+    void clear()
+    {
+        d_samples.clear();
+        d_boundingRect = QRectF(0.0, 0.0, -1.0, -1.0);
+    }
+    void shiftX(double dx)
+    {
+        for (QPointF& p : d_samples)
+            p.rx() += dx;
+        d_boundingRect = QRectF(0.0, 0.0, -1.0, -1.0);
+    }
+};
+
+bool isLogMap(const QwtScaleMap& map)
+{
+    return dynamic_cast<const QwtLogTransform*>(map.transformation()) != nullptr;
+}
+}
 
 class MarkerCurve::PrivateData
 {
@@ -20,6 +55,7 @@ public:
     int symbolThinning = 0;
     PlotCurve* parentCurve = nullptr;
     QColor color = Qt::black;
+    MarkerPoints* points = nullptr;  // owned by the curve (its series data)
 };
 
 MarkerCurve::MarkerCurve(const QString& title)
@@ -33,6 +69,8 @@ MarkerCurve::MarkerCurve(const QString& title)
     setItemAttribute(QwtPlotItem::AutoScale, false);
     setRenderHint(QwtPlotItem::RenderAntialiased, false);
     setRenderThreadCount(0);
+    d_data->points = new MarkerPoints;
+    setData(d_data->points);
 }
 
 MarkerCurve::~MarkerCurve()
@@ -90,15 +128,30 @@ int MarkerCurve::getSymbolThinning() const { return d_data->symbolThinning; }
 
 void MarkerCurve::setTimeOffset(double dx)
 {
-    QVector<QPointF> points;
-    const size_t n = dataSize();
-    points.reserve(int(n));
-    for (size_t i = 0; i < n; ++i) {
-        QPointF p = sample(int(i));
-        p.rx() += dx;
-        points.append(p);
+    if (data() != d_data->points)
+        return;
+    d_data->points->shiftX(dx);
+    itemChanged();
+}
+
+void MarkerCurve::appendPoint(const QPointF& point)
+{
+    // Points handed in by setSamples replaced the own store: start a fresh one.
+    if (data() != d_data->points) {
+        d_data->points = new MarkerPoints;
+        setData(d_data->points);
     }
-    setSamples(points);
+    d_data->points->append(point);
+}
+
+void MarkerCurve::clearPoints()
+{
+    if (data() != d_data->points) {
+        d_data->points = new MarkerPoints;
+        setData(d_data->points);
+    }
+    d_data->points->clear();
+    itemChanged();
 }
 
 void MarkerCurve::updateSymbol()
@@ -161,37 +214,70 @@ void MarkerCurve::updateSymbol()
     setSymbol(symbol);
 }
 
-QPolygonF MarkerCurve::thinned(const QPolygonF& points, bool thinning)
+QVector<int> MarkerCurve::shownIndices(const QwtSeriesData<QPointF>& points, const QwtScaleMap& xMap,
+                                       const QwtScaleMap& yMap, int from, int to, double spacing)
 {
-    if (!thinning || points.isEmpty())
-        return points;
-    QPolygonF kept;
-    kept.reserve(points.size());
-    kept.append(points.first());
-    for (int i = 1; i < points.size(); ++i) {
-        if (points[i].x() > kept.last().x() + 20.0)
-            kept.append(points[i]);
+    QVector<int> shown;
+    const int n = int(points.size());
+    from = qMax(from, 0);
+    to = qMin(to, n - 1);
+    if (from > to)
+        return shown;
+    const bool logY = isLogMap(yMap);
+    const double xl = std::min(xMap.s1(), xMap.s2());
+    const double xh = std::max(xMap.s1(), xMap.s2());
+    const bool leftToRight = xMap.p2() >= xMap.p1();
+    // First point at or after time t, searched in [lo, to].
+    auto firstAtOrAfter = [&](int lo, double t) {
+        int hi = to + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (points.sample(size_t(mid)).x() < t)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    spacing = qMax(spacing, 1.0);
+    int i = firstAtOrAfter(from, xl);
+    while (i <= to) {
+        const QPointF p = points.sample(size_t(i));
+        if (p.x() > xh)
+            break;
+        const bool drawable = std::isfinite(p.y()) && (!logY || p.y() > 0.0);
+        if (!drawable) {
+            ++i;
+            continue;
+        }
+        shown.append(i);
+        // Next candidate: the first point past the pixel `spacing` further on.
+        const double px = xMap.transform(p.x()) + (leftToRight ? spacing : -spacing);
+        const double t = xMap.invTransform(px);
+        const int next = firstAtOrAfter(i + 1, qMax(t, p.x()));
+        i = qMax(next, i + 1);
     }
-    return kept;
+    return shown;
 }
 
 void MarkerCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
                               const QwtScaleMap& yMap, const QRectF& canvasRect, int from,
                               int to) const
 {
-    QwtPointMapper mapper;
-    mapper.setFlag(QwtPointMapper::RoundPoints,
-                   QwtPainter::roundingAlignment() && QwtPainter::isAligning(painter));
-    mapper.setFlag(QwtPointMapper::WeedOutPoints, testPaintAttribute(QwtPlotCurve::FilterPoints));
-    mapper.setBoundingRect(canvasRect);
-
-    const int chunkSize = 200;
-    for (int i = from; i <= to; i += chunkSize) {
-        const int n = qMin(chunkSize, to - i + 1);
-        const QPolygonF points = mapper.toPointsF(xMap, yMap, data(), i, i + n - 1);
-        if (points.isEmpty())
-            continue;
-        const QPolygonF shown = thinned(points, d_data->symbolThinning == 1);
-        symbol.drawSymbols(painter, shown);
+    const double spacing = d_data->symbolThinning == 1 ? thinnedSpacing : 1.0;
+    const QVector<int> shown = shownIndices(*data(), xMap, yMap, from, to, spacing);
+    const bool round = QwtPainter::roundingAlignment() && QwtPainter::isAligning(painter);
+    QPolygonF canvasPoints;
+    canvasPoints.reserve(shown.size());
+    const QRectF bounds = canvasRect.adjusted(-20, -20, 20, 20);
+    for (int i : shown) {
+        const QPointF s = sample(i);
+        QPointF p(xMap.transform(s.x()), yMap.transform(s.y()));
+        if (round)
+            p = QPointF(qRound(p.x()), qRound(p.y()));
+        if (bounds.contains(p))
+            canvasPoints.append(p);
     }
+    if (!canvasPoints.isEmpty())
+        symbol.drawSymbols(painter, canvasPoints);
 }

@@ -42,6 +42,9 @@ public:
 
     int rtti() const override;
 
+    // Symbols of a thinning marker curve stand at least this far apart (pixels).
+    static constexpr double thinnedSpacing = 20.0;
+
     void setMarkerType(int type);
     int getMarkerType() const;
     void setColor(const QColor& color);
@@ -50,11 +53,20 @@ public:
     PlotCurve* getParentCurve() const;
     void setSymbolThinning(int mode);
     int getSymbolThinning() const;
+    // Shifts every point along the time axis, in place.
     void setTimeOffset(double dx);
     void updateSymbol();
 
-    // Canvas points the symbols are drawn at (after thinning); used by drawSymbols.
-    static QPolygonF thinned(const QPolygonF& points, bool thinning);
+    // The curve keeps its points in one store of its own and grows it in place: adding a
+    // point never copies the ones before it.
+    void appendPoint(const QPointF& point);
+    void clearPoints();
+
+    // Indices of the points to draw: the visible points (times ascending) at least `spacing`
+    // pixels apart along the time axis, only those the pressure axis can show. Jumps over the
+    // points in between, so the cost follows the symbols drawn, not the points stored.
+    static QVector<int> shownIndices(const QwtSeriesData<QPointF>& points, const QwtScaleMap& xMap,
+                                     const QwtScaleMap& yMap, int from, int to, double spacing);
 
 protected:
     void drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,

@@ -471,21 +471,8 @@ PlotSettings Plot::getPlotSettings() const
     return s;
 }
 
-void Plot::setAxisScaleMarked(int axisId, double min, double max, double step)
-{
-    axesChanged = true;
-    QwtPlot::setAxisScale(axisId, min, max, step);
-}
-
-void Plot::setAxisAutoScaleMarked(int axisId, bool on)
-{
-    axesChanged = true;
-    QwtPlot::setAxisAutoScale(axisId, on);
-}
-
 void Plot::doReplot()
 {
-    axesChanged = false;
     QwtPlot::replot();
     Q_EMIT plotReploted();
 }
@@ -502,7 +489,6 @@ void Plot::setLogarithmicAxisY(bool on)
         setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine(10));
         setAxisScaleDraw(QwtPlot::yLeft, new QwtScaleDraw);
     }
-    axesChanged = true;
     setAxisMaxMajor(QwtPlot::yLeft, 10);
     setAxisMaxMinor(QwtPlot::yLeft, 10);
     doReplot();
@@ -585,7 +571,7 @@ void Plot::doScaleAllAxis()
     if (storedData) {
         autoScaleAllAxis();
     } else {
-        setAxisAutoScaleMarked(QwtPlot::xBottom, true);
+        setAxisAutoScale(QwtPlot::xBottom, true);
         doScaleYAxis();
         resetMagnifierScrolling();
     }
@@ -603,7 +589,7 @@ void Plot::doScaleYAxis()
 
     const QwtPlotItemList items = itemList(QwtPlotItem::Rtti_PlotCurve);
     if (items.isEmpty()) {
-        setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+        setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
         doReplot();
         return;
     }
@@ -643,10 +629,10 @@ void Plot::doScaleYAxis()
                 lower = range.first * f;
         }
         if (set)
-            setAxisScaleMarked(QwtPlot::yLeft, lower, upper, 0);
+            setAxisScale(QwtPlot::yLeft, lower, upper, 0);
     } else {
         // Curves without data yet: the configured default range of the mode.
-        setAxisScaleMarked(QwtPlot::yLeft, range.first * f, range.second * f, 0);
+        setAxisScale(QwtPlot::yLeft, range.first * f, range.second * f, 0);
     }
     doReplot();
 }
@@ -654,8 +640,8 @@ void Plot::doScaleYAxis()
 void Plot::autoScaleAllAxis()
 {
     decadeAutoscale = false;
-    setAxisAutoScaleMarked(QwtPlot::xBottom, true);
-    setAxisAutoScaleMarked(QwtPlot::yLeft, true);
+    setAxisAutoScale(QwtPlot::xBottom, true);
+    setAxisAutoScale(QwtPlot::yLeft, true);
     resetMagnifierScrolling();
     doReplot();
 }
@@ -669,8 +655,7 @@ void Plot::expandAxisYMin(double newMin)
 {
     if (!decadeAutoscale)
         return;
-    const double lower = getAxisYMin();
-    const double upper = getAxisYMax();
+    const auto [lower, upper] = axisYRange();
     if (logarithmicAxisY) {
         // No decade reaches a value at or below 0: stepping down for it would run the
         // axis down one decade per update without end.
@@ -682,10 +667,10 @@ void Plot::expandAxisYMin(double newMin)
         int exponent = text.mid(e + 1).toInt();
         if (mantissa <= 1.0)
             exponent -= 1;
-        setAxisScaleMarked(QwtPlot::yLeft, std::pow(10.0, exponent), upper, 0);
+        setAxisScale(QwtPlot::yLeft, std::pow(10.0, exponent), upper, 0);
     } else {
         const double lo = qMin(lower, newMin);
-        setAxisScaleMarked(QwtPlot::yLeft, qMin(lo, upper), qMax(lo, upper), 0);
+        setAxisScale(QwtPlot::yLeft, qMin(lo, upper), qMax(lo, upper), 0);
     }
 }
 
@@ -693,52 +678,34 @@ void Plot::expandAxisYMax(double newMax)
 {
     if (!decadeAutoscale)
         return;
-    const double lower = getAxisYMin();
-    const double upper = getAxisYMax();
+    const auto [lower, upper] = axisYRange();
     if (logarithmicAxisY) {
         const QString text = QString::number(upper, 'E', 3);
         const int exponent = text.mid(text.indexOf(QLatin1Char('E')) + 1).toInt();
-        setAxisScaleMarked(QwtPlot::yLeft, lower, std::pow(10.0, exponent + 1), 0);
+        setAxisScale(QwtPlot::yLeft, lower, std::pow(10.0, exponent + 1), 0);
     } else {
         const double hi = qMax(upper, newMax);
-        setAxisScaleMarked(QwtPlot::yLeft, qMin(lower, hi), qMax(lower, hi), 0);
+        setAxisScale(QwtPlot::yLeft, qMin(lower, hi), qMax(lower, hi), 0);
     }
 }
 
-// A range set since the last replot is only applied to the scale division by
-// updateAxes; read the bounds as they stand now.
-void Plot::updateAxes()
+// A range set since the last replot reaches the scale division only at updateAxes: bring
+// the library's axes up to date before reading (cheap; the curves' bounds are kept).
+QPair<double, double> Plot::axisYRange() const
 {
-    axesChanged = false;
-    QwtPlot::updateAxes();
-}
-
-void Plot::updateAxesIfChanged() const
-{
-    if (axesChanged)
-        const_cast<Plot*>(this)->updateAxes();
+    const_cast<Plot*>(this)->updateAxes();
+    const QwtScaleDiv& div = axisScaleDiv(QwtPlot::yLeft);
+    return {div.lowerBound(), div.upperBound()};
 }
 
 double Plot::getAxisYMin() const
 {
-    updateAxesIfChanged();
-    return axisScaleDiv(QwtPlot::yLeft).lowerBound();
+    return axisYRange().first;
 }
 
 double Plot::getAxisYMax() const
 {
-    updateAxesIfChanged();
-    return axisScaleDiv(QwtPlot::yLeft).upperBound();
-}
-
-void Plot::setAxisAutoScale(int axisId, bool on)
-{
-    setAxisAutoScaleMarked(axisId, on);
-}
-
-void Plot::setAxisScale(int axisId, double min, double max, double step)
-{
-    setAxisScaleMarked(axisId, min, max, step);
+    return axisYRange().second;
 }
 
 // ---------------------------------------------------------------- tools
@@ -883,9 +850,9 @@ bool Plot::showAxisDialog()
         return yChanged || xChanged;
 
     if (yChanged)
-        setAxisScaleMarked(QwtPlot::yLeft, y1, y2, 0);
+        setAxisScale(QwtPlot::yLeft, y1, y2, 0);
     if (xChanged)
-        setAxisScaleMarked(QwtPlot::xBottom, x1, x2, 0);
+        setAxisScale(QwtPlot::xBottom, x1, x2, 0);
     if (yChanged || xChanged)
         QwtPlot::replot();
     return yChanged || xChanged;

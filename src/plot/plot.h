@@ -96,12 +96,11 @@ public:
     void autoScaleAllAxis();
     void expandAxisYMin(double newMin);
     void expandAxisYMax(double newMax);
+    // The pressure axis range as it stands now, read from the library's own axis state
+    // (also a range set through a QwtPlot pointer since the last replot).
     double getAxisYMin() const;
     double getAxisYMax() const;
-    void setAxisAutoScale(int axisId, bool on = true);
-    void setAxisScale(int axisId, double min, double max, double step = 0);
-    // Qwt's own axis update also clears the pending-change mark.
-    void updateAxes();
+    QPair<double, double> axisYRange() const;
     bool isDecadeAutoscaleEnabled() const { return decadeAutoscale; }
 
     // Measurement curves on this plot (marker curves excluded).
@@ -162,11 +161,6 @@ public Q_SLOTS:
 private:
     void createTools();
     void resetMagnifierScrolling();
-    // Range changes reach the scale division only at updateAxes; reads catch up first.
-    void setAxisScaleMarked(int axisId, double min, double max, double step);
-    void setAxisAutoScaleMarked(int axisId, bool on);
-    void updateAxesIfChanged() const;
-    mutable bool axesChanged = true;
 
     PlotSettings* settings = nullptr;
     QwtPlotGrid* gridX = nullptr;

@@ -66,6 +66,9 @@ public:
     QRectF leakageRateRect = QRectF(0, 0, 0, 0);
     double recipientVolume = 0;
     bool timeAutoscaleDone = false;
+    // Series range (display unit) the pressure axis was last fitted to.
+    double fittedLow = std::numeric_limits<double>::infinity();
+    double fittedHigh = -std::numeric_limits<double>::infinity();
     // Smallest reading above 0 scanned so far (base unit), for autoscaling a log axis.
     double minPositive = std::numeric_limits<double>::infinity();
     // Error-1 replies that came before the first sample: no sample to hang them on.
@@ -196,14 +199,8 @@ void PlotCurve::clearPrivateData()
     d_data->leakageRateRect = rect;
     d_data->recipientVolume = qMax(volume, 0.0);
 
-    underrangePoints.clear();
-    overrangePoints.clear();
-    error1Points.clear();
-    sedisPoints.clear();
-    markerUnderrange->setSamples(underrangePoints);
-    markerOverrange->setSamples(overrangePoints);
-    markerError1->setSamples(error1Points);
-    markerSEDIS->setSamples(sedisPoints);
+    for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
+        marker->clearPoints();
     valueSummary.clear();
 }
 
@@ -238,7 +235,7 @@ void PlotCurve::newCurveData()
 
     // A view store is brought up to date in place: no allocation per sample.
     const bool reduce = SeriesData::reductionApplies(d_data->dataReduction, d_data->reductionFactor, n);
-    auto* current = dynamic_cast<SeriesData*>(data());
+    SeriesData* current = drawsFromOwnStore() ? const_cast<SeriesData*>(ownStore) : nullptr;
     const bool reuse = !reduce && current && current->isView();
     SeriesData* store = reuse ? current : new SeriesData;
     store->setFactor(d_data->unitFactor);
@@ -268,10 +265,12 @@ void PlotCurve::newCurveData()
         d_data->reducedSegmentStops.clear();
     }
 
-    if (reuse)
+    if (reuse) {
         itemChanged();
-    else
+    } else {
         setData(store);
+        ownStore = store;
+    }
 
     if (n == 1)
         p->doScaleYAxis();
@@ -284,11 +283,22 @@ void PlotCurve::newCurveData()
     const double f = Plot::pressureUnitFactor();
     const double low = m->minimum * f;
     const double high = m->maximum * f;
-    if (n > 0) {
-        if (p->getAxisYMin() > low)
+    // Bringing the axes up to date for a read costs far more than a sample: only a reading
+    // beyond the range already fitted can need a wider decade.
+    PrivateData* d = d_data;
+    if (n > 0 && p->isDecadeAutoscaleEnabled() && (low < d->fittedLow || high > d->fittedHigh)) {
+        // The axis widens by a decade per update until it holds the range.
+        const QPair<double, double> range = p->axisYRange();
+        const bool holdsLow = !(range.first > low) || (p->isLogarithmicAxisY() && !(low > 0.0));
+        const bool holdsHigh = !(high > range.second);
+        if (!holdsLow)
             p->expandAxisYMin(low);
-        if (high > p->getAxisYMax())
+        if (!holdsHigh)
             p->expandAxisYMax(high);
+        if (holdsLow && holdsHigh) {
+            d->fittedLow = low;
+            d->fittedHigh = high;
+        }
     }
 }
 
@@ -306,15 +316,15 @@ void PlotCurve::scanNewSamples()
     updateSymbolInterval();
 
     // A status run opens at its first sample and its interval stretches to each further one.
-    auto extendRun = [](bool& in, QList<QwtInterval>& intervals, bool& has,
-                        QVector<QPointF>& points, double t, double v) {
+    auto extendRun = [](bool& in, QList<QwtInterval>& intervals, bool& has, MarkerCurve* marker,
+                        double t, double v) {
         if (!in) {
             in = true;
             intervals.append(QwtInterval(t, t, QwtInterval::IncludeBorders));
         }
         has = true;
         intervals.last().setMaxValue(t);
-        points.append(QPointF(t, v));
+        marker->appendPoint(QPointF(t, v));
     };
 
     for (int i = d->nextIndex; i < n; ++i) {
@@ -322,15 +332,15 @@ void PlotCurve::scanNewSamples()
             d->minPositive = V[i];
         const int flag = F[i];
         if (flag & 2) {
-            extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, underrangePoints,
+            extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, markerUnderrange,
                       T[i], V[i] * uf);
         } else if (flag & 4) {
-            extendRun(d->inOverrange, d->overrangeIntervals, d->hasOverrange, overrangePoints,
+            extendRun(d->inOverrange, d->overrangeIntervals, d->hasOverrange, markerOverrange,
                       T[i], V[i] * uf);
         } else if (flag & 16) {
             if (!d->inSEDIS)
                 d->sedisStartTime = T[i];
-            extendRun(d->inSEDIS, d->sedisIntervals, d->hasSEDIS, sedisPoints, T[i], V[i] * uf);
+            extendRun(d->inSEDIS, d->sedisIntervals, d->hasSEDIS, markerSEDIS, T[i], V[i] * uf);
         } else {
             d->inUnderrange = false;
             d->inOverrange = false;
@@ -386,11 +396,6 @@ void PlotCurve::scanNewSamples()
         }
         d->errorIndex += 1;
     }
-
-    markerUnderrange->setSamples(underrangePoints);
-    markerOverrange->setSamples(overrangePoints);
-    markerSEDIS->setSamples(sedisPoints);
-    markerError1->setSamples(error1Points);
 }
 
 void PlotCurve::gapStep(int k)
@@ -403,7 +408,7 @@ void PlotCurve::gapStep(int k)
         d->error1Starts.append(k);
         d->error1StartTime = m->times[k];
         d->inError1 = true;
-        error1Points.append(QPointF(m->times[k], m->values[k] * d->unitFactor));
+        markerError1->appendPoint(QPointF(m->times[k], m->values[k] * d->unitFactor));
     }
     if (d->inSegment) {
         d->segmentStops.append(k);
@@ -609,14 +614,8 @@ int PlotCurve::getDataReductionFactor() const { return d_data->reductionFactor; 
 void PlotCurve::setTimeOffset(double dx)
 {
     d_data->timeOffset += dx;
-    if (d_data->hasOverrange)
-        markerOverrange->setTimeOffset(dx);
-    if (d_data->hasUnderrange)
-        markerUnderrange->setTimeOffset(dx);
-    if (d_data->hasError1)
-        markerError1->setTimeOffset(dx);
-    if (d_data->hasSEDIS)
-        markerSEDIS->setTimeOffset(dx);
+    for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
+        marker->setTimeOffset(dx);
     if (d_data->pLeackageRateShapeItem) {
         QRectF r = d_data->leakageRateRect.normalized();
         r.moveLeft(r.left() + dx);
@@ -625,6 +624,18 @@ void PlotCurve::setTimeOffset(double dx)
 }
 
 double PlotCurve::getTimeOffset() const { return d_data->timeOffset; }
+
+void PlotCurve::setDragOffset(double dx)
+{
+    dragOffset = dx;
+}
+
+double PlotCurve::getDragOffset() const { return dragOffset; }
+
+bool PlotCurve::drawsFromOwnStore() const
+{
+    return ownStore && data() == ownStore;
+}
 
 // ---------------------------------------------------------------- leakage-rate marking
 
@@ -776,168 +787,105 @@ bool isLogMap(const QwtScaleMap& map)
 }
 }
 
-bool PlotCurve::isDrawablePoint(const QPointF& p, const QwtScaleMap& xMap, const QwtScaleMap& yMap)
+void PlotCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                           const QRectF& canvasRect, int from, int to) const
 {
-    return CurveDecimator::isDrawable(p.x(), isLogMap(xMap))
-           && CurveDecimator::isDrawable(p.y(), isLogMap(yMap));
+    if (dragOffset == 0.0) {
+        QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, from, to);
+        return;
+    }
+    // A time map moved the other way shows every point dragOffset later.
+    QwtScaleMap shifted = xMap;
+    shifted.setScaleInterval(xMap.s1() - dragOffset, xMap.s2() - dragOffset);
+    QwtPlotCurve::drawSeries(painter, shifted, yMap, canvasRect, from, to);
 }
 
-QVector<QPair<int, int>> PlotCurve::drawableRuns(const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                                                 int from, int to) const
+CurvePoints PlotCurve::pointsForDrawing(QVector<double>& x, QVector<double>& y) const
 {
-    const int last = qMin(to, int(dataSize()) - 1);
-    return CurveDecimator::runsWhere(qMax(from, 0), last, [&](int i) {
-        return isDrawablePoint(sample(i), xMap, yMap);
-    });
-}
-
-void PlotCurve::drawSticksOfRuns(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                                 const QRectF& canvasRect, int from, int to) const
-{
-    const QVector<QPair<int, int>> runs = drawableRuns(xMap, yMap, from, to);
-    const bool vertical = orientation() == Qt::Vertical;
-    const QwtScaleMap& baseMap = vertical ? yMap : xMap;
-    if (CurveDecimator::isDrawable(baseline(), isLogMap(baseMap))) {
-        for (const auto& run : runs)
-            QwtPlotCurve::drawSticks(painter, xMap, yMap, canvasRect, run.first, run.second);
-        return;
+    CurvePoints points;
+    if (drawsFromOwnStore()) {
+        points.xs = ownStore->xValues();
+        points.ys = ownStore->yValues();
+        points.factor = ownStore->getFactor();
+        points.summary = ownStore->isView() ? &valueSummary : nullptr;
+        return points;
     }
-    // A baseline at or below 0 lies below every value of a logarithmic axis: the sticks
-    // rise from the low end of the scale instead.
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    const bool align = QwtPainter::roundingAlignment(painter);
-    double base = baseMap.transform(std::min(baseMap.s1(), baseMap.s2()));
-    if (align)
-        base = qRound(base);
-    for (const auto& run : runs) {
-        for (int i = run.first; i <= run.second; ++i) {
-            const QPointF s = sample(i);
-            double xi = xMap.transform(s.x());
-            double yi = yMap.transform(s.y());
-            if (align) {
-                xi = qRound(xi);
-                yi = qRound(yi);
-            }
-            if (vertical)
-                QwtPainter::drawLine(painter, xi, base, xi, yi);
-            else
-                QwtPainter::drawLine(painter, base, yi, xi, yi);
-        }
+    // Points set from outside: copied once per redraw, already in the display unit.
+    const int n = int(dataSize());
+    x.resize(n);
+    y.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = sample(i);
+        x[i] = p.x();
+        y[i] = p.y();
     }
-    painter->restore();
-}
-
-void PlotCurve::drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap,
-                           const QwtScaleMap& yMap, const QRectF& canvasRect, int a, int b) const
-{
-    if (a > b)
-        return;
-    const auto* store = dynamic_cast<const SeriesData*>(data());
-    const bool logY = isLogMap(yMap);
-    const double* xs = store ? store->xValues() : nullptr;
-    const double* ys = store ? store->yValues() : nullptr;
-    if (!xs || !ys) {
-        // Another kind of store (a curve being moved): the library draws the runs the
-        // axes can show.
-        for (const auto& run : drawableRuns(xMap, yMap, a, b)) {
-            if (style == QwtPlotCurve::Steps)
-                QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, run.first, run.second);
-            else
-                QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, run.first, run.second);
-        }
-        return;
-    }
-    const double factor = store->getFactor();
-
-    if (style == QwtPlotCurve::Steps) {
-        for (const auto& run : CurveDecimator::drawableRuns(ys, a, b, logY && factor > 0))
-            QwtPlotCurve::drawSteps(painter, xMap, yMap, canvasRect, run.first, run.second);
-        return;
-    }
-
-    QVector<QPolygonF> lines;
-    const ValueSummary* summary = store->isView() ? &valueSummary : nullptr;
-    const bool round = QwtPainter::roundingAlignment(painter);
-    CurveDecimator::decimate(xs, ys, factor, a, b, xMap, yMap, logY, summary, lines, round);
-
-    painter->setPen(pen());
-    painter->setBrush(Qt::NoBrush);
-    const QRectF clipRect = canvasRect.adjusted(-pen().widthF() - 1, -pen().widthF() - 1,
-                                                pen().widthF() + 1, pen().widthF() + 1);
-    for (const QPolygonF& line : lines) {
-        if (line.size() < 2)
-            continue;
-        const QPolygonF clipped = QwtClipper::clipPolygonF(clipRect, line, false);
-        if (clipped.size() < 2)
-            continue;
-        if (round)
-            QwtPainter::drawPolyline(painter, clipped.toPolygon());
-        else
-            QwtPainter::drawPolyline(painter, clipped);
-    }
+    points.xs = x.constData();
+    points.ys = y.constData();
+    return points;
 }
 
 void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
                           const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
 {
-    if (style == QwtPlotCurve::Sticks) {
-        drawSticksOfRuns(painter, xMap, yMap, canvasRect, from, to);
+    const CurveStylePainter* stylePainter = CurveStylePainter::forStyle(style);
+    if (!stylePainter)
+        return;
+    QVector<double> copyX, copyY;
+    const CurvePoints points = pointsForDrawing(copyX, copyY);
+    if (!points.xs || !points.ys)
+        return;
+    to = qMin(to, int(dataSize()) - 1);
+    from = qMax(from, 0);
+    if (from > to)
+        return;
+
+    CurvePaintSetup setup;
+    setup.painter = painter;
+    setup.xMap = &xMap;
+    setup.yMap = &yMap;
+    setup.canvasRect = canvasRect;
+    setup.pen = pen();
+    setup.baseline = baseline();
+    setup.vertical = orientation() == Qt::Vertical;
+    setup.stepsInverted = testCurveAttribute(QwtPlotCurve::Inverted);
+
+    if (!stylePainter->breaksAtGaps()) {
+        stylePainter->paint(setup, points, from, to);
         return;
     }
-    if (style == QwtPlotCurve::Dots) {
-        for (const auto& run : drawableRuns(xMap, yMap, from, to))
-            QwtPlotCurve::drawDots(painter, xMap, yMap, canvasRect, run.first, run.second);
-        return;
-    }
-    if (style != QwtPlotCurve::Lines && style != QwtPlotCurve::Steps)
-        return;
 
     const bool reduced = d_data->dataReduction && d_data->reductionFactor != 1;
     const QList<int>& starts = reduced ? d_data->reducedSegmentStarts : d_data->segmentStarts;
     const QList<int>& stops = reduced ? d_data->reducedSegmentStops : d_data->segmentStops;
-
     if (!(starts.size() > stops.size() || d_data->hasError1))
         return;
 
-    for (int k = 0; k + 1 < starts.size(); ++k) {
-        if (k >= stops.size())
-            break;
-        drawPieces(painter, style, xMap, yMap, canvasRect, qMax(from, starts[k]), qMin(to, stops[k]));
-    }
+    auto piece = [&](int a, int b) {
+        if (a <= b)
+            stylePainter->paint(setup, points, a, b);
+    };
+    for (int k = 0; k + 1 < starts.size() && k < stops.size(); ++k)
+        piece(qMax(from, starts[k]), qMin(to, stops[k]));
     const int lastStart = starts.isEmpty() ? 0 : starts.last();
-    drawPieces(painter, style, xMap, yMap, canvasRect, qMax(from, lastStart), to);
+    piece(qMax(from, lastStart), to);
 }
 
 void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
                             const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
 {
-    const auto* store = dynamic_cast<const SeriesData*>(data());
-    const double* xs = store ? store->xValues() : nullptr;
-    const double* ys = store ? store->yValues() : nullptr;
-    if (from < 0 || to < from)
+    Q_UNUSED(canvasRect)
+    QVector<double> copyX, copyY;
+    const CurvePoints points = pointsForDrawing(copyX, copyY);
+    const double* xs = points.xs;
+    const double* ys = points.ys;
+    to = qMin(to, int(dataSize()) - 1);
+    if (from < 0 || to < from || !xs || !ys)
         return;
-    if (!xs || !ys) {
-        if (currentSymbolInterval <= 1) {
-            for (const auto& run : drawableRuns(xMap, yMap, from, to))
-                QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, run.first,
-                                          run.second);
-            return;
-        }
-        for (int i = from; i <= to; i += currentSymbolInterval) {
-            const QPointF s = sample(i);
-            if (!isDrawablePoint(s, xMap, yMap))
-                continue;
-            const QPointF p(int(xMap.transform(s.x())), int(yMap.transform(s.y())));
-            symbol.drawSymbols(painter, &p, 1);
-        }
-        return;
-    }
 
     // Only the visible index range, never a reading the axis cannot show, and one
     // symbol per pixel: a long series with symbols still draws quickly.
     const bool logY = isLogMap(yMap);
-    const double factor = store->getFactor();
+    const double factor = points.factor;
     const double xl = std::min(xMap.s1(), xMap.s2());
     const double xh = std::max(xMap.s1(), xMap.s2());
     int lo = int(std::lower_bound(xs + from, xs + to + 1, xl) - xs);
@@ -947,7 +895,7 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
     lo = from + ((qMax(lo, from) - from) / step) * step;
     hi = qMin(hi, to);
 
-    QPolygonF points;
+    QPolygonF canvasPoints;
     QPoint last(INT_MIN, INT_MIN);
     for (int i = lo; i <= hi; i += step) {
         const double y = ys[i] * factor;
@@ -957,8 +905,8 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
         if (p == last)
             continue;
         last = p;
-        points.append(p);
+        canvasPoints.append(p);
     }
-    if (!points.isEmpty())
-        symbol.drawSymbols(painter, points);
+    if (!canvasPoints.isEmpty())
+        symbol.drawSymbols(painter, canvasPoints);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curvedecimator.h"
+#include "curvepainters.h"
 
 #include <QColor>
 #include <QList>
@@ -69,8 +70,15 @@ public:
     bool isDataReductionEnabled() const;
     void setDataReductionFactor(int factor);
     int getDataReductionFactor() const;
+    // Moves the curve, its status markers and its leakage-rate marking along the time axis
+    // by dx (the series' own times are shifted by whoever moves it).
     void setTimeOffset(double dx);
     double getTimeOffset() const;
+    // Shows the curve shifted by dx while it is being dragged, without touching its store.
+    void setDragOffset(double dx);
+    double getDragOffset() const;
+    // True while the curve draws from its own store (a view of the series or its reduced copy).
+    bool drawsFromOwnStore() const;
 
     void setLeakageRate(const QRectF& rect, double volume);
     bool hasLeakageRate() const;
@@ -110,6 +118,8 @@ public Q_SLOTS:
     void newCurveData();
 
 protected:
+    void drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                    const QRectF& canvasRect, int from, int to) const override;
     void drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                    const QRectF& canvasRect, int from, int to) const override;
     void drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,
@@ -122,15 +132,8 @@ private:
     void scanNewSamples();
     void gapStep(int k);
     void stopSEDISInterval(int k);
-    // Index runs inside [from, to] whose points the axes can show (finite, above 0 on a
-    // logarithmic axis): nothing else is handed to the library's drawing.
-    QVector<QPair<int, int>> drawableRuns(const QwtScaleMap& xMap, const QwtScaleMap& yMap, int from,
-                                          int to) const;
-    static bool isDrawablePoint(const QPointF& p, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
-    void drawSticksOfRuns(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                          const QRectF& canvasRect, int from, int to) const;
-    void drawPieces(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                    const QRectF& canvasRect, int a, int b) const;
+    // The store's points as arrays; a store set from outside is copied into x and y.
+    CurvePoints pointsForDrawing(QVector<double>& x, QVector<double>& y) const;
     QString leakageRateTitle(const QRectF& rect, double volume) const;
     void updateLeakageRateTitle();
     Plot* ownPlot() const;
@@ -139,14 +142,14 @@ private:
     int symbolInterval = 1;
     int currentSymbolInterval = 1;
     bool symbolIntervalAutomatic = false;
+    // Each marker curve keeps the points of its status in its own store.
     MarkerCurve* markerUnderrange = nullptr;
-    QVector<QPointF> underrangePoints;
     MarkerCurve* markerOverrange = nullptr;
-    QVector<QPointF> overrangePoints;
     MarkerCurve* markerError1 = nullptr;
-    QVector<QPointF> error1Points;
     MarkerCurve* markerSEDIS = nullptr;
-    QVector<QPointF> sedisPoints;
+    // The store this curve set (owned by the library's curve); compared, never cast.
+    const SeriesData* ownStore = nullptr;
+    double dragOffset = 0.0;
     QPointer<LeakageRatePicker> leakageRatePicker;
     // Block summary of the series' values for fast redraws of long series.
     ValueSummary valueSummary;

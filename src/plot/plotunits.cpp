@@ -5,12 +5,6 @@
 
 namespace
 {
-std::function<double()>& pressureSource()
-{
-    static std::function<double()> source;
-    return source;
-}
-
 std::function<RateUnits()>& rateSource()
 {
     static std::function<RateUnits()> source;
@@ -22,8 +16,6 @@ namespace PlotUnits
 {
 double pressureFactor()
 {
-    if (pressureSource())
-        return pressureSource()();
     return Plot::pressureUnitFactor();
 }
 
@@ -50,11 +42,6 @@ double decadeOf(double value)
     bool ok = false;
     const double decade = (QStringLiteral("1") + text.mid(e)).toDouble(&ok);
     return ok ? decade : 1.0;
-}
-
-void setPressureFactorSource(std::function<double()> source)
-{
-    pressureSource() = std::move(source);
 }
 
 void setRateUnitsSource(std::function<RateUnits()> source)

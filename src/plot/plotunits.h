@@ -1,6 +1,7 @@
 #pragma once
-// Where the plot tools read the current display units: the settings manager when one exists,
-// otherwise mbar and its rate units. Tests replace the sources to run with fixed units.
+// Where the plot tools read the current display units: the plot's settings manager when one
+// exists (Plot::setSettingsManager, the one hook for the pressure unit), otherwise mbar and its
+// rate units. Tests replace the rate-unit source to run with fixed rate units.
 
 #include <QString>
 #include <functional>
@@ -15,12 +16,11 @@ struct RateUnits
 
 namespace PlotUnits
 {
-// Value in the display unit = value in mbar times this factor.
+// Value in the display unit = value in mbar times this factor (Plot::pressureUnitFactor).
 double pressureFactor();
 RateUnits rateUnits();
 
 // Pass an empty function to return to the settings manager.
-void setPressureFactorSource(std::function<double()> source);
 void setRateUnitsSource(std::function<RateUnits()> source);
 
 // The decade a value is shown in with two decimals: the exponent of its 'E' text

@@ -13,6 +13,8 @@
 #include <qwt_scale_map.h>
 #include <qwt_legend_data.h>
 #include <qwt_symbol.h>
+#include <qwt_point_data.h>
+#include <qwt_transform.h>
 
 class CurveTest : public QObject
 {
@@ -26,7 +28,11 @@ private Q_SLOTS:
     void statusRuns();
     void markerSymbols_data();
     void markerSymbols();
+    void markerThinning_data();
     void markerThinning();
+    void longFlaggedRunsDrawSeparateMarkers();
+    void flaggedAppendsDoNotCopyMarkers_data();
+    void flaggedAppendsDoNotCopyMarkers();
     void markersSkipUndrawableReadings();
     void markerColourKeepsSymbol();
     void colourAfterRebuild_data();
@@ -85,6 +91,18 @@ struct Rig
 };
 
 QList<int> L(std::initializer_list<int> l) { return QList<int>(l); }
+
+int countColour(const QImage& img, const QRect& area, const QColor& c)
+{
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixelColor(x, y) == c)
+                ++n;
+    return n;
+}
+
 }
 
 // Script: 'n' normal sample, 'e' error-1 reply; samples one second apart.
@@ -247,15 +265,120 @@ void CurveTest::markerSymbols()
     QVERIFY(!m->testItemAttribute(QwtPlotItem::Legend));
 }
 
+void CurveTest::markerThinning_data()
+{
+    QTest::addColumn<int>("count");       // points, evenly over 0..1000 s
+    QTest::addColumn<double>("visibleFrom");
+    QTest::addColumn<double>("visibleTo");
+    QTest::addColumn<double>("spacing");  // pixels between symbols
+    QTest::addColumn<int>("maxShown");
+    QTest::newRow("thinned, whole range") << 300000 << 0.0 << 1000.0 << 20.0 << 41;
+    QTest::newRow("one per pixel") << 300000 << 0.0 << 1000.0 << 1.0 << 801;
+    QTest::newRow("zoomed in") << 300000 << 400.0 << 410.0 << 20.0 << 41;
+    QTest::newRow("sparse points all kept") << 11 << 0.0 << 1000.0 << 20.0 << 11;
+}
+
+// Symbols are spread over the visible range in pixels, not per block of points: the first
+// visible point is drawn, then only points at least `spacing` pixels on.
 void CurveTest::markerThinning()
 {
-    QPolygonF points;
-    for (int x = 0; x < 200; x += 2)
-        points << QPointF(x, 10);
-    const QPolygonF thin = MarkerCurve::thinned(points, true);
-    QCOMPARE(thin.size(), 10);  // 0, 22, 44, ...
-    QCOMPARE(thin[1].x(), 22.0);
-    QCOMPARE(MarkerCurve::thinned(points, false).size(), points.size());
+    QFETCH(int, count);
+    QFETCH(double, visibleFrom);
+    QFETCH(double, visibleTo);
+    QFETCH(double, spacing);
+    QFETCH(int, maxShown);
+    QVector<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points << QPointF(1000.0 * i / (count - 1), 1e-3);
+    QwtPointSeriesData data(points);
+    QwtScaleMap xm;
+    xm.setScaleInterval(visibleFrom, visibleTo);
+    xm.setPaintInterval(0, 800);
+    QwtScaleMap ym;
+    ym.setTransformation(new QwtLogTransform);
+    ym.setScaleInterval(1e-6, 1);
+    ym.setPaintInterval(500, 0);
+
+    const QVector<int> shown = MarkerCurve::shownIndices(data, xm, ym, 0, count - 1, spacing);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.size() <= maxShown, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.size() >= maxShown - 2);
+    QVERIFY(points[shown.first()].x() >= visibleFrom);
+    QVERIFY(shown.first() == 0 || points[shown.first() - 1].x() < visibleFrom);
+    for (int k = 1; k < shown.size(); ++k) {
+        const double gap = xm.transform(points[shown[k]].x()) - xm.transform(points[shown[k - 1]].x());
+        QVERIFY2(gap >= spacing - 1e-9, qPrintable(QString::number(gap)));
+        QVERIFY(points[shown[k]].x() <= visibleTo);
+    }
+}
+
+// Hours under range must not turn the arrows into a solid bar or pairs of arrows: along the
+// arrow shafts the marks stand apart by the thinning distance.
+void CurveTest::longFlaggedRunsDrawSeparateMarkers()
+{
+    Rig rig;
+    rig.plot.resize(800, 500);
+    rig.plot.setLegendVisible(false);
+    rig.curve.setColor(QColor(0, 150, 0));
+    rig.curve.setStyle(QwtPlotCurve::NoCurve);
+    const int n = 60000;
+    for (int i = 0; i < n; ++i)
+        rig.channel.add(1.0 + 18.0 * i / n, 1e-3, 2, false);
+    rig.curve.newCurveData();
+    const QImage img = rig.render();
+    const QwtScaleMap xm = rig.plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap ym = rig.plot.canvasMap(QwtPlot::yLeft);
+    const QColor green(0, 150, 0);
+    const int shaftRow = int(ym.transform(1e-3)) + 4;
+    QVector<int> runStarts;
+    bool inRun = false;
+    for (int x = 0; x < img.width(); ++x) {
+        const bool on = countColour(img, QRect(x, shaftRow, 1, 1), green) > 0;
+        if (on && !inRun)
+            runStarts << x;
+        inRun = on;
+    }
+    const int span = int(xm.transform(19.0) - xm.transform(1.0));
+    QVERIFY2(runStarts.size() >= span / 25, qPrintable(QString::number(runStarts.size())));
+    for (int k = 1; k < runStarts.size(); ++k)
+        QVERIFY2(runStarts[k] - runStarts[k - 1] >= MarkerCurve::thinnedSpacing - 1,
+                 qPrintable(QStringLiteral("marks at %1 and %2").arg(runStarts[k - 1]).arg(runStarts[k])));
+}
+
+void CurveTest::flaggedAppendsDoNotCopyMarkers_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<int>("type");
+    QTest::newRow("under range") << 2 << int(MarkerCurve::Underrange);
+    QTest::newRow("over range") << 4 << int(MarkerCurve::Overrange);
+    QTest::newRow("sensor disabled") << 16 << int(MarkerCurve::SEDIS);
+}
+
+// A marker store shared with another vector makes the next flagged sample copy every marker
+// point so far: the marker curve must hold the only reference and grow it in place.
+void CurveTest::flaggedAppendsDoNotCopyMarkers()
+{
+    QFETCH(int, flag);
+    QFETCH(int, type);
+    Rig rig;
+    MarkerCurve* marker = rig.curve.markerCurve(type);
+    const QwtSeriesData<QPointF>* store = marker->data();
+    // Growing in place moves the buffer only when the capacity runs out (a few dozen times);
+    // a copy per sample would move it on every one.
+    int moves = 0;
+    const QPointF* buffer = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        rig.channel.add(i, 1e-3, flag);
+        const auto* points = dynamic_cast<const QwtPointSeriesData*>(marker->data());
+        QVERIFY(points);
+        const QPointF* now = points->samples().constData();
+        moves += now != buffer ? 1 : 0;
+        buffer = now;
+    }
+    QVERIFY2(moves < 100, qPrintable(QString::number(moves)));
+    QCOMPARE(marker->data(), store);
+    QCOMPARE(int(marker->dataSize()), 5000);
+    QCOMPARE(marker->sample(4999), QPointF(4999, 1e-3));
 }
 
 void CurveTest::markerColourKeepsSymbol()
@@ -424,18 +547,6 @@ void CurveTest::trackerTime()
     QCOMPARE(CurveTracker::timeString(t), text);
 }
 
-namespace {
-int countColour(const QImage& img, const QRect& area, const QColor& c)
-{
-    int n = 0;
-    const QRect r = area.intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (img.pixelColor(x, y) == c)
-                ++n;
-    return n;
-}
-}
 
 // A live curve fed sample by sample, drawn offscreen: the line, its gap and its
 // markers appear where the values say.

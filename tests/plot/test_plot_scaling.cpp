@@ -6,6 +6,7 @@
 #include "plotsettings.h"
 #include "scaleengines.h"
 #include "plottestsupport.h"
+#include "plotunits.h"
 
 #include <QDialog>
 #include <QMouseEvent>
@@ -20,6 +21,8 @@ class ScalingTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void axisReadsThroughBasePointer();
+    void oneUnitHook();
     void init();
     void cleanup();
     void emptyPlotRange_data();
@@ -55,6 +58,36 @@ QPair<double, double> yRange(const Plot& p)
     return {p.getAxisYMin(), p.getAxisYMax()};
 }
 bool near(double a, double b) { return qAbs(a - b) <= 1e-9 * qMax(qAbs(a), qAbs(b)); }
+}
+
+// Dialogs hold the plot as a QwtPlot: a range set through it is what the plot reads next.
+void ScalingTest::axisReadsThroughBasePointer()
+{
+    Plot plot;
+    plot.setLogarithmicAxisY(false);
+    plot.doReplot();
+    QwtPlot* base = &plot;
+    base->setAxisScale(QwtPlot::yLeft, 2.0, 7.0);
+    QCOMPARE(plot.getAxisYMin(), 2.0);
+    QCOMPARE(plot.getAxisYMax(), 7.0);
+    base->setAxisScale(QwtPlot::yLeft, -3.0, 9.0);
+    QCOMPARE(plot.axisYRange(), qMakePair(-3.0, 9.0));
+    // a decade step reads the range the base pointer set
+    plot.setAxisScale(QwtPlot::yLeft, 1.0, 5.0);
+    plot.doReplot();
+    base->setAxisScale(QwtPlot::yLeft, 4.0, 6.0);
+    plot.expandAxisYMax(8.0);
+    QCOMPARE(plot.axisYRange(), qMakePair(4.0, 8.0));
+}
+
+// The display unit reaches the plot and its tools through one source.
+void ScalingTest::oneUnitHook()
+{
+    units->manager.setPressureUnit(QStringLiteral("Pa"));
+    QCOMPARE(Plot::pressureUnitFactor(), 100.0);
+    QCOMPARE(PlotUnits::pressureFactor(), 100.0);
+    units->manager.setPressureUnit(QStringLiteral("mbar"));
+    QCOMPARE(PlotUnits::pressureFactor(), 1.0);
 }
 
 void ScalingTest::emptyPlotRange_data()

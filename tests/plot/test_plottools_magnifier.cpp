@@ -77,8 +77,6 @@ class TestPlotToolsMagnifier : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { PlotUnits::setPressureFactorSource({}); }
-    void cleanup() { PlotUnits::setPressureFactorSource({}); }
 
     void decade_data();
     void decade();

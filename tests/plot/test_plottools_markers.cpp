@@ -1,6 +1,7 @@
 // User markers: placing by click, the label, removal, saving into the record and restoring.
 
 #include "plotmarker.h"
+#include "plottestsupport.h"
 #include "plottoolsfixture.h"
 #include "plotunits.h"
 
@@ -47,7 +48,6 @@ class TestPlotToolsMarkers : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { PlotUnits::setPressureFactorSource({}); }
 
     void placeByClick();
     void clicksThatPlaceNothing_data();
@@ -244,7 +244,9 @@ void TestPlotToolsMarkers::followsUnitChange()
     const lmwMarker before = m.marker->getMarkerData()[0];
 
     // a display unit 100 times the base: the marker keeps its mbar value, its line follows
-    PlotUnits::setPressureFactorSource([] { return 100.0; });
+    TestUnits units;
+    units.manager.setPressureUnit(QStringLiteral("Pa"));
+    QCOMPARE(PlotUnits::pressureFactor(), 100.0);
     m.f.plot.setAxisScale(QwtPlot::yLeft, 0.0, 20000.0);
     m.f.plot.doReplot();
 

@@ -2,6 +2,8 @@
 
 #include "curvemover.h"
 #include "curvepicker.h"
+#include "markercurve.h"
+#include "seriesdata.h"
 #include "plottoolsfixture.h"
 #include "userprompt.h"
 
@@ -23,6 +25,7 @@ class TestPlotToolsMover : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void dragMovesCurveAndSeries();
+    void moveKeepsFastStoreAndMarkers();
     void clickOnEmptyCanvasMovesNothing();
     void twoButtonsDoNotMove();
     void curveBeingMeasuredIsNotMoved();
@@ -90,6 +93,45 @@ void TestPlotToolsMover::dragMovesCurveAndSeries()
     QVERIFY(moved.last().first().toDouble() < 0.0);
     QCOMPARE(changed.count(), 2);
     QVERIFY(qFuzzyCompare(f.curve->getTimeOffset(), dx + moved.last().first().toDouble()));
+}
+
+// After a move the curve draws from its view of the series again (not a copy of the points),
+// and its status markers stay at the moved times through later updates.
+void TestPlotToolsMover::moveKeepsFastStoreAndMarkers()
+{
+    ToolPlot f("Gauge 1", ramp, 101, 200.0, 0.0, 200.0);
+    f.md.flags[20] = 2;
+    f.md.flags[60] = 4;
+    f.curve->clearPrivateData();
+    f.curve->newCurveData();
+    QCOMPARE(f.curve->markerCurve(0)->sample(0).x(), 20.0);
+    f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 200.0);
+    f.plot.setAxisScale(QwtPlot::yLeft, 0.0, 200.0);
+    f.plot.replot();
+    QVERIFY(f.curve->drawsFromOwnStore());
+
+    f.plot.setCurveMoverEnabled(true);
+    const QPoint from = f.pixel(30.0, ramp(30.0));
+    const QPoint to = from + QPoint(100, 0);
+    const double dx = f.value(to).x() - f.value(from).x();
+    f.press(from);
+    f.moveTo(to, Qt::LeftButton);
+    // while dragging only the drawing moves
+    QCOMPARE(f.md.times.at(20), 20.0);
+    QVERIFY(f.curve->drawsFromOwnStore());
+    f.release(to);
+
+    QVERIFY(f.curve->drawsFromOwnStore());
+    const auto* store = dynamic_cast<const SeriesData*>(f.curve->data());
+    QVERIFY(store && store->isView());
+    QCOMPARE(f.curve->getDragOffset(), 0.0);
+    QVERIFY(qFuzzyCompare(f.curve->markerCurve(0)->sample(0).x(), 20.0 + dx));
+    QVERIFY(qFuzzyCompare(f.curve->markerCurve(1)->sample(0).x(), 60.0 + dx));
+
+    f.curve->newCurveData();
+    QVERIFY(qFuzzyCompare(f.curve->markerCurve(0)->sample(0).x(), 20.0 + dx));
+    QVERIFY(qFuzzyCompare(f.curve->markerCurve(1)->sample(0).x(), 60.0 + dx));
+    QCOMPARE(int(f.curve->markerCurve(0)->dataSize()), 1);
 }
 
 void TestPlotToolsMover::clickOnEmptyCanvasMovesNothing()

@@ -15,7 +15,6 @@ class TestPlotToolsZoomer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { PlotUnits::setPressureFactorSource({}); }
 
     void readOut_data();
     void readOut();
