@@ -1,0 +1,137 @@
+#include "plotdialogservices.h"
+
+#include "plot.h"
+#include "settingsmanager.h"
+#include "axisrangedialog.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QUrl>
+
+namespace {
+
+class StandardChooser : public PlotDialogChooser
+{
+public:
+    bool chooseColor(QColor& color, QWidget* parent, const QString& title,
+                     QColorDialog::ColorDialogOptions options) override
+    {
+        const QColor c = QColorDialog::getColor(color, parent, title, options);
+        if (!c.isValid())
+            return false;
+        color = c;
+        return true;
+    }
+    bool chooseFont(QFont& font, QWidget* parent) override
+    {
+        QFontDialog dialog(parent);
+        dialog.setCurrentFont(font);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = dialog.selectedFont();
+        return true;
+    }
+};
+
+StandardChooser s_standard;
+PlotDialogChooser* s_chooser = nullptr;
+std::function<void()> s_helpOpener;
+
+void openHtmlManual()
+{
+    const QString path = QStringLiteral("/html/index.html");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    settingsManager* m = Plot::settings_manager();
+    const QString lang = m ? m->getLanguage() : QStringLiteral("en");
+    QString candidate = appDir + QStringLiteral("/help/") + lang + path;
+    if (!QFile::exists(candidate)) {
+        qDebug() << "void lmhelp::open(QString)" << "File not found: " << candidate;
+        candidate = appDir + QStringLiteral("/help/en") + path;
+    }
+    if (!QFile::exists(candidate)) {
+        qDebug() << "void lmhelp::open(QString)" << "File not found: " << candidate;
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(candidate));
+}
+
+} // namespace
+
+PlotDialogChooser::~PlotDialogChooser() = default;
+
+PlotDialogChooser* PlotDialogChooser::instance()
+{
+    return s_chooser ? s_chooser : &s_standard;
+}
+
+void PlotDialogChooser::setInstance(PlotDialogChooser* chooser)
+{
+    s_chooser = chooser;
+}
+
+bool ScriptedChooser::chooseColor(QColor& color, QWidget*, const QString& title, QColorDialog::ColorDialogOptions)
+{
+    colorTitles.append(title);
+    if (!accept)
+        return false;
+    color = nextColor;
+    return true;
+}
+
+bool ScriptedChooser::chooseFont(QFont& font, QWidget*)
+{
+    ++fontCalls;
+    if (!accept)
+        return false;
+    font = nextFont;
+    return true;
+}
+
+namespace plotdialogs {
+
+void openHelp()
+{
+    if (s_helpOpener)
+        s_helpOpener();
+    else
+        openHtmlManual();
+}
+
+void setHelpOpener(std::function<void()> opener)
+{
+    s_helpOpener = std::move(opener);
+}
+
+void handleDialogKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        openHelp();
+    event->accept();
+}
+
+QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle, const QString& subtext)
+{
+    QString html = QStringLiteral("<p><b>") + title.toHtmlEscaped() + QStringLiteral("</b></p>");
+    if (!text.isEmpty())
+        html += QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+    if (!subtitle.isEmpty() || !subtext.isEmpty())
+        html += QStringLiteral("<p><u>") + subtitle.toHtmlEscaped() + QStringLiteral("</u><br>")
+                + subtext.toHtmlEscaped() + QStringLiteral("</p>");
+    return html;
+}
+
+void install()
+{
+    Plot::setAxisDialogRunner([](Plot* plot, double factor) {
+        ui_plotaxes dialog(plot);
+        dialog.setScaleFactor(factor);
+        dialog.setPlot(plot);
+        return dialog.exec();
+    });
+}
+
+} // namespace plotdialogs

@@ -1,0 +1,62 @@
+#pragma once
+// What the plot and curve dialogs need from outside: colour and font choosers (a seam so
+// tests never block on a modal chooser), the help on F1, rich What's This texts, and the
+// start-up hook that lets a plot open the axis range dialog.
+
+#include <QColor>
+#include <QColorDialog>
+#include <QFont>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QKeyEvent;
+
+class PlotDialogChooser
+{
+public:
+    virtual ~PlotDialogChooser();
+    // Each returns true and updates its argument when the user accepted a choice.
+    virtual bool chooseColor(QColor& color, QWidget* parent, const QString& title,
+                             QColorDialog::ColorDialogOptions options) = 0;
+    virtual bool chooseFont(QFont& font, QWidget* parent) = 0;
+
+    // Never null: the standard Qt choosers unless a test installed its own.
+    static PlotDialogChooser* instance();
+    // Not owned; nullptr returns to the standard choosers.
+    static void setInstance(PlotDialogChooser* chooser);
+};
+
+// For tests: answers from a script and records what was asked.
+class ScriptedChooser : public PlotDialogChooser
+{
+public:
+    bool chooseColor(QColor& color, QWidget*, const QString& title, QColorDialog::ColorDialogOptions) override;
+    bool chooseFont(QFont& font, QWidget*) override;
+
+    bool accept = true;
+    QColor nextColor;
+    QFont nextFont;
+    QStringList colorTitles;
+    int fontCalls = 0;
+};
+
+namespace plotdialogs {
+
+// Opens the HTML manual (application folder "/help/<language>/html/index.html", English as
+// fallback) unless another opener was installed.
+void openHelp();
+void setHelpOpener(std::function<void()> opener);
+
+// The dialogs' shared key handling: F1 opens the help, every other key is swallowed so
+// Escape never throws edits away and Return never presses a default button by surprise.
+void handleDialogKey(QKeyEvent* event);
+
+// Bold title with its text, then one underlined subtitle paragraph; empty texts are left out.
+QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle,
+                      const QString& subtext);
+
+// Registers the axis range dialog with every plot; the program calls it once at start-up.
+void install();
+
+} // namespace plotdialogs

@@ -1,0 +1,377 @@
+#include "dialogtestsupport.h"
+#include "gridpage.h"
+#include "legendpage.h"
+#include "plot.h"
+#include "plotsettingsdialog.h"
+#include "titlefooterpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+class PlotSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    // pages
+    void titleAtMostThreeLines();
+    void titleTextWhileSwitchedOff();
+    void titlePreviewKeepsTypedText_data();
+    void titlePreviewKeepsTypedText();
+    void legendAlignment();
+    void legendBorderSwitch();
+    void gridPen_data();
+    void gridPen();
+    // dialog, current-plot mode
+    void currentPlotButtons_data();
+    void currentPlotButtons();
+    void openingShowsDefaultTitleText();
+    void hiddenLegendBorderStaysHidden();
+    void restoreDefaultsResetsOnlyCurrentTab();
+    // dialog, default mode
+    void defaultModeStoresPerLanguageAndTransparentBorder();
+    void defaultModeRestoreThenCancelKeepsStored();
+    void keys();
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+};
+
+void PlotSettingsTest::init()
+{
+    env.reset(new TestEnvironment);
+}
+
+void PlotSettingsTest::cleanup()
+{
+    env.reset();
+}
+
+namespace {
+QTextEdit* textEditOf(QWidget* page)
+{
+    return page->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+}
+
+// Types text at the end of the field, as a user would.
+void typeAtEnd(QTextEdit* edit, const QString& text)
+{
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, text);
+}
+
+struct DialogRig
+{
+    DialogRig()
+    {
+        plot.resize(500, 300);
+        dialog.setCurrentPlotMode(true);
+        dialog.setPointerPressurePlot(&plot);
+    }
+    ui_plot_titlefooter* title() { return dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title")); }
+    ui_plot_titlefooter* footer() { return dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Footer")); }
+    ui_plot_legenditem* legend() { return dialog.findChild<ui_plot_legenditem*>(); }
+    QTabWidget* tabs() { return dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
+    void setTitle(const QString& text)
+    {
+        title()->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+        textEditOf(title())->setPlainText(text);
+    }
+    Plot plot;
+    ui_plot_settings dialog;
+};
+} // namespace
+
+void PlotSettingsTest::titleAtMostThreeLines()
+{
+    ui_plot_titlefooter page;
+    QTextEdit* edit = textEditOf(&page);
+    typeAtEnd(edit, QStringLiteral("one"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    typeAtEnd(edit, QStringLiteral("two"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    typeAtEnd(edit, QStringLiteral("three"));
+    QCOMPARE(edit->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+}
+
+void PlotSettingsTest::titleTextWhileSwitchedOff()
+{
+    ui_plot_titlefooter page;
+    page.setItemEnabled(true);
+    page.setText(QStringLiteral("Pump-down"));
+    page.setText(QString());
+    QCOMPARE(page.rememberedText(), QStringLiteral("Pump-down"));
+    QCOMPARE(textEditOf(&page)->toPlainText(), QStringLiteral("Pump-down"));
+    page.findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(false);
+    QVERIFY(!page.isItemEnabled());
+    QCOMPARE(page.text(), QString());
+    page.findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+    QCOMPARE(page.text(), QStringLiteral("Pump-down"));
+}
+
+void PlotSettingsTest::titlePreviewKeepsTypedText_data()
+{
+    QTest::addColumn<bool>("font");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("colour chosen") << false << true;
+    QTest::newRow("font chosen") << true << true;
+    QTest::newRow("colour cancelled") << false << false;
+    QTest::newRow("font cancelled") << true << false;
+}
+
+void PlotSettingsTest::titlePreviewKeepsTypedText()
+{
+    QFETCH(bool, font);
+    QFETCH(bool, accept);
+    ui_plot_titlefooter page;
+    page.setItemEnabled(true);
+    page.setText(QStringLiteral("Chamber"));
+    page.setTextColor(Qt::blue);
+    typeAtEnd(textEditOf(&page), QStringLiteral(" 2"));
+    env->chooser.accept = accept;
+    env->chooser.nextColor = Qt::red;
+    env->chooser.nextFont = QFont(QStringLiteral("Serif"), 20);
+    QTest::mouseClick(page.findChild<QPushButton*>(font ? "pushButtonSelectFont" : "pushButtonSelectColor"),
+                      Qt::LeftButton);
+    QCOMPARE(page.text(), QStringLiteral("Chamber 2"));
+    QCOMPARE(page.textColor(), QColor(accept && !font ? Qt::red : Qt::blue));
+    QCOMPARE(page.textFont().pointSize(), accept && font ? 20 : 14);
+}
+
+void PlotSettingsTest::legendAlignment()
+{
+    ui_plot_legenditem page;
+    QCOMPARE(page.alignment(), 66);  // nothing chosen yet
+    page.setAlignment(34);
+    QCOMPARE(page.alignment(), 34);
+    page.setAlignment(34);  // no index change
+    QCOMPARE(page.alignment(), 34);
+    page.setAlignment(0);
+    QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("comboBoxAlignment"))->currentIndex(), -1);
+    QCOMPARE(page.alignment(), 66);
+    page.findChild<QComboBox*>(QStringLiteral("comboBoxAlignment"))->setCurrentIndex(0);
+    QCOMPARE(page.alignment(), 33);
+}
+
+void PlotSettingsTest::legendBorderSwitch()
+{
+    ui_plot_legenditem page;
+    auto* visible = page.findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"));
+    auto* button = page.findChild<QPushButton*>(QStringLiteral("pushButtonBorderColor"));
+    page.setBorderColor(Qt::red);
+    page.setBorderColor(Qt::transparent);  // no colour: kept
+    QCOMPARE(page.borderColor(), QColor(Qt::red));
+    visible->setChecked(false);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(page.borderColor(), QColor(Qt::transparent));
+    page.setBorderColor(Qt::green);  // ignored while off
+    visible->setChecked(true);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(page.borderColor(), QColor(Qt::red));
+    env->chooser.accept = false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(page.borderColor(), QColor(Qt::red));
+    QCOMPARE(env->chooser.colorTitles.value(0), QStringLiteral("Select border color"));
+}
+
+void PlotSettingsTest::gridPen_data()
+{
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<int>("shownWidth");
+    QTest::addColumn<QString>("shownStyle");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("style");
+    QTest::newRow("dashed 3") << QPen(QBrush(Qt::red), 3, Qt::DashLine) << 3 << "Dash Line" << 3 << int(Qt::DashLine);
+    QTest::newRow("width clamped") << QPen(QBrush(Qt::red), 7, Qt::DotLine) << 5 << "Dot Line" << 5 << int(Qt::DotLine);
+    QTest::newRow("style without entry") << QPen(QBrush(Qt::red), 2, Qt::NoPen) << 2 << "" << 2 << int(Qt::NoPen);
+}
+
+void PlotSettingsTest::gridPen()
+{
+    ui_plot_grid page;
+    QFETCH(QPen, pen);
+    page.setPen(pen);
+    QTEST(page.findChild<QSpinBox*>(QStringLiteral("spinBoxPenWidth"))->value(), "shownWidth");
+    QTEST(page.findChild<QComboBox*>(QStringLiteral("comboBoxPenStyle"))->currentText(), "shownStyle");
+    QTEST(int(page.pen().widthF()), "width");
+    QTEST(int(page.pen().style()), "style");
+    QCOMPARE(page.pen().color(), QColor(Qt::red));
+    env->chooser.accept = false;
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("pushButtonSelectColor")), Qt::LeftButton);
+    QCOMPARE(page.pen().color(), QColor(Qt::red));
+}
+
+void PlotSettingsTest::currentPlotButtons_data()
+{
+    // Steps: "t:<text>" types a title, "a:<n>" picks a legend alignment, "off" switches the
+    // title off, "r" Restore Defaults (title tab), and the buttons "apply", "ok", "cancel".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("marksAfterEach");
+    QTest::addColumn<QString>("plotTitle");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("apply then cancel") << QStringList{"t:Pump-down", "apply", "cancel"} << QList<int>{0, 1, 2}
+                                       << "Start" << 66;
+    QTest::newRow("apply twice marks once per change")
+        << QStringList{"t:A", "apply", "apply", "ok"} << QList<int>{0, 1, 1, 1} << "A" << 66;
+    QTest::newRow("legend only") << QStringList{"a:33", "ok"} << QList<int>{0, 0} << "Start" << 33;
+    QTest::newRow("title off") << QStringList{"off", "ok"} << QList<int>{0, 1} << "" << 66;
+    QTest::newRow("restore defaults") << QStringList{"r"} << QList<int>{1} << "" << 66;
+    QTest::newRow("restore defaults then cancel") << QStringList{"r", "cancel"} << QList<int>{1, 2} << "Start" << 66;
+}
+
+void PlotSettingsTest::currentPlotButtons()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, marksAfterEach);
+    Plot plot;
+    PlotSettings start = plot.getPlotSettings();
+    start.titleEnabled = true;
+    start.titleText = QStringLiteral("Start");
+    plot.setPlotSettings(start);
+
+    DialogRig rig;
+    rig.dialog.setPointerPressurePlot(&plot);
+    QSignalSpy marks(&rig.dialog, &ui_plot_settings::currentPlotSettingsChanged);
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString& s = steps[i];
+        if (s.startsWith(QLatin1String("t:")))
+            rig.setTitle(s.mid(2));
+        else if (s.startsWith(QLatin1String("a:")))
+            rig.legend()->setAlignment(s.mid(2).toInt());
+        else if (s == QLatin1String("off"))
+            rig.title()->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(false);
+        else if (s == QLatin1String("r"))
+            clickButton(&rig.dialog, QDialogButtonBox::RestoreDefaults);
+        else if (s == QLatin1String("apply"))
+            clickButton(&rig.dialog, QDialogButtonBox::Apply);
+        else if (s == QLatin1String("ok"))
+            clickButton(&rig.dialog, QDialogButtonBox::Ok);
+        else if (s == QLatin1String("cancel"))
+            clickButton(&rig.dialog, QDialogButtonBox::Cancel);
+        QCOMPARE(marks.count(), marksAfterEach[i]);
+    }
+    QTEST(plot.title().text(), "plotTitle");
+    QTEST(plot.getLegendAlignment(), "alignment");
+}
+
+void PlotSettingsTest::openingShowsDefaultTitleText()
+{
+    Plot plot;
+    PlotSettings s = plot.getPlotSettings();
+    s.titleEnabled = false;
+    s.titleText.clear();
+    plot.setPlotSettings(s);
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(true);
+    dialog.setPointerPressurePlot(&plot);
+    auto* title = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
+    QCOMPARE(textEditOf(title)->toPlainText(), PlotSettings().titleText);
+    QCOMPARE(dialog.getInitialSettings().titleText, PlotSettings().titleText);
+}
+
+void PlotSettingsTest::hiddenLegendBorderStaysHidden()
+{
+    Plot plot;
+    PlotSettings s = plot.getPlotSettings();
+    s.legendBorderColor = Qt::transparent;
+    s.legendBackgroundColor = Qt::yellow;
+    plot.setPlotSettings(s);
+    DialogRig rig;
+    rig.dialog.setPointerPressurePlot(&plot);
+    QVERIFY(!rig.legend()->findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"))->isChecked());
+    QVERIFY(rig.legend()->findChild<QCheckBox*>(QStringLiteral("checkBoxBackgroundVisible"))->isChecked());
+    clickButton(&rig.dialog, QDialogButtonBox::Ok);
+    QCOMPARE(plot.getLegendBorderColor().alpha(), 0);
+    QCOMPARE(plot.getLegendBackgroundColor(), QColor(Qt::yellow));
+    // Switching it on again brings the page's remembered colour, not an invisible one.
+    rig.dialog.setPointerPressurePlot(&plot);
+    rig.legend()->findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"))->setChecked(true);
+    clickButton(&rig.dialog, QDialogButtonBox::Ok);
+    QCOMPARE(plot.getLegendBorderColor(), PlotSettings().legendBorderColor);
+}
+
+void PlotSettingsTest::restoreDefaultsResetsOnlyCurrentTab()
+{
+    Plot plot;
+    PlotSettings s = plot.getPlotSettings();
+    s.titleEnabled = true;
+    s.titleText = QStringLiteral("Applied");
+    s.gridXMajorPen = QPen(QBrush(Qt::red), 3, Qt::DashLine);
+    plot.setPlotSettings(s);
+    DialogRig rig;
+    rig.dialog.setPointerPressurePlot(&plot);
+    rig.setTitle(QStringLiteral("Not confirmed"));
+    rig.tabs()->setCurrentIndex(2);
+    clickButton(&rig.dialog, QDialogButtonBox::RestoreDefaults);
+    QCOMPARE(plot.getGridXMajorPen(), PlotSettings().gridXMajorPen);
+    QCOMPARE(plot.title().text(), QStringLiteral("Applied"));
+    QCOMPARE(textEditOf(rig.title())->toPlainText(), QStringLiteral("Applied"));
+}
+
+void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
+{
+    PlotSettings stored;
+    stored.legendBorderEnabled = false;
+    stored.legendBorderColor = Qt::transparent;
+    env->manager.savePlotSettings(stored);
+
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    QVERIFY(!dialogButton(&dialog, QDialogButtonBox::Apply));
+    auto* legend = dialog.findChild<ui_plot_legenditem*>();
+    QVERIFY(!legend->findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"))->isChecked());
+    auto* title = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
+    title->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+    textEditOf(title)->setPlainText(QStringLiteral("Leak test"));
+    clickButton(&dialog, QDialogButtonBox::Ok);
+
+    const QString lang = env->manager.getLanguage();
+    QCOMPARE(env->store.value(QStringLiteral("/PlotSettings/Pressure/Title/text") + lang).toString(),
+             QStringLiteral("Leak test"));
+    QVERIFY(!env->store.contains(QStringLiteral("/PlotSettings/Pressure/Title/text")));
+    const PlotSettings reread = env->manager.loadPlotSettings();
+    QVERIFY(!reread.legendBorderEnabled);
+    QCOMPARE(reread.legendBorderColor.alpha(), 0);
+    QVERIFY(reread.titleEnabled);
+    // A plot made afterwards takes the new default.
+    Plot later;
+    QCOMPARE(later.title().text(), QStringLiteral("Leak test"));
+}
+
+void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()
+{
+    PlotSettings stored;
+    stored.gridYMinorEnabled = false;
+    env->manager.savePlotSettings(stored);
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(2);
+    clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
+    clickButton(&dialog, QDialogButtonBox::Cancel);
+    QVERIFY(env->manager.loadPlotSettings().gridYMinorEnabled);
+}
+
+void PlotSettingsTest::keys()
+{
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    QCOMPARE(env->helpOpened, 1);
+}
+
+QTEST_MAIN(PlotSettingsTest)
+#include "test_plotsettings.moc"
