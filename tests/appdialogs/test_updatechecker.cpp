@@ -2,6 +2,7 @@
 
 #include "httpsserver.h"
 #include "updatechecker.h"
+#include "updatelist.h"
 
 namespace {
 QString entry(const QString& version, const QString& url)
@@ -60,7 +61,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, version);
-        QCOMPARE(updateChecker::parseVersion(text).toString(), version);
+        QCOMPARE(updateList::version(text).toString(), version);
     }
 
     void newest_data()
@@ -94,8 +95,8 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, result);
         const QUrl list("https://www.example.com/lmupdate.xml");
-        const QUrl url = updateChecker::newestUpdate(updateChecker::parseList(document),
-                                                     updateChecker::parseVersion(program), list);
+        const QUrl url = updateList::newest(updateList::parse(document),
+                                                     updateList::version(program), list);
         QCOMPARE(url.toString(), result);
     }
 
