@@ -40,6 +40,7 @@ public:
     ~interface_manager() override;
 
     void setDiscoverRate(qint32 ms);
+    qint32 getDiscoverRate() const { return discoverPeriodMs.load(); }
     void setEnabled(QString identifier, bool enabled);
     void setSettings(QString identifier, QString settings);
     QList<interface_t> getEnabledInterfaces();

@@ -1,0 +1,262 @@
+#include "settingsdialog.h"
+
+#include "ui_ui_settings.h"
+
+#include "interface_manager.h"
+#include "lmconf.h"
+#include "lmhelp.h"
+#include "settingsiflistitem.h"
+#include "settingsmanager.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDebug>
+#include <QIcon>
+#include <QKeyEvent>
+
+namespace {
+QString vendorName()
+{
+    return g_lmConf ? g_lmConf->application.OrganisationNameSettings : QString();
+}
+
+void fillUnitBox(QComboBox* box, const QMap<QString, double>& table, QString (settingsManager::*tr)(QString) const,
+                 const QString& current)
+{
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        box->addItem((g_settingsManager->*tr)(it.key()), it.key());
+    box->setCurrentIndex(box->findData(current));
+}
+}  // namespace
+
+ui_settings::ui_settings(QWidget* parent) : QDialog(parent), ui(new Ui::ui_settings)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/images/Lumeroc/Lumeroc-Settings.svg")));
+
+    if (g_interfaceManager) {
+        g_interfaceManager->discoverInterfaces();
+        const QList<interface_t> known = g_interfaceManager->getInterfaces();
+        for (int i = known.size() - 1; i >= 0; --i)
+            insert_interface_item(known.at(i));
+        connect(g_interfaceManager, &interface_manager::newInterfacefound, this, &ui_settings::insert_interface_item);
+        connect(g_interfaceManager, &interface_manager::interfaceRemoved, this, &ui_settings::remove_interface_item);
+    }
+
+    const bool mdi = g_settingsManager->getView() == QLatin1String("mdiView");
+    ui->mdiEnable->setChecked(mdi);
+    ui->tabEnable->setChecked(!mdi);
+
+    autoBaudGroup = new QButtonGroup(this);
+    autoBaudGroup->setExclusive(false);
+    const QMap<int, bool> rates = g_settingsManager->getBaudrates();
+    for (auto it = rates.constBegin(); it != rates.constEnd(); ++it) {
+        auto* box = new QCheckBox(QString::number(it.key()), this);
+        autoBaudGroup->addButton(box);
+        box->setChecked(it.value());
+        ui->autoBaudSelection->layout()->addWidget(box);
+    }
+    if (rates.isEmpty())
+        ui->autoBaudSelection->hide();
+    connect(autoBaudGroup, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), this,
+            &ui_settings::autoBaudSelectorToggeled);
+
+    fillUnits();
+    ui->autoDeviceSelection->setChecked(g_settingsManager->getAutoSelectDevices());
+    ui->autoDeviceSelection->setText(ui->autoDeviceSelection->text().replace(QStringLiteral("$VENDOR"), vendorName()));
+    ui->ifCfg->setWhatsThis(ui->ifCfg->whatsThis().replace(QStringLiteral("$VENDOR"), vendorName()));
+
+    const int autoSave = g_settingsManager->getAutoSaveInterval();
+    if (autoSave > 0) {
+        ui->recoverySpinBox->setValue(autoSave / 60000);
+        ui->recoveryCheckBox->setChecked(true);
+    }
+    ui->checkUpdates->setChecked(g_settingsManager->getCheckUpdates());
+    fillLanguages();
+    fillLocales();
+
+    const bool systemLocale = g_settingsManager->getUseSystemLocale();
+    ui->localeComboBox->setEnabled(!systemLocale);
+    ui->useSystemLocale->setChecked(systemLocale);
+
+    const bool automatic = g_settingsManager->getMeasurementIntervalAuto();
+    ui->checkBoxIntervalMinimum->setChecked(automatic);
+    ui->doubleSpinBoxMeasurementInterval->setValue(g_settingsManager->getMeasurementInterval());
+    ui->doubleSpinBoxMeasurementInterval->setEnabled(!automatic);
+    connect(ui->checkBoxIntervalMinimum, &QCheckBox::toggled, this, &ui_settings::measurementIntervalAuto);
+
+    setTab(QStringLiteral("tabGeneral"));
+}
+
+ui_settings::~ui_settings()
+{
+    delete ui;
+}
+
+void ui_settings::fillUnits()
+{
+    if (!g_lmConf)
+        return;
+    fillUnitBox(ui->displayUnitComboBox, g_lmConf->unitsPressure, &settingsManager::getTrPressureUnit,
+                g_settingsManager->readPressureUnit());
+    fillUnitBox(ui->leakageRateComboBox, g_lmConf->unitsLeakrate, &settingsManager::getTrLeakageRateUnit,
+                g_settingsManager->readLeakageRateUnit());
+    fillUnitBox(ui->pumpingSpeedComboBox, g_lmConf->unitsPumpingspeed, &settingsManager::getTrPumpingSpeedUnit,
+                g_settingsManager->readPumpingSpeedUnit());
+}
+
+void ui_settings::fillLanguages()
+{
+    for (const QString& code : g_settingsManager->getAvailableLanguages())
+        ui->languageCombobox->addItem(QLocale::languageToString(QLocale(code).language()), code);
+    ui->languageCombobox->setCurrentIndex(ui->languageCombobox->findData(g_settingsManager->getLanguage()));
+}
+
+void ui_settings::fillLocales()
+{
+    for (const QString& name : g_settingsManager->getAvailableLocales())
+        ui->localeComboBox->addItem(name, name);
+    const int index = ui->localeComboBox->findData(g_settingsManager->getLocale().name());
+    qDebug() << Q_FUNC_INFO << "locale index" << index;
+    ui->localeComboBox->setCurrentIndex(index);
+}
+
+void ui_settings::insert_interface_item(interface_t item)
+{
+    auto* row = new ui_settings_iflist_item(item, this);
+    if (g_interfaceManager)
+        connect(g_interfaceManager, &interface_manager::interfaceStatusChanged, row,
+                &ui_settings_iflist_item::status_changed);
+    ui->ifListLayout->insertWidget(0, row);
+    interfaceItems.append(row);
+}
+
+void ui_settings::remove_interface_item(QString identifier)
+{
+    for (int i = 0; i < interfaceItems.size(); ++i) {
+        ui_settings_iflist_item* row = interfaceItems.at(i);
+        if (row->getIdentifier() == identifier) {
+            ui->ifListLayout->removeWidget(row);
+            interfaceItems.removeAt(i);
+            delete row;
+            return;
+        }
+    }
+}
+
+void ui_settings::store()
+{
+    qDebug() << "Store Settings";
+    if (g_interfaceManager) {
+        for (ui_settings_iflist_item* row : qAsConst(interfaceItems)) {
+            g_interfaceManager->setEnabled(row->getIdentifier(), row->isScanEnabled());
+            g_interfaceManager->setSettings(row->getIdentifier(), row->getBaudrate());
+        }
+        g_interfaceManager->storeSettings();
+    }
+    g_settingsManager->setView(ui->tabEnable->isChecked() ? QStringLiteral("tabView") : QStringLiteral("mdiView"));
+    for (QAbstractButton* box : autoBaudGroup->buttons())
+        g_settingsManager->setBaudrateEnabled(box->text().toInt(), box->isChecked());
+    g_settingsManager->storeBaudrates();
+    g_settingsManager->setPressureUnit(ui->displayUnitComboBox->currentData().toString());
+    g_settingsManager->setLeakageRateUnit(ui->leakageRateComboBox->currentData().toString());
+    g_settingsManager->setPumpingSpeedUnit(ui->pumpingSpeedComboBox->currentData().toString());
+    g_settingsManager->setAutoSelectDevices(ui->autoDeviceSelection->isChecked());
+    g_settingsManager->setAutoSaveInterval(
+        ui->recoveryCheckBox->isChecked() ? quint32(ui->recoverySpinBox->value()) * 60000u : 0u);
+    g_settingsManager->setCheckUpdates(ui->checkUpdates->isChecked());
+    g_settingsManager->setLanguage(ui->languageCombobox->currentData().toString());
+    const QString locale = ui->localeComboBox->currentData().toString();
+    qDebug() << Q_FUNC_INFO << "locale" << locale;
+    g_settingsManager->setLocale(ui->useSystemLocale->isChecked(), locale);
+    QLocale::setDefault(g_settingsManager->getLocale());
+    g_settingsManager->setMeasurementInterval(ui->doubleSpinBoxMeasurementInterval->value());
+    g_settingsManager->setMeasurementIntervalAuto(ui->checkBoxIntervalMinimum->isChecked());
+}
+
+void ui_settings::setTab(QString name)
+{
+    QWidget* page = ui->tabWidget->findChild<QWidget*>(name);
+    if (!page) {
+        qDebug() << "void ui_settings::setTab(QString)" << "Widget is nullptr";
+        return;
+    }
+    if (ui->tabWidget->indexOf(page) >= 0)
+        ui->tabWidget->setCurrentWidget(page);
+}
+
+void ui_settings::on_buttonBox_accepted()
+{
+    store();
+}
+
+void ui_settings::on_buttonBox_clicked(QAbstractButton*)
+{
+    if (g_interfaceManager)
+        g_interfaceManager->setDiscoverRate(-1);
+}
+
+void ui_settings::autoBaudSelectorToggeled(QAbstractButton* button, bool checked)
+{
+    if (checked)
+        return;
+    for (QAbstractButton* box : autoBaudGroup->buttons()) {
+        if (box->isChecked())
+            return;
+    }
+    button->setChecked(true);  // at least one rate stays tried
+}
+
+void ui_settings::on_recoveryCheckBox_stateChanged(int arg1)
+{
+    ui->recoverySpinBox->setEnabled(arg1 != 0);
+}
+
+void ui_settings::on_languageDefaultPushbutton_clicked()
+{
+    int index = ui->languageCombobox->findData(QLocale::system().name().left(2));
+    if (index < 0)
+        index = ui->languageCombobox->findData(QStringLiteral("en"));
+    if (index < 0) {
+        qDebug() << "unable to find default locale";
+        return;
+    }
+    ui->languageCombobox->setCurrentIndex(index);
+}
+
+void ui_settings::on_languageCombobox_currentIndexChanged(int)
+{
+    if (ui->languageCombobox->currentData().toString() == g_settingsManager->getLanguage())
+        ui->languageWarningLabel->setText(QString());
+    else
+        ui->languageWarningLabel->setText(tr("The modified language will be applied after restarting the program."));
+}
+
+void ui_settings::measurementIntervalAuto(bool value)
+{
+    ui->doubleSpinBoxMeasurementInterval->setEnabled(!value);
+}
+
+void ui_settings::on_useSystemLocale_clicked()
+{
+    ui->localeComboBox->setEnabled(!ui->useSystemLocale->isChecked());
+}
+
+void ui_settings::keyPressEvent(QKeyEvent* event)
+{
+    lmhelp::handleDialogKey(event);
+}
+
+void ui_settings::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (g_interfaceManager)
+        g_interfaceManager->setDiscoverRate(-1);
+}
+
+void ui_settings::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (g_interfaceManager)
+        g_interfaceManager->setDiscoverRate(1000);
+}

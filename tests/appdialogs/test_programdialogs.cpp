@@ -1,0 +1,278 @@
+#include <QtTest>
+
+#include "aboutdialog.h"
+#include "appdialogsfixture.h"
+#include "firststartwizard.h"
+#include "lmhelp.h"
+#include "setupwizard.h"
+#include "userprompt.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QUrlQuery>
+
+#include <sys/stat.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& data, QFile::Permissions perms = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    f.close();
+    if (perms)
+        f.setPermissions(perms);
+}
+}  // namespace
+
+class ProgramDialogsTest : public QObject
+{
+    Q_OBJECT
+    AppDialogsFixture fx;
+    RecordingUserPrompt prompt;
+    QTemporaryDir fakeBin;
+    QTemporaryDir resources;
+    QByteArray oldPath;
+
+    QString driverDir(ui_setupWizard& w) { return w.driverFolder(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UserPrompt::setInstance(&prompt);
+        // A stand-in for the elevation tool: checks the password read from standard input, then
+        // runs the command it was given. It records its arguments.
+        writeFile(fakeBin.filePath("sudo"),
+                  "#!/bin/sh\n"
+                  "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                  "read pw\n"
+                  "[ \"$1\" = \"-k\" ] && [ \"$2\" = \"-S\" ] && [ \"$3\" = \"-p\" ] && [ -z \"$4\" ] || exit 9\n"
+                  "shift 4\n"
+                  "if [ \"$pw\" != \"secret\" ]; then echo 'Sorry, try again.' >&2; echo 'incorrect password' >&2; exit 1; fi\n"
+                  "exec \"$@\"\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther);
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", fakeBin.path().toUtf8() + ":" + oldPath);
+        writeFile(resources.filePath("Resources/Licenses/enLicense.txt"), "Vendor licence");
+        writeFile(resources.filePath("Resources/Licenses/lgpl-3.0.txt"), "LGPL");
+    }
+    void cleanupTestCase()
+    {
+        qputenv("PATH", oldPath);
+        UserPrompt::setInstance(nullptr);
+    }
+    void init() { prompt.clear(); }
+
+    // ---- about
+    void aboutTexts()
+    {
+        fx.setUp();
+        QCoreApplication::setApplicationVersion("2.4.07");
+        ui_about_lumeroc dlg;
+        const vendor_t& v = g_lmConf->vendor;
+        QCOMPARE(dlg.findChild<QLabel*>("IDLMVersion")->text(), QString("Version: 2.4.07"));
+        QCOMPARE(dlg.findChild<QLabel*>("IDCopyright")->text(), "Copyright (C) " + g_lmConf->application.Copyright);
+        QCOMPARE(dlg.findChild<QLabel*>("IDStreet")->text(), QString(v.Street).replace(';', '\n'));
+        QCOMPARE(dlg.windowTitle(), "About " + g_lmConf->application.Name);
+        QVERIFY(!dlg.findChild<QLabel*>("LumerocLogo")->pixmap(Qt::ReturnByValue).isNull()
+                || !dlg.findChild<QLabel*>("LumerocLogo")->text().isEmpty());
+        QVERIFY(dlg.findChild<QLabel*>("IDMail")->text().contains("mailto:"));
+        QVERIFY(dlg.findChild<QLabel*>("IDURL")->openExternalLinks());
+    }
+
+    void feedbackLinkCarriesTheWholeMessage()
+    {
+        const QString name = "App & Co #1";
+        const QUrl url = ui_about_lumeroc::feedbackUrl("support@example.com", name, "2.4.07");
+        QCOMPARE(url.scheme(), QString("mailto"));
+        QCOMPARE(url.path(), QString("support@example.com"));
+        const QUrlQuery q(url);
+        QCOMPARE(q.queryItemValue("Subject", QUrl::FullyDecoded), name + " Feedback");
+        const QStringList body = q.queryItemValue("body", QUrl::FullyDecoded).split('\n');
+        QCOMPARE(body.size(), 8);
+        QCOMPARE(body.mid(0, 4), (QStringList{"", "", "DO NOT REMOVE", QString(34, '-')}));
+        QCOMPARE(body.at(4), name + ": v2.4.07");
+        QVERIFY(body.at(5).startsWith("OS: ") && body.at(5).endsWith(")"));
+        QVERIFY(body.at(6).startsWith("Build: "));
+        QCOMPARE(body.at(7), QString(34, '-'));
+    }
+
+    void logoSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::newRow("200 x 50") << QSize(200, 50) << 272;
+        QTest::newRow("no height") << QSize(200, 0) << 0;
+        QTest::newRow("invalid") << QSize(-1, -1) << 0;
+    }
+    void logoSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, width);
+        QCOMPARE(ui_about_lumeroc::logoWidth(size), width);
+    }
+
+    // ---- first start
+    void firstStartTextsAndPages()
+    {
+        fx.setUp();
+        ui_FirstStartWizard w;
+        const QString welcome = w.findChild<QLabel*>("welcomeText")->text();
+        QVERIFY(welcome.startsWith(g_lmConf->application.Name + " is a software to readout vacuum measurements from " +
+                                   g_lmConf->application.OrganisationNameSettings + " vacuum gauges."));
+        QVERIFY(!welcome.contains("$"));
+        QVERIFY(w.findChild<QWidget*>("interfaceSettingsPage")->findChild<QWidget*>("ifCfg"));
+        QVERIFY(w.findChild<QWidget*>("interfaceSelectPage")->findChild<QWidget*>("ifSelect"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        w.show();
+        QApplication::sendEvent(&w, &esc);
+        QVERIFY(w.isVisible());
+    }
+
+    void firstStartStoresOnlyOnFinish_data()
+    {
+        QTest::addColumn<bool>("finish");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("finish") << true;
+    }
+    void firstStartStoresOnlyOnFinish()
+    {
+        QFETCH(bool, finish);
+        fx.setUp([](QSettings& s) { s.setValue("Settings/autoSelectDevices", true); });
+        ui_FirstStartWizard w;
+        w.show();
+        w.next();
+        w.next();
+        w.findChild<QCheckBox*>("autoDeviceSelection")->setChecked(false);
+        w.next();
+        w.next();
+        QCOMPARE(w.currentId(), 4);
+        if (finish)
+            w.button(QWizard::FinishButton)->click();
+        else
+            w.reject();
+        QCOMPARE(fx.store->value("Settings/autoSelectDevices").toBool(), !finish);
+    }
+
+    // ---- setup wizard
+    void minorVersions_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("minor");
+        QTest::newRow("10.13") << "10.13" << 13;
+        QTest::newRow("10.13.6") << "10.13.6" << 13;
+        QTest::newRow("10") << "10" << 0;
+        QTest::newRow("not a number") << "12.x" << 0;
+    }
+    void minorVersions()
+    {
+        QFETCH(QString, product);
+        QFETCH(int, minor);
+        QCOMPARE(ui_setupWizard::minorVersion(product), minor);
+    }
+
+    void agreementGate()
+    {
+        fx.setUp();
+        ui_setupWizard w;
+        w.setResourceBase(resources.path());
+        w.show();
+        QAbstractButton* next = w.button(QWizard::NextButton);
+        QVERIFY(!next->isEnabled());
+        w.findChild<QRadioButton*>("rButtonAccept")->click();
+        QVERIFY(next->isEnabled());
+        w.findChild<QRadioButton*>("rButtonDecline")->click();
+        QVERIFY(!next->isEnabled());
+        QCOMPARE(w.findChild<QTextEdit*>("whatsNewText")->toPlainText(), QString("Unable to open changelog file."));
+        ui_setupWizard missing;
+        missing.setResourceBase(fx.dir.path());
+        QCOMPARE(missing.findChild<QTextEdit*>("licenseText")->toPlainText(), QString("Unable to open license file."));
+        QVERIFY(!missing.findChild<QRadioButton*>("rButtonAccept")->isEnabled());
+    }
+
+    void passwordEnablesInstall()
+    {
+        fx.setUp();
+        ui_setupWizard w;
+        auto* box = w.findChild<QCheckBox*>("cBoxInstallDriver");
+        auto* pw = w.findChild<QLineEdit*>("lineEditPassword");
+        auto* install = w.findChild<QPushButton*>("pButtonInstallDriver");
+        QVERIFY(box->text().endsWith(" (KX8)"));
+        box->click();
+        QVERIFY(pw->isEnabled());
+        pw->setText("ab");
+        QVERIFY(!install->isEnabled());
+        pw->setText("abc");
+        QVERIFY(install->isEnabled());
+        box->click();
+        QVERIFY(!pw->isEnabled() && !install->isEnabled());
+    }
+
+    void installAttempts_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("othersMayWrite");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("textStart");
+        QTest::addColumn<bool>("sudoRan");
+        QTest::newRow("success") << QByteArray("exit 0\n") << "secret" << false << "Finished installing driver."
+                                 << "The driver was installed successfully." << true;
+        QTest::newRow("success with a warning on stderr") << QByteArray("echo note >&2; exit 0\n") << "secret" << false
+                                                          << "Finished installing driver." << "The driver was installed" << true;
+        QTest::newRow("wrong password") << QByteArray("exit 0\n") << "wrong" << false << "Error installing driver."
+                                        << "Wrong password entered." << true;
+        QTest::newRow("script fails quietly") << QByteArray("exit 3\n") << "secret" << false
+                                              << "Error installing driver." << "" << true;
+        QTest::newRow("hangs past the limit") << QByteArray("sleep 30\n") << "secret" << false
+                                              << "Error installing driver." << "" << true;
+        QTest::newRow("script writable by others") << QByteArray("exit 0\n") << "secret" << true
+                                                   << "Error installing driver." << "The installation script or its folder"
+                                                   << false;
+    }
+    void installAttempts()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, password);
+        QFETCH(bool, othersMayWrite);
+        QFETCH(QString, title);
+        QFETCH(QString, textStart);
+        QFETCH(bool, sudoRan);
+        fx.setUp();
+        QFile::remove(fakeBin.filePath("args"));
+        ui_setupWizard w;
+        w.setResourceBase(resources.path());
+        w.setTimeLimit(1500);
+        QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (othersMayWrite)
+            perms |= QFile::WriteOther;
+        writeFile(w.driverFolder() + "/install.sh", script, perms);
+        chmod(QFile::encodeName(w.driverFolder()).constData(), 0755);
+        w.findChild<QCheckBox*>("cBoxInstallDriver")->click();
+        auto* pw = w.findChild<QLineEdit*>("lineEditPassword");
+        pw->setText(password);
+        QElapsedTimer t;
+        t.start();
+        w.findChild<QPushButton*>("pButtonInstallDriver")->click();
+        QCOMPARE(prompt.calls.size(), 1);
+        QCOMPARE(prompt.calls[0].title, title);
+        if (!textStart.isEmpty())
+            QVERIFY2(prompt.calls[0].text.startsWith(textStart), qPrintable(prompt.calls[0].text));
+        QVERIFY(prompt.calls[0].text.endsWith("Please try again or start the process manually from the application folder.")
+                || title == "Finished installing driver.");
+        QCOMPARE(QFile::exists(fakeBin.filePath("args")), sudoRan);
+        QVERIFY(pw->text().isEmpty());  // cleared after every attempt
+        QCOMPARE(w.findChild<QPushButton*>("pButtonInstallDriver")->text(), QString("Install Driver"));
+        QVERIFY(t.elapsed() < 10000);
+    }
+};
+
+QTEST_MAIN(ProgramDialogsTest)
+#include "test_programdialogs.moc"

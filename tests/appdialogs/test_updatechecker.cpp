@@ -1,0 +1,130 @@
+#include <QtTest>
+
+#include "httpsserver.h"
+#include "updatechecker.h"
+#include "updatelist.h"
+
+namespace {
+QString entry(const QString& version, const QString& url)
+{
+    return QStringLiteral("<updateURL version=%1>%2</updateURL>").arg(version, url);
+}
+}  // namespace
+
+class UpdateCheckerTest : public QObject
+{
+    Q_OBJECT
+    HttpsTestServer* m_server = nullptr;
+
+    // Runs one check against the local server; returns "new <url>", "none" or "error".
+    QString check(const QString& path, const QString& programVersion)
+    {
+        updateChecker checker(m_server->url(path), programVersion);
+        QString outcome;
+        int signals_ = 0;
+        connect(&checker, &updateChecker::newUpdateAvailable, [&](QUrl u) {
+            outcome = "new " + u.toString();
+            ++signals_;
+        });
+        connect(&checker, &updateChecker::noUpdateAvailable, [&]() {
+            outcome = "none";
+            ++signals_;
+        });
+        connect(&checker, &updateChecker::error, [&]() {
+            outcome = "error";
+            ++signals_;
+        });
+        if (!QTest::qWaitFor([&]() { return signals_ > 0; }, 15000))
+            return "timeout";
+        QTest::qWait(50);
+        return signals_ == 1 ? outcome : QStringLiteral("several signals");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = new HttpsTestServer(true, this);
+        QVERIFY(m_server->isReady());
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("leading zero") << "2.4.07" << "2.4.7";
+        QTest::newRow("short") << "2.5" << "2.5";
+        QTest::newRow("quoted") << "\"2.5\"" << "";
+        QTest::newRow("letters") << "2.5b" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void versions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, version);
+        QCOMPARE(updateList::version(text).toString(), version);
+    }
+
+    void newest_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("result");
+        const QString host = "https://www.example.com/";
+        QTest::newRow("two newer, any order") << entry("2.4.10", host + "b") + "junk" + entry("2.4.08", host + "a")
+                                              << "2.4.07" << host + "b";
+        QTest::newRow("segments compare as numbers") << entry("2.5", host + "a") << "2.4.07" << host + "a";
+        QTest::newRow("older major") << entry("1.9.99", host + "a") << "2.4.07" << "";
+        QTest::newRow("same version") << entry("2.4.07", host + "a") << "2.4.07" << "";
+        QTest::newRow("later duplicate wins") << entry("3.0", host + "a") + entry("3.0", host + "b") << "2.4.07"
+                                              << host + "b";
+        QTest::newRow("quoted version") << entry("\"3.0\"", host + "a") << "2.4.07" << "";
+        QTest::newRow("truncated last entry") << entry("2.5", host + "a") + "<updateURL version=3.0>" + host + "b"
+                                              << "2.4.07" << host + "a";
+        QTest::newRow("plain http is never offered") << entry("3.0", "http://www.example.com/a") << "2.4.07" << "";
+        QTest::newRow("another host is never offered") << entry("3.0", "https://elsewhere.example.net/a") << "2.4.07"
+                                                       << "";
+        QTest::newRow("empty document") << "" << "2.4.07" << "";
+        QString many;
+        for (int i = 0; i < 1000; ++i)
+            many += entry("1.0", host + "old");
+        QTest::newRow("entries beyond 1000 are not read") << many + entry("9.0", host + "late") << "2.4.07" << "";
+    }
+    void newest()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, program);
+        QFETCH(QString, result);
+        const QUrl list("https://www.example.com/lmupdate.xml");
+        const QUrl url = updateList::newest(updateList::parse(document),
+                                                     updateList::version(program), list);
+        QCOMPARE(url.toString(), result);
+    }
+
+    void againstServer()
+    {
+        const QString base = m_server->url("/").toString();
+        m_server->setBody("/list.xml", ("<html>" + entry("2.4.08", base + "a") + entry("2.4.10", base + "b") +
+                                        "</html>").toUtf8());
+        QCOMPARE(check("/list.xml", "2.4.07"), "new " + base + "b");
+        m_server->setBody("/old.xml", entry("1.0", base + "a").toUtf8());
+        QCOMPARE(check("/old.xml", "2.4.07"), QString("none"));
+        m_server->setReply("/broken.xml", HttpsTestServer::Reply{500, entry("9.0", base + "a").toUtf8(), false});
+        QCOMPARE(check("/broken.xml", "2.4.07"), QString("error"));
+        m_server->setBody("/cut.xml", (entry("2.5", base + "a") + "<updateURL version=3.0>" + base).toUtf8());
+        QCOMPARE(check("/cut.xml", "2.4.07"), "new " + base + "a");
+    }
+
+    void onlyHttpsIsAsked()
+    {
+        m_server->requested.clear();
+        QUrl plain = m_server->url("/list.xml");
+        plain.setScheme("http");
+        updateChecker checker(plain, "1.0");
+        QSignalSpy failed(&checker, &updateChecker::error);
+        QVERIFY(failed.wait(5000));
+        QVERIFY(m_server->requested.isEmpty());
+    }
+};
+
+QTEST_MAIN(UpdateCheckerTest)
+#include "test_updatechecker.moc"
