@@ -35,5 +35,5 @@ function(lm_add_test name)
     set(A_TIMEOUT 120)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMEROC_TEST=1;TZ=Europe/Berlin")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMEROC_TEST=1;LUMEROC_OFFLINE=1;TZ=Europe/Berlin")
 endfunction()

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 #include "exportwiring.h"
+#include "mainwindowhooks.h"
+#include "programdialogswiring.h"
 #include "handover.h"
 #include "testcontrol.h"
 #include "dev_manager.h"
@@ -159,6 +161,9 @@ int main(int argc, char** argv)
 
     exportwiring::install();
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
+    MainWindowDialogs dialogs;
+    programdialogswiring::fill(dialogs);
+    window->setDialogs(dialogs);
 
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
     bool sheetApplied = false;
@@ -173,6 +178,7 @@ int main(int argc, char** argv)
         control->attach(window.get());
 
     window->show();
+    programdialogswiring::startBackgroundTasks();
     if (!fileArg.isEmpty())
         window->loadFile(fileArg, false);
     if (control)

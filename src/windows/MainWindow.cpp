@@ -110,8 +110,11 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
         mdiTabBar = bars.first();
         connect(mdiTabBar, &QTabBar::tabBarDoubleClicked, this, &MainWindow::mdiAreaTabBarDoubleClick);
     }
-    if (g_settingsManager && g_settingsManager->getCheckUpdates())
-        checkUpdates(false);
+    // Once the event loop runs, so the dialogs set after construction are in place.
+    QTimer::singleShot(0, this, [this] {
+        if (g_settingsManager && g_settingsManager->getCheckUpdates())
+            checkUpdates(false);
+    });
     restoreUI();
 
     if (handOver && holdsRunGuard) {

@@ -1,0 +1,81 @@
+#include "programdialogswiring.h"
+
+#include "aboutdialog.h"
+#include "firmwarerepo.h"
+#include "firmwareupdatewizard.h"
+#include "firststartwizard.h"
+#include "lmconf.h"
+#include "mainwindowhooks.h"
+#include "settingsdialog.h"
+#include "updatechecker.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace programdialogswiring {
+
+bool offline()
+{
+    return qEnvironmentVariableIsSet("LUMEROC_OFFLINE");
+}
+
+void fill(MainWindowDialogs& d)
+{
+    d.programSettings = [](QWidget* parent, const QString& page) {
+        ui_settings dlg(parent);
+        if (!page.isEmpty())
+            dlg.setTab(page);
+        dlg.exec();
+    };
+    d.firstStartWizard = [](QWidget* parent) {
+        ui_FirstStartWizard wizard(parent);
+        return wizard.exec();
+    };
+    d.about = [](QWidget* parent) {
+        ui_about_lumeroc dlg(parent);
+        dlg.exec();
+    };
+    d.firmwareWizard = [](QWidget* parent) {
+        ui_FirmwareUpdateWizard wizard(parent);
+        wizard.exec();
+    };
+    d.checkForUpdates = [](QObject* context, std::function<void(QUrl)> newUpdate, std::function<void()> noUpdate,
+                           std::function<void()> error) {
+        if (offline()) {
+            QTimer::singleShot(0, context, error);
+            return;
+        }
+        auto* checker = new updateChecker();
+        QPointer<QObject> alive(context);
+        auto done = [checker]() { checker->deleteLater(); };
+        QObject::connect(checker, &updateChecker::newUpdateAvailable, checker, [=](QUrl url) {
+            done();
+            if (alive)
+                newUpdate(url);
+        });
+        QObject::connect(checker, &updateChecker::noUpdateAvailable, checker, [=]() {
+            done();
+            if (alive)
+                noUpdate();
+        });
+        QObject::connect(checker, &updateChecker::error, checker, [=]() {
+            done();
+            if (alive)
+                error();
+        });
+    };
+}
+
+void startBackgroundTasks()
+{
+    if (offline() || !g_lmConf || g_lmConf->application.FirmwareRepoURL.isEmpty())
+        return;
+    firmwareRepo* repo = firmwareRepo::shared();
+    if (repo)
+        QObject::connect(repo, &firmwareRepo::repoUpdateFinished, repo,
+                         [] { qDebug() << "Firmware repository synchronised"; });
+}
+
+}  // namespace programdialogswiring
