@@ -52,6 +52,8 @@ struct StallProbe
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
+    qint64 feedWorst = 0;
+    qint64 worstAt = 0;
     QTimer tick;
     QTimer feed;
     StallProbe(ui_graph_window* gw)
@@ -59,11 +61,15 @@ struct StallProbe
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
+            if (now - last > worst)
+                worstAt = now;
             worst = qMax(worst, now - last);
             last = now;
         });
         feed.setInterval(10);
-        QObject::connect(&feed, &QTimer::timeout, [gw] {
+        QObject::connect(&feed, &QTimer::timeout, [gw, this] {
+            QElapsedTimer f;
+            f.start();
             for (const QPointer<ui_device_item>& row : gw->getDeviceItems()) {
                 if (!row || !row->getMeasureData())
                     continue;
@@ -72,6 +78,7 @@ struct StallProbe
                 md->times.append(md->times.isEmpty() ? 0.0 : md->times.last() + 0.1);
                 md->flags.append(0);
             }
+            feedWorst = qMax(feedWorst, f.elapsed());
         });
     }
     void start()
@@ -80,7 +87,8 @@ struct StallProbe
         last = 0;
         worst = 0;
         tick.start();
-        feed.start();
+        if (!qEnvironmentVariableIsSet("BENCH_NOFEED"))
+            feed.start();
     }
     void stop()
     {
@@ -143,7 +151,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         probe.start();
         t.start();
-        if (!start()) {
+        const bool ok = start();
+        if (!ok) {
             std::fprintf(stderr, "%s could not start\n", what);
             return -1.0;
         }
@@ -154,6 +163,18 @@ int main(int argc, char** argv)
         *stall = probe.worst;
         return ms;
     };
+    // The machine's own gaps (scheduling under load) with measurement running but no save.
+    double idleStall = 0;
+    {
+        StallProbe probe(gw);
+        probe.start();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        probe.stop();
+        idleStall = probe.worst;
+    }
     double saveStall = 0, autoStall = 0;
     const double saveMs = timedSave("save", [&] { return docs->saveToFile(gw, dir.filePath("saved.lmw"), {}); },
                                     &saveStall);
@@ -167,7 +188,8 @@ int main(int argc, char** argv)
     std::printf("file writer alone: %.0f ms\n", writerMs);
     std::printf("window save (tree + write, while measuring): %.0f ms (%.2f x writer)\n", saveMs, saveMs / writerMs);
     std::printf("window autosave (while measuring): %.0f ms (%.2f x writer)\n", autoMs, autoMs / writerMs);
-    std::printf("GUI thread longest stall: save %.0f ms, autosave %.0f ms\n", saveStall, autoStall);
+    std::printf("GUI thread longest stall: save %.0f ms, autosave %.0f ms (without a save: %.0f ms)\n", saveStall,
+                autoStall, idleStall);
     std::printf("bare reader: %.0f ms\n", readerMs);
     std::printf("open into a window: %.0f ms (%.2f x reader)\n", openMs, openMs / readerMs);
     std::printf("ratio save_gui_stall_vs_100ms: %.2f\n", qMax(saveStall, autoStall) / 100.0);
