@@ -338,11 +338,10 @@ void ui_device_item::setState(itemstate newState)
         break;
     case inactive:
         show();
-        if (enabledBox->isChecked()) {
+        if (enabledBox->isChecked())
             enabledBox->setEnabled(connected);
-            if ((attr && attr->MultiValueMeasure == 1 && dataSource == device::combi) || multiMeasureItem)
-                ui->dataSourceToolButton->setEnabled(true);
-        }
+        if ((attr && attr->MultiValueMeasure == 1 && dataSource == device::combi) || multiMeasureItem)
+            ui->dataSourceToolButton->setEnabled(true);
         ui->settingsButton->setEnabled(settingsUsable && connected);
         if (mData && !mData->values.isEmpty()) {
             if (!enabledBox->isChecked() && !sourceTaken())
