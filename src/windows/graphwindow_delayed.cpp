@@ -44,6 +44,7 @@ void ui_graph_window::startCountdown()
         countdown->deleteLater();
     countdown = new QLabel(this);
     countdown->setObjectName(QStringLiteral("countdownLabel"));
+    countdown->setTextFormat(Qt::PlainText);
     countdown->setAlignment(Qt::AlignCenter);
     QFont f = font();
     f.setPointSize(14);
