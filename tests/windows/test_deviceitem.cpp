@@ -177,6 +177,17 @@ private Q_SLOTS:
         QVERIFY(!w.form()->startButton->isEnabled());
         g->mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
         QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
+        row->form()->checkBoxCurveEnabled->setChecked(true);
+        QVERIFY(w.form()->startButton->isEnabled());
+        // A ticked row whose gauge is gone cannot start a measurement.
+        g->addReference();
+        g->set_connected(false);
+        QVERIFY(!w.form()->startButton->isEnabled());
+        QVERIFY(!w.form()->timerButton->isEnabled());
+        QVERIFY(!w.form()->delayedStartButton->isEnabled());
+        g->set_connected(true);
+        QVERIFY(w.form()->startButton->isEnabled());
+        g->releaseReference();
     }
 
     // One gauge listed in two windows: measured in one, it hides in the other and comes back;
