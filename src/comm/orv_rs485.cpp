@@ -423,6 +423,9 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
                             qint32 prefixValue, qint32 crcRetry, qint32 retries, qint32 timeoutMs,
                             qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{false, address, QByteArray(1, cmd), -1, data, prefixValue, crcRetry, retries,
+                                      timeoutMs, requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
         refuse(kSendV1Sig, callback, prefixValue < 0 ? 1 : 2, false);
         return;
@@ -449,6 +452,9 @@ void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteAr
                             std::function<void(orv_rs485_resp)> callback, qint32 crcRetry, qint32 retries,
                             qint32 timeoutMs, qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{true, address, cmd, qint32(type), data, -1, crcRetry, retries, timeoutMs,
+                                      requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
         refuse(kSendV2Sig, callback, 1, true);
         return;
