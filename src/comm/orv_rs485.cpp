@@ -672,6 +672,7 @@ void orv_rs485::search(QMultiMap<int, int> keys)
     addressIndex = 0;
     baudIndex = 0;
     repeatCount = 2;
+    lateAnswerBaud = 0;
     ++searchGeneration;
     searchQuit = false;
     search_devices_msg();
@@ -718,21 +719,38 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation)
     // An answer of a search that was cancelled or replaced since.
     if (generation != searchGeneration || destroying)
         return;
+    const int baud = searchBauds.value(baudIndex);
+    // A gauge that answered a probe too late for its budget: the answer was waiting in the line
+    // when this probe went out. It counts if it was heard at the rate it was asked at.
+    if (lateAnswerBaud == baud && !resp.stale.isEmpty())
+        acceptProbeAnswer(resp.stale, baud);
+    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
+    if (accepted)
+        repeatCount = 0;
+    lateAnswerBaud = resp.timeout ? baud : 0;
+    search_next();
+}
+
+bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
+{
+    // Whatever came before the address (a late answer can follow other bytes) is not part of it.
+    int lead = 0;
+    while (lead < answer.size() && !isDigit(answer.at(lead)))
+        ++lead;
+    const QByteArray trimmed = answer.mid(lead);
     qint32 address = -1;
     QByteArray type;
-    const bool accepted = !resp.timeout && checkProbeAnswer(resp.data, &address, &type);
-    {
-        QMutexLocker l(&baudLock);
-        if (accepted && !deviceBaudrates.contains(qint16(address))) {
-            const int baud = searchBauds.value(baudIndex);
-            const QByteArray digits = resp.data.left(3);
-            foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
-            deviceBaudrates[qint16(address)] = baud;
-            qDebug() << "Device found: " << portName << digits + type << "@" << baud;
-            repeatCount = 0;
-        }
-    }
-    search_next();
+    if (!checkProbeAnswer(trimmed, &address, &type))
+        return false;
+    const QByteArray frame = trimmed.left(trimmed.lastIndexOf('\r') + 1);
+    QMutexLocker l(&baudLock);
+    if (deviceBaudrates.contains(qint16(address)))
+        return false;
+    const QByteArray digits = frame.left(3);
+    foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
+    deviceBaudrates[qint16(address)] = baud;
+    qDebug() << "Device found: " << portName << digits + type << "@" << baud;
+    return true;
 }
 
 void orv_rs485::search_next()

@@ -183,6 +183,9 @@ private:
     void send_search_frame();
     void search_response(sc_resp resp, quint64 generation);
     void search_next();
+    // Records a gauge that answered a probe (at the rate it was probed at); false when the
+    // answer is none or the address is known already.
+    bool acceptProbeAnswer(const QByteArray& answer, int baud);
     // Ends a running search without a completion signal; its late answers are ignored.
     void cancelSearch();
 
@@ -205,6 +208,7 @@ private:
     int baudIndex = 0;
     QList<int> searchAddresses;
     int addressIndex = 0;
+    int lateAnswerBaud = 0;  // the rate of the last probe when it went unanswered
     QMultiMap<int, int> searchKeys;
     QList<orv_rs485_request> pending;
     QMutex pendingLock;
