@@ -66,12 +66,12 @@ void deviceOrvanta::resetOperatingHours(std::function<void(int)> callback)
 
 // ---------------------------------------------------------------- preventive maintenance
 
-void deviceOrvanta::readPreventiveMaintenanceCounters(device::dataSource_t source,
-                                                      std::function<void(QList<QPair<QString, int>>)> callback)
+void deviceOrvanta::readPreventiveMaintenance(device::dataSource_t source,
+                                              std::function<void(QList<QPair<QString, int>>)> callback)
 {
     sendV2(orv_rs485::v2Read, "PM", orvCodec::oneDigit(int(source)),
            "deviceOrvanta::readPreventiveMaintenance(device::dataSource_t, std::function<void(QList<QPair<QString, "
-           "short int> >)>)::<lambda(orv_rs485_resp)>",
+           "int> >)>)::<lambda(orv_rs485_resp)>",
            [source, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
                if (r.error != 0) {
                    self->errorCollector(QStringLiteral("PM"), r.errorText);
@@ -83,19 +83,6 @@ void deviceOrvanta::readPreventiveMaintenanceCounters(device::dataSource_t sourc
                    callback(orvCodec::parsePreventiveMaintenance(int(source), r.data));
            },
            standardArgs());
-}
-
-void deviceOrvanta::readPreventiveMaintenance(device::dataSource_t source,
-                                              std::function<void(QList<QPair<QString, short int>>)> callback)
-{
-    readPreventiveMaintenanceCounters(source, [callback](QList<QPair<QString, int>> counters) {
-        // The operation carries 16 bits: a larger counter is shown at the limit, never wrapped.
-        QList<QPair<QString, short int>> list;
-        for (const auto& c : counters)
-            list.append(qMakePair(c.first, short(qBound(-32768, c.second, 32767))));
-        if (callback)
-            callback(list);
-    });
 }
 
 void deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t source, std::function<void(int)> callback)
