@@ -150,6 +150,15 @@ int main(int argc, char** argv)
                 seconds);
     std::fflush(stdout);
 
+    // A gauge marked disconnected (after failed readings) is asked nothing until it is found
+    // again: the usual cause of long gaps.
+    int disconnects = 0;
+    for (const QPointer<deviceOrvanta>& d : devices)
+        QObject::connect(d.data(), &device::connection_status_changed, [&disconnects](bool up, QPointer<device>) {
+            if (!up)
+                ++disconnects;
+        });
+
     const double memBefore = residentMiB();
     QElapsedTimer clock;
     clock.start();
@@ -196,7 +205,8 @@ int main(int argc, char** argv)
         }
     }
     const double ratio = expected > 0 ? double(stored) / double(expected) : 0.0;
-    std::printf("samples expected %lld, stored %lld, error answers %lld\n", expected, stored, errors);
+    std::printf("samples expected %lld, stored %lld, error answers %lld, gauges disconnected %d times\n", expected,
+                stored, errors, disconnects);
     std::printf("largest gap between samples of one channel: %.3f s (channel %d, interval %.3f s)\n", largestGap,
                 worstChannel + 1, intervalMs / 1000.0);
     std::printf("resident memory %.1f MiB before, %.1f MiB after (growth %.1f MiB, %.1f bytes per stored sample)\n",

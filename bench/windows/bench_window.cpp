@@ -208,8 +208,13 @@ int main(int argc, char** argv)
     QElapsedTimer run;
     run.start();
     const qint64 phaseMs = qint64(seconds) * 1000 / 3;
+    double switchMs[3] = {0, 0, 0};
     for (view = 0; view < 3; ++view) {
+        QElapsedTimer sw;
+        sw.start();
         viewButtons[view]->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        switchMs[view] = sw.nsecsElapsed() / 1e6;
         while (run.elapsed() < phaseMs * (view + 1))
             app.processEvents(QEventLoop::AllEvents, 20);
     }
@@ -228,6 +233,7 @@ int main(int argc, char** argv)
                     "at %.1f s\n",
                     viewNames[i], updates[i].median(), updates[i].max(), updates[i].ms.size(), phaseStalls[i].max(),
                     worstAt[i]);
+    std::printf("switching to the plot, table, text view: %.1f, %.1f, %.1f ms\n", switchMs[0], switchMs[1], switchMs[2]);
 
     // Table redraw at 3,000,000 samples against 3,000.
     auto timeTable = [&](QList<measureData*> data) {

@@ -423,6 +423,9 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
                             qint32 prefixValue, qint32 crcRetry, qint32 retries, qint32 timeoutMs,
                             qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{false, address, QByteArray(1, cmd), -1, data, prefixValue, crcRetry, retries,
+                                      timeoutMs, requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
         refuse(kSendV1Sig, callback, prefixValue < 0 ? 1 : 2, false);
         return;
@@ -449,6 +452,9 @@ void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteAr
                             std::function<void(orv_rs485_resp)> callback, qint32 crcRetry, qint32 retries,
                             qint32 timeoutMs, qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{true, address, cmd, qint32(type), data, -1, crcRetry, retries, timeoutMs,
+                                      requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
         refuse(kSendV2Sig, callback, 1, true);
         return;
@@ -666,6 +672,7 @@ void orv_rs485::search(QMultiMap<int, int> keys)
     addressIndex = 0;
     baudIndex = 0;
     repeatCount = 2;
+    lateAnswerBaud = 0;
     ++searchGeneration;
     searchQuit = false;
     search_devices_msg();
@@ -712,21 +719,38 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation)
     // An answer of a search that was cancelled or replaced since.
     if (generation != searchGeneration || destroying)
         return;
+    const int baud = searchBauds.value(baudIndex);
+    // A gauge that answered a probe too late for its budget: the answer was waiting in the line
+    // when this probe went out. It counts if it was heard at the rate it was asked at.
+    if (lateAnswerBaud == baud && !resp.stale.isEmpty())
+        acceptProbeAnswer(resp.stale, baud);
+    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
+    if (accepted)
+        repeatCount = 0;
+    lateAnswerBaud = resp.timeout ? baud : 0;
+    search_next();
+}
+
+bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
+{
+    // Whatever came before the address (a late answer can follow other bytes) is not part of it.
+    int lead = 0;
+    while (lead < answer.size() && !isDigit(answer.at(lead)))
+        ++lead;
+    const QByteArray trimmed = answer.mid(lead);
     qint32 address = -1;
     QByteArray type;
-    const bool accepted = !resp.timeout && checkProbeAnswer(resp.data, &address, &type);
-    {
-        QMutexLocker l(&baudLock);
-        if (accepted && !deviceBaudrates.contains(qint16(address))) {
-            const int baud = searchBauds.value(baudIndex);
-            const QByteArray digits = resp.data.left(3);
-            foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
-            deviceBaudrates[qint16(address)] = baud;
-            qDebug() << "Device found: " << portName << digits + type << "@" << baud;
-            repeatCount = 0;
-        }
-    }
-    search_next();
+    if (!checkProbeAnswer(trimmed, &address, &type))
+        return false;
+    const QByteArray frame = trimmed.left(trimmed.lastIndexOf('\r') + 1);
+    QMutexLocker l(&baudLock);
+    if (deviceBaudrates.contains(qint16(address)))
+        return false;
+    const QByteArray digits = frame.left(3);
+    foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
+    deviceBaudrates[qint16(address)] = baud;
+    qDebug() << "Device found: " << portName << digits + type << "@" << baud;
+    return true;
 }
 
 void orv_rs485::search_next()

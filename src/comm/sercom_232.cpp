@@ -237,7 +237,7 @@ sc_resp sercom_232::exchange(runState& w, bool& lineError)
         qDebug() << resp.data;
         w.port.clearError();
     } else {
-        purgeInput(w.port);
+        resp.stale = purgeInput(w.port);
         writeRequest(w.port, w.current.request);
         QByteArray buffer;
         if (!waitFirstByte(w.port, w.current.timeoutMs, buffer)) {
@@ -262,9 +262,9 @@ sc_resp sercom_232::exchange(runState& w, bool& lineError)
     return resp;
 }
 
-void sercom_232::purgeInput(QSerialPort& port)
+QByteArray sercom_232::purgeInput(QSerialPort& port)
 {
-    port.readAll();
+    QByteArray discarded = port.readAll();
     processEvents();
     processEvents();
     const QByteArray stale = port.readAll();
@@ -272,6 +272,7 @@ void sercom_232::purgeInput(QSerialPort& port)
     processEvents();
     if (!stale.isEmpty())
         qDebug() << "Serialbuffer contains data before write: " << stale;
+    return discarded + stale;
 }
 
 void sercom_232::writeRequest(QSerialPort& port, const QByteArray& request)

@@ -31,7 +31,8 @@ private:
     QString openFailureText(int errorCode) const;
     void switchBaudrate(runState& w);
     sc_resp exchange(runState& w, bool& lineError);
-    void purgeInput(QSerialPort& port);
+    // Returns what was discarded.
+    QByteArray purgeInput(QSerialPort& port);
     void writeRequest(QSerialPort& port, const QByteArray& request);
     // False when no byte came within the budget of 1 ms polls.
     bool waitFirstByte(QSerialPort& port, int budgetPolls, QByteArray& buffer);

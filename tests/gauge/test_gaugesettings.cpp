@@ -10,8 +10,10 @@
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Runs one V1 write by name and returns the callback value (bool as 0/1).
-int v1Write(deviceOrvanta* d, const QString& op, double v, int* calls = nullptr)
+// Runs one V1 write by name and returns the callback value (bool as 0/1). `calls` reads how
+// often the callback has run so far: read it once the exchange is over (after a flush), or a
+// second callback would come too late to be seen.
+int v1Write(deviceOrvanta* d, const QString& op, double v, std::function<int()>* calls = nullptr)
 {
     Capture<int> c;
     Capture<bool> cb;
@@ -45,23 +47,23 @@ int v1Write(deviceOrvanta* d, const QString& op, double v, int* calls = nullptr)
     else
         return -100;
     if (op == "setpoint") {
+        if (calls)
+            *calls = [cb] { return cb.calls(); };
         if (!cb.wait())
             return -99;
-        if (calls)
-            *calls = cb.calls();
         return cb.get<0>() ? 1 : 0;
     }
     if (op == "cathode") {
+        if (calls)
+            *calls = [cu] { return cu.calls(); };
         if (!cu.wait())
             return -99;
-        if (calls)
-            *calls = cu.calls();
         return int(cu.get<0>());
     }
+    if (calls)
+        *calls = [c] { return c.calls(); };
     if (!c.wait())
         return -99;
-    if (calls)
-        *calls = c.calls();
     return c.get<0>();
 }
 
@@ -161,10 +163,10 @@ void TestGaugeSettings::v1WriteRead()
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     QSignalSpy cathode(b.dev.data(), &deviceOrvanta::cathodeModeChanged);
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), 0);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     const double back = v1Read(b.dev, op);
     QVERIFY2(close(back, value), qPrintable(QString::number(back)));
     if (op == "cathode") {
@@ -206,10 +208,10 @@ void TestGaugeSettings::v1Refused()
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     b.model->clearReceived();
     const QByteArray before = b.model->setting("S2");
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), result);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     if (letter.isEmpty()) {
         QCOMPARE(b.model->received().size(), 1); // only the flush
     } else {
@@ -273,10 +275,10 @@ void TestGaugeSettings::twoFrameWriteCallsBackOnce()
         secondPayload = code;
     b.model->scriptAnswer(key, GaugeAnswer{GaugeAnswer::Kind(firstKind), firstPayload});
     b.model->scriptAnswer(key, GaugeAnswer{GaugeAnswer::Kind(secondKind), secondPayload});
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), result);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     QCOMPARE(LogRecorder::reports(QString(QLatin1Char(letter))).size(), reports);
     // the two frames went out back to back: the number, then the value
     QList<GaugeFrame> sent;

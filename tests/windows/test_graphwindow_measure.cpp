@@ -420,7 +420,9 @@ private Q_SLOTS:
         answerAll({s.gauges[1]}, 2.0e-2);
         QTRY_VERIFY(s.row(1)->getMeasureData()->values.size() > otherBefore);
 
-        s.gauges[0]->dropPending();
+        // Requests in flight when the line went away end in time-outs, as the driver answers them.
+        while (s.gauges[0]->answerNext(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1)) {
+        }
         const int lostBefore = lost->values.size();
         s.gauges[0]->set_connected(true);
         QVERIFY(s.row(0)->form()->settingsButton->isEnabled());

@@ -419,6 +419,34 @@ private Q_SLOTS:
             QCOMPARE(spy.first().at(1).toInt(), hours);
             QCOMPARE(spy.first().at(2).toString(), expectedName);
         }
+        // The folder is remembered only for a chosen file.
+        const QString remembered = QSettings().value(QStringLiteral("savePath")).toString();
+        QCOMPARE(remembered, !running && !expectedName.isEmpty() ? QStringLiteral("/tmp") : QString());
+        FilePrompt::setInstance(nullptr);
+    }
+
+    void delayedDialogStartFolder_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("stored folder") << true;
+        QTest::newRow("stored folder gone") << false;
+    }
+    void delayedDialogStartFolder()
+    {
+        QFETCH(bool, exists);
+        QTemporaryDir settingsDir, saveDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
+        QSettings().setValue(QStringLiteral("savePath"), folder);
+        RecordingFilePrompt files;
+        FilePrompt::setInstance(&files);
+        ui_measurement_timer d(nullptr, false);
+        QCOMPARE(d.chooseSaveFile(), QString());
+        QCOMPARE(files.calls.size(), 1);
+        QCOMPARE(files.calls.first().dir,
+                 exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
+        QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
         FilePrompt::setInstance(nullptr);
     }
 
