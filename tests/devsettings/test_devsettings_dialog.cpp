@@ -50,6 +50,7 @@ private Q_SLOTS:
     void deletedDeviceClosesDialog();
     void informationGroup();
     void missingDescriptionCloses();
+    void everyCathodeRowHasItsOwnLabel();
 
     void planTable_data();
     void planTable();
@@ -326,6 +327,30 @@ void TestDevSettingsDialog::missingDescriptionCloses()
     QCOMPARE(fx.prompt.calls.size(), 1);
     QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("No device I/O description found"));
     QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("No device I/O description found."));
+}
+
+void TestDevSettingsDialog::everyCathodeRowHasItsOwnLabel()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.attributes.OperatingHours = 2;
+    dev.attributes.SensorTypeID = {2, 3};  // a cold and a hot cathode
+    dev.setOperatingHoursAvailable(true);
+    dev.hoursTotal = 80;
+    dev.hoursCathode = 40;
+    ui_device_settings dlg(&dev, nullptr);
+    auto* layout = dlg.findChild<QFormLayout*>("layoutGroupBoxDeviceInformation");
+    QList<QLabel*> cathodeValues;
+    for (int r = 0; r < layout->rowCount(); ++r) {
+        auto* c = layout->itemAt(r, QFormLayout::LabelRole);
+        auto* v = layout->itemAt(r, QFormLayout::FieldRole);
+        if (c && v && static_cast<QLabel*>(c->widget())->text() == "Operating Hours (Cathode):")
+            cathodeValues << static_cast<QLabel*>(v->widget());
+    }
+    QCOMPARE(cathodeValues.size(), 2);
+    QVERIFY(cathodeValues[0] != cathodeValues[1]);
+    QTRY_COMPARE(cathodeValues[0]->text(), QStringLiteral("10"));
+    QCOMPARE(cathodeValues[1]->text(), QStringLiteral("10"));
 }
 
 using plan_t = QList<settingsPagePlan>;
