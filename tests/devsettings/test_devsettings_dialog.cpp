@@ -54,6 +54,7 @@ private Q_SLOTS:
 
     void planTable_data();
     void planTable();
+    void configuredGaugePlan();
     void tabThreshold_data();
     void tabThreshold();
     void aocLockedUntilFirstAnswer();
@@ -423,6 +424,26 @@ void TestDevSettingsDialog::planTable()
         got << QString::number(int(p.kind)) + (p.basic ? "b" : "a") +
                    (p.channel ? ":" + QString::number(p.channel) : QString());
     QCOMPARE(got.join(' '), expected);
+}
+
+void TestDevSettingsDialog::configuredGaugePlan()
+{
+    dialogFixture fx;
+    const devAttributes_t* attr = g_lmConf->findDevAttributes("NDA208", "02", "0214");
+    QVERIFY(attr);
+    using K = settingsPageKind;
+    QList<K> kinds;
+    QList<bool> tabs;
+    for (const auto& p : planSettingsPages(*attr, "16580301", true, true)) {
+        kinds << p.kind;
+        tabs << p.basic;
+    }
+    QCOMPARE(kinds, (QList<K>{K::adjust, K::degas, K::digitalLogic, K::relay, K::gasCorrectionFactor,
+                              K::transistionMode, K::cathodeMode, K::filamentControl, K::unitSwitch,
+                              K::displayOrientation, K::operatingHours}));
+    QCOMPARE(tabs, (QList<bool>{true, false, false, true, false, false, true, false, true, false, true}));
+    // Without the V2 unit answer the text units and the display orientation go.
+    QCOMPARE(planSettingsPages(*attr, "*", false, true).size(), kinds.size() - 3);
 }
 
 void TestDevSettingsDialog::tabThreshold_data()
