@@ -330,6 +330,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isChanged());
     }
 
+    void relayV2WithoutChannels()
+    {
+        fakeSettingsDevice dev;
+        relayGauge(dev, 0, 2, 1);
+        dev.relaysV2[2] = {1, 1e-3, 2e-3, -1};
+        ui_device_settings_relayV2 page(&dev, 2, nullptr);
+        waitRead(page);
+        QVERIFY(page.findChild<QComboBox*>("comboBoxChannel")->isHidden());
+        QCOMPARE(page.getData().right(1), QByteArray(1, '\0'));
+        box(page, "spinBoxOnValue")->setValue(5e-3);
+        QSignalSpy writes(&page, &ui_device_settings_baseclass::writeStatus);
+        page.write();
+        QTRY_COMPARE(writes.count(), 1);
+        QCOMPARE(int(dev.lastV2Written.channel), -1);
+        QCOMPARE(dev.lastV2Written.on, 5e-3);
+    }
+
     void relayV2ChangeTolerance_data()
     {
         QTest::addColumn<double>("value");
