@@ -1,4 +1,6 @@
 #include "MainWindow.h"
+#include "handover.h"
+#include "testcontrol.h"
 #include "dev_manager.h"
 #include "gaugedriverfactory.h"
 #include "interface_manager.h"
@@ -17,47 +19,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
 const char* const kVersion = "11.1.04";
-
-// Test driving (LUMEROC_TEST_CONTROL set): message boxes go to stderr instead of blocking,
-// "READY" and every file to open are written to stdout, and a line "close" on stdin closes
-// the main window.
-class StderrPrompt : public UserPrompt
-{
-public:
-    QMessageBox::StandardButton ask(QWidget*, const QString& title, const QString& text, QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton defaultButton) override
-    {
-        std::fprintf(stderr, "PROMPT %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
-        return defaultButton;
-    }
-    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override
-    {
-        std::fprintf(stderr, "PROMPT %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
-        std::fflush(stderr);
-    }
-    void notify(const QString& text, int, int) override
-    {
-        std::fprintf(stderr, "NOTIFY %s\n", text.toUtf8().constData());
-    }
-};
-
-void say(const QByteArray& line)
-{
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,17 +65,22 @@ int main(int argc, char** argv)
 
     auto app = std::make_unique<QApplication>(argc, argv);
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());
-    const bool testControl = qEnvironmentVariableIsSet("LUMEROC_TEST_CONTROL");
-    StderrPrompt testPrompt;
-    if (testControl)
-        UserPrompt::setInstance(&testPrompt);
+    std::unique_ptr<TestControl> control;
+    if (TestControl::wanted())
+        control = std::make_unique<TestControl>();
 
     auto guard = std::make_unique<RunGuard>(appCfg.RunGuard);
     const bool firstInstance = guard->tryToRun();
-    g_holdsRunGuard = firstInstance;
+    // The holder takes hand-overs from now on; paths wait until the main window exists.
+    std::unique_ptr<HandOverServer> handOver;
+    if (firstInstance) {
+        handOver = std::make_unique<HandOverServer>();
+        handOver->listen(appCfg.IPCServerName);
+    }
     // With several instances allowed the file opens where it was given, not twice.
+    bool handOverFailed = false;
     if (!firstInstance && !fileArg.isEmpty() && !allowMultipleInstances)
-        handOverFile(appCfg.IPCServerName, fileArg);
+        handOverFailed = !handOverFile(appCfg.IPCServerName, fileArg);
 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
     const QString appDir = QCoreApplication::applicationDirPath();
@@ -156,25 +129,34 @@ int main(int argc, char** argv)
         delete g_lmConf;
         g_lmConf = nullptr;
     };
-    auto earlyEnd = [&] {
+    auto earlyEnd = [&](int rc) {
         releaseServices();
         toolkitTranslator.reset();
         programTranslator.reset();
+        control.reset();
         guard.reset();
         app.reset();
-        return 0;
+        return rc;
     };
     if (!allowMultipleInstances) {
         qDebug() << "Check for other instances";
         if (!firstInstance) {
-            if (fileArg.isEmpty())
+            if (fileArg.isEmpty()) {
                 UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
                                              QObject::tr("An instance of this application is running!"));
-            return earlyEnd();
+            } else if (handOverFailed) {
+                UserPrompt::instance()->tell(
+                    nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
+                    QObject::tr("An instance of this application is running, but the file %1 could not be handed "
+                                "over to it. Please open the file there.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(fileArg).absoluteFilePath())));
+                return earlyEnd(2);
+            }
+            return earlyEnd(0);
         }
     }
 
-    auto window = std::make_unique<MainWindow>(nullptr);
+    auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
 
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
     bool sheetApplied = false;
@@ -185,34 +167,22 @@ int main(int argc, char** argv)
         qDebug() << "Stylesheet set: " << editionSheet;
     }
 
-    std::unique_ptr<QSocketNotifier> control;
-    if (testControl) {
-        QObject::connect(window.get(), &MainWindow::fileOpenRequested,
-                         [](const QString& f) { say("LOADFILE " + f.toUtf8()); });
-        control = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QMainWindow* w = window.get();
-        QObject::connect(control.get(), &QSocketNotifier::activated, [w, &control] {
-            char buf[256];
-            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-            if (n <= 0 || QByteArray(buf, static_cast<int>(n)).contains("close")) {
-                control->setEnabled(false);
-                w->close();
-            }
-        });
-    }
+    if (control)
+        control->attach(window.get());
 
     window->show();
     if (!fileArg.isEmpty())
         window->loadFile(fileArg, false);
-    if (testControl)
-        say(QByteArray("READY ") + (window->isIpcListening() ? "listening" : "not-listening"));
+    if (control)
+        control->ready(window->isIpcListening());
 
     const int rc = app->exec();
 
-    control.reset();
     releaseServices();
     logStopBanner();
     window.reset();
+    control.reset();
+    handOver.reset();
     toolkitTranslator.reset();
     programTranslator.reset();
     guard.reset();

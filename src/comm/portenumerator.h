@@ -28,9 +28,16 @@ public:
     static void setInstance(PortEnumerator* enumerator);
 };
 
-// Wraps QSerialPortInfo.
+// Wraps QSerialPortInfo. Device paths named in LUMEROC_EXTRA_PORTS (":"-separated, e.g.
+// pseudo-terminals of the gauge simulator, which the system list never shows) are listed after
+// the system's ports for as long as they exist.
 class SystemPortEnumerator : public PortEnumerator
 {
 public:
     QList<portInfo_t> availablePorts() override;
+
+    static const char* extraPortsVariable() { return "LUMEROC_EXTRA_PORTS"; }
+    // The extra ports named in `value` that exist now, without duplicates and without names the
+    // system already listed.
+    static QList<portInfo_t> extraPorts(const QString& value, const QList<portInfo_t>& listed = {});
 };

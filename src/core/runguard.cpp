@@ -3,9 +3,6 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFileInfo>
-#include <QLocalSocket>
-
-bool g_holdsRunGuard = false;
 
 RunGuard::RunGuard(const QString& key)
     : key(key),
@@ -68,33 +65,4 @@ void RunGuard::release()
     if (sharedMem.isAttached())
         sharedMem.detach();
     memLock.release();
-}
-
-bool handOverFile(const QString& serverName, const QString& path)
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(3000)) {
-        qDebug() << "Socket Error: " << socket.errorString();
-        return false;
-    }
-    qDebug() << "Socket: Connected";
-    bool ok = true;
-    if (socket.write(absolute.toUtf8()) < 0) {
-        qDebug() << "Socket Error: " << socket.errorString();
-        ok = false;
-    }
-    if (ok && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(3000)) {
-        qDebug() << "Socket Error: " << socket.errorString();
-        ok = false;
-    } else if (ok) {
-        qDebug() << "Path transmitted through IPC: " << absolute;
-    }
-    socket.flush();
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(3000);
-    qDebug() << "Socket: Disconnected";
-    return ok;
 }

@@ -29,10 +29,3 @@ private:
     QSystemSemaphore memLock;
 };
 
-// Hands a file path to the running instance over the local socket `serverName`.
-// The path is sent made absolute, so the receiver does not resolve it against its own folder.
-// Returns true when the bytes were written; failures are logged.
-bool handOverFile(const QString& serverName, const QString& path);
-
-// Whether this process holds the guard (set by start-up; the holder owns the hand-over socket).
-extern bool g_holdsRunGuard;

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -135,5 +137,11 @@ void ui_device_settings::layoutPages()
     };
     tabs->addTab(wrap(basic), tr("Basic"));
     tabs->addTab(wrap(advanced), tr("Advanced"));
+    if (scroll) {
+        // A scroll area asks for little room; give the tabs what the screen allows.
+        const int tallest = qMax(basicColumn->sizeHint().height(), advancedColumn->sizeHint().height()) +
+                            tabs->tabBar()->sizeHint().height() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        tabs->setMinimumHeight(qMin(tallest, int(limit) - frame));
+    }
     ui->layout->addWidget(tabs);
 }

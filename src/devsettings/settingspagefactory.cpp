@@ -1,5 +1,6 @@
 #include "settingspagefactory.h"
 
+#include "device_settings_relay.h"
 #include "lmconf.h"
 
 #include <QMap>
@@ -7,7 +8,9 @@
 namespace {
 QMap<int, settingsPageFactory::creator>& registry()
 {
-    static QMap<int, settingsPageFactory::creator> r;
+    // The relay block lives in this library; the other kinds are registered by theirs.
+    static QMap<int, settingsPageFactory::creator> r{
+        {static_cast<int>(settingsPageKind::relay), settingsPageFactory::of<ui_device_settings_relay>()}};
     return r;
 }
 }  // namespace

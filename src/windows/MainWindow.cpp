@@ -1,149 +1,469 @@
 #include "MainWindow.h"
+#include "ui_MainWindow.h"
 
+#include "dev_manager.h"
+#include "devicemenus.h"
+#include "documents.h"
+#include "fileprompt.h"
+#include "handover.h"
 #include "lmconf.h"
+#include "lmhelp.h"
 #include "lmwdata.h"
-#include "lmwfileformat.h"
-#include "orvfileformat.h"
-#include "runguard.h"
+#include "measurementmanager.h"
+#include "multimeasurement.h"
+#include "recentfiles.h"
 #include "settingsmanager.h"
+#include "graphwindow.h"
+#include "qnotifier.h"
 #include "userprompt.h"
+#include "windowdocument.h"
+#include "windowdialogs.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QDebug>
-#include <QFile>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QStatusBar>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QSysInfo>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWhatsThis>
+#include <cmath>
+
+Q_DECLARE_METATYPE(QMdiSubWindow*)
 
 namespace {
-// A path is short; anything longer is not a hand-over and is dropped.
-constexpr int kMaxHandOverBytes = 64 * 1024;
+QString appName()
+{
+    return g_lmConf ? g_lmConf->application.Name : QApplication::applicationName();
+}
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server)
+    : QMainWindow(parent), ui(new Ui::MainWindow), handOver(server), holdsRunGuard(guardHolder)
 {
-    setWindowTitle(g_lmConf ? g_lmConf->application.Name : QStringLiteral("Lumeroc"));
-    resize(1024, 700);
-    startIpcServer();
+    qRegisterMetaType<QMdiSubWindow*>();
+    ui->setupUi(this);
+    backgroundRenderer.load(QStringLiteral(":/images/background_image.svg"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
+    setAcceptDrops(true);
+
+    docs = new Documents(this);
+    connect(docs, &Documents::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
+    search = new DeviceSearch(this, this);
+    windowDocs = new GraphWindowDocuments(this);
+    ui_graph_window::setDocument(windowDocs);
+    connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
+
+    maxRecentFiles = 10;
+    createActions();
+    createMenus();
+    createToolBars();
+    multi = new MultiMeasurement(multipleMeasurementsAct, searchDevicesAct, [this] { return graphWindows(); }, this);
+    enableHookedActions();
+    updateWindowMenu();
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateWindowMenu);
+    setWindowTitle(appName());
+
+    notifier = new QNotifier(this);
+    QPointer<QNotifier> pop(notifier);
+    UserPrompt::setNotifier([pop](const QString& text, int kind, int ms) {
+        if (pop)
+            pop->showMessage(text, QNotifier::msgType_t(qBound(0, kind, 3)), ms);
+    });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        qDebug() << "physicalDotsPerInch = " << screen->physicalDotsPerInch();
+        qDebug() << "logicalDotsPerInch = " << screen->logicalDotsPerInch();
+    }
+    if (g_devManager)
+        connect(g_devManager, &dev_manager::devlist_changed, this, &MainWindow::setupDeviceList, Qt::UniqueConnection);
+    if (g_settingsManager) {
+        setViewMode(g_settingsManager->getView());
+        connect(g_settingsManager, &settingsManager::viewChanged, this, &MainWindow::setViewMode);
+    } else {
+        setViewMode(QString());
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize avail = screen->availableSize();
+        resize(int(std::lround(std::lround(avail.width() * 4.0) / 5.0)),
+               int(std::lround(std::lround(avail.height() * 4.0) / 5.0)));
+    }
+    const QList<QTabBar*> bars = ui->mdiArea->findChildren<QTabBar*>();
+    if (!bars.isEmpty()) {
+        mdiTabBar = bars.first();
+        connect(mdiTabBar, &QTabBar::tabBarDoubleClicked, this, &MainWindow::mdiAreaTabBarDoubleClick);
+    }
+    if (g_settingsManager && g_settingsManager->getCheckUpdates())
+        checkUpdates(false);
+    restoreUI();
+
+    if (handOver && holdsRunGuard) {
+        connect(handOver, &HandOverServer::pathReceived, this, &MainWindow::IpcOpenFile);
+        // Paths that came while the program was starting.
+        const QStringList early = handOver->takePending();
+        for (const QString& p : early)
+            QTimer::singleShot(0, this, [this, p] { IpcOpenFile(p); });
+    }
+    QTimer::singleShot(0, this, &MainWindow::checkFSWandCrashed);
 }
 
 MainWindow::~MainWindow()
 {
-    qDeleteAll(m_documents);
+    if (ui_graph_window::document() == windowDocs)
+        ui_graph_window::setDocument(nullptr);
+    UserPrompt::setNotifier(nullptr);
+    delete ui;
 }
 
-void MainWindow::startIpcServer()
+void MainWindow::setDialogs(const MainWindowDialogs& dialogs)
 {
-    const QString name = g_lmConf ? g_lmConf->application.IPCServerName : QStringLiteral("LM_OPENFILE");
-    m_server = new QLocalServer(this);
-    connect(m_server, &QLocalServer::newConnection, this, &MainWindow::IpcOpenFile);
-    // Only the guard holder takes hand-overs; a further instance (several allowed) must not
-    // take the name away from it.
-    if (!g_holdsRunGuard) {
-        qDebug() << Q_FUNC_INFO << "another instance takes the hand-over of files";
-        return;
-    }
-    // Only the user's own processes may hand files over.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the guard, so a socket file still there was left by an instance that crashed.
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name))
-        qWarning() << Q_FUNC_INFO << "Local server not listening:" << name << m_server->errorString();
+    hooks = dialogs;
+    search->interfaceSettings = hooks.programSettings;
+    enableHookedActions();
+    updateWindowMenu();
 }
 
 bool MainWindow::isIpcListening() const
 {
-    return m_server && m_server->isListening();
+    return handOver && holdsRunGuard && handOver->isListening();
 }
 
-void MainWindow::IpcOpenFile()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        m_incoming.insert(socket, QByteArray());
-        // The path may arrive in several pieces: collect until the sender disconnects.
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QByteArray& buf = m_incoming[socket];
-            buf.append(socket->readAll());
-            if (buf.size() > kMaxHandOverBytes) {
-                qWarning() << Q_FUNC_INFO << "hand-over too long, dropped";
-                m_incoming.remove(socket);
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finishHandOver(socket); });
-        if (socket->state() == QLocalSocket::UnconnectedState)
-            finishHandOver(socket);
-    }
-}
-
-void MainWindow::finishHandOver(QLocalSocket* socket)
-{
-    if (!m_incoming.contains(socket))
-        return;
-    QByteArray data = m_incoming.take(socket);
-    data.append(socket->readAll());
-    socket->deleteLater();
-    const int zero = data.indexOf('\0');
-    if (zero >= 0)
-        data.truncate(zero);
-    const QString path = QString::fromUtf8(data);
-    if (path.isEmpty())
-        return;
-    if (g_settings) {
-        QStringList recent = g_settings->value(QStringLiteral("RecentFiles")).toStringList();
-        recent.removeAll(path);
-        recent.prepend(path);
-        g_settings->setValue(QStringLiteral("RecentFiles"), recent);
-    }
-    loadFile(path, false);
-}
+// ---- documents ----
 
 void MainWindow::loadFile(QString fileName, bool removeAfterLoad)
 {
-    qDebug() << Q_FUNC_INFO << fileName;
-    m_requestedFiles.append(fileName);
-    Q_EMIT fileOpenRequested(fileName);
-
-    // The tree is made here so that it belongs to the GUI thread; the reader fills it on the pool
-    // and nothing else touches it until the read has finished.
-    auto* data = new lmwData();
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [=] {
-        const QString error = watcher->result();
-        watcher->deleteLater();
-        loadFinished(fileName, data, error, removeAfterLoad);
-    });
-    if (fileName.endsWith(QLatin1String(".orv")))
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return orvFileFormat::read(fileName, data); }));
-    else
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return lmwFileFormat::read(fileName, data); }));
+    docs->loadFile(fileName, removeAfterLoad);
 }
 
-void MainWindow::loadFinished(const QString& fileName, lmwData* data, const QString& error, bool removeAfterLoad)
+void MainWindow::loadFiles(const QStringList& files)
 {
-    qDebug() << "Load Finished";
-    const QString shortName = QFileInfo(fileName).fileName();
-    if (!error.isEmpty()) {
-        delete data;
-        UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Load Data"),
-                                     tr("The file %1 could not be loaded.\n%2").arg(shortName, error));
-        Q_EMIT fileLoaded(fileName, nullptr);
+    for (const QString& f : files)
+        recent->add(f);
+    docs->loadFiles(files, statusBar());
+}
+
+void MainWindow::recoverAutoSavedFiles()
+{
+    docs->recoverAutoSavedFiles();
+}
+
+void MainWindow::IpcOpenFile(const QString& path)
+{
+    // Only documents that exist are taken; a foreign path never reaches a reader.
+    if (!Documents::isOpenableDocument(path)) {
+        qWarning() << Q_FUNC_INFO << "hand-over refused:" << path;
+        UserPrompt::instance()->notify(tr("Not opened (no readable measurement file): %1").arg(path),
+                                       UserPrompt::Warning, 5000);
         return;
     }
-    if (!data->isCleanLoad()) {
-        // Still shown, so nothing measured is lost, but the user has to know.
-        UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Load Data"),
-                                     tr("The file %1 is damaged; what could be read was loaded.\n%2")
-                                         .arg(shortName, data->warnings.join(QLatin1Char('\n'))));
-    } else if (removeAfterLoad && !QFile::remove(fileName)) {
-        qWarning() << Q_FUNC_INFO << "could not remove" << fileName;
+    recent->add(path);
+    loadFile(path, false);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::fileLoad(bool)
+{
+    QString dir = g_settings ? g_settings->value(QStringLiteral("loadPath")).toString() : QString();
+    if (!QFileInfo(dir).isDir())
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName()) +
+                           QStringLiteral(" (*.lmw *.orv)");
+    const QStringList files = FilePrompt::instance()->openFileNames(this, tr("Load Data"), dir, filter);
+    if (files.isEmpty())
+        return;
+    if (g_settings)
+        g_settings->setValue(QStringLiteral("loadPath"), QFileInfo(files.first()).absolutePath());
+    loadFiles(files);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->dropAction() == Qt::CopyAction)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (Documents::isOpenableDocument(path))
+            files.append(path);
     }
-    m_documents.append(data);
-    statusBar()->showMessage(tr("Loaded File:") + QStringLiteral("  ") + shortName, 5000);
-    Q_EMIT fileLoaded(fileName, data);
+    loadFiles(files);
+}
+
+void MainWindow::recentFilesClear()
+{
+    recent->clear();
+}
+
+void MainWindow::openRecentFile()
+{
+    recent->open(qobject_cast<QAction*>(sender()));
+}
+
+// ---- start-up steps, close ----
+
+void MainWindow::checkFSWandCrashed()
+{
+    QTimer::singleShot(0, this, [this] {
+        const bool firstStart = g_settings && g_settings->value(QStringLiteral("firstStart"), false).toBool();
+        if (!firstStart && hooks.firstStartWizard)
+            helpFirstStartWizard();
+        recoverAutoSavedFiles();
+    });
+}
+
+void MainWindow::helpFirstStartWizard()
+{
+    if (!hooks.firstStartWizard || !g_settings)
+        return;
+    if (hooks.firstStartWizard(this) != 0) {
+        g_settings->setValue(QStringLiteral("firstStart"), true);
+        return;
+    }
+    if (g_settings->value(QStringLiteral("firstStart"), false).toBool())
+        return;
+    const QString text = tr("You have canceled the First Start Wizard and $APPLICATION is not fully configured.")
+                             .replace(QLatin1String("$APPLICATION"), appName()) +
+                         QLatin1Char('\n') + tr("Should the wizard be shown again on next start?");
+    if (UserPrompt::instance()->ask(nullptr, tr("First Start Wizard"), text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes) == QMessageBox::No)
+        g_settings->setValue(QStringLiteral("firstStart"), true);
+}
+
+QString MainWindow::updateAvailableText(const QUrl& url)
+{
+    QString text = tr("New update available. Click the link below to download the latest update.") +
+                   QStringLiteral("<br>");
+    const QString shown = url.fileName().toHtmlEscaped();
+    // Only a secure address becomes a link; the address itself is shown escaped.
+    if (url.scheme() == QLatin1String("https") && url.isValid())
+        text += QStringLiteral("<a href=\"") + url.toString(QUrl::FullyEncoded).toHtmlEscaped() +
+                QStringLiteral("\">") + shown + QStringLiteral("</a>");
+    else
+        text += url.toString().toHtmlEscaped();
+    return text;
+}
+
+void MainWindow::checkUpdates(bool errorfeedback)
+{
+    if (!hooks.checkForUpdates)
+        return;
+    QPointer<MainWindow> self(this);
+    auto show = [self](const QString& text, bool offerMute) {
+        if (!self)
+            return;
+        QMessageBox mb(self);
+        mb.setWindowTitle(tr("Update Check"));
+        mb.setTextFormat(Qt::RichText);
+        mb.setIcon(QMessageBox::Information);
+        mb.setText(text);
+        QCheckBox* mute = nullptr;
+        if (offerMute) {
+            mute = new QCheckBox(QObject::tr("Do not prompt again"));
+            mb.setCheckBox(mute);
+        }
+        mb.exec();
+        if (mute && g_settingsManager)
+            g_settingsManager->setCheckUpdates(!mute->isChecked());
+    };
+    hooks.checkForUpdates(
+        this, [show, errorfeedback](const QUrl& url) { show(updateAvailableText(url), !errorfeedback); },
+        [show, errorfeedback] {
+            if (errorfeedback)
+                show(tr("You are using the latest version."), false);
+        },
+        [show, errorfeedback] {
+            if (errorfeedback)
+                show(tr("Connection Error: Could not connect to update server."), false);
+        });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveUI();
+    QList<ui_graph_window*> unsaved;
+    for (QMdiSubWindow* sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* gw = qobject_cast<ui_graph_window*>(sub->widget());
+        if (!gw) {
+            qDebug() << "virtual void MainWindow::closeEvent(QCloseEvent*)"
+                     << "gw*=nullptr, checking unsaved data";
+            continue;
+        }
+        if (gw->hasUnsavedData())
+            unsaved.append(gw);
+    }
+    const bool running = g_measurementManager && g_measurementManager->getNumOfRunningMeasures() > 0;
+    if (running || !unsaved.isEmpty()) {
+        const QString text =
+            running ? tr("A measurement is currently running! If you continue you will lose all unsaved data! Do "
+                         "you want to continue?")
+                    : tr("There are unsaved measurement data! If you continue you will lose all of them! Do you "
+                         "want to continue?");
+        if (UserPrompt::instance()->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::No) != QMessageBox::Yes) {
+            if (event)
+                event->ignore();
+            return;
+        }
+        for (ui_graph_window* gw : graphWindows())
+            gw->setAskBeforeClose(false);
+    }
+    hide();
+    ui->mdiArea->closeAllSubWindows();
+    docs->discardAll();
+    if (event)
+        event->accept();
+    else
+        QCoreApplication::quit();
+}
+
+void MainWindow::saveUI()
+{
+    if (!g_settings)
+        return;
+    g_settings->setValue(QStringLiteral("/geometry"), saveGeometry());
+    g_settings->setValue(QStringLiteral("/state"), saveState(0));
+}
+
+void MainWindow::restoreUI()
+{
+    if (g_settings) {
+        restoreGeometry(g_settings->value(QStringLiteral("/geometry")).toByteArray());
+        restoreState(g_settings->value(QStringLiteral("/state")).toByteArray(), 0);
+    }
+    // Before the window is shown a tool bar counts as visible unless it was hidden explicitly.
+    showFileToolBarAct->setChecked(!fileToolBar->isHidden());
+    showPlotToolBarAct->setChecked(!plotToolBar->isHidden());
+    showHelpToolBarAct->setChecked(!helpToolBar->isHidden());
+}
+
+// ---- help and extras ----
+
+QString MainWindow::bugReportUrl(const QString& email, const QString& name, const QString& version)
+{
+    QString body = QStringLiteral("\n\nDO NOT REMOVE\n----------------------------------\n$APPLICATION: v%1\nOS: %2 (%3)\n"
+                                  "Build: %4\n----------------------------------")
+                       .arg(version, QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+                            QSysInfo::kernelVersion());
+    body.replace(QLatin1String("$APPLICATION"), name);
+    QString subject = QStringLiteral("$APPLICATION Bug Report");
+    subject.replace(QLatin1String("$APPLICATION"), name);
+    QUrlQuery query;
+    query.setQueryItems({{QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(subject))},
+                         {QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(body))}});
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(email);
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void MainWindow::helpReportBug()
+{
+    const QString email = g_lmConf ? g_lmConf->vendor.EMail : QString();
+    QDesktopServices::openUrl(QUrl(bugReportUrl(email, appName(), QCoreApplication::applicationVersion())));
+}
+
+void MainWindow::helpContent()
+{
+    lmhelp::openHtml();
+}
+
+void MainWindow::helpWhatsThis()
+{
+    QWhatsThis::enterWhatsThisMode();
+}
+
+void MainWindow::helpAboutLumeroc()
+{
+    if (hooks.about)
+        hooks.about(this);
+}
+
+void MainWindow::firmwareUpdateWizard()
+{
+    if (hooks.firmwareWizard)
+        hooks.firmwareWizard(this);
+}
+
+void MainWindow::extrasActionGeneralSettings()
+{
+    if (hooks.programSettings)
+        hooks.programSettings(this, QString());
+}
+
+void MainWindow::extrasActionGeneralPlotSettings()
+{
+    if (hooks.defaultPlotSettings)
+        hooks.defaultPlotSettings(this);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    QPainter painter(this);
+    const QRect win = painter.window();
+    const QSize view = backgroundRenderer.viewBox().size();
+    if (view.isEmpty())
+        return;
+    const double sw = double(win.width()) / view.width();
+    const double sh = double(win.height()) / view.height();
+    const double s = sw < sh ? sw : sh;
+    const double w = view.width() * s;
+    const double h = view.height() * s;
+    const bool center = g_lmConf && g_lmConf->application.CenterBackgroundImage;
+    const QPointF topLeft = center ? QPointF((win.width() - w) / 2.0, (win.height() - h) / 2.0) : QPointF(0, 0);
+    backgroundRenderer.render(&painter, QRectF(topLeft, QSizeF(w, h)));
+}
+
+// ---- devices ----
+
+void MainWindow::setupDeviceList(QList<QPointer<device>> devl)
+{
+    deviceMenus->setupDeviceList(devl);
+    // Entries of dialogs that are not there yet stay disabled.
+    if (!windowDialogs::deviceSettings())
+        deviceSettingsMenu->setEnabled(false);
+    if (!windowDialogs::deviceInfo())
+        deviceInfoMenu->setEnabled(false);
+}
+
+void MainWindow::menuDevices_triggered(QAction* action)
+{
+    if (const auto& run = windowDialogs::deviceSettings())
+        run(DeviceMenus::deviceOf(action), this);
+}
+
+void MainWindow::menuDeviceInfo_triggered(QAction* action)
+{
+    if (const auto& run = windowDialogs::deviceInfo())
+        run(DeviceMenus::deviceOf(action), this);
+}
+
+void MainWindow::deviceSearch()
+{
+    search->deviceSearch();
 }

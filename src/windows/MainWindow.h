@@ -1,49 +1,218 @@
 #pragma once
-// The application window. For now it only owns the hand-over server and takes files to open;
-// menus, tool bars and measurement windows come with the window's own work.
+// The application window: menus, tool bars and the multiple-document area of measurement
+// windows. The work sits in collaborators, each in its own file: Documents (open, load,
+// recovery), RecentFiles, DeviceMenus and DeviceSearch, MultiMeasurement; this class keeps the
+// commands and hands them on.
 
-#include <QByteArray>
-#include <QHash>
+#include "mainwindowhooks.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+#include <QSvgRenderer>
 
-class QLocalServer;
-class QLocalSocket;
-class lmwData;
+class QAction;
+class QActionGroup;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class DeviceMenus;
+class DeviceSearch;
+class Documents;
+class GraphWindowDocuments;
+class HandOverServer;
+class MultiMeasurement;
+class QNotifier;
+class RecentFiles;
+class device;
+class lmwPlot;
+class ui_graph_window;
+class ui_tab_selection;
+namespace Ui {
+class MainWindow;
+}
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // holdsRunGuard: this process is the single instance; it then takes files from
+    // `handOver` (already listening, made by start-up as early as it could), if given.
+    explicit MainWindow(QWidget* parent = nullptr, bool holdsRunGuard = true, HandOverServer* handOver = nullptr);
     ~MainWindow() override;
 
-    // Reads a measurement file (".orv": an import file) on the thread pool and returns at once.
-    // A file that cannot be read, or that is damaged, is reported to the user; with
-    // removeAfterLoad the file is deleted, but only after a complete and clean load.
-    void loadFile(QString fileName, bool removeAfterLoad);
+    // Dialogs of other parts of the program; enables their entries.
+    void setDialogs(const MainWindowDialogs& dialogs);
+    const MainWindowDialogs& dialogs() const { return hooks; }
 
-    QStringList requestedFiles() const { return m_requestedFiles; }
-    // Documents read so far; they stay with the window until measurement windows take them.
-    QList<lmwData*> loadedDocuments() const { return m_documents; }
+    // Starts reading one file; its windows open when the read has finished.
+    void loadFile(QString fileName, bool removeAfterLoad);
+    void loadFiles(const QStringList& files);
+    void recoverAutoSavedFiles();
+
+    ui_graph_window* activeGraphWindow() const;
+    QList<ui_graph_window*> graphWindows() const;
+    Documents* documents() const { return docs; }
+    GraphWindowDocuments* windowDocuments() const { return windowDocs; }
+    RecentFiles* recentFileList() const { return recent; }
     bool isIpcListening() const;
 
+    static QString bugReportUrl(const QString& email, const QString& appName, const QString& version);
+    static QString updateAvailableText(const QUrl& url);
+
 Q_SIGNALS:
-    void fileOpenRequested(QString fileName);
-    // After every finished read; data is null when the file could not be read.
-    void fileLoaded(QString fileName, lmwData* data);
+    void graphWindowOpened(ui_graph_window* window);
 
 public Q_SLOTS:
-    void IpcOpenFile();
+    void checkFSWandCrashed();
+    void helpFirstStartWizard();
+    void checkUpdates(bool errorfeedback);
+    void checkUpdates() { checkUpdates(true); }
+
+    void openLmw(lmwPlot* plot, QString title);
+    void openLmw(lmwPlot* plot) { openLmw(plot, QString()); }
+    void saveUI();
+    void restoreUI();
+    ui_graph_window* fileNew();
+    void fileLoad(bool on = false);
+    void fileSave(bool on = false);
+    void fileSaveAll(bool on = false);
+    void fileExport(bool on = false);
+    void filePrintPlotPreview(bool on = false);
+    void filePrintPlot(bool on = false);
+    void recentFilesClear();
+    void openRecentFile();
+    void deviceSearch();
+    void firmwareUpdateWizard();
+    void zoomAll();
+    void showLogarithmicAxisY(bool on);
+    void showRelativeTimeAxisX(bool on);
+    void plotCompareCurves(bool on = false);
+    void setLinAxisY(int numOfRelPressureSensors);
+    void extrasActionGeneralSettings();
+    void extrasActionGeneralPlotSettings();
+    void extrasShowHideToolbar(bool visible);
+    void viewModeTriggered(QAction* action);
+    void activateTileView();
+    void helpContent();
+    void helpWhatsThis();
+    void helpReportBug();
+    void helpAboutLumeroc();
+    void menuDevices_triggered(QAction* action);
+    void setViewMode(QString mode);
+    void setupDeviceList(QList<QPointer<device>> devl);
+    void menuDeviceInfo_triggered(QAction* action);
+    void updateWindowMenu();
+    void setActiveSubWindow(QWidget* window);
+    void mdiAreaTabBarDoubleClick(int index);
+    void menuDataLoggerDevices_triggered(QAction* action);
+    void connectQwtToolsToGraphWindow(ui_graph_window* gw);
+    void TabMenuGraphChange();
+    void magnifierTriggered(bool flg);
+    void pannerTriggered(bool flg);
+    void zoomerTriggered(bool flg);
+    void trackerTriggered(bool flg);
+    void cursorTriggered(bool flg);
+    void curveMoverTriggered(bool flg);
+    void leakageRatePickerTriggered(bool flg);
+    void plotMarkerTriggered(bool flg);
+    void IpcOpenFile(const QString& path);
+    void setMultipleMeasurements(bool on);
+    void enableMultipleMeasurements();
+    void setMultipleMeasurementsButton();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    void startIpcServer();
-    void finishHandOver(QLocalSocket* socket);
-    void loadFinished(const QString& fileName, lmwData* data, const QString& error, bool removeAfterLoad);
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    QAction* makeAction(const char* name, const QString& text, const QString& icon, const QString& tip);
+    void enableHookedActions();
+    // A new sub-window holding a new measurement window (not yet added to the area).
+    QMdiSubWindow* newSubWindow(ui_graph_window** gw);
+    void addSubWindow(QMdiSubWindow* sub, const QString& title);
+    void updatePlotCheckMarks(ui_graph_window* gw, bool plotShown);
 
-    QLocalServer* m_server = nullptr;
-    QHash<QLocalSocket*, QByteArray> m_incoming;
-    QStringList m_requestedFiles;
-    QList<lmwData*> m_documents;
+    Ui::MainWindow* ui;
+    QTabBar* mdiTabBar = nullptr;
+    QSvgRenderer backgroundRenderer;
+    int graphCounter = 1;
+    MainWindowDialogs hooks;
+    Documents* docs = nullptr;
+    RecentFiles* recent = nullptr;
+    DeviceMenus* deviceMenus = nullptr;
+    DeviceSearch* search = nullptr;
+    MultiMeasurement* multi = nullptr;
+    QNotifier* notifier = nullptr;
+    GraphWindowDocuments* windowDocs = nullptr;
+    QPointer<HandOverServer> handOver;
+    bool holdsRunGuard = true;
+
+    QAction* windowListSeparatorAct = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* recentFilesMenu = nullptr;
+    QMenu* devicesMenu = nullptr;
+    QMenu* deviceSettingsMenu = nullptr;
+    QMenu* deviceInfoMenu = nullptr;
+    QMenu* dataLoggerMenu = nullptr;
+    QMenu* plotMenu = nullptr;
+    QMenu* extrasMenu = nullptr;
+    QMenu* toolbarsMenu = nullptr;
+    QMenu* windowMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QToolBar* fileToolBar = nullptr;
+    QToolBar* plotToolBar = nullptr;
+    QToolBar* helpToolBar = nullptr;
+
+    QAction* newAct = nullptr;
+    QAction* openAct = nullptr;
+    QAction* saveAct = nullptr;
+    QAction* saveAllAct = nullptr;
+    QAction* exportAct = nullptr;
+    QAction* printAct = nullptr;
+    QAction* printPreviewAct = nullptr;
+    QAction* exitAct = nullptr;
+    int maxRecentFiles = 10;
+    QAction* clearRecentFilesAct = nullptr;
+    QAction* searchDevicesAct = nullptr;
+    QAction* firmwareUpdateAct = nullptr;
+    QAction* zoomAllAct = nullptr;
+    QAction* magnifierAct = nullptr;
+    QActionGroup* plotToolGroup = nullptr;
+    QAction* pannerAct = nullptr;
+    QAction* zoomerAct = nullptr;
+    QAction* trackerAct = nullptr;
+    QAction* cursorAct = nullptr;
+    QAction* leakageRatePickerAct = nullptr;
+    QAction* compareCurvesAct = nullptr;
+    QAction* curveMoverAct = nullptr;
+    QAction* plotMarkerAct = nullptr;
+    QAction* logAxisYAct = nullptr;
+    QAction* relativeTimeAxisXAct = nullptr;
+    QAction* showFileToolBarAct = nullptr;
+    QAction* showPlotToolBarAct = nullptr;
+    QAction* showHelpToolBarAct = nullptr;
+    QAction* settingsAct = nullptr;
+    QAction* plotSettingsAct = nullptr;
+    QAction* closeAct = nullptr;
+    QAction* closeAllAct = nullptr;
+    QAction* tileAct = nullptr;
+    QAction* cascadeAct = nullptr;
+    QAction* nextAct = nullptr;
+    QAction* previousAct = nullptr;
+    QAction* helpAct = nullptr;
+    QAction* whatsThisAct = nullptr;
+    QAction* firstStartWizardAct = nullptr;
+    QAction* checkUpdatesAct = nullptr;
+    QAction* reportBugAct = nullptr;
+    QAction* aboutQtAct = nullptr;
+    QAction* aboutAct = nullptr;
+    QAction* multipleMeasurementsAct = nullptr;
 };

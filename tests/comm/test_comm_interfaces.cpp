@@ -266,6 +266,55 @@ private Q_SLOTS:
         QCOMPARE(find(m, "SP#COM2").status, 4);
     }
 
+    // Pseudo-terminals named in the environment are listed by the system enumerator for as long
+    // as they exist, so the whole program can run against the simulator.
+    void extraPortsFromEnvironment()
+    {
+        GaugeSimulator sim;
+        QVERIFY(sim.isValid());
+        sim.addGauge("TG1", 1, 0);
+        const QString missing = dir.filePath("no-such-tty");
+        const QString value = QStringLiteral(":%1:%2: %1:%3:").arg(sim.portName(), missing, sim.devicePath());
+        auto names = [](const QList<portInfo_t>& l) {
+            QStringList out;
+            for (const portInfo_t& p : l)
+                out << p.portName;
+            return out;
+        };
+        QCOMPARE(names(SystemPortEnumerator::extraPorts(value)), (QStringList{sim.portName(), sim.devicePath()}));
+        portInfo_t listed;
+        listed.portName = sim.devicePath();
+        QCOMPARE(names(SystemPortEnumerator::extraPorts(value, {listed})), QStringList{sim.portName()});
+
+        const QByteArray before = qgetenv(SystemPortEnumerator::extraPortsVariable());
+        qputenv(SystemPortEnumerator::extraPortsVariable(), value.toLocal8Bit());
+        SystemPortEnumerator system;
+        const QStringList seen = names(system.availablePorts());
+        QCOMPARE(seen.count(sim.portName()), 1);
+        QVERIFY(!seen.contains(missing));
+
+        // The process-wide enumerator: discovery lists it, a transport talks through it and sees
+        // it vanish.
+        interface_manager::environment_t e = env();
+        e.enumerator = nullptr;
+        interface_manager m(e);
+        const QString id = QStringLiteral("SP#") + sim.portName();
+        QTRY_VERIFY_WITH_TIMEOUT(!find(m, id).identifier.isEmpty(), kPatienceMs);
+        orv_rs485 orv;
+        orv.open(find(m, id));
+        Answers a;
+        orv.send_orv_v1(1, 'T', "", a.cb(), -1, 3, 0, kAnswerBudget, 0, -1, 0);
+        QVERIFY(a.wait(1));
+        QCOMPARE(a.got.first().error, 0);
+        QCOMPARE(a.got.first().data, QByteArray("TG1"));
+        sim.unplug();
+        QVERIFY(!names(system.availablePorts()).contains(sim.portName()));
+        if (before.isNull())
+            qunsetenv(SystemPortEnumerator::extraPortsVariable());
+        else
+            qputenv(SystemPortEnumerator::extraPortsVariable(), before);
+    }
+
     // The adapter vanishes while a gauge is polled: requests end as time-outs, the interface
     // leaves the list, and nothing waits for ever.
     void unplugWhilePolling()

@@ -1,4 +1,8 @@
+#include "handover.h"
 #include "runguard.h"
+
+#include <QLocalSocket>
+#include <QThread>
 
 #include <QUuid>
 #include <QtTest>
@@ -61,7 +65,54 @@ private Q_SLOTS:
     void handOverWithoutServerFails()
     {
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Socket Error: "));
-        QVERIFY(!handOverFile(uniqueKey(), QStringLiteral("a.lmw")));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!handOverFile(uniqueKey(), QStringLiteral("a.lmw"), 300));
+        QVERIFY(t.elapsed() >= 300);  // it did wait for a holder to appear
+    }
+
+    // The holder may still be starting: the sender waits for it to listen.
+    void handOverWaitsForALateListener()
+    {
+        const QString name = uniqueKey();
+        QThread holder;
+        HandOverServer* server = new HandOverServer;
+        server->moveToThread(&holder);
+        QStringList received;
+        QMutex lock;
+        connect(server, &HandOverServer::pathReceived, server, [&](const QString& p) {
+            QMutexLocker l(&lock);
+            received << p;
+        }, Qt::DirectConnection);
+        connect(&holder, &QThread::finished, server, &QObject::deleteLater);
+        holder.start();
+        QMetaObject::invokeMethod(server, [server, name] {
+            server->takePending();
+            QTimer::singleShot(700, server, [server, name] { server->listen(name); });
+        });
+        QVERIFY(handOverFile(name, QStringLiteral("/x/late.lmw"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(([&] { QMutexLocker l(&lock); return !received.isEmpty(); })(), 10000);
+        QCOMPARE(received, QStringList{"/x/late.lmw"});
+        holder.quit();
+        holder.wait();
+    }
+
+    // Paths that arrive before anyone asks are kept until taken.
+    void pathsWaitForTheWindow()
+    {
+        const QString name = uniqueKey();
+        HandOverServer server;
+        QVERIFY(server.listen(name));
+        QLocalSocket client;
+        client.connectToServer(name, QIODevice::WriteOnly);
+        QVERIFY(client.waitForConnected(5000));
+        client.write("/early.lmw");
+        QVERIFY(client.waitForBytesWritten(5000));
+        client.disconnectFromServer();
+        QSignalSpy later(&server, &HandOverServer::pathReceived);
+        QTRY_COMPARE_WITH_TIMEOUT(server.pendingCount(), 1, 5000);
+        QCOMPARE(server.takePending(), QStringList{"/early.lmw"});
+        QCOMPARE(later.count(), 0);
     }
 };
 

@@ -9,6 +9,8 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -201,34 +203,80 @@ private Q_SLOTS:
         QStringList args{argument};
         if (received.isEmpty())
             args << "x.lmw", received = "work/x.lmw";
+        // Only existing documents are taken over.
+        const QString target = QDir(m_dir->path()).absoluteFilePath(received);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QFile(target).open(QIODevice::WriteOnly);
         Program* second = start(args);
         QVERIFY(second->process->waitForFinished(30000));
         QCOMPARE(second->process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->process->exitCode(), 0);
         QVERIFY(!second->process->readAllStandardOutput().contains("READY"));
-        const QByteArray expected = "LOADFILE " + QDir(m_dir->path()).absoluteFilePath(received).toUtf8();
+        const QByteArray expected = "LOADFILE " + target.toUtf8();
         QCOMPARE(first->waitForLine("LOADFILE"), expected);
         int rc = -2;
         QVERIFY(first->closeAndWait(&rc));
         QCOMPARE(rc, 0);
         QSettings s(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(s.value("RecentFiles").toStringList().value(0), QDir(m_dir->path()).absoluteFilePath(received));
+        QCOMPARE(s.value("RecentFiles").toStringList().value(0), target);
+    }
+
+    // A path that is no readable document is refused: nothing is read, nothing is listed.
+    void handOverOfAMissingFileIsRefused()
+    {
+        Program* first = start({});
+        QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        Program* second = start({"missing.lmw"});
+        QVERIFY(second->process->waitForFinished(30000));
+        QCOMPARE(second->process->exitCode(), 0);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += first->process->readAllStandardError()).contains("NOTIFY Not opened"), 20000);
+        int rc = -2;
+        QVERIFY(first->closeAndWait(&rc));
+        QVERIFY(!first->out.contains("LOADFILE"));
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(s.value("RecentFiles").toStringList(), QStringList());
+    }
+
+    // Nobody takes the file (the holder never listens): the sender says so and fails.
+    void failedHandOverIsReported()
+    {
+        // Hold the guard without a program behind it.
+        Program* first = start({});
+        QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        first->process->kill();
+        QVERIFY(first->process->waitForFinished(30000));
+        // The killed holder's socket file is still there, but nobody answers on it. A guard
+        // held by a live process that does not listen is what we need: a stopped one.
+        Program* holder = start({});
+        QCOMPARE(holder->waitForLine("READY"), QByteArray("READY listening"));
+        ::kill(pid_t(holder->process->processId()), SIGSTOP);
+        QFile::remove(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV"));
+        QFile(m_dir->filePath("work/lost.lmw")).open(QIODevice::WriteOnly);
+        Program* second = start({"lost.lmw"});
+        QVERIFY(second->process->waitForFinished(60000));
+        ::kill(pid_t(holder->process->processId()), SIGCONT);
+        QCOMPARE(second->process->exitCode(), 2);
+        QVERIFY(second->process->readAllStandardError().contains("could not be handed over"));
     }
 
     // A client of our own that sends the path in pieces, as a slow or busy sender would.
     void handOverInPieces_data()
     {
-        QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<QByteArray>("received");
-        QTest::newRow("three pieces") << QList<QByteArray>{"/data/long/", "folder/meas", "urement.lmw"} << QByteArray("/data/long/folder/measurement.lmw");
-        QTest::newRow("multi-byte character split") << QList<QByteArray>{"/d/\xc3", "\xbc.lmw"} << QByteArray("/d/\xc3\xbc.lmw");
-        QTest::newRow("zero byte ends the path") << QList<QByteArray>{"/a.lmw", QByteArray("\0junk", 5)} << QByteArray("/a.lmw");
+        QTest::addColumn<QList<QByteArray>>("pieces");  // the first is put after the work folder
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("three pieces") << QList<QByteArray>{"/long_fol", "der_meas", "urement.lmw"} << QByteArray("long_folder_measurement.lmw");
+        QTest::newRow("multi-byte character split") << QList<QByteArray>{"/d\xc3", "\xbc.lmw"} << QByteArray("d\xc3\xbc.lmw");
+        QTest::newRow("zero byte ends the path") << QList<QByteArray>{"/a.lmw", QByteArray("\0junk", 5)} << QByteArray("a.lmw");
     }
 
     void handOverInPieces()
     {
         QFETCH(QList<QByteArray>, pieces);
-        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, name);
+        const QByteArray work = QFile::encodeName(m_dir->filePath("work"));
+        QFile(QFile::decodeName(work + "/" + name)).open(QIODevice::WriteOnly);
+        pieces[0].prepend(work);
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
         // Only the user's own processes may connect.
@@ -246,7 +294,7 @@ private Q_SLOTS:
             QTest::qWait(50);  // let the receiver see each piece on its own
         }
         client.disconnectFromServer();
-        QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + received);
+        QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + work + "/" + name);
         int rc = -2;
         QVERIFY(first->closeAndWait(&rc));
         QCOMPARE(rc, 0);
@@ -272,15 +320,17 @@ private Q_SLOTS:
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
         first->process->kill();  // SIGKILL: nothing is cleaned up
         QVERIFY(first->process->waitForFinished(30000));
+        QFile(m_dir->filePath("work/third.lmw")).open(QIODevice::WriteOnly);
         Program* second = start({"after.lmw"});
-        QCOMPARE(second->waitForLine("READY"), QByteArray("READY listening"));
+        // The second holds the guard once it reads its own file; the third may start while
+        // the second is still setting up: its sender waits until the second listens.
         QCOMPARE(second->waitForLine("LOADFILE"), QByteArray("LOADFILE after.lmw"));
-        // It also took over the hand-over socket.
         Program* third = start({"third.lmw"});
         QVERIFY(third->process->waitForFinished(30000));
         QCOMPARE(third->process->exitCode(), 0);
         QCOMPARE(second->waitForLine("LOADFILE " + m_dir->filePath("work/third.lmw").toUtf8()),
                  "LOADFILE " + m_dir->filePath("work/third.lmw").toUtf8());
+        QCOMPARE(second->waitForLine("READY"), QByteArray("READY listening"));
         int rc = -2;
         QVERIFY(second->closeAndWait(&rc));
         QCOMPARE(rc, 0);

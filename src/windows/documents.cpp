@@ -1,0 +1,182 @@
+#include "documents.h"
+
+#include "lmconf.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "orvfileformat.h"
+#include "userprompt.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QString appName()
+{
+    return g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
+}
+} // namespace
+
+Documents::Documents(QWidget* w)
+    : QObject(w), window(w)
+{
+}
+
+Documents::~Documents() = default;
+
+bool Documents::hasDocumentSuffix(const QString& path)
+{
+    return path.endsWith(QLatin1String(".lmw"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive);
+}
+
+bool Documents::isOpenableDocument(const QString& path)
+{
+    const QFileInfo fi(path);
+    return hasDocumentSuffix(path) && fi.exists() && fi.isFile() && fi.isReadable();
+}
+
+QString Documents::autoSaveFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/autoSave/");
+}
+
+QStringList Documents::recoveryCandidates(const QString& folder)
+{
+    QStringList names;
+    const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& n : all) {
+        if (n.contains(QLatin1String(".lmw")))
+            names.append(n);
+    }
+    return names;
+}
+
+void Documents::loadFile(const QString& fileName, bool removeAfterLoad)
+{
+    startLoad(fileName, removeAfterLoad, nullptr);
+}
+
+void Documents::startLoad(const QString& fileName, bool removeAfterLoad, std::shared_ptr<bool> batchCanceled)
+{
+    qDebug() << Q_FUNC_INFO << fileName;
+    Q_EMIT loadRequested(fileName);
+    ++running;
+    // The tree belongs to the GUI thread; the reader fills it on the pool and nothing else
+    // touches it until the read has finished.
+    auto* data = new lmwData();
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [=] {
+        --running;
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        std::unique_ptr<lmwData> tree(data);
+        if (closing || (batchCanceled && *batchCanceled)) {
+            qDebug() << "Load discarded:" << fileName;
+            return;
+        }
+        qDebug() << "Load Finished";
+        const QString shortName = QFileInfo(fileName).fileName();
+        if (!error.isEmpty()) {
+            UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"),
+                                         tr("The file %1 could not be loaded.\n%2").arg(shortName, error));
+            if (removeAfterLoad)
+                UserPrompt::instance()->tell(window, QMessageBox::Information, tr("Document Recovery"),
+                                             tr("The recovery file %1 was kept.").arg(fileName));
+            Q_EMIT loadFinished(fileName, false);
+            return;
+        }
+        if (!tree->isCleanLoad()) {
+            // Still shown, so nothing measured is lost, but the user has to know.
+            QString text = tr("The file %1 is damaged; what could be read was loaded.\n%2")
+                               .arg(shortName, tree->warnings.join(QLatin1Char('\n')));
+            if (removeAfterLoad)
+                text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(fileName);
+            UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"), text);
+        } else if (removeAfterLoad && !QFile::remove(fileName)) {
+            qWarning() << Q_FUNC_INFO << "could not remove" << fileName;
+        }
+        const QString title = tr("Loaded File:") + QStringLiteral("  ") + shortName;
+        QVector<QPointer<lmwPlot>> plots;
+        plots.swap(tree->plots);
+        tree.reset();
+        for (const QPointer<lmwPlot>& p : qAsConst(plots)) {
+            if (p)
+                Q_EMIT plotLoaded(p.data(), title);
+        }
+        Q_EMIT loadFinished(fileName, true);
+    });
+    if (fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive))
+        watcher->setFuture(QtConcurrent::run([fileName, data] { return orvFileFormat::read(fileName, data); }));
+    else
+        watcher->setFuture(QtConcurrent::run([fileName, data] { return lmwFileFormat::read(fileName, data); }));
+}
+
+void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
+{
+    if (files.isEmpty())
+        return;
+    auto canceled = std::make_shared<bool>(false);
+    QPointer<QProgressBar> progress = new QProgressBar();
+    QPointer<QPushButton> cancel = new QPushButton();
+    if (bar) {
+        const int h = qMax(8, bar->height() - 5);
+        progress->setMaximum(files.size());
+        progress->setStyleSheet(QStringLiteral("border: 0px"));
+        progress->setMaximumHeight(h);
+        cancel->setObjectName(QStringLiteral("loadCancelButton"));
+        cancel->setFixedSize(h, h);
+        cancel->setIcon(QIcon(QStringLiteral(":/images/Lumeroc/Lumeroc-Exit.svg")));
+        connect(cancel, &QPushButton::clicked, cancel, [canceled] { *canceled = true; }, Qt::DirectConnection);
+        bar->addPermanentWidget(progress, 0);
+        bar->addPermanentWidget(cancel, 0);
+    }
+    QPointer<QObject> self(this);
+    for (int i = 0; i < files.size(); ++i) {
+        if (progress)
+            progress->setValue(i + 1);
+        startLoad(files.at(i), false, canceled);
+        // Finished loads open their windows in between, and the cancel button can be pressed.
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+    if (progress)
+        progress->setValue(progress->maximum());
+    if (bar) {
+        bar->removeWidget(progress);
+        bar->removeWidget(cancel);
+    }
+    delete progress;
+    delete cancel;
+}
+
+void Documents::recoverAutoSavedFiles()
+{
+    const QString folder = QDir(autoSaveFolder()).absolutePath();
+    const QStringList names = recoveryCandidates(folder);
+    if (names.isEmpty())
+        return;
+    qDebug() << "autoSave Files detected." << names;
+    QString text = tr("$APPLICATION found %n measurement(s) from the last session to recover. "
+                      "Do you want to recover this(these) file(s)?",
+                      nullptr, names.size());
+    text.replace(QLatin1String("$APPLICATION"), appName());
+    const auto answer = UserPrompt::instance()->ask(window, tr("Document Recovery"), text,
+                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    for (const QString& n : names) {
+        const QString path = folder + QLatin1Char('/') + n;
+        if (answer == QMessageBox::Yes)
+            loadFile(path, true);
+        else
+            QFile::remove(path);
+    }
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The measurement window: a list of data-source rows, a plot, a table view and a text view, the
+// measurement buttons and the measurement control of this one window.
+//
+// Saving, autosave and filling the window from a file or a data logger are done by a
+// graphWindowDocument that the documents side provides (setDocument); without one these
+// operations do nothing and report failure.
+
+#include <QDateTime>
+#include <QLabel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "device.h"
+#include "measure.h"
+#include "measurecfg.h"
+
+namespace Ui {
+class ui_graph_window;
+}
+class PlotManager;
+class PlotPressure;
+class ui_device_item;
+class ui_tableview;
+class ui_measurement_textview;
+class ui_timebase_settings;
+class ui_graph_window;
+class measurementManager;
+class lmwPlot;
+
+// Saving and filling of one window, provided by the documents side (not owned by the window).
+class graphWindowDocument
+{
+public:
+    virtual ~graphWindowDocument();
+    // Starts an asynchronous save; false when it could not be started. done(ok) runs in the GUI
+    // thread once the file is written (ok) or the write failed (!ok).
+    virtual bool saveToFile(ui_graph_window* window, const QString& fileName, std::function<void(bool ok)> done) = 0;
+    virtual bool saveMeasurement(ui_graph_window* window) = 0;
+    virtual void autoSave(ui_graph_window* window) = 0;
+    virtual lmwPlot* createLmwPlot(ui_graph_window* window) = 0;
+    virtual void loadLmwPlot(ui_graph_window* window, lmwPlot* plot) = 0;
+    virtual void loadDataLogger(ui_graph_window* window, QPointer<device> dev) = 0;
+};
+
+class ui_graph_window : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ui_graph_window(QWidget* parent = nullptr);
+    ~ui_graph_window() override;
+
+    PlotPressure* getPressurePlot() const;
+    PlotManager* getPlotManager() const { return plotManager; }
+    QString getPlotTitle() const { return plotTitle; }
+    bool isMeasureing() const { return measuring; }
+    bool hasUnsavedData() const { return unsaved; }
+    void setUnsaved(bool on) { unsaved = on; }
+    void setAskBeforeClose(bool ask) { askBeforeClose = ask; }
+    bool isLoadedGraph() const { return loadedGraph; }
+    void setLoadedGraph(bool loaded) { loadedGraph = loaded; }
+    bool isTableOrTextViewShown() const { return tableViewShown || textViewShown; }
+    bool isTableViewShown() const { return tableViewShown; }
+    bool isTextViewShown() const { return textViewShown; }
+    int getNumOfActiveDevItems() const { return numOfActiveDevItems; }
+    bool hasMeasuringDevItem() const;
+    bool isDelayedMeasurementArmed() const { return delayedMeasurementArmed; }
+    void printPlot();
+    void printPlotPreview();
+    bool canPrint() const;
+    bool canExport() const;
+
+    // Saving and filling (through the document collaborator).
+    bool saveMeasurement();
+    bool saveToFile(const QString& fileName, std::function<void(bool ok)> done = {});
+    lmwPlot* createLmwPlot();
+    void loadLmwPlot(lmwPlot* plot);
+    void loadDataLogger(QPointer<device> dev);
+    static void setDocument(graphWindowDocument* document);
+    static graphWindowDocument* document();
+
+    // The interval a save stores: the running (or last) measurement's, else the dialog's.
+    qint32 measurementIntervalMs();
+
+    // Building blocks for the documents side and for tests.
+    QList<QPointer<ui_device_item>> getDeviceItems() const { return deviceItems; }
+    ui_tableview* getTableView() const { return tableView; }
+    ui_measurement_textview* getTextView() const { return textView; }
+    ui_timebase_settings* getTimebaseSettings() const { return timebaseSettings.get(); }
+    Ui::ui_graph_window* form() const { return ui; }
+    QPointer<measure> getCurrentMeasure() const { return currentMeasure; }
+    QTimer* getUpdateTimer() { return &updateTimer; }
+    QTimer* getAutoSaveTimer() { return &autoSaveTimer; }
+    QString getAutoSaveFileName() const { return autoSaveFileName; }
+    QString getAutoSaveTmpFileName() const { return autoSaveTmpFileName; }
+    QLabel* countdownLabel() const { return countdown; }
+    // Creates a row for this window's plot and table (parentRow for an extra sensor row).
+    ui_device_item* createRow(ui_device_item* parentRow = nullptr);
+    // Puts row at the top of the list (rows show newest first).
+    void insertRowAtTop(ui_device_item* row);
+    void appendRow(ui_device_item* row, device* dev);
+    // Keeps the rows packed at the top and sizes the left pane after rows were added.
+    void finishRowList(int widestRowWidth);
+
+    // Seams: the measurement manager (default: the process-wide one) and the clock.
+    void setMeasurementManager(measurementManager* manager);
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
+
+    // days:hours:minutes:seconds, each at least two digits.
+    static QString durationText(qint64 ms);
+    // The file of one restart-and-save segment: base name without ".lmw" + "_" + n + ".lmw".
+    static QString restartFileNameFor(const QString& base, int count);
+    // The row colour for a position in a device list.
+    static QColor graphColor(int position);
+
+Q_SIGNALS:
+    void isMeasureingChanged(bool flg);
+    void viewTablePlotChanged();
+    void numOfActiveDevItemsChanged();
+    void measurementStartStop();
+    void numOfActiveRelPressureSensorsChanged(int relPressureSensors);
+
+public Q_SLOTS:
+    void setMagnifierEnabled(bool on);
+    void setPannerEnabled(bool on);
+    void setZoomerEnabled(bool on);
+    void setTrackerEnabled(bool on);
+    void setCursorEnabled(bool on);
+    void setLeakageRatePickerEnabled(bool on);
+    void setCurveMoverEnabled(bool on);
+    void setPlotMarkerEnabled(bool on);
+    void setup_transmitterlist(QList<QPointer<device>> transmitterlist);
+    void setPlotTitle(QString name) { plotTitle = name; }
+    void exportPlot(bool on);
+    void startStopMultipleMeasurements();
+    void setSaveAsFileFormat(QString format);
+    void startStopMeasurement(bool calledByDelayTimer);
+    void update_timer_timeout();
+    void on_timerButton_clicked();
+    void deviceItemStatusChanged();
+    void on_startButton_clicked();
+    void on_delayedStartButton_clicked();
+    void updateMeasurementTimers(QPair<QDateTime, QDateTime> updatedTimers, int restartAndSave, QString filename);
+    void updateNumOfActiveDevItems();
+    void changeCurrentView();
+    void showCurrentPlotSettings();
+    void unsavedData() { unsaved = true; }
+    void splitDeviceItem(QPointer<device> dev, device::dataSource_t dataSource, QPointer<ui_device_item> parentItem);
+    void deleteMultiMeasureItem();
+    void autoSave();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Measurement control.
+    QList<measureCfg> collectChannels() const;
+    void startMeasurement(bool calledByDelayTimer);
+    void stopMeasurement();
+    void setMeasuring(bool on);
+    void startCountdown();
+    void countdownTick();
+    void supervisionTick();
+    void restartAndSave();
+    QString countdownText(qint64 ms) const;
+    void placeCountdown();
+    measurementManager* manager() const;
+    // Rows.
+    void connectRow(ui_device_item* row);
+    void forgetDevice(QObject* dev);
+    void adjustDeviceListWidth(int width);
+    int widestRowWidth() const;
+
+    Ui::ui_graph_window* ui = nullptr;
+    QString plotTitle;
+    // Device to its primary row; entries go when the device is destroyed.
+    QHash<const QObject*, QPointer<ui_device_item>> deviceItemMap;
+    QList<QPointer<ui_device_item>> deviceItems;
+    QTimer updateTimer;
+    QTimer autoSaveTimer;
+    QString autoSaveFileName;
+    QString autoSaveTmpFileName;
+    std::unique_ptr<ui_timebase_settings> timebaseSettings;
+    PlotManager* plotManager = nullptr;
+    ui_tableview* tableView = nullptr;
+    ui_measurement_textview* textView = nullptr;
+    bool tableViewShown = false;
+    bool textViewShown = false;
+    QPointer<measure> currentMeasure;
+    bool measuring = false;
+    bool loadedGraph = false;
+    bool askBeforeClose = true;
+    bool unsaved = false;
+    QDateTime delayedStartTime;
+    QDateTime delayedStopTime;
+    bool delayedMeasurementArmed = false;
+    bool restartPending = false;
+    int restartAndSaveHours = 0;
+    int restartCount = 0;
+    QDateTime nextRestartTime;
+    QString restartFileName;
+    int numOfActiveDevItems = 0;
+    QPointer<QLabel> countdown;
+    QPointer<QTimer> countdownTimer;
+    QPointer<QTimer> supervisionTimer;
+    measurementManager* m_manager = nullptr;
+};

@@ -1,0 +1,204 @@
+#include "tableview.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QWheelEvent>
+
+#include "measuredata.h"
+#include "plot.h"
+#include "settingsmanager.h"
+
+ui_tableview::ui_tableview(QWidget* parent) : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ui_tableview"));
+    resize(400, 300);
+    horizontalLayout = new QHBoxLayout(this);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(0);
+    horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    tableWidget = new QTableWidget(this);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    horizontalLayout->addWidget(tableWidget);
+    tableWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    numberLocale = QLocale();
+    numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+
+    if (g_settingsManager)
+        connect(g_settingsManager, &settingsManager::pressureUnitChanged, this, &ui_tableview::pressureUnitChanged);
+    tableWidget->installEventFilter(this);
+    scrollBar = new QScrollBar(Qt::Vertical, this);
+    scrollBar->setObjectName(QStringLiteral("scrollBar"));
+    horizontalLayout->addWidget(scrollBar, 2);
+    connect(scrollBar, &QScrollBar::valueChanged, this, &ui_tableview::update_data);
+    connect(scrollBar, &QScrollBar::rangeChanged, this, &ui_tableview::scrollToBottom);
+}
+
+ui_tableview::~ui_tableview() = default;
+
+void ui_tableview::pressureUnitChanged() { rebuildTable(); }
+
+void ui_tableview::addCurve(tableEntry* e)
+{
+    e->startRow = 0;
+    itemList.append(e);
+    rebuildTable();
+}
+
+void ui_tableview::removeCurve(tableEntry* e)
+{
+    itemList.removeAll(e);
+    rebuildTable();
+}
+
+void ui_tableview::rebuildTable()
+{
+    tableWidget->clear();
+    tableWidget->setColumnCount(2 * itemList.size());
+    tableWidget->setRowCount(0);
+    const QString unit = Plot::pressureUnit().first;
+    for (int i = 0; i < itemList.size(); ++i) {
+        tableEntry* e = itemList.at(i);
+        e->startRow = 0;
+        auto* time = new QTableWidgetItem(tr("Timestamp [s]"));
+        time->setForeground(e->color);
+        tableWidget->setHorizontalHeaderItem(2 * i, time);
+        auto* pressure = new QTableWidgetItem(tr("Pressure") + QStringLiteral(" [") + unit + QLatin1Char(']'));
+        pressure->setForeground(e->color);
+        tableWidget->setHorizontalHeaderItem(2 * i + 1, pressure);
+        tableWidget->resizeColumnsToContents();
+    }
+    update_data();
+}
+
+QString ui_tableview::timeText(double seconds, const QLocale& locale) { return locale.toString(seconds, 'f', 3); }
+
+QString ui_tableview::pressureText(double value, int flags, double unitFactor, const QLocale& locale)
+{
+    if (flags == 0)
+        return locale.toString(value * unitFactor, 'E', 3);
+    if (flags & 2)
+        return tr("Underrange");
+    if (flags & 4)
+        return tr("Overrange");
+    if (flags & 16)
+        return tr("Sensor disabled");
+    return QString();
+}
+
+void ui_tableview::update_data()
+{
+    // Not on screen (another view, or a window in a background tab): nothing to draw.
+    if (!isVisible())
+        return;
+    int maxRows = 0;
+    bool anyAlive = false;
+    for (tableEntry* e : itemList) {
+        if (e->mData) {
+            anyAlive = true;
+            maxRows = qMax(maxRows, e->mData->values.size());
+        }
+    }
+    tableWidget->clearContents();
+    rowLabels.clear();
+    const int rowHeight = tableWidget->verticalHeader()->defaultSectionSize();
+    visibleRows = rowHeight > 0 ? height() / rowHeight - 1 : 0;
+    if (anyAlive)
+        tableWidget->setRowCount(qMax(0, visibleRows));
+    if (maxRows < visibleRows || visibleRows <= 0) {
+        scrollBar->setEnabled(false);
+        scrollBar->setMaximum(0);
+        scrollEnabled = false;
+    } else {
+        scrollBar->setEnabled(true);
+        scrollBar->setMaximum(maxRows - visibleRows);
+        scrollEnabled = true;
+    }
+    const double factor = Plot::pressureUnitFactor();
+    for (int i = 0; i < itemList.size(); ++i) {
+        tableEntry* e = itemList.at(i);
+        if (!e->mData) {
+            qDebug() << Q_FUNC_INFO << "Itemlist mData is nullptr";
+            tableWidget->setVerticalHeaderLabels(rowLabels);
+            continue;
+        }
+        const measureData& d = *e->mData;
+        const int first = scrollBar->value();
+        e->startRow = first;
+        const int count = d.values.size();
+        for (int r = first; r < first + visibleRows && r < count; ++r) {
+            const QString label = QString::number(r + 1);
+            if (!rowLabels.contains(label))
+                rowLabels.append(label);
+            auto* timeItem = new QTableWidgetItem(r < d.times.size() ? timeText(d.times.at(r), numberLocale) : QString());
+            timeItem->setForeground(e->color);
+            tableWidget->setItem(r - first, 2 * i, timeItem);
+            const QString p = r < d.flags.size() ? pressureText(d.values.at(r), d.flags.at(r), factor, numberLocale)
+                                                 : QString();
+            auto* pItem = new QTableWidgetItem(p);
+            pItem->setForeground(e->color);
+            tableWidget->setItem(r - first, 2 * i + 1, pItem);
+        }
+        tableWidget->setVerticalHeaderLabels(rowLabels);
+    }
+}
+
+void ui_tableview::scrollToBottom(int, int max)
+{
+    if (scrollBar->value() >= max - 3 || scrollBar->value() == 0)
+        scrollBar->setValue(max);
+}
+
+bool ui_tableview::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+            return false;
+        // Nothing shown: there is no first or last row to move from.
+        if (rowLabels.isEmpty())
+            return true;
+        int row = tableWidget->currentRow();
+        const int column = tableWidget->currentColumn();
+        if (key->key() == Qt::Key_Up) {
+            if (row >= 1) {
+                --row;
+            } else {
+                const int n = rowLabels.first().toInt();
+                scrollBar->setValue(n >= 2 ? n - 2 : 0);
+            }
+        } else {
+            if (row < visibleRows - 1) {
+                ++row;
+            } else {
+                const int last = rowLabels.last().toInt() + 1;
+                if (last >= scrollBar->maximum() + visibleRows)
+                    scrollBar->setValue(scrollBar->maximum());
+                else
+                    scrollBar->setValue(last - visibleRows);
+            }
+        }
+        tableWidget->setCurrentCell(qMax(0, row), qMax(0, column), QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        const int steps = qAbs(delta / 40);
+        if (delta > 0) {
+            const int v = scrollBar->value() - steps;
+            scrollBar->setValue(v > 0 ? v : 0);
+        } else if (scrollEnabled) {
+            scrollBar->setValue(qMin(scrollBar->value() + steps, scrollBar->maximum()));
+        }
+        return true;
+    }
+    return false;
+}

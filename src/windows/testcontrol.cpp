@@ -1,0 +1,169 @@
+#include "testcontrol.h"
+
+#include "MainWindow.h"
+#include "dev_manager.h"
+#include "deviceitem.h"
+#include "documents.h"
+#include "graphwindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton)
+{
+    std::fprintf(stderr, "PROMPT %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stderr);
+    return answers.isEmpty() ? defaultButton : answers.dequeue();
+}
+
+void ScriptedPrompt::tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text)
+{
+    std::fprintf(stderr, "PROMPT %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void ScriptedPrompt::notify(const QString& text, int, int)
+{
+    std::fprintf(stderr, "NOTIFY %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+bool TestControl::wanted()
+{
+    return qEnvironmentVariableIsSet("LUMEROC_TEST_CONTROL");
+}
+
+TestControl::TestControl()
+{
+    // Answers for questions asked before a command can arrive (the recovery at start-up).
+    for (const QString& a : qEnvironmentVariable("LUMEROC_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        prompt.answers.enqueue(a == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    UserPrompt::setInstance(&prompt);
+    FilePrompt::setInstance(&files);
+}
+
+TestControl::~TestControl()
+{
+    UserPrompt::setInstance(nullptr);
+    FilePrompt::setInstance(nullptr);
+}
+
+void TestControl::say(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void TestControl::attach(MainWindow* w)
+{
+    window = w;
+    connect(w->documents(), &Documents::loadRequested, this, [](const QString& f) { say("LOADFILE " + f.toUtf8()); });
+    connect(w, &MainWindow::graphWindowOpened, this,
+            [](ui_graph_window* gw) { say("WINDOW " + gw->getPlotTitle().toUtf8()); });
+    connect(w->statusBar(), &QStatusBar::messageChanged, this, [](const QString& text) {
+        if (!text.isEmpty())
+            say("STATUS " + text.toUtf8());
+    });
+    if (g_devManager)
+        connect(g_devManager, &dev_manager::devlist_changed, this,
+                [](const QList<QPointer<device>>& l) { say("DEVICES " + QByteArray::number(l.size())); });
+    notifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &TestControl::readCommands);
+}
+
+void TestControl::ready(bool listening)
+{
+    say(QByteArray("READY ") + (listening ? "listening" : "not-listening"));
+}
+
+void TestControl::readCommands()
+{
+    char buf[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+        // The driving test has gone: end as if told to.
+        notifier->setEnabled(false);
+        if (window)
+            window->close();
+        return;
+    }
+    pending.append(buf, int(n));
+    int nl;
+    while ((nl = pending.indexOf('\n')) >= 0) {
+        const QByteArray line = pending.left(nl).trimmed();
+        pending.remove(0, nl + 1);
+        // Run from the event loop: a command may open a modal dialog, and the next command
+        // must still be read while it is open.
+        QTimer::singleShot(0, this, [this, line] { run(line); });
+    }
+}
+
+void TestControl::run(const QByteArray& line)
+{
+    if (!window || line.isEmpty())
+        return;
+    const int sp = line.indexOf(' ');
+    const QByteArray cmd = sp < 0 ? line : line.left(sp);
+    const QString arg = sp < 0 ? QString() : QString::fromUtf8(line.mid(sp + 1));
+    if (cmd == "close") {
+        notifier->setEnabled(false);
+        window->close();
+    } else if (cmd == "trigger") {
+        const QStringList parts = arg.split(QLatin1Char(' '));
+        auto* a = window->findChild<QAction*>(parts.value(0));
+        if (!a) {
+            say("ERROR no action " + parts.value(0).toUtf8());
+        } else if (parts.size() > 1 && a->isCheckable()) {
+            a->setChecked(parts.at(1) == QLatin1String("on"));
+        } else {
+            a->trigger();
+        }
+    } else if (cmd == "click" || cmd == "tick") {
+        ui_graph_window* gw = window->activeGraphWindow();
+        if (!gw) {
+            say("ERROR no window");
+            return;
+        }
+        if (cmd == "click") {
+            auto* b = gw->findChild<QAbstractButton*>(arg);
+            if (b)
+                b->click();
+            else
+                say("ERROR no button " + arg.toUtf8());
+        } else {
+            for (QCheckBox* box : gw->findChildren<QCheckBox*>(arg)) {
+                if (box->isEnabled())
+                    box->setChecked(true);
+            }
+        }
+    } else if (cmd == "open") {
+        files.answers.enqueue(arg.split(QLatin1Char('|')));
+    } else if (cmd == "save") {
+        files.answers.enqueue({arg});
+    } else if (cmd == "answer") {
+        prompt.answers.enqueue(arg == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    } else if (cmd == "rows") {
+        QStringList titles;
+        if (ui_graph_window* gw = window->activeGraphWindow()) {
+            for (const QPointer<ui_device_item>& row : gw->getDeviceItems())
+                if (row)
+                    titles.append(row->getCurveTitle());
+        }
+        say("ROWS " + titles.join(QLatin1Char('|')).toUtf8());
+    } else if (cmd == "windows") {
+        QStringList titles;
+        for (ui_graph_window* gw : window->graphWindows())
+            titles.append(gw->getPlotTitle());
+        say("WINDOWS " + QByteArray::number(titles.size()) + ": " + titles.join(QLatin1Char('|')).toUtf8());
+    } else {
+        say("ERROR unknown command " + cmd);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Lets a test drive the running program (environment variable LUMEROC_TEST_CONTROL set): message
+// boxes and file dialogs answer from a script instead of blocking, events are written to stdout
+// one per line, and commands are read from stdin one per line:
+//   close                       close the main window
+//   trigger NAME [on|off]       trigger (or set) the main window's action with that object name
+//   click NAME                  click the button NAME of the active measurement window
+//   tick NAME                   tick every check box NAME of the active measurement window
+//   open PATH[|PATH...]         answer of the next file-open dialog
+//   save PATH                   answer of the next file-save dialog
+//   answer yes|no               answer of the next question (otherwise its default)
+//   windows                     prints "WINDOWS n: title|title..."
+//   rows                        prints "ROWS title|title..." of the active window's rows
+// LUMEROC_TEST_ANSWERS="yes,no,..." answers the first questions (asked before commands arrive).
+// Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
+// "STATUS text"; questions and messages go to stderr as "PROMPT title: text".
+
+#include "fileprompt.h"
+#include "userprompt.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <memory>
+
+class MainWindow;
+class QSocketNotifier;
+
+class ScriptedPrompt : public UserPrompt
+{
+public:
+    QQueue<QMessageBox::StandardButton> answers;
+    QMessageBox::StandardButton ask(QWidget*, const QString& title, const QString& text, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override;
+    void notify(const QString& text, int, int) override;
+};
+
+class TestControl : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs the scripted prompts at once; attach() connects to the window.
+    TestControl();
+    ~TestControl() override;
+
+    static bool wanted();
+    void attach(MainWindow* window);
+    void ready(bool listening);
+    static void say(const QByteArray& line);
+
+private:
+    void readCommands();
+    void run(const QByteArray& line);
+
+    ScriptedPrompt prompt;
+    RecordingFilePrompt files;
+    QPointer<MainWindow> window;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray pending;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The measurement-interval dialog of one measurement window (shown modeless, lives as long as
+// the window). It keeps the interval above the minimum the interfaces allow.
+
+#include <QDialog>
+#include <QList>
+
+#include "measurecfg.h"
+
+namespace Ui {
+class ui_timebase_settings;
+}
+class QAbstractButton;
+class measurementManager;
+
+class ui_timebase_settings : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ui_timebase_settings(QWidget* parent = nullptr);
+    ~ui_timebase_settings() override;
+
+    void setMinimumInterval(QList<measureCfg> cfgs);
+    int getIntervalMs();
+    void setIntervalMs(int ms);
+    void setIntervalLocked(bool locked);
+    double minimumSeconds() const;
+    double valueSeconds() const;
+    // Defaults to the process-wide measurement manager.
+    void setMeasurementManager(measurementManager* manager) { m_manager = manager; }
+    Ui::ui_timebase_settings* form() const { return ui; }
+
+    // Seconds to whole milliseconds, the fraction dropped (1.005 s gives 1004 ms).
+    static int secondsToMs(double seconds);
+
+public Q_SLOTS:
+    void on_pushButtonSetToMinimum_clicked();
+    void on_buttonBox_clicked(QAbstractButton* button);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    measurementManager* manager() const;
+    void applyAutomatic();
+
+    Ui::ui_timebase_settings* ui = nullptr;
+    double shownInterval = 0.0;
+    bool autoInterval = false;
+    double defaultInterval = 1.0;
+    measurementManager* m_manager = nullptr;
+};

@@ -1,0 +1,252 @@
+#include "windowdocument.h"
+#include "ui_ui_graph_window.h"
+
+#include "deviceitem.h"
+#include "deviceloadeddata.h"
+#include "fileprompt.h"
+#include "lmconf.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "measuredata.h"
+#include "plotpressure.h"
+#include "settingsmanager.h"
+#include "timebasesettings.h"
+#include "userprompt.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+GraphWindowDocuments::GraphWindowDocuments(QObject* parent)
+    : QObject(parent)
+{
+}
+
+GraphWindowDocuments::~GraphWindowDocuments() = default;
+
+QString GraphWindowDocuments::withSuffix(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".lmw")) ? fileName : fileName + QStringLiteral(".lmw");
+}
+
+lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
+{
+    auto* p = new lmwPlot;
+    PlotPressure* plot = window->getPressurePlot();
+    if (plot) {
+        p->title = plot->title().text();
+        p->footer = plot->footer().text();
+    }
+    p->flagB = 1;
+    p->plotType = 0;
+    if (plot)
+        p->startTime = plot->getStartTime();
+    p->intervalMs = window->measurementIntervalMs();
+    for (const QPointer<ui_device_item>& row : window->getDeviceItems()) {
+        if (!row)
+            continue;
+        // Shares the row's sample vectors: nothing is copied here, and samples that arrive later
+        // go to the row's own (then detached) vectors, not to this save.
+        lmwCurve* c = row->createLmwCurve();
+        if (c->values.isEmpty()) {
+            delete c;
+            continue;
+        }
+        p->curves.append(c);
+    }
+    if (plot)
+        p->markers = plot->getMarkerData();
+    return p;
+}
+
+bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fileName,
+                                      std::function<void(bool ok)> done)
+{
+    auto file = std::make_unique<QSaveFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly)) {
+        qDebug() << "Can not save file to " << fileName;
+        return false;
+    }
+    auto data = std::make_unique<lmwData>();
+    data->formatWord = 0;
+    data->formatExtra = 0;
+    data->plots.append(createLmwPlot(window));
+
+    ++inFlight;
+    QSaveFile* f = file.release();
+    lmwData* d = data.release();
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, f, d, fileName, done] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        delete f;  // never committed when the write failed: the old file stays
+        delete d;
+        --inFlight;
+        if (!error.isEmpty())
+            qWarning() << "Save failed:" << fileName << error;
+        Q_EMIT saveFinished(fileName, error.isEmpty(), error);
+        if (done)
+            done(error.isEmpty());
+    });
+    watcher->setFuture(QtConcurrent::run([f, d] { return lmwFileFormat::write(f, d); }));
+    return true;
+}
+
+bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
+{
+    return saveMeasurement(window, tr("File saved"));
+}
+
+bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QString& savedNote)
+{
+    QString dir = g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString appName = g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
+    const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName) +
+                           QStringLiteral(" (*.lmw)");
+    QString name = FilePrompt::instance()->saveFileName(window, tr("Save Plot"), dir, filter);
+    if (name.isEmpty())
+        return false;
+    name = withSuffix(name);
+    if (g_settings)
+        g_settings->setValue(QStringLiteral("savePath"), QFileInfo(name).absolutePath());
+    const bool measuringAtStart = window->isMeasureing();
+    QPointer<ui_graph_window> guard(window);
+    QPointer<GraphWindowDocuments> self(this);
+    const bool started = saveToFile(window, name, [guard, self, name, measuringAtStart, savedNote](bool ok) {
+        if (ok) {
+            // Only a written file clears the mark; a save while measuring leaves it set.
+            if (guard && !measuringAtStart)
+                guard->setUnsaved(false);
+            if (self)
+                Q_EMIT self->note(savedNote);
+            return;
+        }
+        UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
+                                     tr("The measurement could not be saved to %1. It is kept in the window.")
+                                         .arg(QDir::toNativeSeparators(name)));
+    });
+    if (!started)
+        UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Save Plot"),
+                                     tr("The file %1 can not be written.").arg(QDir::toNativeSeparators(name)));
+    return started;
+}
+
+void GraphWindowDocuments::autoSave(ui_graph_window* window)
+{
+    const QString target = window->getAutoSaveFileName();
+    const QString tmp = window->getAutoSaveTmpFileName();
+    qDebug() << "Trigger autosave to: " << target;
+    // One at a time: a slow write is not raced by the next tick on the same temporary file.
+    if (autoSaving.contains(window)) {
+        qDebug() << "previous autosave still running, skipped";
+        return;
+    }
+    autoSaving.insert(window);
+    const ui_graph_window* key = window;
+    QPointer<GraphWindowDocuments> self(this);
+    const bool started = saveToFile(window, tmp, [self, key, target, tmp](bool ok) {
+        if (self)
+            self->autoSaving.remove(key);
+        if (!ok) {
+            QFile::remove(tmp);
+            return;  // the previous autosave file stays as it was
+        }
+        QFile::remove(target);
+        if (!QFile::rename(tmp, target))
+            qWarning() << "autosave: could not rename" << tmp << "to" << target;
+    });
+    if (!started)
+        autoSaving.remove(key);
+}
+
+void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
+{
+    if (!plot)
+        return;
+    Ui::ui_graph_window* ui = window->form();
+    if (plot->intervalMs == -1) {
+        ui->timerButton->hide();
+    } else {
+        ui->timerButton->setEnabled(true);
+        window->getTimebaseSettings()->setIntervalLocked(true);
+        window->getTimebaseSettings()->setIntervalMs(plot->intervalMs);
+    }
+    ui->startButton->hide();
+    ui->delayedStartButton->hide();
+    ui->textViewButton->hide();
+    window->setLoadedGraph(true);
+
+    PlotPressure* pressure = window->getPressurePlot();
+    if (plot->plotType == 0 && pressure) {
+        pressure->setTitle(plot->title);
+        pressure->setFooter(plot->footer);
+        pressure->setStartTime(plot->startTime);
+        pressure->setStoredData(true);
+    }
+    int widest = 0;
+    QPointer<ui_graph_window> guard(window);
+    for (const QPointer<lmwCurve>& curve : qAsConst(plot->curves)) {
+        if (!curve)
+            continue;
+        ui_device_item* row = window->createRow();
+        auto* dev = new deviceLoadedData(curve, window);
+        window->appendRow(row, dev);
+        row->setColor(curve->color);
+        row->setCurveTitle(curve->name);
+        row->setDevice(dev);
+        row->setState(ui_device_item::staticCurve);
+        row->setMeasureData(dev->getMeasureData());
+        window->insertRowAtTop(row);
+        // Long files: keep the window responsive while the rows are built.
+        QCoreApplication::processEvents();
+        if (!guard)
+            return;
+        widest = qMax(widest, row->sizeHint().width());
+        QObject::connect(row, &ui_device_item::curveDataChanged, window, &ui_graph_window::unsavedData);
+        const measureData* samples = dev->getMeasureData();
+        if (pressure && !samples->values.isEmpty() && samples->minimum <= 0.0)
+            pressure->setRelativePressureMode(true);
+    }
+    window->finishRowList(widest);
+    if (pressure) {
+        pressure->autoScaleAllAxis();
+        pressure->setMarkerData(plot->markers);
+        QObject::connect(pressure, &Plot::dataChanged, window, &ui_graph_window::unsavedData);
+    }
+    window->setUnsaved(false);
+}
+
+void GraphWindowDocuments::loadDataLogger(ui_graph_window* window, QPointer<device> dev)
+{
+    if (!dev)
+        return;
+    Ui::ui_graph_window* ui = window->form();
+    ui->timerButton->hide();
+    ui->startButton->hide();
+    ui->delayedStartButton->hide();
+    ui->textViewButton->hide();
+    window->setLoadedGraph(true);
+    ui_device_item* row = window->createRow();
+    row->setColor(Qt::black);
+    window->appendRow(row, dev.data());
+    row->setCurveTitle(dev->getName());
+    row->setDevice(dev.data());
+    row->setState(ui_device_item::KX8Loaded);
+    QObject::connect(row, &ui_device_item::curveDataChanged, window, &ui_graph_window::unsavedData);
+    window->insertRowAtTop(row);
+    window->getUpdateTimer()->start(100);
+    window->finishRowList(row->sizeHint().width());
+    if (PlotPressure* pressure = window->getPressurePlot())
+        pressure->doScaleAllAxis();
+}

@@ -1,0 +1,186 @@
+// lumeroc-gaugesim: simulated gauges on pseudo-terminals, for running the whole program without
+// hardware. See usage() for the command line.
+
+#include "gauge_simgauge.h"
+#include "gaugesim.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+
+void onSignal(int)
+{
+    g_quit = 1;
+}
+
+const char* usage()
+{
+    return "Usage: lumeroc-gaugesim [options] GAUGE... [--line GAUGE...]...\n"
+           "\n"
+           "Starts simulated gauges on pseudo-terminals and prints one port path per line on\n"
+           "stdout, in the order the lines were given. Runs until killed (SIGTERM, SIGINT) or\n"
+           "until stdin closes.\n"
+           "\n"
+           "GAUGE is TYPE[:ADDRESS[:BAUD[:FIRMWARE]]]\n"
+           "  TYPE      K8T005 (handheld, V1, data logger), NDA208 (V1 and V2, relays); any\n"
+           "            other text gives a plain V1 gauge answering with that type\n"
+           "  ADDRESS   bus address, default 1\n"
+           "  BAUD      the only rate the gauge listens at; 0 or left out: any rate\n"
+           "  FIRMWARE  NDA208 only, four digits, default 0214 (hardware 02)\n"
+           "--line starts another line (another pseudo-terminal); gauges before the first\n"
+           "--line share the first one.\n"
+           "\n"
+           "Options:\n"
+           "  --steady   constant pressures (default: they drift slowly up and down)\n"
+           "  --keep     ignore stdin (implied when stdin is /dev/null, as for a job started\n"
+           "             with & from a script)\n"
+           "  --help     this text\n"
+           "\n"
+           "Example: lumeroc-gaugesim NDA208:1 K8T005:2:9600 --line NDA208:5:19200\n"
+           "  then LUMEROC_EXTRA_PORTS=<first path>:<second path> lumeroc\n";
+}
+
+struct GaugeSpec
+{
+    QByteArray type;
+    int address = 1;
+    int baud = 0;
+    QByteArray firmware = "0214";
+};
+
+bool parseGauge(const QString& text, GaugeSpec& out)
+{
+    const QStringList f = text.split(QLatin1Char(':'));
+    if (f.isEmpty() || f.size() > 4 || f.at(0).isEmpty())
+        return false;
+    out.type = f.at(0).toLatin1();
+    bool ok = true;
+    if (f.size() > 1)
+        out.address = f.at(1).toInt(&ok);
+    if (!ok || out.address < 0 || out.address > 999)
+        return false;
+    if (f.size() > 2)
+        out.baud = f.at(2).toInt(&ok);
+    if (!ok || out.baud < 0)
+        return false;
+    if (f.size() > 3)
+        out.firmware = f.at(3).toLatin1();
+    return out.firmware.size() == 4;
+}
+
+std::shared_ptr<GaugeModel> makeModel(const GaugeSpec& s)
+{
+    if (s.type == "K8T005")
+        return GaugeModel::makeK8T005(s.address);
+    if (s.type == "NDA208")
+        return GaugeModel::makeNDA208("02", s.firmware, s.address);
+    GaugeModel::Options o;
+    o.type = s.type;
+    o.address = s.address;
+    return std::make_shared<GaugeModel>(o);
+}
+
+// Pressures wander a decade up and down over a few minutes, each source on its own phase, so
+// live curves have something to show.
+void drift(const QList<std::shared_ptr<GaugeModel>>& models, double seconds)
+{
+    for (int g = 0; g < models.size(); ++g)
+        for (int source = 0; source < 4; ++source) {
+            const double base = source == 0 ? 5.0 : 1.0e-3 * source;
+            const double phase = 2.0 * M_PI * (seconds / 240.0) + g + 0.7 * source;
+            models.at(g)->setPressure(source, base * std::pow(10.0, std::sin(phase)));
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool steady = false, keep = false;
+    QList<QList<GaugeSpec>> lines{{}};
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(usage(), stdout);
+            return 0;
+        }
+        if (a == QLatin1String("--steady")) {
+            steady = true;
+        } else if (a == QLatin1String("--keep")) {
+            keep = true;
+        } else if (a == QLatin1String("--line")) {
+            if (!lines.last().isEmpty())
+                lines.append(QList<GaugeSpec>());
+        } else {
+            GaugeSpec s;
+            if (a.startsWith(QLatin1Char('-')) || !parseGauge(a, s)) {
+                std::fprintf(stderr, "lumeroc-gaugesim: bad argument '%s'\n\n%s", argv[i], usage());
+                return 2;
+            }
+            lines.last().append(s);
+        }
+    }
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty()) {
+        std::fputs(usage(), stderr);
+        return 2;
+    }
+
+    // A background job of a script reads /dev/null: that is no request to end.
+    struct stat in;
+    if (::fstat(STDIN_FILENO, &in) != 0 || (S_ISCHR(in.st_mode) && !::isatty(STDIN_FILENO)))
+        keep = true;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::unique_ptr<GaugeSimulator>> sims;
+    QList<std::shared_ptr<GaugeModel>> models;
+    for (const QList<GaugeSpec>& line : lines) {
+        auto sim = std::make_unique<GaugeSimulator>();
+        if (!sim->isValid()) {
+            std::fprintf(stderr, "lumeroc-gaugesim: no pseudo-terminal: %s\n", std::strerror(errno));
+            return 1;
+        }
+        for (const GaugeSpec& s : line)
+            models.append(addModelGauge(*sim, makeModel(s), s.baud));
+        std::printf("%s\n", sim->portName().toLocal8Bit().constData());
+        std::fflush(stdout);
+        sims.push_back(std::move(sim));
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    while (!g_quit) {
+        if (!steady)
+            drift(models, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (keep) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            continue;
+        }
+        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) {
+            char buf[256];
+            if (::read(STDIN_FILENO, buf, sizeof buf) <= 0)
+                break; // stdin closed
+        }
+    }
+    sims.clear();
+    return 0;
+}

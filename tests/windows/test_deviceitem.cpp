@@ -1,0 +1,375 @@
+// Data-source rows: their states (also across two windows), the list of a window, extra sensor
+// rows, pass-through references, escaping of titles and the text view built from the rows.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+#include "deviceitem.h"
+#include "measuredata.h"
+#include "plotcurve.h"
+#include "measurementmanager.h"
+#include "textview.h"
+#include "ui_ui_device_item.h"
+#include "ui_ui_graph_window.h"
+#include "userprompt.h"
+#include "windowtestkit.h"
+
+namespace {
+// A gauge on a named port, optionally of a pass-through interface kind.
+struct portGauge : fakeDevice
+{
+    portGauge(const QString& port, qint32 ioType) : fakeDevice(nullptr, QStringLiteral("SP#") + port)
+    {
+        portName = port;
+        ownAttributes.ioTypeID = {ioType};
+        name = QStringLiteral("Gauge @") + port + QString::number(ioType);
+        set_connected(true);
+    }
+};
+
+QList<QPointer<device>> listOf(const QList<fakeDevice*>& gauges)
+{
+    QList<QPointer<device>> l;
+    for (fakeDevice* g : gauges)
+        l << QPointer<device>(g);
+    return l;
+}
+}  // namespace
+
+class DeviceItemTest : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+    RecordingUserPrompt prompt;
+    recordingKeepAwake awake;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UserPrompt::setInstance(&prompt);
+        keepAwake::instance()->setBackend(&awake);
+    }
+    void cleanupTestCase()
+    {
+        UserPrompt::setInstance(nullptr);
+        keepAwake::instance()->setBackend(nullptr);
+    }
+
+    // What each state does to a row of a connected gauge.
+    void stateEffects_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("samples");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("tickedAfter");
+        QTest::addColumn<bool>("boxEnabled");
+        QTest::newRow("active, ticked") << 0 << true << false << false << true << false;
+        QTest::newRow("active, unticked hides") << 0 << false << false << true << false << false;
+        QTest::newRow("inactiveMeasure, unticked hides") << 1 << false << false << true << false << true;
+        QTest::newRow("inactiveMeasure, ticked stays") << 1 << true << false << false << true << true;
+        QTest::newRow("otherActive, unticked hides") << 3 << false << false << true << false << true;
+        QTest::newRow("inactive without samples unticks") << 2 << true << false << false << false << true;
+        QTest::newRow("inactive with samples ticks") << 2 << false << true << false << true << true;
+    }
+    void stateEffects()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, ticked);
+        QFETCH(bool, samples);
+        QFETCH(bool, hidden);
+        QFETCH(bool, tickedAfter);
+        QFETCH(bool, boxEnabled);
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* row = w.getDeviceItems().first();
+        QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
+        row->form()->checkBoxCurveEnabled->setChecked(ticked);
+        measureData md;
+        if (samples) {
+            md.values = {1.0};
+            md.times = {0.0};
+            md.flags = {0};
+            row->setMeasureData(&md);
+        }
+        QSignalSpy status(row, &ui_device_item::deviceItemStatusChanged);
+        row->setState(ui_device_item::itemstate(state));
+        QCOMPARE(int(row->getState()), state);
+        QCOMPARE(row->isHidden(), hidden);
+        QCOMPARE(row->form()->checkBoxCurveEnabled->isChecked(), tickedAfter);
+        QCOMPARE(row->form()->checkBoxCurveEnabled->isEnabled(), boxEnabled);
+        QVERIFY(!status.isEmpty());
+        row->setMeasureData(nullptr);
+    }
+
+    void finalStatesIgnoreLaterChanges()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* row = w.getDeviceItems().first();
+        row->setState(ui_device_item::KX8Loaded);
+        QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
+        QVERIFY(row->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(row->getMeasureData());
+        QSignalSpy status(row, &ui_device_item::deviceItemStatusChanged);
+        row->setState(ui_device_item::activeMeasure);
+        row->setState(ui_device_item::inactive);
+        QCOMPARE(row->getState(), ui_device_item::KX8Loaded);
+        QVERIFY(status.isEmpty());
+    }
+
+    void errorOneBeforeAnySampleBlocksTheTick()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* row = w.getDeviceItems().first();
+        row->form()->checkBoxCurveEnabled->setChecked(true);
+        g->mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(!row->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(!row->form()->checkBoxCurveEnabled->isEnabled());
+        QVERIFY(!w.form()->startButton->isEnabled());
+        g->mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
+        QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
+    }
+
+    // One gauge listed in two windows: measured in one, it hides in the other and comes back;
+    // a tick in one window blocks the same data source in the other.
+    void statesAcrossTwoWindows()
+    {
+        measurementManager mm;
+        std::unique_ptr<fakeDevice> g1(makeGauge(QString(), QStringLiteral("SP#A")));
+        std::unique_ptr<fakeDevice> g2(makeGauge(QString(), QStringLiteral("SP#B")));
+        ui_graph_window a, b;
+        a.setMeasurementManager(&mm);
+        b.setMeasurementManager(&mm);
+        a.setup_transmitterlist(listOf({g1.get(), g2.get()}));
+        b.setup_transmitterlist(listOf({g1.get(), g2.get()}));
+        ui_device_item* a1 = a.getDeviceItems().at(0);
+        ui_device_item* b1 = b.getDeviceItems().at(0);
+        ui_device_item* b2 = b.getDeviceItems().at(1);
+
+        a1->form()->checkBoxCurveEnabled->setChecked(true);
+        QVERIFY(!b1->form()->checkBoxCurveEnabled->isEnabled());
+        QVERIFY(!b1->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(b2->form()->checkBoxCurveEnabled->isEnabled());
+
+        a.startStopMeasurement(false);
+        QVERIFY(a.isMeasureing());
+        QCOMPARE(b1->getState(), ui_device_item::otherActiveMeasure);
+        QVERIFY(b1->isHidden());
+        QCOMPARE(b2->getState(), ui_device_item::inactive);
+
+        a.startStopMeasurement(false);  // a1 got no sample: it is unticked and frees the source
+        QCOMPARE(b1->getState(), ui_device_item::inactive);
+        QVERIFY(!b1->isHidden());
+        g1->mtimer_respons(2.0e-3, 0, device::NoError, device::combi);
+        QVERIFY(b1->form()->checkBoxCurveEnabled->isEnabled());
+
+        // Both windows measure; when A stops, B's row of A's gauge returns to inactiveMeasure.
+        a1->form()->checkBoxCurveEnabled->setChecked(true);
+        b2->form()->checkBoxCurveEnabled->setChecked(true);
+        a.startStopMeasurement(false);
+        b.startStopMeasurement(false);
+        QVERIFY(b.isMeasureing());
+        QCOMPARE(b1->getState(), ui_device_item::otherActiveMeasure);
+        a.startStopMeasurement(false);
+        QCOMPARE(b1->getState(), ui_device_item::inactiveMeasure);
+        QVERIFY(b1->isHidden());
+        b.startStopMeasurement(false);
+        QCOMPARE(b1->getState(), ui_device_item::inactive);
+        QVERIFY(!b1->isHidden());
+    }
+
+    void destroyedTickedRowFreesItsSource()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window a, b;
+        a.setup_transmitterlist({QPointer<device>(g.get())});
+        b.setup_transmitterlist({QPointer<device>(g.get())});
+        a.getDeviceItems().first()->form()->checkBoxCurveEnabled->setChecked(true);
+        ui_device_item* other = b.getDeviceItems().first();
+        QVERIFY(!other->form()->checkBoxCurveEnabled->isEnabled());
+        delete a.getDeviceItems().first().data();
+        QVERIFY(!g->isItemEnabled(device::combi));
+        g->mtimer_respons(2.0e-3, 0, device::NoError, device::combi);
+        QVERIFY(other->form()->checkBoxCurveEnabled->isEnabled());
+    }
+
+    void listAddsEachDeviceOnce()
+    {
+        std::unique_ptr<fakeDevice> ga(makeGauge(QString(), QStringLiteral("SP#A")));
+        std::unique_ptr<fakeDevice> gb(makeGauge(QString(), QStringLiteral("SP#B")));
+        std::unique_ptr<fakeDevice> gc(makeGauge(QString(), QStringLiteral("SP#C")));
+        gc->set_connected(false);
+        gc->addReference();  // keep it while disconnected
+        ui_graph_window w;
+        w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
+        w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
+        QCOMPARE(w.getDeviceItems().size(), 2);
+        gc->set_connected(true);
+        w.setup_transmitterlist(listOf({gc.get(), ga.get()}));
+        QCOMPARE(w.getDeviceItems().size(), 3);
+        // Top to bottom: newest first; C took the colour of its position in the later list.
+        auto* layout = w.form()->scollAreaLayout;
+        QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(w.getDeviceItems().at(2)));
+        QCOMPARE(layout->itemAt(1)->widget(), static_cast<QWidget*>(w.getDeviceItems().at(1)));
+        QCOMPARE(w.getDeviceItems().at(2)->getColor(), ui_graph_window::graphColor(1));
+        QCOMPARE(w.getDeviceItems().at(1)->getColor(), ui_graph_window::graphColor(2));
+        gc->releaseReference();
+    }
+
+    // A device deleted while listed leaves no stale key: a device made afterwards (often at the
+    // same address) gets its own row.
+    void deletedDeviceLeavesTheLookup()
+    {
+        ui_graph_window w;
+        auto* first = makeGauge(QString(), QStringLiteral("SP#A"));
+        w.setup_transmitterlist({QPointer<device>(first)});
+        QCOMPARE(w.getDeviceItems().size(), 1);
+        delete first;
+        std::unique_ptr<fakeDevice> second(makeGauge(QString(), QStringLiteral("SP#A")));
+        w.setup_transmitterlist({QPointer<device>(second.get())});
+        QCOMPARE(w.getDeviceItems().size(), 2);
+        QCOMPARE(w.getDeviceItems().at(1)->getDevice().data(), static_cast<device*>(second.get()));
+    }
+
+    void extraSensorRows()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        g->ownAttributes.MultiValueMeasure = 1;
+        g->setIdentificationComplete();
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* primary = w.getDeviceItems().first();
+        QVERIFY(!primary->form()->dataSourceToolButton->isHidden());
+        QMenu* menu = primary->dataSourceMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QAction* pirani = menu->actions().first();
+        QCOMPARE(pirani->data().toInt(), int(device::pirani));
+        pirani->trigger();
+        QCOMPARE(w.getDeviceItems().size(), 2);
+        QVERIFY(!pirani->isEnabled());
+        ui_device_item* extra = w.getDeviceItems().last();
+        QCOMPARE(extra->getDataSource(), device::pirani);
+        QVERIFY(extra->getCurveTitle().startsWith(g->getName() + QStringLiteral(" (")));
+        // Asking again for the same source adds nothing.
+        w.splitDeviceItem(g.get(), device::pirani, primary);
+        QCOMPARE(w.getDeviceItems().size(), 2);
+
+        QPointer<ui_device_item> gone(extra);
+        extra->form()->dataSourceToolButton->click();
+        QTRY_VERIFY(gone.isNull());
+        QCOMPARE(w.getDeviceItems().size(), 1);
+        QVERIFY(pirani->isEnabled());
+        QCOMPARE(w.getDeviceItems().first().data(), primary);
+    }
+
+    // Every pass-through device on the row's port is held and released, not just the last.
+    void passthroughDevicesHeldAndReleased()
+    {
+        portGauge own(QStringLiteral("ttyUSB0"), 1);
+        portGauge p1(QStringLiteral("ttyUSB0"), 105);
+        portGauge p2(QStringLiteral("ttyUSB0"), 203);
+        portGauge elsewhere(QStringLiteral("ttyUSB1"), 105);
+        ui_device_item::setDeviceListSource([&] {
+            return QList<QPointer<device>>{&own, &p1, &p2, &elsewhere};
+        });
+        {
+            ui_graph_window w;
+            w.setup_transmitterlist({QPointer<device>(&own)});
+            QCOMPARE(w.getDeviceItems().first()->getPassthroughDevices().size(), 2);
+            QCOMPARE(p1.getReferenceCount(), 1);
+            QCOMPARE(p2.getReferenceCount(), 1);
+            QCOMPARE(elsewhere.getReferenceCount(), 0);
+        }
+        QCOMPARE(p1.getReferenceCount(), 0);
+        QCOMPARE(p2.getReferenceCount(), 0);
+        ui_device_item::setDeviceListSource({});
+    }
+
+    void titlesAreEscapedAndRestored()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* row = w.getDeviceItems().first();
+        row->form()->lineEditTitle->setText(QStringLiteral("<b>A&B</b>"));
+        QVERIFY(row->getReadingText().startsWith(QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;: ")));
+        QCOMPARE(row->getPlotCurve()->title().text(), QStringLiteral("<b>A&B</b>"));
+        row->form()->lineEditTitle->clear();
+        Q_EMIT row->form()->lineEditTitle->editingFinished();
+        QCOMPARE(row->form()->lineEditTitle->text(), g->getName());
+        QCOMPARE(row->getPlotCurve()->title().text(), g->getName());
+    }
+
+    void frameStyles_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dash") << int(Qt::DashLine) << "dashed";
+        QTest::newRow("dot") << int(Qt::DotLine) << "dotted";
+        QTest::newRow("dash dot") << int(Qt::DashDotLine) << "dot-dash";
+        QTest::newRow("dash dot dot") << int(Qt::DashDotDotLine) << "dot-dot-dash";
+        QTest::newRow("custom") << int(Qt::CustomDashLine) << "solid";
+        QTest::newRow("solid") << int(Qt::SolidLine) << "solid";
+    }
+    void frameStyles()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, name);
+        QPen pen(QColor(0x12, 0xab, 0xef));
+        pen.setStyle(Qt::PenStyle(style));
+        QCOMPARE(ui_device_item::frameStyle(pen),
+                 QStringLiteral("QFrame#devItemFrame{border-color: #12abef;border-style: %1;}").arg(name));
+    }
+
+    // The text view lists shown rows only, keeps the red of a disconnected reading and sizes its
+    // font from the plain text.
+    void textViewLines()
+    {
+        std::unique_ptr<fakeDevice> ga(makeGauge(QString(), QStringLiteral("SP#A")));
+        std::unique_ptr<fakeDevice> gb(makeGauge(QString(), QStringLiteral("SP#B")));
+        std::unique_ptr<fakeDevice> gc(makeGauge(QString(), QStringLiteral("SP#C")));
+        gb->addReference();
+        ui_graph_window w;
+        w.resize(900, 600);
+        w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
+        for (const auto& row : w.getDeviceItems())
+            row->form()->checkBoxCurveEnabled->setChecked(true);
+        w.show();
+        w.form()->textViewButton->click();
+        QVERIFY(w.isTextViewShown());
+        QLabel* label = w.getTextView()->label();
+        QCOMPARE(label->text().count(QStringLiteral("<br>")), 2);
+        w.getDeviceItems().at(2)->form()->checkBoxShowCurve->setChecked(false);
+        QCOMPARE(label->text().count(QStringLiteral("<br>")), 1);
+        QVERIFY(!label->text().contains(gc->getName()));
+        const int bigFont = w.getTextView()->currentFont().pointSize();
+        QVERIFY(bigFont > 2);
+        gb->set_connected(false);
+        QVERIFY(label->text().contains(QStringLiteral("<font color='red'>Disconnected</font>")));
+        QCOMPARE(ui_measurement_textview::plainLine(QStringLiteral("x: <font color='red'>Disconnected</font>")),
+                 QStringLiteral("x: Disconnected"));
+        w.resize(300, 600);
+        QTRY_VERIFY(w.getTextView()->currentFont().pointSize() < bigFont);
+        QVERIFY(w.getTextView()->currentFont().pointSize() >= 2);
+        // Another view: the text view stops following.
+        w.form()->graphViewButton->click();
+        const QString frozen = label->text();
+        gb->set_connected(true);
+        QCOMPARE(label->text(), frozen);
+        gb->releaseReference();
+    }
+};
+
+QTEST_MAIN(DeviceItemTest)
+#include "test_deviceitem.moc"

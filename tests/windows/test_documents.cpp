@@ -1,0 +1,264 @@
+#include <QtTest>
+
+#include "documents.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "userprompt.h"
+
+#include <QPushButton>
+#include <QStatusBar>
+
+// Files are read in the background; every failure is reported with the file name, a damaged
+// file still opens with a warning, and a recovery file is deleted only after a clean load.
+class DocumentsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RecordingUserPrompt m_prompt;
+
+    QString writeSample(const QString& name, int samples = 3)
+    {
+        lmwData d;
+        auto* p = new lmwPlot;
+        p->title = QStringLiteral("Pump-down");
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("Gauge 1");
+        c->hasTimestamps = true;
+        for (int i = 0; i < samples; ++i) {
+            c->values.append(1000.0 / (i + 1));
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        p->curves.append(c);
+        d.plots.append(p);
+        const QString path = m_dir.filePath(name);
+        const QString err = lmwFileFormat::write(path, &d);
+        if (!err.isEmpty())
+            qWarning() << err;
+        return path;
+    }
+
+    struct Outcome
+    {
+        QList<QString> titles;
+        int finished = 0;
+        bool ok = false;
+    };
+
+    Outcome load(Documents& docs, const QString& path, bool removeAfterLoad)
+    {
+        Outcome out;
+        auto c1 = connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p, const QString& title) {
+            out.titles.append(title);
+            delete p;
+        });
+        auto c2 = connect(&docs, &Documents::loadFinished, this, [&](const QString&, bool ok) {
+            ++out.finished;
+            out.ok = ok;
+        });
+        docs.loadFile(path, removeAfterLoad);
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000); }();
+        QCoreApplication::processEvents();
+        disconnect(c1);
+        disconnect(c2);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        UserPrompt::setInstance(&m_prompt);
+    }
+    void cleanupTestCase() { UserPrompt::setInstance(nullptr); }
+
+    void loads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removeAfterLoad");
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<QString>("message");  // a fragment of the message to the user; empty: none
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("clean") << "clean" << false << 1 << "" << true;
+        QTest::newRow("clean recovery file removed") << "clean" << true << 1 << "" << false;
+        QTest::newRow("byte changed in a sample: loads, told, kept")
+            << "sample" << true << 1 << "is damaged; what could be read was loaded" << true;
+        QTest::newRow("cut short: loads what was read, told, kept")
+            << "cut" << true << 1 << "is damaged; what could be read was loaded" << true;
+        QTest::newRow("foreign file: nothing opens, told, kept") << "foreign" << true << 0 << "could not be loaded" << true;
+        QTest::newRow("missing file") << "missing" << false << 0 << "could not be loaded" << false;
+        QTest::newRow("import with capital suffix read as import") << "orv" << false << 1 << "" << true;
+    }
+    void loads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, removeAfterLoad);
+        QFETCH(int, windows);
+        QFETCH(QString, message);
+        QFETCH(bool, fileKept);
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(':');
+        QString path = m_dir.filePath(tag + ".lmw");
+        if (kind == "clean" || kind == "sample" || kind == "cut")
+            path = writeSample(tag + ".lmw", 200);
+        if (kind == "sample" || kind == "cut") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray all = f.readAll();
+            if (kind == "sample") {
+                // A value byte well inside the data records, not the trailer.
+                all[all.size() - 200] = char(all.at(all.size() - 200) ^ 0x01);
+            } else {
+                all.chop(300);
+            }
+            f.resize(0);
+            f.seek(0);
+            f.write(all);
+        }
+        if (kind == "foreign") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 this is no measurement file at all");
+        }
+        if (kind == "orv") {
+            path = m_dir.filePath("import.ORV");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Date\tTime\tx.set\n01.02.2024\t10:00:00\t1.0E-03\n01.02.2024\t10:00:01\t2.0E-03\n");
+        }
+
+        m_prompt.clear();
+        Documents docs(nullptr);
+        const Outcome out = load(docs, path, removeAfterLoad);
+        QCOMPARE(out.finished, 1);
+        QCOMPARE(out.titles.size(), windows);
+        for (const QString& t : out.titles)
+            QCOMPARE(t, "Loaded File:  " + QFileInfo(path).fileName());
+        if (message.isEmpty()) {
+            QVERIFY2(m_prompt.calls.isEmpty(), qPrintable(m_prompt.calls.value(0).text));
+        } else {
+            QVERIFY(m_prompt.hasText(message));
+            QVERIFY(m_prompt.hasText(QFileInfo(path).fileName()));
+        }
+        QCOMPARE(QFile::exists(path), fileKept);
+    }
+
+    void openableDocuments_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("lmw") << "a.lmw" << true << true;
+        QTest::newRow("capital LMW") << "b.LMW" << true << true;
+        QTest::newRow("mixed Orv") << "c.Orv" << true << true;
+        QTest::newRow("other suffix") << "d.txt" << true << false;
+        QTest::newRow("missing") << "e.lmw" << false << false;
+        QTest::newRow("folder") << "f.lmw" << false << false;
+    }
+    void openableDocuments()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, create);
+        QFETCH(bool, openable);
+        const QString path = m_dir.filePath("open/" + name);
+        QVERIFY(QDir().mkpath(m_dir.filePath("open")));
+        if (create) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (name == "f.lmw")
+            QVERIFY(QDir().mkpath(path));
+        QCOMPARE(Documents::isOpenableDocument(path), openable);
+    }
+
+    void recovery_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("yes opens and empties the folder") << true;
+        QTest::newRow("no empties the folder") << false;
+    }
+    void recovery()
+    {
+        QFETCH(bool, accept);
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(writeSample("r1.lmw"), folder + "0a1b.lmw"));
+        QVERIFY(QFile::copy(writeSample("r2.lmw"), folder + "9c8d_tmp.lmw"));
+        {
+            QFile other(folder + "notes.txt");
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+        m_prompt.clear();
+        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
+        Documents docs(nullptr);
+        int plots = 0;
+        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QCOMPARE(m_prompt.calls.at(0).title, QString("Document Recovery"));
+        QVERIFY(m_prompt.calls.at(0).text.contains("found 2 measurement(s)"));
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QCOMPARE(plots, accept ? 2 : 0);
+        QCOMPARE(QDir(folder).entryList({"*.lmw"}, QDir::Files), QStringList());
+        QVERIFY(QFile::exists(folder + "notes.txt"));
+    }
+
+    void recoveryKeepsADamagedFile()
+    {
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString bad = folder + "bad.lmw";
+        QVERIFY(QFile::copy(writeSample("r3.lmw", 100), bad));
+        QVERIFY(QFile(bad).resize(QFileInfo(bad).size() - 100));
+        m_prompt.clear();
+        m_prompt.answers.enqueue(QMessageBox::Yes);
+        Documents docs(nullptr);
+        int plots = 0;
+        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        docs.recoverAutoSavedFiles();
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QCOMPARE(plots, 1);
+        QVERIFY(QFile::exists(bad));
+        QVERIFY(m_prompt.hasText("was kept"));
+    }
+
+    // Cancelling a batch discards that batch only; a file handed over afterwards still opens.
+    void cancelledBatchLeavesLaterLoads()
+    {
+        const QStringList batch{writeSample("b1.lmw", 50000), writeSample("b2.lmw", 50000), writeSample("b3.lmw", 50000)};
+        const QString later = writeSample("later.lmw");
+        QStatusBar bar;
+        Documents docs(nullptr);
+        QStringList opened;
+        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p, const QString& t) { opened << t; delete p; });
+        // Pressed at the first chance the batch gives, while its reads run.
+        QTimer::singleShot(0, &bar, [&bar] {
+            if (auto* b = bar.findChild<QPushButton*>("loadCancelButton"))
+                b->click();
+        });
+        docs.loadFiles(batch, &bar);
+        QVERIFY(!bar.findChild<QPushButton*>("loadCancelButton"));
+        docs.loadFile(later, false);
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QVERIFY(opened.contains("Loaded File:  later.lmw"));
+        QVERIFY2(!opened.contains("Loaded File:  b3.lmw"), qPrintable(opened.join(',')));
+    }
+
+    void discardAllDropsFinishedLoads()
+    {
+        Documents docs(nullptr);
+        int plots = 0;
+        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        docs.loadFile(writeSample("closing.lmw"), false);
+        docs.discardAll();
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QCOMPARE(plots, 0);
+    }
+};
+
+QTEST_MAIN(DocumentsTest)
+#include "test_documents.moc"

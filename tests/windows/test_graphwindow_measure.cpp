@@ -1,0 +1,390 @@
+// Measurement control of one window: start and stop, the load refusal, the overwrite question,
+// the delayed start with its countdown, restart-and-save and a gauge lost during a measurement.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "deviceitem.h"
+#include "measurementmanager.h"
+#include "timebasesettings.h"
+#include "ui_ui_device_item.h"
+#include "ui_ui_graph_window.h"
+#include "ui_ui_timebase_settings.h"
+#include "userprompt.h"
+#include "windowdialogs.h"
+#include "windowtestkit.h"
+
+class GraphWindowMeasureTest : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+    RecordingUserPrompt prompt;
+    recordingKeepAwake awake;
+    recordingDocument doc;
+    testClock clock;
+
+    struct setup
+    {
+        measurementManager mm;
+        QList<fakeDevice*> gauges;
+        std::unique_ptr<ui_graph_window> w;
+        explicit setup(int n)
+        {
+            for (int i = 0; i < n; ++i)
+                gauges << makeGauge(QString(), QStringLiteral("SP#ttyFAKE%1").arg(i));
+            w = std::make_unique<ui_graph_window>();
+            w->setMeasurementManager(&mm);
+            QList<QPointer<device>> list;
+            for (fakeDevice* g : gauges)
+                list << QPointer<device>(g);
+            w->setup_transmitterlist(list);
+        }
+        ~setup()
+        {
+            w.reset();
+            qDeleteAll(gauges);
+        }
+        ui_device_item* row(int i) const { return w->getDeviceItems().at(i); }
+        void tick(int i) const { row(i)->form()->checkBoxCurveEnabled->setChecked(true); }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UserPrompt::setInstance(&prompt);
+        keepAwake::instance()->setBackend(&awake);
+        ui_graph_window::setDocument(&doc);
+    }
+    void cleanupTestCase()
+    {
+        UserPrompt::setInstance(nullptr);
+        keepAwake::instance()->setBackend(nullptr);
+        ui_graph_window::setDocument(nullptr);
+        testClock::uninstall();
+    }
+    void init()
+    {
+        prompt.clear();
+        awake = recordingKeepAwake();
+        doc.saves.clear();
+        doc.openOk = true;
+        clock = testClock();
+        clock.install();
+    }
+
+    void startMeasuresTickedRowsAndStopKeepsTheirSamples()
+    {
+        setup s(2);
+        QCOMPARE(s.w->getDeviceItems().size(), 2);
+        // Newest at the top, coloured from the second configured colour on.
+        auto* layout = s.w->form()->scollAreaLayout;
+        QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(s.row(1)));
+        QCOMPARE(s.row(0)->getColor(), ui_graph_window::graphColor(1));
+        QCOMPARE(s.row(1)->getColor(), ui_graph_window::graphColor(2));
+        QVERIFY(!s.w->form()->startButton->isEnabled());
+
+        s.tick(0);
+        QVERIFY(s.w->form()->startButton->isEnabled());
+        QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
+        s.w->form()->startButton->click();
+        QVERIFY(s.w->isMeasureing());
+        QCOMPARE(measuring.size(), 1);
+        QVERIFY(awake.held());
+        QVERIFY(s.w->hasUnsavedData());
+        QCOMPARE(s.row(0)->getState(), ui_device_item::activeMeasure);
+        QCOMPARE(s.row(1)->getState(), ui_device_item::inactiveMeasure);
+        QVERIFY(s.row(1)->isHidden());  // not ticked: hidden while the window measures
+        QVERIFY(!s.w->getTimebaseSettings()->form()->pushButtonSetToMinimum->isEnabled());
+
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll(s.gauges, 2.0e-3);
+        QTRY_VERIFY(s.row(0)->getMeasureData() && !s.row(0)->getMeasureData()->values.isEmpty());
+        QCOMPARE(s.gauges[1]->measureCallCount(), 0);
+
+        s.w->form()->startButton->click();  // stop: no question while measuring
+        QVERIFY(!s.w->isMeasureing());
+        QVERIFY(!awake.held());
+        QCOMPARE(s.row(0)->getState(), ui_device_item::inactive);
+        QCOMPARE(s.row(1)->getState(), ui_device_item::inactive);
+        QVERIFY(!s.row(1)->isHidden());
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());  // it has samples
+        QVERIFY(s.w->getTimebaseSettings()->form()->pushButtonSetToMinimum->isEnabled());
+        QVERIFY(s.w->hasUnsavedData());
+        QVERIFY(prompt.calls.isEmpty());
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("no keeps the old measurement") << int(QMessageBox::No) << false;
+        QTest::newRow("yes starts") << int(QMessageBox::Yes) << true;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, started);
+        setup s(1);
+        s.tick(0);
+        s.w->form()->startButton->click();
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll(s.gauges, 5.0);
+        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        s.w->form()->startButton->click();
+        QPointer<measure> old = s.w->getCurrentMeasure();
+
+        prompt.answers.enqueue(QMessageBox::StandardButton(answer));
+        s.w->form()->startButton->click();
+        QVERIFY(prompt.hasText(QStringLiteral("overwrite this unsaved measurement")));
+        QCOMPARE(s.w->isMeasureing(), started);
+        QCOMPARE(old.isNull(), started);
+        if (!started)
+            QVERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        if (started)
+            s.w->startStopMeasurement(false);
+    }
+
+    // Too much load for the interval: nothing of the previous measurement is touched, the user is
+    // told why, and the interval dialog shows the raised minimum.
+    void loadRefusalDestroysNothing()
+    {
+        setup s(1);
+        s.tick(0);
+        s.w->startStopMeasurement(false);
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll(s.gauges, 5.0);
+        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        s.w->startStopMeasurement(false);
+        QPointer<measure> old = s.w->getCurrentMeasure();
+        const int samples = s.row(0)->getMeasureData()->values.size();
+        awake = recordingKeepAwake();
+
+        // Another measurement holds 960 thousandths of the same interface.
+        fakeDevice busy(nullptr, QStringLiteral("SP#ttyFAKE0"));
+        busy.set_connected(true);
+        busy.duration = 960;
+        QPointer<measure> other = s.mm.createMeasure({measureCfg{&busy, device::combi}}, 1000);
+        s.mm.startMeasure(other);
+        s.w->startStopMeasurement(false);
+        QVERIFY(!s.w->isMeasureing());
+        QVERIFY(old);
+        QCOMPARE(s.w->getCurrentMeasure(), old);
+        QCOMPARE(s.row(0)->getMeasureData()->values.size(), samples);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QCOMPARE(awake.requests, 0);
+        QCOMPARE(prompt.calls.size(), 1);
+        QCOMPARE(prompt.calls.first().type, RecordingUserPrompt::Tell);
+        QVERIFY(prompt.hasText(QStringLiteral("not started")));
+        QVERIFY(s.w->getTimebaseSettings()->isVisible());
+        // 83 ms per enquiry into the one thousandth left: 1.2 * 83 / 1 + 0.01 s.
+        QVERIFY(qAbs(s.w->getTimebaseSettings()->minimumSeconds() - 99.61) < 0.001);
+        s.w->getTimebaseSettings()->hide();
+        s.mm.stopMeasure(other);
+        delete other.data();
+    }
+
+    void emptyStartStopsAtOnce()
+    {
+        setup s(1);
+        QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
+        s.w->startStopMeasurement(false);
+        QVERIFY(!s.w->isMeasureing());
+        QCOMPARE(measuring.size(), 2);
+        QCOMPARE(awake.requests, 0);
+    }
+
+    void delayedStartCountsDownThenMeasures()
+    {
+        setup s(1);
+        s.tick(0);
+        QSignalSpy startStop(s.w.get(), &ui_graph_window::measurementStartStop);
+        s.w->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addSecs(3600)}, 0, QString());
+        QVERIFY(s.w->isMeasureing());
+        QVERIFY(s.w->isDelayedMeasurementArmed());
+        QVERIFY(s.w->countdownLabel());
+        QVERIFY(s.w->countdownLabel()->text().contains(QStringLiteral("00:00:00:05")));
+        QCOMPARE(s.mm.getNumOfRunningMeasures(), 1);  // created, not started
+        QCOMPARE(s.gauges[0]->measureCallCount(), 0);
+
+        clock.t = clock.t.addSecs(6);
+        QTRY_VERIFY(!s.w->countdownLabel());
+        QVERIFY(s.w->isMeasureing());
+        QTRY_VERIFY(s.gauges[0]->measureCallCount() > 0);
+
+        // The stop time ends it through the supervision timer.
+        clock.t = clock.t.addSecs(3600);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), 5000);
+        QVERIFY(!s.w->isDelayedMeasurementArmed());
+        QVERIFY(!awake.held());
+        QVERIFY(startStop.size() >= 3);
+    }
+
+    void stopDuringCountdownLeavesIdle()
+    {
+        setup s(1);
+        s.tick(0);
+        s.w->updateMeasurementTimers({clock.t.addSecs(60), clock.t.addSecs(3600)}, 0, QString());
+        QVERIFY(s.w->countdownLabel());
+        s.w->startStopMeasurement(false);
+        QVERIFY(!s.w->isMeasureing());
+        QTRY_VERIFY(!s.w->countdownLabel());
+        QCOMPARE(s.gauges[0]->measureCallCount(), 0);
+        QVERIFY(!awake.held());
+    }
+
+    void restartAndSaveWritesNumberedSegments()
+    {
+        setup s(1);
+        s.tick(0);
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 2, QStringLiteral("/data/run.lmw"));
+        QVERIFY(s.w->isMeasureing());
+        QPointer<measure> first = s.w->getCurrentMeasure();
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll(s.gauges, 1.0);
+        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        clock.t = clock.t.addSecs(2 * 3600 + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")}, 5000);
+        QVERIFY(s.w->isMeasureing());
+        QVERIFY(first.isNull());  // the next segment runs in a new measure
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll(s.gauges, 1.0);
+        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        clock.t = clock.t.addSecs(2 * 3600 + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, 5000);
+        QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
+        s.w->startStopMeasurement(false);
+    }
+
+    // A segment that cannot be saved stays in the window and the user is warned.
+    void restartWhoseSaveFailsKeepsTheSegment()
+    {
+        setup s(1);
+        s.tick(0);
+        doc.openOk = false;
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/nowhere/run"));
+        QPointer<measure> running = s.w->getCurrentMeasure();
+        clock.t = clock.t.addSecs(3601);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 1, 5000);
+        QCOMPARE(doc.saves.first(), QStringLiteral("/nowhere/run_1.lmw"));
+        QVERIFY(s.w->isMeasureing());
+        QCOMPARE(s.w->getCurrentMeasure(), running);
+        QVERIFY(prompt.hasText(QStringLiteral("/nowhere/run_1.lmw")));
+        s.w->startStopMeasurement(false);
+    }
+
+    void restartFileNames_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("suffix cut") << "run.lmw" << 1 << "run_1.lmw";
+        QTest::newRow("no suffix kept whole") << "run" << 2 << "run_2.lmw";
+        QTest::newRow("short name") << "a" << 3 << "a_3.lmw";
+        QTest::newRow("upper-case suffix is not ours") << "RUN.LMW" << 1 << "RUN.LMW_1.lmw";
+    }
+    void restartFileNames()
+    {
+        QFETCH(QString, base);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QCOMPARE(ui_graph_window::restartFileNameFor(base, count), expected);
+    }
+
+    void durationText_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("d h m s") << qint64(86400000 + 3600000 + 60000 + 1000) << "01:01:01:01";
+        QTest::newRow("59 s") << qint64(59999) << "00:00:00:59";
+        QTest::newRow("zero") << qint64(0) << "00:00:00:00";
+        QTest::newRow("100 days") << qint64(100) * 86400000 << "100:00:00:00";
+    }
+    void durationText()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, expected);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(ui_graph_window::durationText(ms), expected);
+    }
+
+    void closeQuestions_data()
+    {
+        QTest::addColumn<bool>("measure");
+        QTest::addColumn<bool>("unsavedData");
+        QTest::addColumn<QString>("fragment");  // empty: no question
+        QTest::newRow("idle and saved") << false << false << "";
+        QTest::newRow("unsaved") << false << true << "unsaved data";
+        QTest::newRow("measuring, unsaved") << true << true << "will be lost";
+    }
+    void closeQuestions()
+    {
+        QFETCH(bool, measure);
+        QFETCH(bool, unsavedData);
+        QFETCH(QString, fragment);
+        setup s(1);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
+        s.tick(0);
+        if (measure)
+            s.w->startStopMeasurement(false);
+        s.w->setUnsaved(unsavedData);
+        prompt.answers.enqueue(QMessageBox::No);
+        QCloseEvent no;
+        QCoreApplication::sendEvent(s.w.get(), &no);
+        if (fragment.isEmpty()) {
+            QVERIFY(no.isAccepted());
+            QVERIFY(prompt.calls.isEmpty());
+            return;
+        }
+        QVERIFY(!no.isAccepted());
+        QVERIFY(prompt.hasText(fragment));
+        QVERIFY(prompt.hasText(QStringLiteral("Graph 1")));
+        QCOMPARE(s.w->isMeasureing(), measure);
+        prompt.answers.enqueue(QMessageBox::Yes);
+        QCloseEvent yes;
+        QCoreApplication::sendEvent(s.w.get(), &yes);
+        QVERIFY(yes.isAccepted());
+        QVERIFY(!s.w->isMeasureing());
+    }
+
+    // A gauge lost during a measurement shows it; the others go on; back again it resumes in the
+    // same curve.
+    void disconnectDuringMeasurement()
+    {
+        windowDialogs::setDeviceSettings([](QPointer<device>, QWidget*) {});
+        setup s(2);
+        s.tick(0);
+        s.tick(1);
+        s.w->startStopMeasurement(false);
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0 && s.gauges[1]->pendingCount() > 0);
+        answerAll(s.gauges, 1.0e-2);
+        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QPointer<measureData> lost = s.row(0)->getMeasureData();
+
+        s.gauges[0]->set_connected(false);
+        QVERIFY(s.row(0)->form()->labelCurrentPressure->text().contains(
+            QStringLiteral("<font color='red'>Disconnected</font>")));
+        QVERIFY(!s.row(0)->form()->settingsButton->isEnabled());
+        QVERIFY(s.w->isMeasureing());
+        const int otherBefore = s.row(1)->getMeasureData()->values.size();
+        QTRY_VERIFY(s.gauges[1]->pendingCount() > 0);
+        answerAll({s.gauges[1]}, 2.0e-2);
+        QTRY_VERIFY(s.row(1)->getMeasureData()->values.size() > otherBefore);
+
+        s.gauges[0]->dropPending();
+        const int lostBefore = lost->values.size();
+        s.gauges[0]->set_connected(true);
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        answerAll({s.gauges[0]}, 3.0e-2);
+        QTRY_VERIFY(lost && lost->values.size() > lostBefore);
+        QCOMPARE(s.row(0)->getMeasureData(), lost);
+        s.w->startStopMeasurement(false);
+        QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
+        windowDialogs::setDeviceSettings({});
+    }
+};
+
+QTEST_MAIN(GraphWindowMeasureTest)
+#include "test_graphwindow_measure.moc"

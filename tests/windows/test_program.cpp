@@ -1,0 +1,228 @@
+// The whole program as a process, headless, against the gauge simulator program: search, measure,
+// save, reopen; and the autosave with crash recovery.
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Process
+{
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QByteArray out;
+    QByteArray err;
+
+    void collect()
+    {
+        out += process->readAllStandardOutput();
+        err += process->readAllStandardError();
+    }
+    // Waits for a line starting with `prefix` on stdout (or the end of the process).
+    QByteArray waitForLine(const QByteArray& prefix, int ms = 60000)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            collect();
+            for (const QByteArray& line : out.split('\n')) {
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (process->state() == QProcess::NotRunning || deadline.hasExpired())
+                return QByteArray();
+            process->waitForReadyRead(100);
+        }
+    }
+    void send(const QByteArray& line) { process->write(line + '\n'); }
+};
+
+} // namespace
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<Process*> m_processes;
+    QString m_port;
+
+    QString settingsFile() const { return m_dir->filePath("config/Quendrel/Lumeroc 11.conf"); }
+    QString autoSaveDir() const { return m_dir->filePath("data/Quendrel/Lumeroc/autoSave"); }
+
+    Process* start(const QString& exe, const QStringList& args, const QByteArray& answers = {})
+    {
+        auto* p = new Process;
+        m_processes.append(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_dir->filePath("home"));
+        env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
+        env.insert("XDG_DATA_HOME", m_dir->filePath("data"));
+        env.insert("TMPDIR", m_dir->filePath("tmp"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LUMEROC_TEST_CONTROL", "1");
+        env.insert("LUMEROC_EXTRA_PORTS", m_port);
+        if (!answers.isEmpty())
+            env.insert("LUMEROC_TEST_ANSWERS", answers);
+        p->process->setProcessEnvironment(env);
+        p->process->setWorkingDirectory(m_dir->filePath("home"));
+        p->process->start(exe, args);
+        return p;
+    }
+    Process* program(const QStringList& args = {}, const QByteArray& answers = {})
+    {
+        return start(QStringLiteral(LUMEROC_EXE), args, answers);
+    }
+    bool closeProgram(Process* p)
+    {
+        p->send("close");
+        if (!p->process->waitForFinished(30000))
+            return false;
+        p->collect();
+        const bool ok = p->process->exitStatus() == QProcess::NormalExit && p->process->exitCode() == 0;
+        if (!ok)
+            qWarning().noquote() << "exit" << p->process->exitStatus() << p->process->exitCode() << "\n"
+                                 << p->err.right(3000);
+        return ok;
+    }
+    // Search, a new window with every gauge ticked, measurement running.
+    void measure(Process* p)
+    {
+        const QByteArray ready = p->waitForLine("READY");
+        if (ready.isEmpty())
+            qWarning().noquote() << p->err.right(3000);
+        QCOMPARE(ready, QByteArray("READY listening"));
+        p->send("trigger searchDevicesAct");
+        QCOMPARE(p->waitForLine("DEVICES"), QByteArray("DEVICES 2"));
+        p->send("trigger newAct");
+        QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Graph 1"));
+        p->send("tick checkBoxCurveEnabled");
+        p->send("click startButton");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        for (const char* d : {"home/Documents", "config/Quendrel", "data", "tmp"})
+            QVERIFY(QDir().mkpath(m_dir->filePath(d)));
+        Process* sim = start(QStringLiteral(GAUGESIM_EXE), {"--steady", "NDA208:1", "NDA208:2"});
+        QVERIFY(sim->process->waitForStarted(10000));
+        m_port = QString::fromLocal8Bit(sim->waitForLine("/", 20000)).trimmed();
+        QVERIFY(!m_port.isEmpty());
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        s.setValue("interfaceSettings", "SP#" + m_port + ":1:0");
+        s.setValue("firstStart", true);
+        s.setValue("Settings/measurementInterval", 0.2);
+    }
+
+    void cleanup()
+    {
+        for (Process* p : m_processes) {
+            if (p->process->state() != QProcess::NotRunning) {
+                p->process->closeWriteChannel();
+                if (!p->process->waitForFinished(5000)) {
+                    p->process->kill();
+                    p->process->waitForFinished(10000);
+                }
+            }
+            delete p;
+        }
+        m_processes.clear();
+        m_dir.reset();
+    }
+
+    void measureSaveAndReopen()
+    {
+        Process* p = program();
+        measure(p);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(2500);  // a few readings per gauge
+        p->send("click startButton");
+        const QString file = m_dir->filePath("home/Documents/run.lmw");
+        p->send("save " + m_dir->filePath("home/Documents/run").toUtf8());
+        p->send("trigger saveAct");
+        QCOMPARE(p->waitForLine("STATUS"), QByteArray("STATUS File saved"));
+        QVERIFY(closeProgram(p));
+        QVERIFY2(!p->err.contains("PROMPT"), p->err.constData());  // saved: closing asks nothing
+
+        // The file holds both gauges with the simulator's steady reading.
+        lmwData data;
+        QCOMPARE(lmwFileFormat::read(file, &data), QString());
+        QVERIFY(data.isCleanLoad());
+        QCOMPARE(data.plots.size(), 1);
+        QCOMPARE(data.plots.at(0)->curves.size(), 2);
+        QStringList names;
+        for (const QPointer<lmwCurve>& c : data.plots.at(0)->curves) {
+            names << c->name;
+            QVERIFY2(c->values.size() >= 2, qPrintable(QString::number(c->values.size())));
+            QCOMPARE(c->values.size(), c->timestamps.size());
+            for (double v : qAsConst(c->values))
+                QCOMPARE(float(v), 5.0f);
+            for (int i = 1; i < c->timestamps.size(); ++i)
+                QVERIFY(c->timestamps.at(i) > c->timestamps.at(i - 1));
+        }
+
+        // Reopened: one window named after the file, with the same curves.
+        Process* again = program({file});
+        QCOMPARE(again->waitForLine("READY"), QByteArray("READY listening"));
+        QCOMPARE(again->waitForLine("WINDOW"), QByteArray("WINDOW Loaded File:  run.lmw"));
+        again->send("windows");
+        QCOMPARE(again->waitForLine("WINDOWS"), QByteArray("WINDOWS 1: Loaded File:  run.lmw"));
+        again->send("rows");
+        const QByteArray rows = again->waitForLine("ROWS");
+        QVERIFY2(rows.contains(names.at(0).toUtf8()) && rows.contains(names.at(1).toUtf8()), rows.constData());
+        QVERIFY(closeProgram(again));
+    }
+
+    void autosaveAndCrashRecovery_data()
+    {
+        QTest::addColumn<bool>("recover");
+        QTest::newRow("yes opens the data") << true;
+        QTest::newRow("no discards it") << false;
+    }
+    void autosaveAndCrashRecovery()
+    {
+        QFETCH(bool, recover);
+        {
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.setValue("Settings/autoSaveInterval", 1000);
+        }
+        Process* p = program();
+        measure(p);
+        if (QTest::currentTestFailed())
+            return;
+        // Wait for a finished autosave (not only its temporary file).
+        QString saved;
+        QTRY_VERIFY_WITH_TIMEOUT(!(saved = [&] {
+            const QStringList l = QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files);
+            for (const QString& f : l)
+                if (!f.endsWith("_tmp.lmw"))
+                    return f;
+            return QString();
+        }()).isEmpty(), 30000);
+        p->process->kill();  // SIGKILL: the window never removes its autosave
+        QVERIFY(p->process->waitForFinished(10000));
+        QVERIFY(QFile::exists(autoSaveDir() + "/" + saved));
+
+        Process* next = program({}, recover ? "yes" : "no");
+        QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
+        QTRY_VERIFY_WITH_TIMEOUT((next->collect(), next->err.contains("PROMPT Document Recovery")), 30000);
+        QVERIFY(next->err.contains("found 1 measurement(s)") || next->err.contains("found 2 measurement(s)"));
+        if (recover) {
+            QCOMPARE(next->waitForLine("WINDOW"), "WINDOW Loaded File:  " + saved.toUtf8());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files), QStringList(), 30000);
+        next->send("windows");
+        QCOMPARE(next->waitForLine("WINDOWS"), recover ? "WINDOWS 1: Loaded File:  " + saved.toUtf8() : QByteArray("WINDOWS 0: "));
+        QVERIFY(closeProgram(next) || !recover);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "test_program.moc"

@@ -1,0 +1,475 @@
+// The table view, the notifier, the delayed-measurement dialog and the interval dialog.
+
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "fileprompt.h"
+#include "measuredata.h"
+#include "measurementmanager.h"
+#include "measurementtimer.h"
+#include "qnotifier.h"
+#include "tableview.h"
+#include "timebasesettings.h"
+#include "ui_ui_measurement_timer.h"
+#include "ui_ui_timebase_settings.h"
+#include "../devices/fakedevice.h"
+
+namespace {
+void fill(measureData& md, int n, int flags = 0)
+{
+    md.values.clear();
+    md.times.clear();
+    md.flags.clear();
+    for (int i = 0; i < n; ++i) {
+        md.values << 1.0e-3 * (i + 1);
+        md.times << i * 0.5;
+        md.flags << flags;
+    }
+}
+
+// A table view sized to show exactly `rows` data rows.
+struct sizedTable
+{
+    QWidget host;
+    ui_tableview* view;
+    explicit sizedTable(int rows)
+    {
+        view = new ui_tableview(&host);
+        const int h = view->table()->verticalHeader()->defaultSectionSize();
+        view->resize(400, (rows + 1) * h);
+        host.show();
+        view->show();
+    }
+};
+}  // namespace
+
+class WindowViewsTest : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // ---- table view ----
+
+    void scrollBarRange_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("25 samples") << 25 << true << 5;
+        QTest::newRow("19 samples") << 19 << false << 0;
+        QTest::newRow("20 samples") << 20 << true << 0;
+    }
+    void scrollBarRange()
+    {
+        QFETCH(int, samples);
+        QFETCH(bool, enabled);
+        QFETCH(int, maximum);
+        sizedTable t(20);
+        measureData md;
+        fill(md, samples);
+        tableEntry e;
+        e.mData = &md;
+        t.view->addCurve(&e);
+        QCOMPARE(t.view->getVisibleRows(), 20);
+        QCOMPARE(t.view->getScrollBar()->isEnabled(), enabled);
+        QCOMPARE(t.view->getScrollBar()->maximum(), maximum);
+        QCOMPARE(t.view->isScrollEnabled(), enabled);
+    }
+
+    void followsTheEnd_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("at the end") << 5 << 6;
+        QTest::newRow("three from the end") << 3 << 6;
+        QTest::newRow("at the top") << 0 << 6;
+        QTest::newRow("in the middle") << 2 << 2;
+    }
+    void followsTheEnd()
+    {
+        QFETCH(int, position);
+        QFETCH(int, expected);
+        sizedTable t(20);
+        measureData md;
+        fill(md, 25);
+        tableEntry e;
+        e.mData = &md;
+        t.view->addCurve(&e);
+        t.view->getScrollBar()->setValue(position);
+        fill(md, 26);
+        t.view->update_data();
+        QCOMPARE(t.view->getScrollBar()->value(), expected);
+    }
+
+    void shorterCurvesLeaveEmptyCells()
+    {
+        sizedTable t(20);
+        measureData a, b;
+        fill(a, 10);
+        fill(b, 30);
+        tableEntry ea, eb;
+        ea.mData = &a;
+        eb.mData = &b;
+        t.view->addCurve(&ea);
+        t.view->addCurve(&eb);
+        t.view->getScrollBar()->setValue(0);
+        QCOMPARE(t.view->getRowLabels().size(), 20);
+        QCOMPARE(t.view->getRowLabels().first(), QStringLiteral("1"));
+        QCOMPARE(t.view->getRowLabels().last(), QStringLiteral("20"));
+        QVERIFY(t.view->table()->item(9, 1));
+        QVERIFY(!t.view->table()->item(10, 1));
+        QVERIFY(t.view->table()->item(19, 3));
+        QCOMPARE(t.view->table()->columnCount(), 4);
+        QCOMPARE(t.view->table()->horizontalHeaderItem(0)->text(), QStringLiteral("Timestamp [s]"));
+    }
+
+    void cellTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Pa") << 0.5 << 0 << 100.0 << "C" << "5.000E+01";
+        QTest::newRow("German decimal comma") << 0.5 << 0 << 100.0 << "de_DE" << "5,000E+01";
+        QTest::newRow("UR and OR") << 1.0 << 6 << 1.0 << "C" << "Underrange";
+        QTest::newRow("OR") << 1.0 << 4 << 1.0 << "C" << "Overrange";
+        QTest::newRow("SEDIS") << 1.0 << 16 << 1.0 << "C" << "Sensor disabled";
+        QTest::newRow("EndOfData alone") << 1.0 << 8 << 1.0 << "C" << "";
+        QTest::newRow("Error1") << 1.0 << 1 << 1.0 << "C" << "";
+    }
+    void cellTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(int, flags);
+        QFETCH(double, factor);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QLocale l(locale);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        QCOMPARE(ui_tableview::pressureText(value, flags, factor, l), expected);
+    }
+    void timeTexts()
+    {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        QCOMPARE(ui_tableview::timeText(3725.25, c), QStringLiteral("3725.250"));
+        QLocale de(QStringLiteral("de_DE"));
+        de.setNumberOptions(QLocale::OmitGroupSeparator);
+        QCOMPARE(ui_tableview::timeText(3725.25, de), QStringLiteral("3725,250"));
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("down at the maximum stays") << 5 << -120 << 5;
+        QTest::newRow("small delta moves nothing") << 3 << 30 << 3;
+        QTest::newRow("one notch up") << 4 << 120 << 1;
+        QTest::newRow("up past the top") << 1 << 120 << 0;
+        QTest::newRow("one notch down, capped") << 3 << -120 << 5;
+    }
+    void wheel()
+    {
+        QFETCH(int, start);
+        QFETCH(int, delta);
+        QFETCH(int, expected);
+        sizedTable t(20);
+        measureData md;
+        fill(md, 25);
+        tableEntry e;
+        e.mData = &md;
+        t.view->addCurve(&e);
+        t.view->getScrollBar()->setValue(start);
+        QWheelEvent ev(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QVERIFY(t.view->eventFilter(t.view->table(), &ev));
+        QCOMPARE(t.view->getScrollBar()->value(), expected);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expectedValue");
+        QTest::addColumn<int>("expectedRow");
+        QTest::newRow("up on the top row at label 1") << 25 << 0 << 0 << int(Qt::Key_Up) << 0 << 0;
+        QTest::newRow("up on the top row scrolls") << 25 << 3 << 0 << int(Qt::Key_Up) << 2 << 0;
+        QTest::newRow("up inside moves the cell") << 25 << 3 << 5 << int(Qt::Key_Up) << 3 << 4;
+        QTest::newRow("down on the bottom row scrolls") << 25 << 2 << 19 << int(Qt::Key_Down) << 3 << 19;
+        QTest::newRow("down at the end stays") << 25 << 5 << 19 << int(Qt::Key_Down) << 5 << 19;
+        QTest::newRow("no rows: up leaves the bar") << 0 << 0 << 0 << int(Qt::Key_Up) << 0 << -1;
+        QTest::newRow("no rows: down leaves the bar") << 0 << 0 << 0 << int(Qt::Key_Down) << 0 << -1;
+    }
+    void keys()
+    {
+        QFETCH(int, samples);
+        QFETCH(int, start);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, expectedValue);
+        QFETCH(int, expectedRow);
+        sizedTable t(20);
+        measureData md;
+        fill(md, samples);
+        tableEntry e;
+        e.mData = &md;
+        t.view->addCurve(&e);
+        t.view->getScrollBar()->setValue(start);
+        if (samples > 0)
+            t.view->table()->setCurrentCell(row, 1);
+        QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier);
+        QVERIFY(t.view->eventFilter(t.view->table(), &ev));
+        QCOMPARE(t.view->getScrollBar()->value(), expectedValue);
+        if (expectedRow >= 0)
+            QCOMPARE(t.view->table()->currentRow(), expectedRow);
+    }
+
+    void tooLowForARowShowsNone()
+    {
+        QWidget host;
+        auto* view = new ui_tableview(&host);
+        host.show();
+        view->resize(400, view->table()->verticalHeader()->defaultSectionSize());
+        measureData md;
+        fill(md, 5);
+        tableEntry e;
+        e.mData = &md;
+        view->addCurve(&e);
+        QVERIFY(view->getVisibleRows() <= 0);
+        QCOMPARE(view->table()->rowCount(), 0);
+    }
+
+    void hiddenViewDoesNoWork()
+    {
+        QWidget host;
+        auto* view = new ui_tableview(&host);
+        measureData md;
+        fill(md, 5);
+        tableEntry e;
+        e.mData = &md;
+        view->addCurve(&e);
+        QCOMPARE(view->table()->rowCount(), 0);
+        QVERIFY(view->getRowLabels().isEmpty());
+    }
+
+    // ---- notifier ----
+
+    void notifierHeight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("extraLines");
+        QTest::newRow("one line") << "Found" << 0;
+        QTest::newRow("three lines") << "a\nb\nc" << 0;
+        QTest::newRow("five line feeds") << "a\nb\nc\nd\ne\nf" << 3;
+    }
+    void notifierHeight()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, extraLines);
+        QWidget parent;
+        parent.resize(1000, 700);
+        QNotifier n(&parent);
+        n.showMessage(text, QNotifier::msgInfo, 1000);
+        QCOMPARE(n.height(), 100 + extraLines * n.fontMetrics().lineSpacing());
+    }
+
+    void notifierPlaceAndSlide()
+    {
+        QWidget parent;
+        parent.resize(1000, 700);
+        parent.show();
+        QNotifier n(&parent);
+        n.showMessage(QStringLiteral("Hello"), QNotifier::msgOk, 100000);
+        QCOMPARE(n.slideAnimation()->startValue().toRect(), QRect(650, -100, 300, 100));
+        QCOMPARE(n.slideAnimation()->endValue().toRect(), QRect(650, 70, 300, 100));
+        QTRY_VERIFY(n.isResting());
+        QCOMPARE(n.geometry(), QRect(650, 70, 300, 100));
+        // A right click leaves it; a left click slides it out at once.
+        QTest::mouseClick(&n, Qt::RightButton);
+        QVERIFY(n.isResting());
+        QTest::mouseClick(&n, Qt::LeftButton);
+        QVERIFY(!n.isResting());
+        QTRY_VERIFY(n.isHidden());
+        // After a resize the next paint moves the strip.
+        parent.resize(1200, 700);
+        n.showMessage(QStringLiteral("Again"), QNotifier::msgOk, 100000);
+        n.repaint();
+        QCOMPARE(n.x(), 850);
+    }
+
+    void notifierQueue()
+    {
+        QWidget parent;
+        parent.resize(1000, 700);
+        parent.show();
+        QNotifier n(&parent);
+        n.showMessage(QStringLiteral("one"), QNotifier::msgInfo, 50);
+        n.showMessage(QStringLiteral("two"), QNotifier::msgInfo, 50);
+        n.showMessage(QStringLiteral("three"), QNotifier::msgInfo, 50);
+        QCOMPARE(n.queued(), 2);
+        QCOMPARE(n.currentText(), QStringLiteral("one"));
+        QTRY_COMPARE_WITH_TIMEOUT(n.currentText(), QStringLiteral("two"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(n.currentText(), QStringLiteral("three"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(n.isHidden(), 5000);
+        QCOMPARE(n.queued(), 0);
+    }
+
+    // A notice shown while another rests replaces it and rests for its own time: the first one's
+    // rest period does not end it early.
+    void replacedNoticeKeepsItsTime()
+    {
+        QWidget parent;
+        parent.resize(1000, 700);
+        parent.show();
+        QNotifier n(&parent);
+        n.showMessage(QStringLiteral("short"), QNotifier::msgInfo, 300);
+        QTRY_VERIFY(n.isResting());
+        n.showMessage(QStringLiteral("long"), QNotifier::msgWarning, 60000);
+        QCOMPARE(n.queued(), 0);
+        QCOMPARE(n.currentText(), QStringLiteral("long"));
+        QTRY_VERIFY(n.isResting());
+        QTest::qWait(700);  // well past the first notice's rest
+        QVERIFY(n.isResting());
+        QCOMPARE(n.geometry().y(), 70);
+    }
+
+    // ---- delayed-measurement dialog ----
+
+    void normalise_data()
+    {
+        const QDateTime now(QDate(2026, 3, 2), QTime(8, 0));
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("stop");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("expectedStart");
+        QTest::addColumn<QDateTime>("expectedStop");
+        const QDateTime ten(QDate(2026, 3, 2), QTime(10, 0)), nine(QDate(2026, 3, 2), QTime(9, 0));
+        QTest::newRow("reversed") << ten << nine << now << nine << ten;
+        QTest::newRow("both past") << now.addSecs(-100) << now.addSecs(-50) << now << now << now;
+        QTest::newRow("start past") << now.addSecs(-100) << ten << now << now << ten;
+    }
+    void normalise()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, stop);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, expectedStart);
+        QFETCH(QDateTime, expectedStop);
+        const auto r = ui_measurement_timer::normalise(start, stop, now);
+        QCOMPARE(r.first, expectedStart);
+        QCOMPARE(r.second, expectedStop);
+    }
+
+    void delayedDialogReports_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("answer");  // file dialog answer; "-" = not asked
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("no hours, no file") << false << 0 << "-" << "" << true << "";
+        QTest::newRow("cancelled file") << false << 2 << "" << "" << false << "";
+        QTest::newRow("suffix added") << false << 2 << "/tmp/run1" << "" << true << "/tmp/run1.lmw";
+        QTest::newRow("upper-case suffix") << false << 2 << "/tmp/R.LMW" << "" << true << "/tmp/R.LMW.lmw";
+        QTest::newRow("running keeps its file") << true << 2 << "-" << "/tmp/run.lmw" << true << "/tmp/run.lmw";
+        QTest::newRow("running without hours") << true << 0 << "-" << "/tmp/run.lmw" << true << "";
+    }
+    void delayedDialogReports()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, hours);
+        QFETCH(QString, answer);
+        QFETCH(QString, preset);
+        QFETCH(bool, reported);
+        QFETCH(QString, expectedName);
+        RecordingFilePrompt files;
+        if (answer != QLatin1String("-"))
+            files.answers.enqueue(answer.isEmpty() ? QStringList() : QStringList{answer});
+        FilePrompt::setInstance(&files);
+        QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        ui_measurement_timer d(nullptr, running);
+        QCOMPARE(d.form()->startButton->text(), running ? QStringLiteral("Ok") : QStringLiteral("Start"));
+        d.setRestartAndSave(hours);
+        d.setFileName(preset);
+        d.show();
+        QSignalSpy spy(&d, &ui_measurement_timer::timersUpdated);
+        d.form()->startButton->click();
+        QCOMPARE(spy.size(), reported ? 1 : 0);
+        QCOMPARE(d.isVisible(), !reported);
+        QCOMPARE(files.calls.size(), answer == QLatin1String("-") ? 0 : 1);
+        if (reported) {
+            QCOMPARE(spy.first().at(1).toInt(), hours);
+            QCOMPARE(spy.first().at(2).toString(), expectedName);
+        }
+        FilePrompt::setInstance(nullptr);
+    }
+
+    // ---- interval dialog ----
+
+    void intervalMs_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("1.005 s") << 1.005 << 1004;
+        QTest::newRow("0.5 s") << 0.5 << 500;
+        QTest::newRow("3600 s") << 3600.0 << 3600000;
+    }
+    void intervalMs()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, ms);
+        QCOMPARE(ui_timebase_settings::secondsToMs(seconds), ms);
+        ui_timebase_settings d;
+        d.form()->doubleSpinBoxInterval->setValue(seconds);
+        QCOMPARE(d.getIntervalMs(), ms);
+    }
+
+    void intervalMinimumAndLock()
+    {
+        measurementManager mm;
+        fakeDevice slow;
+        slow.duration = 2000;  // minimum 1.2 * 2 s + 0.01 s
+        ui_timebase_settings d;
+        d.setMeasurementManager(&mm);
+        d.setMinimumInterval({measureCfg{&slow, device::combi}});
+        QCOMPARE(d.minimumSeconds(), 2.41);
+        QCOMPARE(d.valueSeconds(), 2.41);  // raised from 1.0
+        d.form()->doubleSpinBoxInterval->setValue(5.0);
+        d.setMinimumInterval({});
+        QCOMPARE(d.valueSeconds(), 5.0);  // a lower minimum leaves the value
+        d.show();
+        d.form()->doubleSpinBoxInterval->setValue(7.0);
+        d.setIntervalLocked(true);
+        QVERIFY(!d.form()->doubleSpinBoxInterval->isEnabled());
+        QVERIFY(!d.form()->pushButtonSetToMinimum->isEnabled());
+        QVERIFY(!d.form()->buttonBox->button(QDialogButtonBox::RestoreDefaults)->isEnabled());
+        QVERIFY(d.form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+        // Cancel goes back to the value of the last showing.
+        d.form()->buttonBox->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(d.valueSeconds(), 5.0);
+        QVERIFY(!d.isVisible());
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+    }
+};
+
+QTEST_MAIN(WindowViewsTest)
+#include "test_windowviews.moc"

@@ -1,0 +1,77 @@
+#pragma once
+// Shared set-up of the measurement-window tests: fake gauges, a recording keep-awake backend,
+// a recording document (saving) and a movable clock.
+
+#include <QDateTime>
+#include <QStringList>
+#include <QtTest>
+
+#include "../devices/fakedevice.h"
+#include "graphwindow.h"
+#include "keepawake.h"
+#include "lmconf.h"
+#include "measurementtimer.h"
+
+struct recordingKeepAwake : keepAwakeBackend
+{
+    int requests = 0;
+    int releases = 0;
+    void request() override { ++requests; }
+    void release() override { ++releases; }
+    bool held() const { return requests > releases; }
+};
+
+// Saves nothing; records what the window asked for and answers as told.
+struct recordingDocument : graphWindowDocument
+{
+    QStringList saves;
+    bool openOk = true;
+    std::function<void(bool)> pendingDone;
+    bool saveToFile(ui_graph_window*, const QString& fileName, std::function<void(bool)> done) override
+    {
+        saves << fileName;
+        if (!openOk)
+            return false;
+        pendingDone = std::move(done);
+        return true;
+    }
+    bool saveMeasurement(ui_graph_window*) override { return false; }
+    void autoSave(ui_graph_window*) override {}
+    lmwPlot* createLmwPlot(ui_graph_window*) override { return nullptr; }
+    void loadLmwPlot(ui_graph_window*, lmwPlot*) override {}
+    void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
+};
+
+// A clock the test moves by hand.
+struct testClock
+{
+    QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
+    void install()
+    {
+        ui_graph_window::setClock([this] { return t; });
+        ui_measurement_timer::setClock([this] { return t; });
+    }
+    static void uninstall()
+    {
+        ui_graph_window::setClock({});
+        ui_measurement_timer::setClock({});
+    }
+};
+
+// A connected fake gauge with a name of its own and a current reading.
+inline fakeDevice* makeGauge(const QString& name, const QString& port = QStringLiteral("SP#ttyFAKE0"))
+{
+    auto* d = new fakeDevice(nullptr, port);
+    d->setObjectName(name);
+    d->set_connected(true);
+    d->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
+    return d;
+}
+
+// Answers every pending request of the gauges with value v until each has answered once more.
+inline void answerAll(const QList<fakeDevice*>& gauges, double v)
+{
+    for (fakeDevice* g : gauges)
+        while (g->answerNext(v, QDateTime::currentMSecsSinceEpoch(), device::NoError)) {
+        }
+}
