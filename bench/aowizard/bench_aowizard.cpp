@@ -1,11 +1,15 @@
-// The analog-output wizard's recomputation after one spin-box change, linear mode, 0-2000 mbar:
-// shown in mTorr (about 1.5 million samples) against mbar. Recomputation = samples, outputs and
-// value dots (dots by arithmetic, not by searching); the curve hand-over and one render of the
-// plot are reported beside it.
+// The analog-output wizard after one spin-box change, linear mode, 0-2000 mbar: shown in mTorr
+// (about 1.5 million samples) against mbar. Measured on the dialog itself: the change runs the
+// recomputation (samples, outputs, dots by arithmetic) and the plot is drawn once afterwards
+// (the curve gets a reduced copy, so drawing does not grow with the samples). The pure
+// recomputation and the cost of drawing all samples unreduced are printed beside it.
 
 #include "aowizardplot.h"
+#include "device_settings_baseclass.h"
+#include "page_aowizard.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -20,63 +24,87 @@
 namespace {
 struct Figures
 {
-    double recompute = 0;  // ms, median
-    double render = 0;     // ms, one render of the curve
+    double change = 0;     // ms, median: spin-box change in the wizard, then one drawing of its plot
+    double recompute = 0;  // ms, median: samples, outputs and dots alone
+    double rawRender = 0;  // ms: drawing every sample without reduction
     int samples = 0;
-    int dots = 0;
 };
 
-Figures measure(double factor)
+double median(std::vector<double> v)
 {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+Figures measure(const QString& unit, double factor)
+{
+    ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(unit, factor); });
     AnalogOutputParameter p;
     p.scaleType = 1;
     p.rangeMin = 0;
     p.rangeMax = 2000;
     p.gain = 0.005;
     p.offset = 0.0;
-    std::vector<double> times;
     Figures f;
+
+    ui_device_settings_analog_output wizard(QStringLiteral("V"), p, nullptr);
+    wizard.resize(1092, 691);
+    auto* gain = wizard.findChild<QDoubleSpinBox*>("doubleSpinBoxGain");
+    QwtPlot* plot = wizard.findChild<QwtPlot*>();
+    std::vector<double> changes;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer t;
+        t.start();
+        gain->setValue(0.005 + (run + 1) * 1e-4);
+        QImage img(plot->size(), QImage::Format_ARGB32);
+        QPainter painter(&img);
+        QwtPlotRenderer().render(plot, &painter, QRectF(QPointF(0, 0), plot->size()));
+        changes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    f.change = median(changes);
+    f.samples = wizard.samplesX().size();
+
+    std::vector<double> pure;
     QVector<double> x, y;
     for (int run = 0; run < 7; ++run) {
-        p.gain = 0.005 + run * 1e-4;  // one spin-box change per run
+        p.gain = 0.005 + run * 1e-4;
         QElapsedTimer t;
         t.start();
         x = aoPlot::pressureSamples(p, factor);
         y = aoPlot::outputSamples(p, x, factor);
-        const auto dots = aoPlot::valueDots(p, factor);
-        times.push_back(t.nsecsElapsed() / 1e6);
-        f.samples = x.size();
-        f.dots = dots.size();
+        aoPlot::valueDots(p, factor);
+        pure.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    f.recompute = times[times.size() / 2];
+    f.recompute = median(pure);
 
-    QwtPlot plot;
-    plot.resize(700, 450);
-    auto* curve = new QwtPlotCurve("Analog Out");
+    QwtPlot raw;
+    raw.resize(700, 450);
+    auto* curve = new QwtPlotCurve;
     curve->setStyle(QwtPlotCurve::Steps);
-    curve->attach(&plot);
+    curve->attach(&raw);
     QElapsedTimer t;
     t.start();
     curve->setSamples(x, y);
     QImage img(700, 450, QImage::Format_ARGB32);
     QPainter painter(&img);
-    QwtPlotRenderer().render(&plot, &painter, QRectF(0, 0, 700, 450));
-    f.render = t.nsecsElapsed() / 1e6;
+    QwtPlotRenderer().render(&raw, &painter, QRectF(0, 0, 700, 450));
+    f.rawRender = t.nsecsElapsed() / 1e6;
     return f;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const Figures mbar = measure(1.0);
-    const Figures mtorr = measure(750.061683);
-    std::printf("mbar : %d samples, %d dots, recompute %.3f ms, curve render %.1f ms\n", mbar.samples, mbar.dots,
-                mbar.recompute, mbar.render);
-    std::printf("mTorr: %d samples, %d dots, recompute %.3f ms, curve render %.1f ms\n", mtorr.samples, mtorr.dots,
-                mtorr.recompute, mtorr.render);
-    std::printf("ratio wizard_mtorr_vs_mbar: %.1f\n", mtorr.recompute / std::max(mbar.recompute, 1e-6));
+    const Figures mbar = measure(QStringLiteral("mbar"), 1.0);
+    const Figures mtorr = measure(QStringLiteral("mTorr"), 750.061683);
+    for (const auto& r : {std::make_pair("mbar ", mbar), std::make_pair("mTorr", mtorr)})
+        std::printf("%s: %d samples; wizard change+draw %.2f ms; recompute alone %.2f ms; "
+                    "drawing all samples unreduced %.1f ms\n",
+                    r.first, r.second.samples, r.second.change, r.second.recompute, r.second.rawRender);
+    std::fflush(stdout);
+    std::printf("ratio wizard_mtorr_vs_mbar: %.1f\n", mtorr.change / std::max(mbar.change, 1e-6));
     return 0;
 }

@@ -126,8 +126,10 @@ private Q_SLOTS:
             }
         }
         for (QWidget* page : dlg.findChildren<QWidget*>(QRegularExpression("^ui_device_settings_")))
-            if (page->isVisible() && page != &dlg)
+            if (!page->isHidden() && page != &dlg && page->objectName() != "ui_device_settings_operating_hours_item") {
+                page->resize(std::max(page->width(), 420), page->sizeHint().height());
                 shoot(page, page->objectName());
+            }
     }
 
     void factoryResetSkipsFailedReads()

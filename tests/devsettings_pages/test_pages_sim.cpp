@@ -2,6 +2,7 @@
 
 #include "../gauge/gaugetestkit.h"
 #include "device_settings_baseclass.h"
+#include "page_aoc.h"
 #include "page_autooff.h"
 #include "page_display_orientation.h"
 #include "page_filamentcontrol.h"
@@ -92,6 +93,45 @@ private Q_SLOTS:
             [](ui_device_settings_gas_correction_factor* p) {
                 return static_cast<ui_device_settings_baseclass*>(p->items()[0]);
             });
+    }
+
+    // An analog-output table written to the simulated gauge and read back point by point.
+    void analogOutputTable()
+    {
+        GaugeBench b;
+        QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+        // The shipped configuration gives this gauge no analog output; the test gives it one.
+        auto* attr = const_cast<devAttributes_t*>(b.dev->getDevAttributes());
+        const devAttributes_t saved = *attr;
+        attr->AOChannelCount = 1;
+        attr->aocChannels.resize(1);
+        attr->aocChannels[0].valid = true;
+        attr->aocChannels[0].tabEnabled = true;
+        std::unique_ptr<ui_device_settings_aoc> page(new ui_device_settings_aoc(b.dev.data(), 1, nullptr));
+        QSignalSpy reads(page.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(5000));
+        QCOMPARE(reads.at(0).at(0).toBool(), false);
+        QCOMPARE(page->findChild<QComboBox*>("comboBoxCType")->currentIndex(), 0);  // factory: Log
+        QVERIFY(!page->isChanged());
+
+        const aocTable::Table table{{1000.0f, 10.0f}, {1.0f, 5.0f}, {0.001f, 0.5f}};
+        page->findChild<QComboBox*>("comboBoxCType")->setCurrentIndex(2);
+        page->setEditedTable(table);
+        QSignalSpy writes(page.get(), &ui_device_settings_baseclass::writeStatus);
+        page->write();
+        QVERIFY(writes.wait(5000));
+        QCOMPARE(writes.at(0).at(0).toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(reads.count(), 2, 5000);
+        QCOMPARE(reads.at(1).at(0).toBool(), false);
+        QCOMPARE(page->readTable(), table);
+        QVERIFY(!page->isChanged());
+
+        std::unique_ptr<ui_device_settings_aoc> fresh(new ui_device_settings_aoc(b.dev.data(), 1, nullptr));
+        QSignalSpy freshReads(fresh.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(freshReads.wait(5000));
+        QCOMPARE(fresh->findChild<QComboBox*>("comboBoxCType")->currentIndex(), 2);
+        QCOMPARE(fresh->readTable(), table);
+        *attr = saved;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "aowizardplot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace aoPlot {
@@ -137,6 +138,88 @@ QVector<Dot> valueDots(const AnalogOutputParameter& p, double f)
         dots.append(d);
     }
     return dots;
+}
+
+bool naturalLessThan(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a < b;
+    const int n = std::min(a.size(), b.size());
+    int i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return a < b;
+    auto run = [i](const QString& s) {
+        int j = i;
+        while (j < s.size() && s[j] >= QLatin1Char('0') && s[j] <= QLatin1Char('9'))
+            ++j;
+        return s.mid(i, j - i);
+    };
+    const QString ra = run(a), rb = run(b);
+    if (ra.isEmpty() && rb.isEmpty())
+        return a < b;
+    if (ra.isEmpty())
+        return false;
+    if (rb.isEmpty())
+        return true;
+    return ra.toInt() < rb.toInt();  // 0 when it does not fit
+}
+
+QPair<double, double> analogOutRange(const AnalogOutputParameter& p)
+{
+    double hi, lo;
+    if (!p.isLog()) {
+        hi = p.gain * p.rangeMax + p.offset;
+        lo = p.gain * p.rangeMin + p.offset;
+    } else {
+        hi = p.gain * std::log10(p.rangeMax) + p.offset;
+        lo = p.gain * std::log10(p.rangeMin) + p.offset;
+    }
+    if (hi > p.upperBound)
+        hi = p.upperBound;
+    if (lo > p.upperBound)
+        lo = p.upperBound;
+    if (hi < p.lowerBound)
+        hi = p.lowerBound;
+    if (lo < p.lowerBound)
+        lo = p.lowerBound;
+    return {lo, hi};
+}
+
+void reduceForDrawing(const QVector<double>& x, const QVector<double>& y, int buckets, QVector<double>* rx,
+                      QVector<double>* ry)
+{
+    rx->clear();
+    ry->clear();
+    const int n = x.size();
+    if (n <= 4 * buckets) {
+        *rx = x;
+        *ry = y;
+        return;
+    }
+    const int per = (n + buckets - 1) / buckets;
+    rx->reserve(4 * buckets + 4);
+    ry->reserve(4 * buckets + 4);
+    for (int s = 0; s < n; s += per) {
+        const int e = std::min(n, s + per);
+        int lo = s, hi = s;
+        for (int i = s + 1; i < e; ++i) {
+            if (y[i] < y[lo])
+                lo = i;
+            if (y[i] > y[hi])
+                hi = i;
+        }
+        int idx[4] = {s, std::min(lo, hi), std::max(lo, hi), e - 1};
+        int last = -1;
+        for (int k : idx) {
+            if (k == last)
+                continue;
+            rx->append(x[k]);
+            ry->append(y[k]);
+            last = k;
+        }
+    }
 }
 
 }  // namespace aoPlot

@@ -6,6 +6,8 @@
 
 #include "analogoutputparameter.h"
 
+#include <QPair>
+#include <QString>
 #include <QVector>
 
 namespace aoPlot {
@@ -39,5 +41,17 @@ struct Dot
     bool found = false;  // false: no sample stands at the dot, it keeps its old place
 };
 QVector<Dot> valueDots(const AnalogOutputParameter& p, double f);
+
+// Natural order of the predefined list: the digit runs starting at the first difference are
+// compared as numbers (a run that does not fit an int counts as 0).
+bool naturalLessThan(const QString& a, const QString& b);
+
+// Analog-output label text: range ends through the characteristic, limited (upper first).
+QPair<double, double> analogOutRange(const AnalogOutputParameter& p);
+
+// For the line-drawing curve: at most about 2 * buckets points that keep each bucket's first,
+// lowest, highest and last output, so steps and limits look the same as the full series.
+void reduceForDrawing(const QVector<double>& x, const QVector<double>& y, int buckets, QVector<double>* rx,
+                      QVector<double>* ry);
 
 }  // namespace aoPlot

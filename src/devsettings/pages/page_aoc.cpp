@@ -5,6 +5,7 @@
 #include "lmconf.h"
 #include "measurerange.h"
 #include "page_aoc_tab.h"
+#include "page_aowizard.h"
 #include "pagecommon.h"
 
 #include <QDataStream>
@@ -42,6 +43,7 @@ ui_device_settings_aoc::ui_device_settings_aoc(QPointer<device> dev, qint32 chan
     : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_aoc), m_device(dev), m_channel(channel)
 {
     ui->setupUi(this);
+    m_runDialog = [](QDialog& d) { return d.exec(); };
     key = QStringLiteral("settings_aoc");
     const devAttributes_t* attr = m_device->getDevAttributes();
     if (attr->AOChannelCount > 1) {
@@ -103,7 +105,6 @@ ui_device_settings_aoc::ui_device_settings_aoc(QPointer<device> dev, qint32 chan
                 b->setMaximum(20.5);
         }
     }
-    // The graphic wizard is not part of this build: its button acts only in table mode.
     on_comboBoxCType_currentIndexChanged(ui->comboBoxCType->currentIndex());
 }
 
@@ -153,11 +154,9 @@ void ui_device_settings_aoc::on_comboBoxCType_currentIndexChanged(int index)
         w->setEnabled(!table);
     if (table) {
         ui->wizardButton->setText(tr("Edit Table"));
-        ui->wizardButton->setEnabled(true);
         return;
     }
     ui->wizardButton->setText(m_wizardText);
-    ui->wizardButton->setEnabled(false);
     ui->sbGain->setDecimals(index == 1 ? 6 : 3);
     ui->sbGain->setSingleStep(index == 1 ? 0.0001 : 0.1);
 }
@@ -188,12 +187,46 @@ void ui_device_settings_aoc::on_dsComboBox_currentIndexChanged(int)
 
 void ui_device_settings_aoc::on_wizardButton_clicked()
 {
-    if (ui->comboBoxCType->currentIndex() != 2 || !m_device)
+    if (!m_device)
         return;
     const measureRange range(m_device.data(), device::dataSource_t(currentSource()));
-    ui_device_settings_aoc_tab editor(m_device, m_editedTable, range, m_channel, this);
-    if (editor.exec() == 1)
-        m_editedTable = editor.getTable();
+    if (ui->comboBoxCType->currentIndex() == 2) {
+        ui_device_settings_aoc_tab editor(m_device, m_editedTable, range, m_channel, this);
+        if (m_runDialog(editor) == 1)
+            m_editedTable = editor.getTable();
+        return;
+    }
+    const aocChannel_t* entry = channelEntry();
+    const bool current = entry && entry->outputType == QLatin1Char('I');
+    AnalogOutputParameter p;
+    p.name = m_device->getType();
+    p.sensorTypes = m_device->getDevAttributes()->SensorTypeID;
+    p.outputType = current ? 73 : 85;
+    p.scaleType = ui->comboBoxCType->currentIndex();
+    p.rangeMin = range.min;
+    p.rangeMax = range.max;
+    p.outputMin = 0.0;
+    p.outputMax = current ? 20.5 : 10.5;
+    p.gain = ui->sbGain->value();
+    p.offset = ui->sbOffset->value();
+    p.lowerBound = ui->sbUnderlimit->value();
+    p.upperBound = ui->sbUpperlimit->value();
+    p.error = ui->sbFault->value();
+    p.underrange = ui->sbUnderrange->value();
+    p.overrange = ui->sbOverrange->value();
+    ui_device_settings_analog_output wizard(m_unit, p, this);
+    if (m_runDialog(wizard) == 0)
+        return;
+    const AnalogOutputParameter r = wizard.getParameters();
+    ui->sbGain->setValue(r.gain);
+    ui->sbOffset->setValue(r.offset);
+    ui->sbUnderlimit->setValue(r.lowerBound);
+    ui->sbUpperlimit->setValue(r.upperBound);
+    ui->sbUnderrange->setValue(r.underrange);
+    ui->sbOverrange->setValue(r.overrange);
+    ui->sbFault->setValue(r.error);
+    if (r.scaleType >= 0 && r.scaleType < ui->comboBoxCType->count())
+        ui->comboBoxCType->setCurrentIndex(r.scaleType);
 }
 
 void ui_device_settings_aoc::read()

@@ -8,6 +8,9 @@
 #include "pagebase.h"
 
 #include <QPointer>
+#include <functional>
+
+class QDialog;
 
 namespace Ui {
 class ui_device_settings_aoc;
@@ -30,6 +33,8 @@ public:
     const aocTable::Table& editedTable() const { return m_editedTable; }
     void setEditedTable(const aocTable::Table& t) { m_editedTable = t; }
     QString unitText() const { return m_unit; }
+    // Runs the wizard or the table editor modally; tests answer without a modal loop.
+    void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
 
 public Q_SLOTS:
     void setFactoryDefaults() override;
@@ -66,4 +71,5 @@ private:
     qint32 m_channel;
     QString m_unit;
     bool m_readOk = false;
+    std::function<int(QDialog&)> m_runDialog;
 };

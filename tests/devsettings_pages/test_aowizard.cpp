@@ -1,0 +1,206 @@
+// The analog-output wizard: plot samples and dots, predefined rows (filter, apply, clear),
+// Reset, and its use from the characteristic page.
+
+#include "aowizardplot.h"
+#include "page_aoc.h"
+#include "page_aowizard.h"
+#include "pagetestkit.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <qwt_plot.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_shapeitem.h>
+
+class TestAoWizard : public QObject
+{
+    Q_OBJECT
+    lmConf* conf = nullptr;
+
+    static AnalogOutputParameter record(bool log, double min, double max)
+    {
+        AnalogOutputParameter p;
+        p.name = "NDA208";
+        p.sensorTypes = {1};
+        p.scaleType = log ? 0 : 1;
+        p.rangeMin = min;
+        p.rangeMax = max;
+        p.outputMax = 10.5;
+        p.gain = log ? 1.286 : 0.005;
+        p.offset = log ? 6.143 : 0.0;
+        return p;
+    }
+    void addDescription(const QString& id, const QString& vendor, const QString& device, const QString& type,
+                        QChar kind = 'U')
+    {
+        auto* d = new aocDescription_t;
+        d->id = id;
+        d->vendor = vendor;
+        d->deviceName = device;
+        d->type = type;
+        d->rangeMin = 1e-3;
+        d->rangeMax = 1000;
+        d->gain = 2.0;
+        d->offset = 3.0;
+        d->vMin = 0.5;
+        d->vMax = 9.5;
+        d->error = 0.2;
+        d->underrange = 0.3;
+        d->overrange = 9.8;
+        d->outputType = kind;
+        conf->aocDescriptions.append(d);
+    }
+    static QComboBox* combo(QWidget* w) { return w->findChild<QComboBox*>("comboBoxDevices"); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        conf = new lmConf(QStringList{});
+        fillTestConfig(*conf);
+        addDescription("1", "Acme", "PG 10", "Log");
+        addDescription("1", "Acme", "PG 9", "lin");
+        addDescription("2;3", "Coldco", "CC 1", "Log");
+        addDescription("1", "Currentco", "I 4", "Lin", 'I');
+        g_lmConf = conf;
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+    }
+    void cleanupTestCase()
+    {
+        g_lmConf = nullptr;
+        qDeleteAll(conf->aocDescriptions);
+        conf->aocDescriptions.clear();
+        delete conf;
+    }
+
+    void samplesAndDots()
+    {
+        ui_device_settings_analog_output logW("V", record(true, 5e-4, 1500), nullptr);
+        QCOMPARE(logW.samplesX().size(), 810);
+        QCOMPARE(logW.dots().size(), 7);
+        ui_device_settings_analog_output linW("V", record(false, 0, 2000), nullptr);
+        QCOMPARE(linW.samplesX().size(), 2053);
+        QCOMPARE(linW.dots().size(), 21);
+        QCOMPARE(linW.dots().last()->value(), QPointF(2000, 10));
+        QVERIFY(!linW.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->isChecked());
+    }
+
+    void naturalOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("9 before 10") << "PG 9" << "PG 10" << true;
+        QTest::newRow("10 after 9") << "PG 10" << "PG 9" << false;
+        QTest::newRow("07 equals 7") << "A07" << "A7" << false;
+        QTest::newRow("digit before letter") << "A1" << "AB" << true;
+        QTest::newRow("plain text") << "Acme" << "Beta" << true;
+        QTest::newRow("empty") << "" << "A" << true;
+    }
+    void naturalOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        QCOMPARE(aoPlot::naturalLessThan(a, b), less);
+    }
+
+    void predefinedFilter()
+    {
+        ui_device_settings_analog_output w("V", record(true, 5e-4, 1500), nullptr);
+        QStringList texts;
+        for (int i = 0; i < combo(&w)->count(); ++i)
+            texts << combo(&w)->itemText(i);
+        QCOMPARE(texts, (QStringList{"Select...", "Acme PG 9", "Acme PG 10"}));
+
+        auto cathode = record(true, 5e-4, 1500);
+        cathode.sensorTypes = {3};
+        ui_device_settings_analog_output c("V", cathode, nullptr);
+        QCOMPARE(combo(&c)->count(), 2);
+        QCOMPARE(combo(&c)->itemText(1), QString("Coldco CC 1"));
+
+        auto current = record(true, 5e-4, 1500);
+        current.outputType = 73;
+        ui_device_settings_analog_output i("mA", current, nullptr);
+        QCOMPARE(combo(&i)->count(), 2);
+    }
+
+    void applyClearReset()
+    {
+        ui_device_settings_analog_output w("V", record(true, 5e-4, 1500), nullptr);
+        auto* gain = w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain");
+        auto* shape = w.findChildren<QwtPlot*>().first()->itemList(QwtPlotItem::Rtti_PlotShape).first();
+        combo(&w)->setCurrentText("Acme PG 9");  // "lin": switches to linear, selection kept
+        QCOMPARE(combo(&w)->currentIndex(), 1);
+        QVERIFY(w.findChild<QCheckBox*>("checkBoxScaleLinear")->isChecked());
+        QCOMPARE(w.getParameters().scaleType, 1);
+        QCOMPARE(w.getParameters().gain, 2.0);
+        QCOMPARE(w.getParameters().lowerBound, 0.5);
+        QVERIFY(shape->isVisible());
+        QVERIFY(!w.findChild<QLabel*>("labelOutputRangeMinPressure")->text().isEmpty());
+        // any edit drops the choice
+        gain->setValue(2.5);
+        QCOMPARE(combo(&w)->currentIndex(), 0);
+        QVERIFY(!shape->isVisible());
+        QVERIFY(w.findChild<QLabel*>("labelOutputRangeMinPressure")->text().isEmpty());
+        QCOMPARE(w.getParameters().gain, 2.5);
+        // Reset restores the record the wizard was opened with
+        w.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Reset)->click();
+        QCOMPARE(w.getParameters().scaleType, 0);
+        QCOMPARE(w.getParameters().gain, 1.286);
+        QVERIFY(w.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->isChecked());
+    }
+
+    void rangeReachingZero()
+    {
+        ui_device_settings_analog_output w("V", record(true, 0.0, 1000), nullptr);
+        QVERIFY(!w.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->isEnabled());
+        QVERIFY(!combo(&w)->isEnabled());
+        QVERIFY(w.samplesX().size() > 0);
+    }
+
+    void fromThePage()
+    {
+        pageFakeDevice d;
+        d.attributes.AOChannelCount = 1;
+        d.attributes.aocChannels.resize(1);
+        d.attributes.aocChannels[0].valid = true;
+        d.attributes.SensorTypeID = {1};
+        d.aocType[1] = 0;
+        d.aocValues[1] = {1.286f, 6.143f, 0, 10.5f, 0.9f, 10.1f, 0.4f};
+        ui_device_settings_aoc page(&d, 1, nullptr);
+        QSignalSpy reads(&page, &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(3000));
+        QString shots = qEnvironmentVariable("LUMEROC_SHOTS");
+        // Cancel keeps everything
+        page.setDialogRunner([](QDialog& w) {
+            w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(3.0);
+            return 0;
+        });
+        page.findChild<QPushButton*>("wizardButton")->click();
+        QVERIFY(!page.isChanged());
+        // Ok takes the edited record
+        page.setDialogRunner([shots](QDialog& w) {
+            w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(3.0);
+            if (!shots.isEmpty()) {
+                w.resize(1092, 691);
+                w.show();
+                QTest::qWait(200);
+                w.grab().save(shots + "/wizard.png");
+                w.findChild<QCheckBox*>("checkBoxScaleLinear")->setChecked(true);
+                QTest::qWait(100);
+                w.grab().save(shots + "/wizard-linear.png");
+                w.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->setChecked(true);
+            }
+            return 1;
+        });
+        page.findChild<QPushButton*>("wizardButton")->click();
+        QCOMPARE(page.findChild<QDoubleSpinBox*>("sbGain")->value(), 3.0);
+        QVERIFY(page.isChanged());
+    }
+};
+
+QTEST_MAIN(TestAoWizard)
+#include "test_aowizard.moc"
