@@ -325,6 +325,8 @@ void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
         row->setDevice(dev);
         row->setState(ui_device_item::staticCurve);
         row->setMeasureData(dev->getMeasureData());
+        // The stored samples are all there already: the curve takes them now.
+        Q_EMIT dev->getMeasureData()->new_data_available();
         window->insertRowAtTop(row);
         // Long files: keep the window responsive while the rows are built.
         QCoreApplication::processEvents();

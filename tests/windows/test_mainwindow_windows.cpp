@@ -11,6 +11,7 @@
 #include "windowtestkit.h"
 
 #include <QAction>
+#include <qwt_plot_curve.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -219,6 +220,12 @@ private Q_SLOTS:
             rows << r->getCurveTitle();
         QCOMPARE(rows, QStringList({"stored", "second"}));
         QVERIFY(gw->isLoadedGraph());
+        // The curves carry the stored samples.
+        QMap<QString, size_t> points;
+        for (QwtPlotItem* item : gw->getPressurePlot()->itemList(QwtPlotItem::Rtti_PlotCurve))
+            points[item->title().text()] = static_cast<QwtPlotCurve*>(item)->dataSize();
+        QCOMPARE(points.value("stored"), size_t(3));
+        QCOMPARE(points.value("second"), size_t(1));
         QVERIFY(!gw->hasUnsavedData());
         QVERIFY(gw->findChild<QPushButton*>("startButton")->isHidden());
         QVERIFY(gw->findChild<QPushButton*>("timerButton")->isHidden());  // no interval stored
