@@ -1,10 +1,15 @@
 // Storing samples into one measurement channel: the time per sample must not grow with the
 // length of the series, and the memory per sample must stay near the payload (8 + 8 + 4 bytes).
+// Each run gets fresh memory; where first touches of pages are slow (about 50 us per page in
+// some sandboxes, against well under 1 us on plain Linux) they dominate the time per sample.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "measuredata.h"
 
@@ -17,6 +22,19 @@ struct result
     double faultsPer1k;  // first touches of fresh pages; with the copies of each regrowth, the cost of size
 };
 
+// Resident memory in bytes (what the series really take; capacity is only address space).
+double residentBytes()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
 long minorFaults()
 {
     rusage u{};
@@ -24,27 +42,55 @@ long minorFaults()
     return u.ru_minflt;
 }
 
-result storeSeries(int n)
+result storeOnce(int n)
 {
-    // Best of a few runs, so one slow page-in does not decide the figure.
-    const int runs = n <= 100000 ? 5 : 2;
+    const double residentBefore = residentBytes();
+    measureData md;
+    const long faultsBefore = minorFaults();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 t = 1700000000000;
+    for (int i = 0; i < n; ++i) {
+        md.storeSample(1e-3 + (i % 1000) * 1e-6, t, device::NoError);
+        t += 100;
+    }
+    const double ns = double(timer.nsecsElapsed()) / n;
+    const double faults = double(minorFaults() - faultsBefore) * 1000.0 / n;
+    return {ns, (residentBytes() - residentBefore) / n, faults};
+}
+
+// In a child process of its own, so the series gets fresh memory as a long run does (the
+// allocator would otherwise hand a second run the pages the first one already touched).
+result storeSeriesFresh(int n)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return storeOnce(n);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const result r = storeOnce(n);
+        if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r))
+            _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    result r{0, 0, 0};
+    if (read(fds[0], &r, sizeof r) != ssize_t(sizeof r))
+        r = {0, 0, 0};
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return r;
+}
+
+// Best of a few runs in this process: the store's own cost, on memory the allocator reuses.
+result storeSeriesWarm(int n)
+{
+    const int runs = n <= 100000 ? 5 : 3;
     result best{1e300, 0.0, 0.0};
     for (int r = 0; r < runs; ++r) {
-        measureData md;
-        const long faultsBefore = minorFaults();
-        QElapsedTimer timer;
-        timer.start();
-        qint64 t = 1700000000000;
-        for (int i = 0; i < n; ++i) {
-            md.storeSample(1e-3 + (i % 1000) * 1e-6, t, device::NoError);
-            t += 100;
-        }
-        const double ns = double(timer.nsecsElapsed()) / n;
-        const double faults = double(minorFaults() - faultsBefore) * 1000.0 / n;
-        const double bytes = double(md.values.capacity()) * sizeof(double) +
-                             double(md.times.capacity()) * sizeof(double) + double(md.flags.capacity()) * sizeof(int);
-        if (ns < best.nsPerSample)
-            best = {ns, bytes / n, faults};
+        const result x = storeOnce(n);
+        if (x.nsPerSample < best.nsPerSample)
+            best = x;
     }
     return best;
 }
@@ -59,12 +105,14 @@ int main(int argc, char** argv)
     const int sizes[] = {1000, 10000, 100000, 1000000, 3000000};
     double first = 0.0, last = 0.0;
     for (int n : sizes) {
-        const result r = storeSeries(n);
-        std::printf("store %8d samples: %7.2f ns/sample, %6.1f bytes/sample, %5.2f page faults/1000 samples\n", n,
-                    r.nsPerSample, r.bytesPerSample, r.faultsPer1k);
+        const result f = storeSeriesFresh(n);
+        const result w = storeSeriesWarm(n);
+        std::printf("store %8d samples: reused memory %7.2f ns/sample; fresh memory %8.2f ns/sample, %7.1f resident "
+                    "bytes/sample, %5.2f page faults/1000 samples\n",
+                    n, w.nsPerSample, f.nsPerSample, f.bytesPerSample, f.faultsPer1k);
         if (n == sizes[0])
-            first = r.nsPerSample;
-        last = r.nsPerSample;
+            first = w.nsPerSample;
+        last = w.nsPerSample;
     }
     std::printf("ratio store_3M_vs_1k_per_sample: %.3f\n", last / first);
     return 0;

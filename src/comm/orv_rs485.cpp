@@ -2,6 +2,8 @@
 
 #include "sercom_232.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
 #include <algorithm>
@@ -421,10 +423,14 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
                             qint32 prefixValue, qint32 crcRetry, qint32 retries, qint32 timeoutMs,
                             qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{false, address, QByteArray(1, cmd), -1, data, prefixValue, crcRetry, retries,
+                                      timeoutMs, requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
-        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV1Sig, callback, prefixValue < 0 ? 1 : 2, false);
         return;
     }
+    const std::function<void(orv_rs485_resp)> keep = callback;
     const orv_rs485_request rec = makeRequest(false, buildV1Frame(address, cmd, data), address, std::move(callback),
                                               crcRetry, retries, timeoutMs, requestDelayMs, baud, reopenDelayMs);
     bool queued = false;
@@ -439,22 +445,50 @@ void orv_rs485::send_orv_v1(qint32 address, char cmd, QByteArray data, std::func
         queued = enqueuePair(pre, rec);
     }
     if (!queued)
-        qDebug() << kSendV1Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV1Sig, keep, prefixValue < 0 ? 1 : 2, false);
 }
 
 void orv_rs485::send_orv_v2(qint32 address, orv_rs485::orv_v2_type type, QByteArray cmd, QByteArray data,
                             std::function<void(orv_rs485_resp)> callback, qint32 crcRetry, qint32 retries,
                             qint32 timeoutMs, qint32 requestDelayMs, qint32 baud, qint32 reopenDelayMs)
 {
+    if (sendRecorder_)
+        sendRecorder_(orv_send_record{true, address, cmd, qint32(type), data, -1, crcRetry, retries, timeoutMs,
+                                      requestDelayMs, baud, reopenDelayMs});
     if (!opened) {
-        qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV2Sig, callback, 1, true);
         return;
     }
-    const orv_rs485_request rec = makeRequest(true, buildV2Frame(address, type, cmd, data), address,
-                                              std::move(callback), crcRetry, retries, timeoutMs, requestDelayMs,
-                                              baud, reopenDelayMs);
+    const orv_rs485_request rec = makeRequest(true, buildV2Frame(address, type, cmd, data), address, callback,
+                                              crcRetry, retries, timeoutMs, requestDelayMs, baud, reopenDelayMs);
     if (!enqueue(rec))
-        qDebug() << kSendV2Sig << "is called but transmitter is not yet ready.";
+        refuse(kSendV2Sig, callback, 1, true);
+}
+
+void orv_rs485::refuse(const char* signature, const std::function<void(orv_rs485_resp)>& callback, int frames,
+                       bool v2)
+{
+    qDebug() << signature << "is called but transmitter is not yet ready.";
+    if (!callback)
+        return;
+    orv_rs485_resp r = result(errNoResponse, v2, QByteArray());
+    r.errorText = QStringLiteral("The interface is not open; nothing was sent.");
+    r.timestamp = QDateTime::currentMSecsSinceEpoch();
+    // Never from inside the caller (it may hold its own locks, or be a measurement thread), and
+    // not tied to this object: the answer is due even when the interface object goes first.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        for (int i = 0; i < frames; ++i)
+            callback(r);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [callback, r, frames] {
+            for (int i = 0; i < frames; ++i)
+                callback(r);
+        },
+        Qt::QueuedConnection);
 }
 
 bool orv_rs485::takePending(quint64 id, orv_rs485_request* out)
@@ -529,7 +563,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
             if (!v2)
                 qDebug() << "Retry Transmission @" << rec.address << "Count: " << rec.retries;
             --rec.retries;
-            if (enqueue(rec))
+            if (resend(rec))
                 return;
         }
         if (!v2)
@@ -541,7 +575,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
     r.timestamp = resp.timestamp;
     if (r.error == errCrc && rec.crcRetry == 0) {
         rec.crcRetry = -1;
-        if (!resendAfterCrc(rec))
+        if (!resend(rec))
             finishNoResponse(resp, rec);
         return;
     }
@@ -559,7 +593,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
     finish(rec, r);
 }
 
-bool orv_rs485::resendAfterCrc(const orv_rs485_request& rec)
+bool orv_rs485::resend(const orv_rs485_request& rec)
 {
     if (rec.partner == 0)
         return enqueue(rec);
@@ -638,6 +672,7 @@ void orv_rs485::search(QMultiMap<int, int> keys)
     addressIndex = 0;
     baudIndex = 0;
     repeatCount = 2;
+    lateAnswerBaud = 0;
     ++searchGeneration;
     searchQuit = false;
     search_devices_msg();
@@ -684,21 +719,38 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation)
     // An answer of a search that was cancelled or replaced since.
     if (generation != searchGeneration || destroying)
         return;
+    const int baud = searchBauds.value(baudIndex);
+    // A gauge that answered a probe too late for its budget: the answer was waiting in the line
+    // when this probe went out. It counts if it was heard at the rate it was asked at.
+    if (lateAnswerBaud == baud && !resp.stale.isEmpty())
+        acceptProbeAnswer(resp.stale, baud);
+    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
+    if (accepted)
+        repeatCount = 0;
+    lateAnswerBaud = resp.timeout ? baud : 0;
+    search_next();
+}
+
+bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
+{
+    // Whatever came before the address (a late answer can follow other bytes) is not part of it.
+    int lead = 0;
+    while (lead < answer.size() && !isDigit(answer.at(lead)))
+        ++lead;
+    const QByteArray trimmed = answer.mid(lead);
     qint32 address = -1;
     QByteArray type;
-    const bool accepted = !resp.timeout && checkProbeAnswer(resp.data, &address, &type);
-    {
-        QMutexLocker l(&baudLock);
-        if (accepted && !deviceBaudrates.contains(qint16(address))) {
-            const int baud = searchBauds.value(baudIndex);
-            const QByteArray digits = resp.data.left(3);
-            foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
-            deviceBaudrates[qint16(address)] = baud;
-            qDebug() << "Device found: " << portName << digits + type << "@" << baud;
-            repeatCount = 0;
-        }
-    }
-    search_next();
+    if (!checkProbeAnswer(trimmed, &address, &type))
+        return false;
+    const QByteArray frame = trimmed.left(trimmed.lastIndexOf('\r') + 1);
+    QMutexLocker l(&baudLock);
+    if (deviceBaudrates.contains(qint16(address)))
+        return false;
+    const QByteArray digits = frame.left(3);
+    foundDevices.append(QString::fromLatin1(digits) + QString::fromUtf8(type) + "@" + identifier);
+    deviceBaudrates[qint16(address)] = baud;
+    qDebug() << "Device found: " << portName << digits + type << "@" << baud;
+    return true;
 }
 
 void orv_rs485::search_next()

@@ -48,6 +48,23 @@ struct orv_rs485_request
     bool v2 = false;         // protocol version of the frame
 };
 
+// One call of send_orv_v1/send_orv_v2 with every argument, as the caller passed it.
+struct orv_send_record
+{
+    bool v2 = false;
+    qint32 address = 0;
+    QByteArray cmd;       // V1: the command character; V2: the two characters
+    qint32 access = -1;   // V2: the access type
+    QByteArray data;
+    qint32 prefixValue = -1;
+    qint32 crcRetry = 0;
+    qint32 retries = 0;
+    qint32 timeoutMs = 0;
+    qint32 requestDelayMs = 0;
+    qint32 baudrate = 0;
+    qint32 reopenDelayMs = 0;
+};
+
 class sercom;
 class PortEnumerator;
 
@@ -119,6 +136,9 @@ public:
     void setPortEnumerator(PortEnumerator* enumerator) { enumerator_ = enumerator; }
     // Requests still waiting for their answer (for diagnostics and tests).
     int pendingCount();
+    // Test seam: sees every send call with its arguments, in the calling thread, before the
+    // request is queued or refused. Set it before requests are sent; null: none.
+    void setSendRecorder(std::function<void(const orv_send_record&)> recorder) { sendRecorder_ = std::move(recorder); }
 
     QList<ioDescription_t*> ioDescriptions;
 
@@ -149,8 +169,12 @@ private:
     // when the transport is gone or the interface closed.
     bool enqueue(orv_rs485_request rec);
     bool enqueuePair(orv_rs485_request prefix, orv_rs485_request rec);
-    // The one silent resend after a damaged answer; a prefixed request repeats both frames.
-    bool resendAfterCrc(const orv_rs485_request& rec);
+    // A resend (after a damaged answer or a time-out): a prefixed request repeats both frames,
+    // back to back, so the data frame never reaches the gauge without its prefix.
+    bool resend(const orv_rs485_request& rec);
+    // A request that could not be queued (interface closed, reopening or gone) still gets its
+    // answer: a failure for each of its frames, delivered later in the GUI thread.
+    void refuse(const char* signature, const std::function<void(orv_rs485_resp)>& callback, int frames, bool v2);
     sc_task taskOf(const orv_rs485_request& rec) const;
     void finish(const orv_rs485_request& rec, const orv_rs485_resp& r);
     void finishNoResponse(const sc_resp& resp, const orv_rs485_request& rec);
@@ -159,6 +183,9 @@ private:
     void send_search_frame();
     void search_response(sc_resp resp, quint64 generation);
     void search_next();
+    // Records a gauge that answered a probe (at the rate it was probed at); false when the
+    // answer is none or the address is known already.
+    bool acceptProbeAnswer(const QByteArray& answer, int baud);
     // Ends a running search without a completion signal; its late answers are ignored.
     void cancelSearch();
 
@@ -181,6 +208,7 @@ private:
     int baudIndex = 0;
     QList<int> searchAddresses;
     int addressIndex = 0;
+    int lateAnswerBaud = 0;  // the rate of the last probe when it went unanswered
     QMultiMap<int, int> searchKeys;
     QList<orv_rs485_request> pending;
     QMutex pendingLock;
@@ -189,7 +217,9 @@ private:
 
     quint64 nextId = 1;              // guarded by pendingLock
     std::atomic<quint64> searchGeneration{0};
-    bool destroying = false;
+    // Read by measurement threads in the send functions.
+    std::atomic<bool> destroying{false};
     bool deleting = false;
     PortEnumerator* enumerator_ = nullptr;
+    std::function<void(const orv_send_record&)> sendRecorder_;
 };

@@ -69,236 +69,285 @@ void sercom_232::sleepMs(int ms)
     }
 }
 
+// State of one run of the worker loop; a restarted thread begins afresh.
+struct sercom_232::runState
+{
+    QSerialPort port;
+    sc_task current;
+    bool hasTask = false;
+    QString openedName, description, manufacturer;  // to recognise the port in the system's list
+    qint64 lastEnd = 0;   // ms since the epoch when the previous exchange ended
+    qint64 start = 0;     // ms since the epoch when the current task was taken
+    int currentBaud = 0;
+    bool reopenPending = false;  // unplugged; re-opened once the port is listed again
+    bool firstOpen = true;
+    bool firstPass = true;
+    QList<sc_task> dropped;      // tasks given up unanswered, answered as time-outs at the end
+};
+
 void sercom_232::run()
 {
     setPriority(QThread::TimeCriticalPriority);
-    QSerialPort port;
-    sc_task current;
-    QString openedName, description, manufacturer;
-    qint64 lastEnd = 0;
-    qint64 start = 0;
-    int currentBaud = 0;
-    bool reopenPending = false;
-    bool firstOpen = true;
-    bool firstPass = true;
-    QList<sc_task> dropped;
+    runState w;
 
-    for (;;) {
-        if (stop)
-            break;
-
+    while (!stop) {
         portLock.lock();
-        // A fresh worker sets the port up at once, even before the first task. The idle wait is
-        // bounded so that no lost wake-up can keep the thread from seeing a stop request.
-        if (!firstPass) {
-            while (queue.isEmpty() && !closed && !stop && !wakeRequested)
-                wake.wait(&portLock, 500);
-        }
-        wakeRequested = false;
-        firstPass = false;
-        if (stop) {
+        if (!takeNextTask(w)) {
             portLock.unlock();
             break;
         }
-        bool hasTask = false;
-        if (!queue.isEmpty()) {
-            current = queue.takeFirst();
-            hasTask = true;
-            start = nowMs();
-            baudrate = current.baudrate;
-        }
-
-        if (reopenPending && isPortPresent(openedName, description, manufacturer)) {
+        if (w.reopenPending && isPortPresent(w.openedName, w.description, w.manufacturer)) {
             qDebug() << "Try to reopen port";
-            port.close();
-            reopenPending = !port.open(QIODevice::ReadWrite);
+            w.port.close();
+            w.reopenPending = !w.port.open(QIODevice::ReadWrite);
         }
-
         if (closed) {
-            port.close();
-            if (hasTask)
-                dropped.append(current);
+            w.port.close();
+            giveUpTask(w);
             portLock.unlock();
             break;
         }
-
-        if (!(openedName == portName && port.isOpen())) {
-            openedName = portName;
-            currentBaud = baudrate;
-            port.close();
-            port.setPortName(portName);
-            port.setBaudRate(baudrate, QSerialPort::AllDirections);
-            bool ok = false;
-            for (int attempt = 1; attempt <= 4; ++attempt) {
-                if (port.open(QIODevice::ReadWrite)) {
-                    ok = true;
-                    break;
-                }
-                if (attempt < 4) {
-                    qDebug() << QString("Can't open %1, error code %2, baudrate %3 retry to open ...")
-                                    .arg(portName)
-                                    .arg(int(port.error()))
-                                    .arg(baudrate);
-                    QThread::msleep(15);
-                }
-            }
-            if (!ok) {
-                const QString text = QString("Can't open %1, error code %2, baudrate %3")
-                                         .arg(portName)
-                                         .arg(int(port.error()))
-                                         .arg(baudrate);
-                qDebug() << text;
-                if (firstOpen) {
-                    if (hasTask)
-                        dropped.append(current);
-                    portLock.unlock();
-                    Q_EMIT fatalError(text);
-                    break;
-                }
-            }
-            description.clear();
-            manufacturer.clear();
-            const auto ports = portEnumerator()->availablePorts();
-            for (const portInfo_t& p : ports) {
-                if (p.portName == openedName) {
-                    description = p.description;
-                    manufacturer = p.manufacturer;
-                    break;
-                }
-            }
-            // Fails on pseudo-terminals and some adapters; not fatal.
-            if (port.isOpen())
-                port.setDataTerminalReady(true);
-            firstOpen = false;
+        if (!(w.openedName == portName && w.port.isOpen()) && !openPort(w)) {
+            giveUpTask(w);
+            break; // openPort released portLock and reported the failure
         }
-
-        if (baudrate != currentBaud) {
-            port.setBaudRate(baudrate, QSerialPort::AllDirections);
-            qDebug() << "Switch Baudrate: " << currentBaud << " > " << baudrate;
-            port.write("\r", 1);
-            currentBaud = baudrate;
-        }
-
+        switchBaudrate(w);
         portLock.unlock();
-        if (port.error() != QSerialPort::NoError)
-            port.clearError();
-        if (!hasTask)
+
+        if (w.port.error() != QSerialPort::NoError)
+            w.port.clearError();
+        if (!w.hasTask)
             continue;
 
-        sc_resp resp;
-        resp.timeout = false;
-        const qint64 d = start - lastEnd;
-        if (d < current.requestDelayMs)
-            sleepMs(int(current.requestDelayMs - d));
-
         bool lineError = false;
-        if (!port.isOpen()) {
-            resp.timeout = true;
-            resp.data = QByteArray("Device not opened with message") + " " + asText(current.request);
-            qDebug() << resp.data;
-            port.clearError();
-        } else {
-            // Purge what arrived since the last exchange.
-            port.readAll();
-            processEvents();
-            processEvents();
-            const QByteArray stale = port.readAll();
-            processEvents();
-            processEvents();
-            if (!stale.isEmpty())
-                qDebug() << "Serialbuffer contains data before write: " << stale;
-
-            port.write(current.request);
-            processEvents();
-            port.flush();
-            for (int n = 0; n < 20 && port.bytesToWrite() > 0; ++n) {
-                poll();
-                port.flush();
-            }
-
-            QByteArray buffer = port.readAll();
-            int budget = current.timeoutMs;
-            while (buffer.isEmpty() && budget > 0) {
-                QThread::usleep(1000);
-                --budget;
-                processEvents();
-                buffer += port.readAll();
-            }
-            if (budget <= 0) {
-                resp.timeout = true;
-                const QByteArray rest = port.readAll();
-                resp.data = QByteArray("Wait read response timeout with message") + " " +
-                            asText(current.request) + asText(rest);
-                qDebug() << resp.data;
-                lineError = port.error() == QSerialPort::ReadError ||
-                            port.error() == QSerialPort::ResourceError;
-                port.clearError();
-            } else {
-                buffer += port.readAll();
-                int empties = 0;
-                while (!buffer.contains('\r') && empties < 100) {
-                    const QByteArray more = port.readAll();
-                    if (!more.isEmpty()) {
-                        buffer += more;
-                        continue;
-                    }
-                    ++empties;
-                    poll();
-                }
-                int lead = 0;
-                while (lead < buffer.size() && !isDigit(buffer.at(lead)))
-                    ++lead;
-                if (lead > 0) {
-                    qDebug() << "Removed leading data from frame: " << buffer.left(lead);
-                    buffer.remove(0, lead);
-                }
-                const int cr = buffer.indexOf('\r');
-                const int n = cr < 0 ? 0 : cr + 1;
-                resp.data = buffer.left(n);
-                if (!resp.data.isEmpty() && resp.data.left(3) != current.request.left(3))
-                    qDebug() << "address failure: " << current.request << " " << resp.data;
-                const QByteArray tail = buffer.mid(n);
-                if (!tail.isEmpty())
-                    qDebug() << "Removed appending data from frame: " << tail;
-                lineError = port.error() == QSerialPort::ReadError ||
-                            port.error() == QSerialPort::ResourceError;
-            }
-        }
-
-        const qint64 end = nowMs();
-        lastEnd = end;
-        resp.timestamp = end;
-        resp.durationMs = int(end - start);
-        Q_EMIT response(resp, current.callback);
-        const int reopenDelay = current.reopenDelayMs;
-        current = sc_task();
-
-        if (reopenDelay > 0) {
-            qDebug() << "ReOpen Device and sleep for " << reopenDelay;
-            port.close();
-            processEvents();
-            sleepMs(reopenDelay);
-        }
-        // A vanished pty or adapter shows as a read error, not only as a time-out.
-        if (!reopenPending && (resp.timeout || lineError)) {
-            if (!isPortPresent(openedName, description, manufacturer)) {
-                qDebug() << "Hot Unplug detected";
-                port.close();
-                processEvents();
-                reopenPending = true;
-            }
-        }
-        if (stop)
-            break;
+        const sc_resp resp = exchange(w, lineError);
+        Q_EMIT response(resp, w.current.callback);
+        const int reopenDelay = w.current.reopenDelayMs;
+        w.current = sc_task();
+        w.hasTask = false;
+        afterExchange(w, reopenDelay, resp.timeout || lineError);
     }
 
-    port.close();
+    w.port.close();
     QList<sc_task> left;
     {
         QMutexLocker l(&portLock);
         left = takeAllLocked();
         workerActive = false;
     }
-    dropped += left;
-    answerDropped(dropped);
+    answerDropped(w.dropped + left);
+}
+
+bool sercom_232::takeNextTask(runState& w)
+{
+    // A fresh worker sets the port up at once, even before the first task. The idle wait is
+    // bounded so that no lost wake-up can keep the thread from seeing a stop request.
+    if (!w.firstPass) {
+        while (queue.isEmpty() && !closed && !stop && !wakeRequested)
+            wake.wait(&portLock, 500);
+    }
+    wakeRequested = false;
+    w.firstPass = false;
+    if (stop)
+        return false;
+    w.hasTask = !queue.isEmpty();
+    if (w.hasTask) {
+        w.current = queue.takeFirst();
+        w.start = nowMs();
+        baudrate = w.current.baudrate;
+    }
+    return true;
+}
+
+void sercom_232::giveUpTask(runState& w)
+{
+    if (w.hasTask)
+        w.dropped.append(w.current);
+    w.hasTask = false;
+}
+
+bool sercom_232::openPort(runState& w)
+{
+    w.openedName = portName;
+    w.currentBaud = baudrate;
+    w.port.close();
+    w.port.setPortName(portName);
+    w.port.setBaudRate(baudrate, QSerialPort::AllDirections);
+    bool ok = false;
+    for (int attempt = 1; attempt <= 4 && !ok; ++attempt) {
+        ok = w.port.open(QIODevice::ReadWrite);
+        if (!ok && attempt < 4) {
+            qDebug() << openFailureText(w.port.error()) + QStringLiteral(" retry to open ...");
+            QThread::msleep(15);
+        }
+    }
+    if (!ok) {
+        const QString text = openFailureText(w.port.error());
+        qDebug() << text;
+        if (w.firstOpen) {
+            portLock.unlock();
+            Q_EMIT fatalError(text);
+            return false;
+        }
+    }
+    w.description.clear();
+    w.manufacturer.clear();
+    const auto ports = portEnumerator()->availablePorts();
+    for (const portInfo_t& p : ports) {
+        if (p.portName == w.openedName) {
+            w.description = p.description;
+            w.manufacturer = p.manufacturer;
+            break;
+        }
+    }
+    // Fails on pseudo-terminals and some adapters; not fatal.
+    if (w.port.isOpen())
+        w.port.setDataTerminalReady(true);
+    w.firstOpen = false;
+    return true;
+}
+
+QString sercom_232::openFailureText(int errorCode) const
+{
+    return QString("Can't open %1, error code %2, baudrate %3").arg(portName).arg(errorCode).arg(baudrate);
+}
+
+void sercom_232::switchBaudrate(runState& w)
+{
+    if (baudrate == w.currentBaud)
+        return;
+    w.port.setBaudRate(baudrate, QSerialPort::AllDirections);
+    qDebug() << "Switch Baudrate: " << w.currentBaud << " > " << baudrate;
+    // Ends whatever the gauges may have half-read at the old rate.
+    w.port.write("\r", 1);
+    w.currentBaud = baudrate;
+}
+
+sc_resp sercom_232::exchange(runState& w, bool& lineError)
+{
+    sc_resp resp;
+    resp.timeout = false;
+    const qint64 quiet = w.start - w.lastEnd;
+    if (quiet < w.current.requestDelayMs)
+        sleepMs(int(w.current.requestDelayMs - quiet));
+
+    if (!w.port.isOpen()) {
+        resp.timeout = true;
+        resp.data = QByteArray("Device not opened with message") + " " + asText(w.current.request);
+        qDebug() << resp.data;
+        w.port.clearError();
+    } else {
+        resp.stale = purgeInput(w.port);
+        writeRequest(w.port, w.current.request);
+        QByteArray buffer;
+        if (!waitFirstByte(w.port, w.current.timeoutMs, buffer)) {
+            resp.timeout = true;
+            const QByteArray rest = w.port.readAll();
+            resp.data = QByteArray("Wait read response timeout with message") + " " + asText(w.current.request) +
+                        asText(rest);
+            qDebug() << resp.data;
+        } else {
+            readUntilCarriageReturn(w.port, buffer);
+            resp.data = trimAnswer(buffer, w.current.request);
+        }
+        lineError = w.port.error() == QSerialPort::ReadError || w.port.error() == QSerialPort::ResourceError;
+        if (resp.timeout)
+            w.port.clearError();
+    }
+
+    const qint64 end = nowMs();
+    w.lastEnd = end;
+    resp.timestamp = end;
+    resp.durationMs = int(end - w.start);
+    return resp;
+}
+
+QByteArray sercom_232::purgeInput(QSerialPort& port)
+{
+    QByteArray discarded = port.readAll();
+    processEvents();
+    processEvents();
+    const QByteArray stale = port.readAll();
+    processEvents();
+    processEvents();
+    if (!stale.isEmpty())
+        qDebug() << "Serialbuffer contains data before write: " << stale;
+    return discarded + stale;
+}
+
+void sercom_232::writeRequest(QSerialPort& port, const QByteArray& request)
+{
+    port.write(request);
+    processEvents();
+    port.flush();
+    for (int n = 0; n < 20 && port.bytesToWrite() > 0; ++n) {
+        poll();
+        port.flush();
+    }
+}
+
+bool sercom_232::waitFirstByte(QSerialPort& port, int budgetPolls, QByteArray& buffer)
+{
+    // Counted in 1 ms polls, not on the clock; a stop request ends the wait early.
+    buffer = port.readAll();
+    int budget = budgetPolls;
+    while (buffer.isEmpty() && budget > 0 && !stop) {
+        QThread::usleep(1000);
+        --budget;
+        processEvents();
+        buffer += port.readAll();
+    }
+    return budget > 0 && !buffer.isEmpty();
+}
+
+void sercom_232::readUntilCarriageReturn(QSerialPort& port, QByteArray& buffer)
+{
+    buffer += port.readAll();
+    int empties = 0;
+    while (!buffer.contains('\r') && empties < 100 && !stop) {
+        const QByteArray more = port.readAll();
+        if (!more.isEmpty()) {
+            buffer += more;
+            continue;
+        }
+        ++empties;
+        poll();
+    }
+}
+
+QByteArray sercom_232::trimAnswer(QByteArray buffer, const QByteArray& request)
+{
+    int lead = 0;
+    while (lead < buffer.size() && !isDigit(buffer.at(lead)))
+        ++lead;
+    if (lead > 0) {
+        qDebug() << "Removed leading data from frame: " << buffer.left(lead);
+        buffer.remove(0, lead);
+    }
+    const int cr = buffer.indexOf('\r');
+    const int n = cr < 0 ? 0 : cr + 1;
+    const QByteArray frame = buffer.left(n);
+    if (!frame.isEmpty() && frame.left(3) != request.left(3))
+        qDebug() << "address failure: " << request << " " << frame;
+    const QByteArray tail = buffer.mid(n);
+    if (!tail.isEmpty())
+        qDebug() << "Removed appending data from frame: " << tail;
+    return frame;
+}
+
+void sercom_232::afterExchange(runState& w, int reopenDelayMs, bool failed)
+{
+    if (reopenDelayMs > 0) {
+        qDebug() << "ReOpen Device and sleep for " << reopenDelayMs;
+        w.port.close();
+        processEvents();
+        sleepMs(reopenDelayMs);
+    }
+    // A vanished pty or adapter shows as a read error, not only as a time-out.
+    if (!w.reopenPending && failed && !isPortPresent(w.openedName, w.description, w.manufacturer)) {
+        qDebug() << "Hot Unplug detected";
+        w.port.close();
+        processEvents();
+        w.reopenPending = true;
+    }
 }

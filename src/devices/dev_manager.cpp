@@ -30,6 +30,27 @@ dev_manager::~dev_manager()
     // their driver part is destroyed.
     for (device* d : findChildren<device*>(QString(), Qt::FindDirectChildrenOnly))
         d->prepareDeletion();
+    shutdownInterfaces();
+}
+
+void dev_manager::shutdownInterfaces()
+{
+    // After the event loop no deferred deletion runs any more: a protocol object left to delete
+    // itself would keep its transport thread running past the application object. Every worker
+    // is asked to stop first, so they wind down side by side; each deletion then waits (bounded)
+    // for its own thread and answers what was still queued.
+    QList<QPointer<orv_rs485>> all = openInterfaces + closedInterfaces;
+    openInterfaces.clear();
+    closedInterfaces.clear();
+    all.removeAll(QPointer<orv_rs485>());
+    for (const QPointer<orv_rs485>& tif : qAsConst(all)) {
+        if (tif && tif->isOpen()) {
+            Q_EMIT ifClosed(tif->getIdentifier());
+            tif->close();
+        }
+    }
+    for (const QPointer<orv_rs485>& tif : qAsConst(all))
+        delete tif.data();
 }
 
 gaugeFactory* dev_manager::factory() const

@@ -70,6 +70,8 @@ private:
     interface_manager* ifManager() const;
     const lmConf* conf() const;
     void purgeStale(QList<QPointer<orv_rs485>>& list);
+    // Closes and deletes every protocol object, in order, with bounded waits (at destruction).
+    void shutdownInterfaces();
 
     QList<QPointer<orv_rs485>> openInterfaces;
     QList<QPointer<orv_rs485>> closedInterfaces;

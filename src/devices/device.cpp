@@ -711,9 +711,9 @@ void device::resetOperatingHours(std::function<void(int)> callback)
     LM_BASE_ANSWER(callback, 1);
 }
 void device::readPreventiveMaintenance(device::dataSource_t,
-                                       std::function<void(QList<QPair<QString, short int>>)> callback)
+                                       std::function<void(QList<QPair<QString, int>>)> callback)
 {
-    LM_BASE_ANSWER(callback, QList<QPair<QString, short int>>());
+    LM_BASE_ANSWER(callback, QList<QPair<QString, int>>());
 }
 void device::resetPreventiveMaintenance(device::dataSource_t, std::function<void(int)> callback)
 {

@@ -227,8 +227,9 @@ public:
     virtual void readOperatingHours(qint32 index,
                                     std::function<void(unsigned int, unsigned int, signed char, double)> callback);
     virtual void resetOperatingHours(std::function<void(int)> callback);
+    // Letter and counter pairs; counters may exceed 16 bits.
     virtual void readPreventiveMaintenance(device::dataSource_t source,
-                                           std::function<void(QList<QPair<QString, short int>>)> callback);
+                                           std::function<void(QList<QPair<QString, int>>)> callback);
     virtual void resetPreventiveMaintenance(device::dataSource_t source, std::function<void(int)> callback);
 
     // ---- state changes (GUI thread; set_connected may be called from any thread) ----

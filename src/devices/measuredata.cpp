@@ -81,6 +81,16 @@ measureData::~measureData()
     qDebug() << Q_FUNC_INFO << "measureData deleted";
 }
 
+void measureData::reserveSeries()
+{
+    // Address space only: pages are touched as samples arrive. Without it every regrowth copies
+    // the whole series into fresh pages, and first touches of pages are what a long series
+    // costs (see bench/devices).
+    values.reserve(reservedSamples);
+    times.reserve(reservedSamples);
+    flags.reserve(reservedSamples);
+}
+
 void measureData::prepareMeasure(measureCfg c, qint32 intervalMs)
 {
     if (!c.device) {
@@ -239,6 +249,8 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         return;
     }
 
+    if (flags.capacity() == 0)
+        reserveSeries();
     flags.append(int(flag));
     const ::device::dataSource_t source = cfg.dataSource;
     if (flag & ::device::UR) {
@@ -247,14 +259,18 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         const measureRange r(device.data(), source);
         value = r.isValid() ? r.max : std::numeric_limits<double>::quiet_NaN();
     }
+    // 0.0 is the gauge's "no valid value": repeat the last real reading. A gap (NaN) is never
+    // repeated, or one flagged sample without a range would blank every later 0.0.
     if (value == 0.0 && source != ::device::piezoRel) {
-        if (!values.isEmpty()) {
-            value = values.last();
+        if (std::isfinite(lastReading)) {
+            value = lastReading;
         } else {
             const measureRange r(device.data(), source);
             value = r.isValid() ? r.max : std::numeric_limits<double>::quiet_NaN();
         }
     }
+    if (std::isfinite(value))
+        lastReading = value;
 
     // A NaN first sample must not leave minimum and maximum NaN for the rest of the run.
     const bool first = values.isEmpty() || std::isnan(minimum);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVector>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 #include "device.h"
@@ -31,6 +32,8 @@ public:
 
     // Readings asked for and not yet answered before a tick issues nothing.
     static constexpr int maxPendingRequests = 4;
+    // Room the series take at their first sample: a run of days at short intervals.
+    static constexpr int reservedSamples = 3000000;
 
     explicit measureData(QObject* parent = nullptr);
     ~measureData() override;
@@ -40,6 +43,15 @@ public:
     void startMeasure();
     void stopMeasure();
     bool isRunning() const;
+    // One answer. Error1: only its time goes to errorTimes. Otherwise the flag is kept and the
+    // value stored as:
+    //   UR            the source's range minimum (combi with cathode modes: UnderrangeVals)
+    //   OR, SEDIS     the source's range maximum
+    //   UR/OR/SEDIS   with no configured sensor for the source: NaN, a gap in the curve (a
+    //                 made-up limit such as 2000 mbar for under range would read as a pressure)
+    //   0.0           the last stored reading that is a number (never a NaN); none yet: the
+    //                 range maximum, or NaN without a range. Not on piezoRel, where 0 is real.
+    // minimum and maximum ignore NaN.
     void storeSample(double value, qint64 timeMs, device::errorFlg_t flag);
     void getCathodeState();
     int getPendingRequests() const { return state->pendingRequests.load(); }
@@ -69,6 +81,7 @@ public Q_SLOTS:
     void setCathodeMode(uint mode);
 
 private:
+    void reserveSeries();
     double underrangeValue(::device::dataSource_t source) const;
     // Asks dev for its next logger record, answered through readKX8Dataset.
     void requestNextRecord(QPointer<::device> dev);
@@ -79,6 +92,8 @@ private:
     QPointer<QThread> workerThread;
     int cathodeMode = -1;
     bool timeOriginSet = false;
+    // The last stored value that is a number, for the 0.0 rule.
+    double lastReading = std::numeric_limits<double>::quiet_NaN();
     bool measureUserHeld = false;  // this channel counts as a measure user of its device
     std::shared_ptr<channelState> state;
 };

@@ -318,8 +318,10 @@ void deviceOrvanta::reCheckDeviceIdentitiy(std::function<void(bool)> callback)
 {
     QPointer<orv_rs485> i = iface;
     if (!i || !i->isOpen()) {
+        // The interface answers a request it cannot send as well: one answer is enough.
         if (callback)
             callback(false);
+        return;
     }
     QPointer<deviceOrvanta> self(this);
     readType([self, callback](QByteArray payload) {

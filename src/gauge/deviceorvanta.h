@@ -45,10 +45,6 @@ public:
     QByteArray formatV2Number(double value) const;
     static int splitV2Fields(const QByteArray& reply, const QByteArray& separators, QList<float>& values);
 
-    // Maintenance counters at their full width (the device operation carries 16 bits).
-    void readPreventiveMaintenanceCounters(device::dataSource_t source,
-                                           std::function<void(QList<QPair<QString, int>>)> callback);
-
     // ---- gauge operations ----
     void readRelaySetPoint(qint32 relay, std::function<void(float)> callback) override;
     void writeRelaySetPoint(qint32 relay, float value, std::function<void(bool)> callback) override;
@@ -118,7 +114,7 @@ public:
                             std::function<void(unsigned int, unsigned int, signed char, double)> callback) override;
     void resetOperatingHours(std::function<void(int)> callback) override;
     void readPreventiveMaintenance(device::dataSource_t source,
-                                   std::function<void(QList<QPair<QString, short int>>)> callback) override;
+                                   std::function<void(QList<QPair<QString, int>>)> callback) override;
     void resetPreventiveMaintenance(device::dataSource_t source, std::function<void(int)> callback) override;
 
 Q_SIGNALS:
@@ -138,6 +134,7 @@ private:
         qint32 reopenDelayMs;
     };
     SendArgs standardArgs() const;
+    SendArgs bootArgs(qint32 reopenDelayMs) const;
 
     // Wraps a reply handler in the liveness guard: a reply for a driver that is gone only logs.
     std::function<void(orv_rs485_resp)> guarded(const char* info, Handler handler);

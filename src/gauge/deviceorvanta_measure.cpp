@@ -6,7 +6,6 @@
 #include "orvcodec.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <cmath>
 
@@ -16,12 +15,8 @@ void deviceOrvanta::measure(std::function<void(double, long long int, device::er
     // May run on a measurement thread: only the fields and the interface's open flag are read here.
     QPointer<orv_rs485> i = iface;
     if (!i || !i->isOpen()) {
-        if (QThread::currentThread() == thread()) {
-            set_connected(false);
-        } else {
-            QMetaObject::invokeMethod(
-                this, [this]() { set_connected(false); }, Qt::QueuedConnection);
-        }
+        // The device hands the change to the GUI thread itself.
+        set_connected(false);
         return;
     }
 

@@ -2,6 +2,8 @@
 
 #include "deviceorvanta.h"
 
+#include "lmconf.h"
+
 #include "orvcodec.h"
 
 #include <QDebug>
@@ -64,12 +66,12 @@ void deviceOrvanta::resetOperatingHours(std::function<void(int)> callback)
 
 // ---------------------------------------------------------------- preventive maintenance
 
-void deviceOrvanta::readPreventiveMaintenanceCounters(device::dataSource_t source,
-                                                      std::function<void(QList<QPair<QString, int>>)> callback)
+void deviceOrvanta::readPreventiveMaintenance(device::dataSource_t source,
+                                              std::function<void(QList<QPair<QString, int>>)> callback)
 {
     sendV2(orv_rs485::v2Read, "PM", orvCodec::oneDigit(int(source)),
            "deviceOrvanta::readPreventiveMaintenance(device::dataSource_t, std::function<void(QList<QPair<QString, "
-           "short int> >)>)::<lambda(orv_rs485_resp)>",
+           "int> >)>)::<lambda(orv_rs485_resp)>",
            [source, callback](deviceOrvanta* self, const orv_rs485_resp& r) {
                if (r.error != 0) {
                    self->errorCollector(QStringLiteral("PM"), r.errorText);
@@ -83,19 +85,6 @@ void deviceOrvanta::readPreventiveMaintenanceCounters(device::dataSource_t sourc
            standardArgs());
 }
 
-void deviceOrvanta::readPreventiveMaintenance(device::dataSource_t source,
-                                              std::function<void(QList<QPair<QString, short int>>)> callback)
-{
-    readPreventiveMaintenanceCounters(source, [callback](QList<QPair<QString, int>> counters) {
-        // The operation carries 16 bits: a larger counter is shown at the limit, never wrapped.
-        QList<QPair<QString, short int>> list;
-        for (const auto& c : counters)
-            list.append(qMakePair(c.first, short(qBound(-32768, c.second, 32767))));
-        if (callback)
-            callback(list);
-    });
-}
-
 void deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t source, std::function<void(int)> callback)
 {
     statusCommand(orv_rs485::v2Reset, "PM", orvCodec::oneDigit(int(source)),
@@ -106,18 +95,28 @@ void deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t source, std:
 
 // ---------------------------------------------------------------- boot loader
 
+// Gauges of update kind 2 drop off the line while they restart: the interface is closed after the
+// answer and opened again after the given pause, and requests queued meanwhile wait for it.
+deviceOrvanta::SendArgs deviceOrvanta::bootArgs(qint32 reopenDelayMs) const
+{
+    SendArgs a = standardArgs();
+    if (devAttributes && devAttributes->FWU == 2)
+        a.reopenDelayMs = reopenDelayMs;
+    return a;
+}
+
 void deviceOrvanta::restartDevice(std::function<void(int)> callback)
 {
     statusCommand(orv_rs485::v2Write, "DR", QByteArray(),
                   "deviceOrvanta::restartDevice(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-                  standardArgs());
+                  bootArgs(5000));
 }
 
 void deviceOrvanta::writeBootloaderMode(std::function<void(int)> callback)
 {
     statusCommand(orv_rs485::v2Write, "BM", bootloaderGuard,
                   "deviceOrvanta::writeBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-                  standardArgs());
+                  bootArgs(2000));
 }
 
 void deviceOrvanta::readBootloaderMode(std::function<void(int)> callback)

@@ -6,6 +6,8 @@
 #include "simports.h"
 
 #include <QElapsedTimer>
+#include <QMap>
+#include <QRegularExpression>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
@@ -411,13 +413,110 @@ private Q_SLOTS:
         QCOMPARE(orv->pendingCount(), 0);
     }
 
-    void sendingWhileClosedCallsNothing()
+    // A data frame that got no answer is resent with its prefix, back to back, even when another
+    // request was queued behind it meanwhile.
+    void prefixTimeoutResendKeepsPairs()
     {
+        sim->removeGauge(1);
+        sim->addGauge(std::make_unique<ForgetfulGauge>(QSet<QByteArray>{"000123"}));
+        Answers a, other;
+        sendV1(a, 's', "000123", 1, 3, 2, 1, 300);
+        sendV1(other, 'M', "555");
+        QVERIFY(a.wait(2));
+        QVERIFY(other.wait(1));
+        QTest::qWait(30);
+        QCOMPARE(a.got.size(), 2);
+        QCOMPARE(a.got.at(0).data, QByteArray("2"));
+        QCOMPARE(a.got.at(1).error, 0);
+        QCOMPARE(a.got.at(1).data, QByteArray("000123"));
+        const QByteArray pre = orv_rs485::buildV1Frame(1, 's', "2");
+        const QByteArray req = orv_rs485::buildV1Frame(1, 's', "000123");
+        const QByteArray m = orv_rs485::buildV1Frame(1, 'M', "555");
+        QCOMPARE(sim->received(), (QList<QByteArray>{pre, req, m, pre, req}));
+        QCOMPARE(orv->pendingCount(), 0);
+    }
+
+    // Every request gets exactly one answer per frame, also when nothing could be sent: while the
+    // interface is closed, and while it is being opened anew. Sent from a measurement thread too.
+    void sendingWhileClosedAnswersOnce_data()
+    {
+        QTest::addColumn<bool>("fromThread");
+        QTest::newRow("gui thread") << false;
+        QTest::newRow("measurement thread") << true;
+    }
+    void sendingWhileClosedAnswersOnce()
+    {
+        QFETCH(bool, fromThread);
         orv->close();
-        Answers a;
-        sendV1(a, 'M', "1");
+        Answers v1, v2, prefixed;
+        auto send = [&] {
+            orv->send_orv_v1(1, 'M', "1", v1.cb(), -1, 3, 3, kAnswerBudget, 0, -1, 0);
+            orv->send_orv_v2(1, orv_rs485::v2Read, "MV", "", v2.cb(), 3, 3, kAnswerBudget, 0, -1, 0);
+            orv->send_orv_v1(1, 's', "000123", prefixed.cb(), 2, 3, 3, kAnswerBudget, 0, -1, 0);
+        };
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("send_orv_v1.*is called but transmitter is not yet ready."));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("send_orv_v2.*is called but transmitter is not yet ready."));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("send_orv_v1.*is called but transmitter is not yet ready."));
+        if (fromThread) {
+            QThread* t = QThread::create(send);
+            t->start();
+            QVERIFY(t->wait(kPatienceMs));
+            delete t;
+        } else {
+            send();
+        }
+        // Never called from inside the send.
+        QVERIFY(v1.got.isEmpty() && v2.got.isEmpty() && prefixed.got.isEmpty());
+        QVERIFY(v1.wait(1) && v2.wait(1) && prefixed.wait(2));
         QTest::qWait(50);
-        QVERIFY(a.got.isEmpty());
+        QCOMPARE(v1.got.size(), 1);
+        QCOMPARE(v2.got.size(), 1);
+        QCOMPARE(prefixed.got.size(), 2);
+        for (const QList<orv_rs485_resp>* l : {&v1.got, &v2.got, &prefixed.got})
+            for (const orv_rs485_resp& r : *l) {
+                QCOMPARE(r.error, 1);
+                QVERIFY(r.data.isEmpty());
+                QVERIFY(r.timestamp > 0);
+            }
+        QCOMPARE(sim->receivedCount(), 0);
+    }
+
+    // Requests sent from other threads while the interface is opened anew: each is answered once
+    // (by the gauge or as a failure), in the GUI thread.
+    void sendingWhileReopeningAnswersOnce()
+    {
+        std::atomic<bool> run{true};
+        QMutex lock;
+        QMap<int, int> calls;
+        QSet<QThread*> threads;
+        std::atomic<int> sent{0};
+        QThread* sender = QThread::create([&] {
+            for (int i = 0; run; ++i) {
+                orv->send_orv_v1(1, 'M', QByteArray::number(i), [&, i](orv_rs485_resp) {
+                    QMutexLocker l(&lock);
+                    ++calls[i];
+                    threads.insert(QThread::currentThread());
+                }, -1, 3, 0, kAnswerBudget, 0, -1, 0);
+                sent = i + 1;
+                QThread::usleep(300);
+            }
+        });
+        sender->start();
+        for (int k = 0; k < 5; ++k) {
+            QTRY_VERIFY_WITH_TIMEOUT(sent.load() > 10 * (k + 1), kPatienceMs);
+            orv->open(simInterface(*sim, "9600"));
+            QTest::qWait(5);
+        }
+        run = false;
+        QVERIFY(sender->wait(kPatienceMs));
+        delete sender;
+        const int total = sent.load();
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return calls.size(); }(), total, kPatienceMs);
+        QTest::qWait(50);
+        QMutexLocker l(&lock);
+        for (auto it = calls.cbegin(); it != calls.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QString("request %1 answered %2 times").arg(it.key()).arg(it.value())));
+        QCOMPARE(threads, QSet<QThread*>{QThread::currentThread()});
     }
 
     // Tasks the transport gives up are answered as time-outs, once, without resends.
@@ -469,8 +568,10 @@ private Q_SLOTS:
         QVERIFY(fatal.first().first().toString().contains("Bluetooth"));
         Answers a;
         sendV1(a, 'M', "1");
+        QVERIFY(a.wait(1));
         QTest::qWait(20);
-        QVERIFY(a.got.isEmpty());
+        QCOMPARE(a.got.size(), 1);
+        QCOMPARE(a.got.first().error, 1);
     }
 
     void unopenablePortIsFatal()

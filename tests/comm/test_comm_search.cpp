@@ -99,18 +99,10 @@ private Q_SLOTS:
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         QSignalSpy range(orv, &orv_rs485::changed_progress_range);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
-        // The probes' first-byte budgets are fixed and short. A loaded machine can hold the
-        // simulator's answers back longer than that; such a run finds nothing at all and is
-        // repeated. Whatever a run does find is checked in full.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            done.clear();
-            range.clear();
-            progress.clear();
-            orv->search(keys);
-            QVERIFY(done.wait(kPatienceMs));
-            if (!done.first().first().toStringList().isEmpty())
-                break;
-        }
+        // One search: an answer that misses its probe's short budget on a loaded machine is
+        // still heard with the next probe.
+        orv->search(keys);
+        QVERIFY(done.wait(kPatienceMs));
         QCOMPARE(range.size(), 1);
         QCOMPARE(range.first().at(1).toInt(), progressMax);
         QList<int> expected;
@@ -127,6 +119,31 @@ private Q_SLOTS:
         orv->getProgressRange(mn, mx);
         QCOMPARE(mx, progressMax);
         QCOMPARE(orv->getProgressValue(), progressMax);
+    }
+
+    // A gauge whose answer comes after its probe's budget is found all the same: the answer is
+    // heard with the next probe, as its answer or as bytes waiting before it.
+    void lateAnswerFound_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("just late") << 40;
+        QTest::newRow("after the next probe's budget") << 90;
+    }
+    void lateAnswerFound()
+    {
+        QFETCH(int, delayMs);
+        sim->addGauge("TG2", 2, 9600);
+        sim->setDelayMs(2, delayMs);
+        sim->setFault(2, SimFault::Late, 1);
+        openWith("9600");
+        QMultiMap<int, int> keys;
+        keys.insert(9600, 3);
+        keys.insert(9600, 2);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(keys);
+        QVERIFY(done.wait(kPatienceMs));
+        QCOMPARE(done.first().first().toStringList(), QStringList{"002TG2@SP#" + sim->portName()});
+        QCOMPARE(orv->getDeviceBaudrate(2), 9600);
     }
 
     // Highest rate first; the first address of each rate three times unless found.

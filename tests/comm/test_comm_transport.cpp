@@ -98,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(got.first().durationMs >= 0);
     }
 
+    // An answer that comes after its task timed out is discarded before the next request goes
+    // out, and handed along with that request's answer so a search can still use it.
+    void lateAnswerComesAsStale()
+    {
+        sim->setDelayMs(1, 60);
+        sim->setFault(1, SimFault::Late, 1);
+        t->transaction(task("001T", 9600, 5));
+        QVERIFY(waitFor(1));
+        QVERIFY(got.at(0).timeout);
+        // The late answer is in the line before the next request is written.
+        QTest::qWait(300);
+        t->transaction(task("002T", 19200));
+        QVERIFY(waitFor(2));
+        const QByteArray late = QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
+        QVERIFY2(got.at(1).stale.endsWith(late), got.at(1).stale.constData());
+        QCOMPARE(got.at(1).data, QByteArray("002TTG2") + checksumOf("002TTG2") + '\r');
+    }
+
     void reopenDelayReopensForTheNextTask()
     {
         sc_task k = task("001T");

@@ -114,6 +114,23 @@ private Q_SLOTS:
             QCOMPARE(readLines(m_log), QStringList{file});
     }
 
+    // The program's own messages carry no source position: the build records none.
+    void ownMessagesCarryNoPosition()
+    {
+        debugToFile = true;
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        {
+            StderrCapture cap(m_console);
+            qDebug() << "Check for other instances";
+            qWarning() << "port" << QStringLiteral("COM3") << 7;
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(readLines(m_console),
+                 (QStringList{"DBG: Check for other instances (:0, )", "WRN: port \"COM3\" 7 (:0, )"}));
+        QCOMPARE(readLines(m_log),
+                 (QStringList{"Debug: Check for other instances (:0, )", "Warning: port \"COM3\" 7 (:0, )"}));
+    }
+
     void banners()
     {
         debugToFile = true;
@@ -199,11 +216,11 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(30000));
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
         const QString err = QString::fromLocal8Bit(child.readAllStandardError());
-        QVERIFY2(err.contains("FAT: the end ("), qPrintable(err));
+        QVERIFY2(err.contains("FAT: the end (:0, )\n"), qPrintable(err));
         QVERIFY(!err.contains("not reached"));
         const QStringList lines = readLines(m_log);
         QCOMPARE(lines.size(), 1);
-        QVERIFY(lines.first().startsWith("Fatal: the end ("));
+        QCOMPARE(lines.first(), QStringLiteral("Fatal: the end (:0, )"));
     }
 };
 

@@ -146,10 +146,7 @@ private Q_SLOTS:
             QVERIFY(lines.size() > 6);
             QVERIFY(lines.at(1).startsWith("Lumeroc started: "));
             QVERIFY(lines.at(lines.size() - 3).startsWith("Lumeroc stopped: "));
-            QVERIFY(lines.contains("Debug: Check for other instances (:0, )") ||
-                    std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) {
-                        return l.startsWith("Debug: Check for other instances (");
-                    }));
+            QVERIFY(lines.contains("Debug: Check for other instances (:0, )"));
         } else {
             QVERIFY(!QFile::exists(log));
         }

@@ -77,6 +77,46 @@ private Q_SLOTS:
     }
     void init() { seams.reset(); }
 
+    // At shutdown every protocol object is closed and deleted with its transport thread, open
+    // or closed, without an event loop to run deferred deletions.
+    void shutdownStopsEveryTransport()
+    {
+        GaugeSimulator simA, simB;
+        QVERIFY(simA.isValid() && simB.isValid());
+        ports.addPort(simA.portName());
+        ports.addPort(simB.portName());
+        simA.addGauge("NDA208", 2);
+        simB.addGauge("NDA208", 1);
+        QList<QPointer<orv_rs485>> protocols;
+        QList<QPointer<QThread>> transports;
+        QStringList closed;
+        {
+            auto* mgr = new dev_manager;
+            mgr->setGaugeFactory(&factory);
+            mgr->setSearchKeySource([](bool) { return QMultiMap<int, int>(); });
+            QSignalSpy progress(mgr, &dev_manager::update_progress_val);
+            connect(mgr, &dev_manager::ifClosed, this, [&closed](QString id) { closed << id; });
+            mgr->trigger_search_transmitter({simInterface(simA), simInterface(simB)});
+            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() == 100, 20000);
+            QCOMPARE(mgr->getDevList().size(), 2);
+            // One interface given up before the end: closed, still held by its gauge.
+            mgr->closeInterface(mgr->getOpenInterfaces().last());
+            protocols = mgr->getOpenInterfaces() + mgr->getClosedInterfaces();
+            QCOMPARE(protocols.size(), 2);
+            for (const QPointer<orv_rs485>& p : protocols)
+                for (QThread* t : p->findChildren<QThread*>())
+                    transports << t;
+            QCOMPARE(transports.size(), 2);
+            closed.clear();
+            delete mgr;
+        }
+        for (const QPointer<orv_rs485>& p : protocols)
+            QVERIFY(!p);
+        for (const QPointer<QThread>& t : transports)
+            QVERIFY(!t);
+        QCOMPARE(closed, QStringList{simInterface(simA).identifier});
+    }
+
     // Only gauges whose type and address the configuration knows become devices.
     void searchFindsGauge_data()
     {

@@ -45,52 +45,65 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("errorTimes");
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
+        QTest::addColumn<bool>("unmatched");
 
         const QList<double> none;
         const QList<double> ur{1e-4, 5e-10};
         QTest::newRow("times") << 0 << 0 << none << 0 << QList<sample>{{1.0, 5000, 0}, {2.0, 6500, 0}}
                                << QList<double>{1.0, 2.0} << QList<double>{0.0, 1.5} << QList<int>{0, 0} << none
-                               << 1.0 << 2.0;
+                               << 1.0 << 2.0 << false;
         QTest::newRow("error first") << 0 << 0 << none << 0 << QList<sample>{{-1.0, 7000, 1}, {5e-3, 8000, 0}}
                                      << QList<double>{5e-3} << QList<double>{1.0} << QList<int>{0}
-                                     << QList<double>{0.0} << 5e-3 << 5e-3;
+                                     << QList<double>{0.0} << 5e-3 << 5e-3 << false;
         QTest::newRow("zero first on pirani") << 1 << 0 << none << 0
                                               << QList<sample>{{0.0, 1000, 0}, {3.0, 2000, 0}, {0.0, 3000, 0}}
                                               << QList<double>{100.0, 3.0, 3.0} << QList<double>{0.0, 1.0, 2.0}
-                                              << QList<int>{0, 0, 0} << none << 3.0 << 100.0;
+                                              << QList<int>{0, 0, 0} << none << 3.0 << 100.0 << false;
         QTest::newRow("zero kept on relative") << 7 << 0 << none << 0 << QList<sample>{{0.0, 1000, 0}}
                                                << QList<double>{0.0} << QList<double>{0.0} << QList<int>{0} << none
-                                               << 0.0 << 0.0;
+                                               << 0.0 << 0.0 << false;
         QTest::newRow("UR on hot cathode is range min")
             << 3 << 0 << none << 0 << QList<sample>{{-2.0, 1000, 2}} << QList<double>{5e-10} << QList<double>{0.0}
-            << QList<int>{2} << none << 5e-10 << 5e-10;
+            << QList<int>{2} << none << 5e-10 << 5e-10 << false;
         QTest::newRow("UR combi cathode 1") << 0 << 1 << ur << 1 << QList<sample>{{-2.0, 1000, 2}}
                                             << QList<double>{5e-10} << QList<double>{0.0} << QList<int>{2} << none
-                                            << 5e-10 << 5e-10;
+                                            << 5e-10 << 5e-10 << false;
         QTest::newRow("UR combi cathode 0") << 0 << 1 << ur << 0 << QList<sample>{{-2.0, 1000, 2}}
                                             << QList<double>{1e-4} << QList<double>{0.0} << QList<int>{2} << none
-                                            << 1e-4 << 1e-4;
+                                            << 1e-4 << 1e-4 << false;
         QTest::newRow("UR combi with too few under-range values")
             << 0 << 1 << QList<double>{1e-4} << 1 << QList<sample>{{-2.0, 1000, 2}} << QList<double>{5e-10}
-            << QList<double>{0.0} << QList<int>{2} << none << 5e-10 << 5e-10;
+            << QList<double>{0.0} << QList<int>{2} << none << 5e-10 << 5e-10 << false;
         QTest::newRow("UR combi without under-range values")
             << 0 << 1 << none << 0 << QList<sample>{{-2.0, 1000, 2}} << QList<double>{5e-10} << QList<double>{0.0}
-            << QList<int>{2} << none << 5e-10 << 5e-10;
+            << QList<int>{2} << none << 5e-10 << 5e-10 << false;
         QTest::newRow("OR and SEDIS are range max")
             << 0 << 0 << none << 0 << QList<sample>{{-3.0, 1000, 4}, {-4.0, 2000, 16}}
             << QList<double>{1000.0, 1000.0} << QList<double>{0.0, 1.0} << QList<int>{4, 16} << none << 1000.0
-            << 1000.0;
+            << 1000.0 << false;
         QTest::newRow("UR and OR follow UR") << 3 << 0 << none << 0 << QList<sample>{{-2.0, 1000, 6}}
                                              << QList<double>{5e-10} << QList<double>{0.0} << QList<int>{6} << none
-                                             << 5e-10 << 5e-10;
+                                             << 5e-10 << 5e-10 << false;
         QTest::newRow("NaN changes neither") << 0 << 0 << none << 0
                                              << QList<sample>{{2.0, 1000, 0}, {NaN, 2000, 0}, {1.0, 3000, 0}}
                                              << QList<double>{2.0, NaN, 1.0} << QList<double>{0.0, 1.0, 2.0}
-                                             << QList<int>{0, 0, 0} << none << 1.0 << 2.0;
+                                             << QList<int>{0, 0, 0} << none << 1.0 << 2.0 << false;
         QTest::newRow("NaN first sample") << 0 << 0 << none << 0
                                           << QList<sample>{{NaN, 1000, 0}, {2.0, 2000, 0}, {1.0, 3000, 0}}
                                           << QList<double>{NaN, 2.0, 1.0} << QList<double>{0.0, 1.0, 2.0}
-                                          << QList<int>{0, 0, 0} << none << 1.0 << 2.0;
+                                          << QList<int>{0, 0, 0} << none << 1.0 << 2.0 << false;
+        // No configured sensor matches the source: a flagged sample has no range limit to stand for
+        // it and stores no reading (NaN, never 2000 mbar for under range); the 0.0 rule repeats the
+        // last real reading, never such a gap.
+        QTest::newRow("UR without a matching sensor")
+            << 3 << 0 << none << 0 << QList<sample>{{2e-6, 1000, 0}, {-2.0, 2000, 2}, {0.0, 3000, 0}}
+            << QList<double>{2e-6, NaN, 2e-6} << QList<double>{0.0, 1.0, 2.0} << QList<int>{0, 2, 0} << none
+            << 2e-6 << 2e-6 << true;
+        QTest::newRow("OR and SEDIS without a matching sensor")
+            << 3 << 0 << none << 0
+            << QList<sample>{{-3.0, 1000, 4}, {0.0, 2000, 0}, {-4.0, 3000, 16}, {4e-7, 4000, 0}, {0.0, 5000, 0}}
+            << QList<double>{NaN, NaN, NaN, 4e-7, 4e-7} << QList<double>{0.0, 1.0, 2.0, 3.0, 4.0}
+            << QList<int>{4, 0, 16, 0, 0} << none << 4e-7 << 4e-7 << true;
     }
     void sampleRules()
     {
@@ -108,6 +121,9 @@ private Q_SLOTS:
         dev.cathodeState = cathodeState;
         if (source == 1)
             dev.ownAttributes.SensorTypeID = {10};  // pirani 5e-4..100
+        QFETCH(bool, unmatched);
+        if (unmatched)
+            dev.ownAttributes.SensorTypeID = {7};
         measureData md;
         md.prepareMeasure(measureCfg{&dev, device::dataSource_t(source)}, 1000);
         QSignalSpy spy(&md, &measureData::new_data_available);

@@ -93,6 +93,10 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
     if (conf_ == config() && interfaceDescriptions.isEmpty() && m->type() == "NDA208")
         interfaceDescriptions = {config()->ioDescriptions.value(3)};
     iface = new orv_rs485();
+    iface->setSendRecorder([lock = sendsLock_, list = sends_](const orv_send_record& r) {
+        QMutexLocker l(lock.get());
+        list->append(r);
+    });
     interface_t it;
     it.identifier = QStringLiteral("SP#") + sim.portName();
     it.type = QStringLiteral("Serial");
@@ -133,6 +137,27 @@ bool GaugeBench::start(std::shared_ptr<GaugeModel> m, bool waitIdentified)
         return false;
     }
     return true;
+}
+
+QList<orv_send_record> GaugeBench::sends() const
+{
+    QMutexLocker l(sendsLock_.get());
+    return *sends_;
+}
+
+void GaugeBench::clearSends()
+{
+    QMutexLocker l(sendsLock_.get());
+    sends_->clear();
+}
+
+QList<orv_send_record> GaugeBench::sendsOf(const QByteArray& cmd) const
+{
+    QList<orv_send_record> out;
+    for (const orv_send_record& r : sends())
+        if (r.cmd == cmd)
+            out.append(r);
+    return out;
 }
 
 bool GaugeBench::flush()

@@ -75,6 +75,13 @@ public:
     // False when the closing read itself failed.
     bool flush();
 
+    // Every send call the driver made through the interface, with its arguments, oldest first
+    // (recorded from the interface's creation on).
+    QList<orv_send_record> sends() const;
+    void clearSends();
+    // The calls for one command (V1 letter or V2 code).
+    QList<orv_send_record> sendsOf(const QByteArray& cmd) const;
+
     GaugeSimulator sim;
     QPointer<orv_rs485> iface;
     std::shared_ptr<GaugeModel> model;
@@ -86,4 +93,6 @@ public:
 
 private:
     const lmConf* conf_;
+    std::shared_ptr<QMutex> sendsLock_ = std::make_shared<QMutex>();
+    std::shared_ptr<QList<orv_send_record>> sends_ = std::make_shared<QList<orv_send_record>>();
 };

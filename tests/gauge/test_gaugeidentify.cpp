@@ -27,6 +27,7 @@ private Q_SLOTS:
     void dataLoggerReadOut();
     void dataLoggerEmpty();
     void interfaceGone();
+    void closedInterfaceAnswersOnce();
     void replyAfterDriverDeleted();
     void enquiryDuration();
 };
@@ -381,6 +382,32 @@ void TestGaugeIdentify::interfaceGone()
     // the device goes away with its interface; nothing it was asked reaches the line
     QTest::qWait(100);
     QCOMPARE(calls, 0);
+    QCOMPARE(recheck.calls(), 1);
+    QCOMPARE(recheck.get<0>(), false);
+    QVERIFY(b.model->received().isEmpty());
+}
+
+// A closed interface sends nothing, but every operation still ends in exactly one callback with
+// its failure value, so no settings page waits for ever.
+void TestGaugeIdentify::closedInterfaceAnswersOnce()
+{
+    GaugeBench b;
+    QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+    b.iface->close();
+    b.model->clearReceived();
+    Capture<int> unit;
+    Capture<float> setPoint;
+    Capture<bool> recheck;
+    b.dev->readUnit(unit.fn());
+    b.dev->readRelaySetPoint(1, setPoint.fn());
+    b.dev->reCheckDeviceIdentitiy(recheck.fn());
+    QVERIFY(unit.wait());
+    QVERIFY(setPoint.wait());
+    QVERIFY(recheck.wait());
+    QTest::qWait(100);
+    QCOMPARE(unit.calls(), 1);
+    QCOMPARE(unit.get<0>(), -1);
+    QCOMPARE(setPoint.calls(), 1);
     QCOMPARE(recheck.calls(), 1);
     QCOMPARE(recheck.get<0>(), false);
     QVERIFY(b.model->received().isEmpty());

@@ -10,8 +10,10 @@
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Runs one V1 write by name and returns the callback value (bool as 0/1).
-int v1Write(deviceOrvanta* d, const QString& op, double v, int* calls = nullptr)
+// Runs one V1 write by name and returns the callback value (bool as 0/1). `calls` reads how
+// often the callback has run so far: read it once the exchange is over (after a flush), or a
+// second callback would come too late to be seen.
+int v1Write(deviceOrvanta* d, const QString& op, double v, std::function<int()>* calls = nullptr)
 {
     Capture<int> c;
     Capture<bool> cb;
@@ -45,23 +47,23 @@ int v1Write(deviceOrvanta* d, const QString& op, double v, int* calls = nullptr)
     else
         return -100;
     if (op == "setpoint") {
+        if (calls)
+            *calls = [cb] { return cb.calls(); };
         if (!cb.wait())
             return -99;
-        if (calls)
-            *calls = cb.calls();
         return cb.get<0>() ? 1 : 0;
     }
     if (op == "cathode") {
+        if (calls)
+            *calls = [cu] { return cu.calls(); };
         if (!cu.wait())
             return -99;
-        if (calls)
-            *calls = cu.calls();
         return int(cu.get<0>());
     }
+    if (calls)
+        *calls = [c] { return c.calls(); };
     if (!c.wait())
         return -99;
-    if (calls)
-        *calls = c.calls();
     return c.get<0>();
 }
 
@@ -161,10 +163,10 @@ void TestGaugeSettings::v1WriteRead()
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     QSignalSpy cathode(b.dev.data(), &deviceOrvanta::cathodeModeChanged);
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), 0);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     const double back = v1Read(b.dev, op);
     QVERIFY2(close(back, value), qPrintable(QString::number(back)));
     if (op == "cathode") {
@@ -206,10 +208,10 @@ void TestGaugeSettings::v1Refused()
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     b.model->clearReceived();
     const QByteArray before = b.model->setting("S2");
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), result);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     if (letter.isEmpty()) {
         QCOMPARE(b.model->received().size(), 1); // only the flush
     } else {
@@ -273,10 +275,10 @@ void TestGaugeSettings::twoFrameWriteCallsBackOnce()
         secondPayload = code;
     b.model->scriptAnswer(key, GaugeAnswer{GaugeAnswer::Kind(firstKind), firstPayload});
     b.model->scriptAnswer(key, GaugeAnswer{GaugeAnswer::Kind(secondKind), secondPayload});
-    int calls = 0;
+    std::function<int()> calls;
     QCOMPARE(v1Write(b.dev, op, value, &calls), result);
     QVERIFY(b.flush());
-    QCOMPARE(calls, 1);
+    QCOMPARE(calls(), 1);
     QCOMPARE(LogRecorder::reports(QString(QLatin1Char(letter))).size(), reports);
     // the two frames went out back to back: the number, then the value
     QList<GaugeFrame> sent;
@@ -693,7 +695,7 @@ void TestGaugeSettings::operatingHours()
 
 void TestGaugeSettings::preventiveMaintenance()
 {
-    using List = QList<QPair<QString, short int>>;
+    using List = QList<QPair<QString, int>>;
     GaugeBench b;
     QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
     deviceOrvanta* d = b.dev;
@@ -712,16 +714,13 @@ void TestGaugeSettings::preventiveMaintenance()
     QVERIFY(r2.wait());
     QCOMPARE(r2.get<0>(), (List{{"F", 0}, {"S", 0}}));
 
-    // counters beyond 16 bits: full width from the driver, never wrapped in the 16-bit form
+    // counters beyond 16 bits reach the caller at full width through the device interface
     b.model->setSetting("PM1", "W70000A5");
-    Capture<QList<QPair<QString, int>>> full;
-    d->readPreventiveMaintenanceCounters(device::pirani, full.fn());
+    device* asDevice = d;
+    Capture<List> full;
+    asDevice->readPreventiveMaintenance(device::pirani, full.fn());
     QVERIFY(full.wait());
-    QCOMPARE(full.get<0>().first().second, 70000);
-    Capture<List> narrow;
-    d->readPreventiveMaintenance(device::pirani, narrow.fn());
-    QVERIFY(narrow.wait());
-    QCOMPARE(int(narrow.get<0>().first().second), 32767);
+    QCOMPARE(full.get<0>(), (List{{"W", 70000}, {"A", 5}}));
 
     // an answer without its letter gives nothing rather than a misread
     b.model->setSetting("PM1", "A5");

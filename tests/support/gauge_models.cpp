@@ -111,6 +111,38 @@ bool validCharacteristic(const QByteArray& d)
 
 const char* const v2Units[] = {"mbar", "Torr", "hPa", "Torr760"};
 
+// The gauge keeps numbers, not the text it was sent, and answers reads in its own style (four
+// significant digits, exponent form), so a write-then-read test sees the driver parse what a
+// gauge says rather than its own text coming back.
+QByteArray ownNumber(double v)
+{
+    return QByteArray::number(v, 'E', 3);
+}
+
+// Rewrites every number after one of the given letters in the gauge's own style.
+QByteArray renumber(const QByteArray& text, const QByteArray& letters)
+{
+    QByteArray out;
+    int i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        out.append(c);
+        ++i;
+        if (!letters.contains(c))
+            continue;
+        int end = i;
+        while (end < text.size() && (isDigit(text[end]) || text[end] == '.' || text[end] == '-' || text[end] == '+'
+                                     || text[end] == 'e' || text[end] == 'E'))
+            ++end;
+        double v = 0;
+        if (end > i && toNumber(text.mid(i, end - i), v)) {
+            out.append(ownNumber(v));
+            i = end;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -188,100 +220,7 @@ bool GaugeModel::hasFirmware(int version) const
     return opt.firmware.toInt() >= version;
 }
 
-// ---------------------------------------------------------------- frames
-
-char GaugeModel::checksum(const QByteArray& bytes)
-{
-    unsigned int sum = 0;
-    for (char c : bytes)
-        sum += uchar(c);
-    return char(sum % 64 + 64);
-}
-
-int GaugeModel::frameLength(const QByteArray& buf)
-{
-    if (buf.size() >= 8 && buf[3] == '8') {
-        const int len = (uchar(buf[6]) << 8) | uchar(buf[7]);
-        return buf.size() >= len + 10 ? len + 10 : 0;
-    }
-    const int cr = buf.indexOf('\r');
-    return cr < 0 ? 0 : cr + 1;
-}
-
-bool GaugeModel::parseFrame(const QByteArray& frameIn, GaugeFrame& out)
-{
-    QByteArray frame = frameIn;
-    if (frame.endsWith('\r'))
-        frame.chop(1);
-    if (frame.size() < 5)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (!isDigit(frame[i]))
-            return false;
-    if (checksum(frame.left(frame.size() - 1)) != frame.back())
-        return false;
-    out = GaugeFrame();
-    out.address = frame.left(3).toInt();
-    const QByteArray body = frame.mid(3, frame.size() - 4);
-    if (isDigit(body[0])) {
-        if (body.size() < 5)
-            return false;
-        out.v2 = true;
-        out.access = body[0] - '0';
-        out.cmd = body.mid(1, 2);
-        int len = 0;
-        if (out.access == 8)
-            len = (uchar(body[3]) << 8) | uchar(body[4]);
-        else
-            len = body.mid(3, 2).toInt();
-        out.data = body.mid(5);
-        return out.data.size() == len;
-    }
-    out.v1cmd = body[0];
-    out.data = body.mid(1);
-    return true;
-}
-
-QByteArray GaugeModel::buildAnswer(const GaugeFrame& f, const GaugeAnswer& a)
-{
-    if (a.kind == GaugeAnswer::Silent)
-        return QByteArray();
-    QByteArray out = QByteArray::number(f.address).rightJustified(3, '0');
-    if (f.v2) {
-        const char access = a.kind == GaugeAnswer::V2Error ? '7' : char('0' + f.access + 1);
-        out += access + f.cmd + QByteArray::number(a.payload.size()).rightJustified(2, '0') + a.payload;
-    } else {
-        char cmd = f.v1cmd;
-        if (a.kind == GaugeAnswer::V1Error)
-            cmd = f.v1cmd == 'E' ? 'F' : 'E';
-        out += cmd + a.payload;
-    }
-    char crc = checksum(out);
-    if (a.kind == GaugeAnswer::BadChecksum)
-        crc = char(crc == 64 ? 65 : 64);
-    return out + crc + '\r';
-}
-
-QByteArray GaugeModel::respond(const QByteArray& frame)
-{
-    GaugeFrame f;
-    if (!parseFrame(frame, f) || f.address != address())
-        return QByteArray();
-    const GaugeAnswer a = handle(f);
-    const QByteArray out = buildAnswer(f, a);
-    // A confirmed baud-rate switch takes effect after its answer.
-    if (f.v2 && f.cmd == "BR" && f.access == 2 && a.kind == GaugeAnswer::Data) {
-        std::function<void(int)> listener;
-        {
-            QMutexLocker l(&lock);
-            opt.baudrate = a.payload.toInt();
-            listener = baudListener;
-        }
-        if (listener)
-            listener(a.payload.toInt());
-    }
-    return out;
-}
+// ---------------------------------------------------------------- requests
 
 GaugeAnswer GaugeModel::handle(const GaugeFrame& f)
 {
@@ -353,18 +292,21 @@ GaugeAnswer GaugeModel::handleV1(const GaugeFrame& f)
         }
         if (!selected.contains(c))
             return logic;
+        QByteArray stored;
         if (upper == 'C') {
             bool ok = false;
             const int v = d.toInt(&ok);
             if (!ok || d.size() != 6 || v < 10 || v > 800)
                 return range;
+            stored = QByteArray::number(v).rightJustified(6, '0');
         } else {
             double v = 0;
             if (!simDecode(d, v) || !inPressureRange(v))
                 return range;
+            stored = simEncode(v);
         }
-        memory[QByteArray(1, upper) + QByteArray::number(selected.value(c))] = d;
-        return GaugeAnswer::data(d);
+        memory[QByteArray(1, upper) + QByteArray::number(selected.value(c))] = stored;
+        return GaugeAnswer::data(d); // the write is confirmed by echoing it
     }
     if (c == 'j') {
         if (d.size() < 6) {
@@ -380,7 +322,7 @@ GaugeAnswer GaugeModel::handleV1(const GaugeFrame& f)
             return range;
         if (selected.value('j') == 0 ? v != 0.0 : !(v > 0.0 && v <= 1500.0))
             return range;
-        memory["j"] = d;
+        memory["j"] = simEncode(v);
         return GaugeAnswer::data(d);
     }
     struct IntSetting {
@@ -460,7 +402,7 @@ GaugeAnswer GaugeModel::handleV2(const GaugeFrame& f)
             double v = 0;
             if (!toNumber(d.mid(1), v) || !(v > 0.0 && v <= 1.0))
                 return error;
-            memory["OH1"] = d.mid(1);
+            memory["OH1"] = ownNumber(v);
             return GaugeAnswer::data(QByteArray());
         }
         if (reset && d.isEmpty()) {
@@ -533,7 +475,7 @@ GaugeAnswer GaugeModel::handleV2(const GaugeFrame& f)
         if (write) {
             if (!s.valid(d))
                 return error;
-            memory[cmd] = d;
+            memory[cmd] = cmd == "ST" ? renumber(d, "DFT") : d;
             return GaugeAnswer::data(QByteArray());
         }
         if (reset) {
@@ -550,7 +492,7 @@ GaugeAnswer GaugeModel::handleV2(const GaugeFrame& f)
             if (cmd == "AH" ? !(v >= 0.0 && v <= 2000.0) : !(v > 0.0 && v <= 0.01))
                 return error;
         }
-        memory[cmd] = d;
+        memory[cmd] = d.isEmpty() ? d : ownNumber(v);
         return GaugeAnswer::data("OK");
     }
     return error;
@@ -568,7 +510,7 @@ GaugeAnswer GaugeModel::relayCommand(const GaugeFrame& f)
     case 2:
         if (!validRelayData(f.data))
             return GaugeAnswer::v2Error("_RANGE");
-        memory[key] = f.data;
+        memory[key] = f.data.startsWith('T') && f.data.contains('F') ? renumber(f.data, "TF") : f.data;
         return GaugeAnswer::data(QByteArray());
     case 4:
         memory[key] = factory.value(key);
@@ -612,12 +554,12 @@ GaugeAnswer GaugeModel::aocCommand(const GaugeFrame& f)
             if (!ok || p < 0 || u < p || entry < 1 || entry > 20 || !toNumber(d.mid(p + 1, u - p - 1), pv)
                 || !toNumber(d.mid(u + 1), uv) || pv < 0.0 || pv > 2000.0 || uv < -20.0 || uv > 20.0)
                 return GaugeAnswer::v2Error();
-            memory[tabKey + QByteArray::number(entry)] = d.mid(p);
+            memory[tabKey + QByteArray::number(entry)] = renumber(d.mid(p), "PU");
             return GaugeAnswer::data(QByteArray());
         }
         if (!validCharacteristic(d))
             return GaugeAnswer::v2Error();
-        memory[key] = d;
+        memory[key] = d.left(3) + renumber(d.mid(3), d.startsWith("Tab") ? "UOF" : "GOLUF");
         return GaugeAnswer::data(QByteArray());
     case 4:
         memory[key] = factory.value(key);
@@ -667,6 +609,8 @@ GaugeAnswer GaugeModel::bootCommand(const GaugeFrame& f)
     if (cmd == "DR") {
         if (f.access != 2)
             return error;
+        if (bootloader && !firmwareAfterRestart.isEmpty())
+            opt.firmware = firmwareAfterRestart;
         bootloader = false;
         erased = false;
         ++restarts;
@@ -707,12 +651,6 @@ void GaugeModel::setBaudrate(int baud)
 {
     QMutexLocker l(&lock);
     opt.baudrate = baud;
-}
-
-void GaugeModel::setBaudrateListener(std::function<void(int)> listener)
-{
-    QMutexLocker l(&lock);
-    baudListener = std::move(listener);
 }
 
 QList<GaugeFrame> GaugeModel::received() const
@@ -787,6 +725,12 @@ QByteArray GaugeModel::flashImage() const
 {
     QMutexLocker l(&lock);
     return flash.left(flashOffset);
+}
+
+void GaugeModel::setFirmwareAfterRestart(const QByteArray& firmware)
+{
+    QMutexLocker l(&lock);
+    firmwareAfterRestart = firmware;
 }
 
 int GaugeModel::restartCount() const

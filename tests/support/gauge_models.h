@@ -2,8 +2,8 @@
 #define GAUGE_MODELS_H
 
 // Simulated gauges: a settings memory, measurement, data logger, boot loader
-// and baud-rate switch behind the V1/V2 command vocabulary. Frame in, frame
-// out; the simulator core owns the line and calls respond().
+// and baud-rate switch behind the V1/V2 command vocabulary. Request in, answer
+// out; the simulator's line (gaugesim.h) frames both, through ModelSimGauge.
 
 #include <QByteArray>
 #include <QHash>
@@ -73,24 +73,13 @@ public:
     static std::shared_ptr<GaugeModel> makeNDA208(const QByteArray& hardware, const QByteArray& firmware,
                                                   int address = 1);
 
-    // Frame level. Length of the complete frame at the start of buf (0 while
-    // incomplete); binary frames carry their length in two raw bytes.
-    static int frameLength(const QByteArray& buf);
-    static char checksum(const QByteArray& bytes);
-    static bool parseFrame(const QByteArray& frame, GaugeFrame& out);
-    static QByteArray buildAnswer(const GaugeFrame& request, const GaugeAnswer& answer);
-    // Answer frame for a complete request frame; empty for silence, for a
-    // frame with a bad checksum and for frames meant for another address.
-    QByteArray respond(const QByteArray& frame);
-    // Request level, used by respond().
+    // What the gauge answers to one request (framing and checksums are the simulator's line).
     GaugeAnswer handle(const GaugeFrame& frame);
 
     QByteArray type() const;
     int address() const;
     int baudrate() const;
     void setBaudrate(int baud);
-    // Called after an answer that switched the line speed.
-    void setBaudrateListener(std::function<void(int)> listener);
 
     // Requests seen, oldest first.
     QList<GaugeFrame> received() const;
@@ -118,6 +107,8 @@ public:
     bool inBootloader() const;
     QByteArray flashImage() const;
     int restartCount() const;
+    // Firmware version the gauge reports after its next restart from the boot loader.
+    void setFirmwareAfterRestart(const QByteArray& firmware);
 
 private:
     GaugeAnswer handleV1(const GaugeFrame& f);
@@ -131,7 +122,6 @@ private:
 
     mutable QMutex lock;
     Options opt;
-    std::function<void(int)> baudListener;
     QList<GaugeFrame> log;
     QMap<QByteArray, QList<GaugeAnswer>> scripted;
     QMap<int, double> pressure;
@@ -146,6 +136,7 @@ private:
     QByteArray flash;
     int flashOffset = 0;
     int restarts = 0;
+    QByteArray firmwareAfterRestart;
     unsigned int hours = 12345, hoursSinceService = 678;
 };
 

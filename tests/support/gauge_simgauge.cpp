@@ -15,7 +15,7 @@ SimAnswer ModelSimGauge::toSim(const GaugeFrame& f, const GaugeAnswer& a)
     case GaugeAnswer::V2Error:
         return SimAnswer::v2Error(a.payload);
     case GaugeAnswer::BadChecksum:
-        return SimAnswer::rawBytes(GaugeModel::buildAnswer(f, a));
+        return SimAnswer::damaged(a.payload);
     case GaugeAnswer::Data:
         break;
     }

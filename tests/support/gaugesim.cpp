@@ -66,6 +66,7 @@ SimAnswer SimAnswer::v1OtherCommand(char cmd, const QByteArray& payload)
 }
 SimAnswer SimAnswer::v2Error(const QByteArray& data) { return makeAnswer(V2Error, data); }
 SimAnswer SimAnswer::silent() { return makeAnswer(Silent); }
+SimAnswer SimAnswer::damaged(const QByteArray& payload) { return makeAnswer(Damaged, payload); }
 SimAnswer SimAnswer::rawBytes(const QByteArray& bytes) { return makeAnswer(Raw, QByteArray(), 0, bytes); }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,7 +448,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
             body.append(data);
         }
         char cs = checksum(body);
-        if (on.value(SimFault::BadChecksum))
+        if (on.value(SimFault::BadChecksum) || a.kind == SimAnswer::Damaged)
             cs = char((cs - 64 + 1) % 64 + 64);
         body.append(cs);
         if (!on.value(SimFault::NoCarriageReturn))

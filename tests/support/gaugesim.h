@@ -50,7 +50,7 @@ struct SimV2Request
 
 struct SimAnswer
 {
-    enum Kind { Reply, V1Error, V1OtherCommand, V2Error, Silent, Raw };
+    enum Kind { Reply, V1Error, V1OtherCommand, V2Error, Silent, Raw, Damaged };
     Kind kind = Reply;
     QByteArray payload;  // Reply: the data; V1Error: the error word; V2Error: the error data
     char otherCmd = 0;   // V1OtherCommand: the command character answered instead
@@ -64,6 +64,8 @@ struct SimAnswer
     // V2: access digit "7" with the error data.
     static SimAnswer v2Error(const QByteArray& data);
     static SimAnswer silent();
+    // A reply carrying the payload whose checksum is off.
+    static SimAnswer damaged(const QByteArray& payload);
     static SimAnswer rawBytes(const QByteArray& bytes);
 };
 

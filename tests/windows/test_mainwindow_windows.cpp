@@ -270,6 +270,17 @@ private Q_SLOTS:
         keepAwake::instance()->setBackend(nullptr);
     }
 
+    // An entry whose gauge has gone says so and opens nothing.
+    void dataLoggerEntryOfAGoneGauge()
+    {
+        MainWindow w;
+        QAction entry("gone", nullptr);
+        entry.setData(QVariant::fromValue(QPointer<device>()));
+        w.menuDataLoggerDevices_triggered(&entry);
+        QVERIFY(fx->prompt.hasText("no longer available"));
+        QCOMPARE(w.graphWindows().size(), 0);
+    }
+
     void compareCurvesFreesItsPlots()
     {
         MainWindow w;
