@@ -5,15 +5,19 @@
 #include "handover.h"
 #include "testcontrol.h"
 #include "dev_manager.h"
+#include "device_info.h"
+#include "device_settings.h"
 #include "gaugedriverfactory.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
 #include "lmconf.h"
 #include "messagehandler.h"
 #include "runguard.h"
+#include "settingspages.h"
 #include "settingsmanager.h"
 #include "startup.h"
 #include "userprompt.h"
+#include "windowdialogs.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -170,6 +174,11 @@ int main(int argc, char** argv)
     }
 
     exportwiring::install();
+    // The gauge dialogs, shared by the Devices menu and the measurement windows' rows.
+    registerSettingsPages();
+    windowDialogs::setDeviceSettings(&ui_device_settings::openFor);
+    windowDialogs::setDeviceInfo(&ui_device_info::openFor);
+
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
     MainWindowDialogs dialogs;
     programdialogswiring::fill(dialogs);

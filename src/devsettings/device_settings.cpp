@@ -76,6 +76,10 @@ ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
     adjustSize();
     on_groupBoxDeviceInformation_clicked();
     ui->groupBoxProfileInfo->hide();
+    if (scrolledTabs) {
+        fitScrolledTabs();
+        adjustSize();
+    }
     if (pages.isEmpty()) {
         for (QPushButton* b : {ui->pushButtonRead, ui->pushButtonWrite, ui->pushButtonFactoryReset,
                                ui->pushButtonSaveProfile, ui->pushButtonLoadProfile})

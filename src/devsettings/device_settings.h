@@ -80,6 +80,8 @@ private:
     void finishRead();
     void finishWrite();
     void setLabelsVisible(QWidget* group, bool expanded);
+    // Tabs in scroll areas take the room the screen allows, measured with the groups as shown.
+    void fitScrolledTabs();
 
     Ui::ui_device_settings* ui;
     QList<ui_device_settings_baseclass*> pages;
@@ -97,6 +99,10 @@ private:
     QTimer answerTimer;
     int answerTimeLimitMs = defaultAnswerTimeLimitMs;
     bool disconnectHandled = false;
+
+    QWidget* scrolledTabs = nullptr;
+    int scrolledTabsHeight = 0;
+    int screenLimit = 0;
 
     QLabel* hoursLabel = nullptr;
     QList<QLabel*> cathodeHoursLabels;

@@ -141,7 +141,23 @@ void ui_device_settings::layoutPages()
         // A scroll area asks for little room; give the tabs what the screen allows.
         const int tallest = qMax(basicColumn->sizeHint().height(), advancedColumn->sizeHint().height()) +
                             tabs->tabBar()->sizeHint().height() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        tabs->setMinimumHeight(qMin(tallest, int(limit) - frame));
+        scrolledTabs = tabs;
+        scrolledTabsHeight = tallest;
+        screenLimit = int(limit);
+        fitScrolledTabs();
     }
+    // The tabs, not the spacer below them, take what height the dialog has.
+    tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    ui->verticalSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     ui->layout->addWidget(tabs);
+}
+
+void ui_device_settings::fitScrolledTabs()
+{
+    if (!scrolledTabs)
+        return;
+    const int frame = ui->infoLayout->sizeHint().height() + ui->horizontalLayout_2->sizeHint().height() +
+                      layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
+                      2 * layout()->spacing();
+    scrolledTabs->setMinimumHeight(qMax(0, qMin(scrolledTabsHeight, screenLimit - frame)));
 }

@@ -21,6 +21,19 @@ QString trFunc(const char* text)
     return QCoreApplication::translate("ui_device_settings_relayV2", text);
 }
 
+std::function<QList<QPointer<device>>()>& deviceListSource()
+{
+    static std::function<QList<QPointer<device>>()> source;
+    return source;
+}
+
+QList<QPointer<device>> knownDevices()
+{
+    if (deviceListSource())
+        return deviceListSource()();
+    return g_devManager ? g_devManager->getDevList() : QList<QPointer<device>>();
+}
+
 // Built-in factory values (code, switch on, switch off) for relays 1 to 4.
 const relayDefault_t* builtinDefault(int relay)
 {
@@ -80,6 +93,11 @@ QList<relayFunction> relayV2Functions(const devAttributes_t& attr, const QString
     return list;
 }
 
+void ui_device_settings_relayV2::setDeviceListSource(std::function<QList<QPointer<device>>()> source)
+{
+    deviceListSource() = std::move(source);
+}
+
 ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r, QWidget* parent)
     : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_relayV2), relay(r), dev(std::move(d))
 {
@@ -116,8 +134,8 @@ ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r
             if (const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr)
                 functionLimits.insert(256 + s->measureChannel, qMakePair(s->mRangeMin, s->mRangeMax));
         }
-        if (attr->RelDSSupport && g_devManager) {
-            for (const QPointer<device>& other : g_devManager->getDevList()) {
+        if (attr->RelDSSupport) {
+            for (const QPointer<device>& other : knownDevices()) {
                 if (other && other != dev && other->getPortName() == dev->getPortName() &&
                     other->getType() != dev->getType())
                     portDevices.append(other);

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "device.h"
@@ -47,6 +48,10 @@ public:
     bool isChanged() override;
     QByteArray getData() override;
     bool setData(QByteArray data) override;
+
+    // Where the other devices on the gauge's port come from: the device manager's list, unless a
+    // test sets a source (an empty function restores the default).
+    static void setDeviceListSource(std::function<QList<QPointer<device>>()> source);
 
 public Q_SLOTS:
     void setFactoryDefaults() override;

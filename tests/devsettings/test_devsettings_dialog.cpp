@@ -50,9 +50,11 @@ private Q_SLOTS:
     void deletedDeviceClosesDialog();
     void informationGroup();
     void missingDescriptionCloses();
+    void everyCathodeRowHasItsOwnLabel();
 
     void planTable_data();
     void planTable();
+    void configuredGaugePlan();
     void tabThreshold_data();
     void tabThreshold();
     void aocLockedUntilFirstAnswer();
@@ -328,6 +330,30 @@ void TestDevSettingsDialog::missingDescriptionCloses()
     QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("No device I/O description found."));
 }
 
+void TestDevSettingsDialog::everyCathodeRowHasItsOwnLabel()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.attributes.OperatingHours = 2;
+    dev.attributes.SensorTypeID = {2, 3};  // a cold and a hot cathode
+    dev.setOperatingHoursAvailable(true);
+    dev.hoursTotal = 80;
+    dev.hoursCathode = 40;
+    ui_device_settings dlg(&dev, nullptr);
+    auto* layout = dlg.findChild<QFormLayout*>("layoutGroupBoxDeviceInformation");
+    QList<QLabel*> cathodeValues;
+    for (int r = 0; r < layout->rowCount(); ++r) {
+        auto* c = layout->itemAt(r, QFormLayout::LabelRole);
+        auto* v = layout->itemAt(r, QFormLayout::FieldRole);
+        if (c && v && static_cast<QLabel*>(c->widget())->text() == "Operating Hours (Cathode):")
+            cathodeValues << static_cast<QLabel*>(v->widget());
+    }
+    QCOMPARE(cathodeValues.size(), 2);
+    QVERIFY(cathodeValues[0] != cathodeValues[1]);
+    QTRY_COMPARE(cathodeValues[0]->text(), QStringLiteral("10"));
+    QCOMPARE(cathodeValues[1]->text(), QStringLiteral("10"));
+}
+
 using plan_t = QList<settingsPagePlan>;
 Q_DECLARE_METATYPE(devAttributes_t)
 
@@ -398,6 +424,26 @@ void TestDevSettingsDialog::planTable()
         got << QString::number(int(p.kind)) + (p.basic ? "b" : "a") +
                    (p.channel ? ":" + QString::number(p.channel) : QString());
     QCOMPARE(got.join(' '), expected);
+}
+
+void TestDevSettingsDialog::configuredGaugePlan()
+{
+    dialogFixture fx;
+    const devAttributes_t* attr = g_lmConf->findDevAttributes("NDA208", "02", "0214");
+    QVERIFY(attr);
+    using K = settingsPageKind;
+    QList<K> kinds;
+    QList<bool> tabs;
+    for (const auto& p : planSettingsPages(*attr, "16580301", true, true)) {
+        kinds << p.kind;
+        tabs << p.basic;
+    }
+    QCOMPARE(kinds, (QList<K>{K::adjust, K::degas, K::digitalLogic, K::relay, K::gasCorrectionFactor,
+                              K::transistionMode, K::cathodeMode, K::filamentControl, K::unitSwitch,
+                              K::displayOrientation, K::operatingHours}));
+    QCOMPARE(tabs, (QList<bool>{true, false, false, true, false, false, true, false, true, false, true}));
+    // Without the V2 unit answer the text units and the display orientation go.
+    QCOMPARE(planSettingsPages(*attr, "*", false, true).size(), kinds.size() - 3);
 }
 
 void TestDevSettingsDialog::tabThreshold_data()

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <cmath>
 
@@ -328,6 +329,63 @@ private Q_SLOTS:
         QCOMPARE(dev.relaysV2[1].function, 2);
         QCOMPARE(int(dev.relaysV2[1].channel), 2);
         QTRY_VERIFY(!page.isChanged());
+    }
+
+    void relayV2WithoutChannels()
+    {
+        fakeSettingsDevice dev;
+        relayGauge(dev, 0, 2, 1);
+        dev.relaysV2[2] = {1, 1e-3, 2e-3, -1};
+        ui_device_settings_relayV2 page(&dev, 2, nullptr);
+        waitRead(page);
+        QVERIFY(page.findChild<QComboBox*>("comboBoxChannel")->isHidden());
+        QCOMPARE(page.getData().right(1), QByteArray(1, '\0'));
+        box(page, "spinBoxOnValue")->setValue(5e-3);
+        QSignalSpy writes(&page, &ui_device_settings_baseclass::writeStatus);
+        page.write();
+        QTRY_COMPARE(writes.count(), 1);
+        QCOMPARE(int(dev.lastV2Written.channel), -1);
+        QCOMPARE(dev.lastV2Written.on, 5e-3);
+    }
+
+    void relativeFunctionFollowsTheChannelsDevice()
+    {
+        fakeSettingsDevice dev;
+        relayGauge(dev, 0, 2, 1);
+        dev.attributes.RelDSSupport = true;
+        dev.attributes.RelayChannelCount = 3;
+        dev.relaysV2[1] = {263, 100.0, -100.0, 1};
+        // Sensor heads on the same port: address 1 without, address 2 with a relative-pressure sensor.
+        fakeSettingsDevice plain, relative, elsewhere;
+        for (auto* d : {&plain, &relative, &elsewhere})
+            d->setIdentity("HEAD", "*", "*", "*", "*");
+        plain.setPort("/dev/ttyFAKE", 1, 9600);
+        relative.setPort("/dev/ttyFAKE", 2, 9600);
+        relative.attributes.SensorTypeID = {7};
+        elsewhere.setPort("/dev/ttyOTHER", 3, 9600);
+        ui_device_settings_relayV2::setDeviceListSource([&] {
+            return QList<QPointer<device>>{&dev, &plain, &relative, &elsewhere};
+        });
+        ui_device_settings_relayV2 page(&dev, 1, nullptr);
+        ui_device_settings_relayV2::setDeviceListSource(nullptr);
+        waitRead(page);
+        auto* func = page.findChild<QComboBox*>("comboBoxFunc");
+        auto* channel = page.findChild<QComboBox*>("comboBoxChannel");
+        auto* model = qobject_cast<QStandardItemModel*>(func->model());
+        const int r = func->findData("263");
+        QCOMPARE(func->currentIndex(), r);
+        // Channel 1: its head has no relative sensor: the item greys out and, being current, the boxes too.
+        QVERIFY(!model->item(r)->isEnabled());
+        QVERIFY(!box(page, "spinBoxOnValue")->isEnabled());
+        channel->setCurrentIndex(channel->findData(2));
+        QVERIFY(model->item(r)->isEnabled());
+        QVERIFY(box(page, "spinBoxOnValue")->isEnabled());
+        channel->setCurrentIndex(channel->findData(1));
+        func->setCurrentIndex(func->findData("1"));
+        QVERIFY(!model->item(r)->isEnabled());
+        QVERIFY(box(page, "spinBoxOnValue")->isEnabled());
+        channel->setCurrentIndex(channel->findData(3));  // no head with that address on this port
+        QVERIFY(model->item(r)->isEnabled());
     }
 
     void relayV2ChangeTolerance_data()

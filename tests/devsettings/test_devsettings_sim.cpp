@@ -9,6 +9,7 @@
 #include "device_settings_switchpoint.h"
 #include "gaugetestkit.h"
 #include "qscaledsciencespinbox.h"
+#include "settingspages.h"
 #include "userprompt.h"
 
 class TestDevSettingsSim : public QObject
@@ -59,6 +60,39 @@ private Q_SLOTS:
         QVERIFY(c.wait());
         QCOMPARE(c.get<0>(), 5e-3f);
         QVERIFY(!bench.model->setting("S2").isEmpty());
+    }
+
+    void everySimulatedTypeReadsAllItsPages_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("firmware");
+        QTest::newRow("K8T005") << QByteArray("K8T005") << QByteArray();
+        QTest::newRow("NDA208 0214") << QByteArray("NDA208") << QByteArray("0214");
+    }
+
+    void everySimulatedTypeReadsAllItsPages()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, firmware);
+        registerSettingsPages();
+        GaugeBench bench;
+        QVERIFY(bench.start(type == "K8T005" ? GaugeModel::makeK8T005() : GaugeModel::makeNDA208("02", firmware)));
+        RecordingUserPrompt prompt;
+        UserPrompt::setInstance(&prompt);
+        {
+            ui_device_settings dlg(bench.dev.data(), nullptr);
+            QVERIFY(!dlg.settingsPages().isEmpty());
+            QVERIFY(bench.flush());
+            dlg.findChild<QPushButton*>("pushButtonRead")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isEnabled(), 30000);
+            QCOMPARE(prompt.calls.size(), 1);
+            QCOMPARE(prompt.calls[0].text, QStringLiteral("All settings successfully read."));
+            prompt.clear();
+            dlg.findChild<QPushButton*>("pushButtonWrite")->click();  // nothing changed
+            QCOMPARE(prompt.calls.size(), 1);
+            QCOMPARE(prompt.calls[0].title, QStringLiteral("No settings changed"));
+        }
+        UserPrompt::setInstance(nullptr);
     }
 
     void setPointAndHysteresisLandInTheGauge()

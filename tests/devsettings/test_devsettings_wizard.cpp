@@ -87,6 +87,33 @@ private Q_SLOTS:
         QVERIFY(setpointMath::switchpoint(setpointCycle::between(1, 1), 1, 1, 1).samples.isEmpty());
     }
 
+    void baseWithoutPlotsDrawsNothing()
+    {
+        QwtPlot plot;
+        SetpointSwitchpointBase base;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("\\*pressure == nullptr"));
+        base.setPlotPointer(nullptr, &plot);
+        QVERIFY(!base.relaisPlot);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("\\*pressurePlot==nullptr, use setPlotPointer first"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("\\*relaisPlot==nullptr, use setPlotPointer first"));
+        base.addMarker("x", Qt::red);
+        QVERIFY(!base.marker);
+        for (const char* m : {"\\*marker==nullptr", "\\*markerLeft==nullptr", "\\*markerRight==nullptr"})
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(m));
+        base.setMarkerValue(1.0);
+        // Guide lines: a null point clears them, (120, -3) and (800, -2) draw them.
+        QwtPlot pressure;
+        base.setPlotPointer(&pressure, &plot);
+        base.addMarker("SP", Qt::red);
+        base.addRelaisCurve(Qt::red);
+        base.setSwitchLines(QPointF(120, -3), QPointF(800, -2), 1);
+        QCOMPARE(samplesOf(base.relaisLeft), (QVector<QPointF>{QPointF(120, 3), QPointF(120, 100)}));
+        QCOMPARE(samplesOf(base.markerRight)[1].y(), std::pow(10.0, -2.0));
+        base.setSwitchLines(QPointF(0, 0), QPointF(800, -2), 1);
+        QCOMPARE(base.relaisLeft->dataSize(), size_t(0));
+        QCOMPARE(base.markerRight->dataSize(), size_t(0));
+    }
+
     void switchpointEditor()
     {
         wizardFixture fx;

@@ -361,6 +361,61 @@ private Q_SLOTS:
         QCOMPARE(o->findChild<QComboBox*>("comboBox")->currentIndex(), 0);
     }
 
+    // ---- profile blocks of the item pages and the cold-cathode page ----
+    void groupProfiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("gas factor item") << "gas";
+        QTest::newRow("exposure threshold item") << "hours";
+        QTest::newRow("cold-cathode page") << "pmt";
+    }
+    void groupProfiles()
+    {
+        QFETCH(QString, kind);
+        auto build = [&](pageFakeDevice& d, bool variant) -> std::pair<std::unique_ptr<QWidget>, ui_device_settings_baseclass*> {
+            d.attributes.SensorTypeID = {1, 2};
+            d.attributes.OperatingHours = 2;
+            d.attributes.CathodeMode = 3;
+            d.gcf[1] = variant ? 1.6f : 1.0f;
+            d.exposureThreshold = variant ? 0.005 : 0.01;
+            d.exposureState = variant ? 0 : 1;
+            d.ints["CathodeMode"] = variant ? 1 : 0;
+            d.cathode = 1;
+            ui_device_settings_baseclass* item = nullptr;
+            std::unique_ptr<QWidget> owner;
+            if (kind == "gas") {
+                auto* g = new ui_device_settings_gas_correction_factor(&d, nullptr);
+                owner.reset(g);
+                item = g->items()[0];
+            } else if (kind == "hours") {
+                auto* h = new ui_device_settings_operating_hours(&d, nullptr);
+                owner.reset(h);
+                item = h->item();
+            } else {
+                item = new ui_device_settings_cathodemode_pmt(&d, nullptr);
+                owner.reset(item);
+            }
+            QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
+            spy.wait(3000);
+            QTest::qWait(20);
+            return {std::move(owner), item};
+        };
+        pageFakeDevice da, db;
+        auto a = build(da, true);
+        auto b = build(db, false);
+        const QByteArray block = a.second->getData();
+        const QByteArray before = b.second->getData();
+        QVERIFY(block != before);
+        QByteArray v2 = block;
+        v2[3] = 2;
+        QVERIFY(!b.second->setData(v2));
+        QCOMPARE(b.second->getData(), before);
+        QVERIFY(!b.second->isChanged());
+        QVERIFY(b.second->setData(block));
+        QCOMPARE(b.second->getData(), block);
+        QVERIFY(b.second->isChanged());
+    }
+
     // ---- display unit, text protocol ----
     void unitText_data()
     {

@@ -173,6 +173,7 @@ ui_device_settings_gas_correction_factor::ui_device_settings_gas_correction_fact
         item->hide();
         const int row = m_items.size() + 2;
         ui->gridLayout->addWidget(item->label(), row, 0);
+        item->spinBox()->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         ui->gridLayout->addWidget(item->spinBox(), row, 1);
         m_items.append(item);
         factors.append(s->gcf);
