@@ -3,6 +3,8 @@
 #include "testcontrol.h"
 #include "dev_manager.h"
 #include "gaugedriverfactory.h"
+#include "plotdialogs.h"
+#include "windowdialogs.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
 #include "lmconf.h"
@@ -156,7 +158,18 @@ int main(int argc, char** argv)
         }
     }
 
+    // Plot and curve dialogs: the plots' axis range dialog, the windows' plot and curve settings.
+    plotdialogs::install();
+    windowDialogs::setPlotSettings(&plotdialogs::runCurrentPlotSettings);
+    windowDialogs::setCurveSettings(&plotdialogs::runCurveSettings);
+
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
+    {
+        MainWindowDialogs dialogs = window->dialogs();
+        dialogs.defaultPlotSettings = &plotdialogs::runDefaultPlotSettings;
+        dialogs.compareCurves = &plotdialogs::runCurveComparison;
+        window->setDialogs(dialogs);
+    }
 
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
     bool sheetApplied = false;

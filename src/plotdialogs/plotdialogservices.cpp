@@ -1,5 +1,7 @@
 #include "plotdialogservices.h"
 
+#include "plotdialogs.h"
+
 #include "plot.h"
 #include "settingsmanager.h"
 #include "axisrangedialog.h"

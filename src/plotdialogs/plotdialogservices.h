@@ -56,7 +56,4 @@ void handleDialogKey(QKeyEvent* event);
 QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle,
                       const QString& subtext);
 
-// Registers the axis range dialog with every plot; the program calls it once at start-up.
-void install();
-
 } // namespace plotdialogs
