@@ -2,6 +2,8 @@
 #include "handover.h"
 #include "testcontrol.h"
 #include "dev_manager.h"
+#include "device_info.h"
+#include "device_settings.h"
 #include "gaugedriverfactory.h"
 #include "plotdialogs.h"
 #include "windowdialogs.h"
@@ -10,9 +12,11 @@
 #include "lmconf.h"
 #include "messagehandler.h"
 #include "runguard.h"
+#include "settingspages.h"
 #include "settingsmanager.h"
 #include "startup.h"
 #include "userprompt.h"
+#include "windowdialogs.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -157,6 +161,11 @@ int main(int argc, char** argv)
             return earlyEnd(0);
         }
     }
+
+    // The gauge dialogs, shared by the Devices menu and the measurement windows' rows.
+    registerSettingsPages();
+    windowDialogs::setDeviceSettings(&ui_device_settings::openFor);
+    windowDialogs::setDeviceInfo(&ui_device_info::openFor);
 
     // Plot and curve dialogs: the plots' axis range dialog, the windows' plot and curve settings.
     plotdialogs::install();

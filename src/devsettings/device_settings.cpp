@@ -1,0 +1,310 @@
+#include "device_settings.h"
+
+#include "device_settings_baseclass.h"
+#include "helptextbuilder.h"
+#include "lmconf.h"
+#include "lmhelp.h"
+#include "ui_ui_device_settings.h"
+#include "userprompt.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+// Quarter hours as whole hours; the all-ones counter means "no value".
+bool hoursText(unsigned int counter, QString* out)
+{
+    if (counter == 0xFFFFFFFFu)
+        return false;
+    *out = QString::number(counter / 4u);
+    return true;
+}
+}  // namespace
+
+ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
+    : QDialog(parent), ui(new Ui::ui_device_settings), dev(std::move(d))
+{
+    setWindowIcon(QIcon(QStringLiteral(":/images/settings21.svg")));
+    ui->setupUi(this);
+    answerTimer.setSingleShot(true);
+    connect(&answerTimer, &QTimer::timeout, this, &ui_device_settings::answersTimedOut);
+
+    if (dev) {
+        dev->addReference();
+        buildInformationGroup();
+        connect(dev.data(), &device::connection_status_changed, this,
+                [this](bool connected, QPointer<device>) { deviceDisconnected(connected); });
+        // Removing the interface deletes the gauge regardless of holders.
+        connect(dev.data(), &QObject::destroyed, this, [this] { deviceDisconnected(false); });
+    }
+
+    const devAttributes_t* attr = dev ? dev->getDevAttributes() : nullptr;
+    QString missing;
+    if (!dev) {
+        qWarning() << Q_FUNC_INFO << "device is nullptr";
+        missing = tr("No device description found");
+    } else if (!attr) {
+        qWarning() << Q_FUNC_INFO << "deviceAttributes is nullptr";
+        missing = tr("No device description found");
+    } else if (!dev->getIoDescription()) {
+        qWarning() << Q_FUNC_INFO << "ioDescription is nullptr";
+        missing = tr("No device I/O description found");
+    }
+    if (!missing.isEmpty()) {
+        for (QPushButton* b : {ui->pushButtonRead, ui->pushButtonWrite, ui->pushButtonFactoryReset,
+                               ui->pushButtonSaveProfile, ui->pushButtonLoadProfile})
+            b->hide();
+        ui->groupBoxProfileInfo->hide();
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, missing, missing + QLatin1Char('.'));
+        QMetaObject::invokeMethod(this, &QDialog::close, Qt::QueuedConnection);
+        return;
+    }
+
+    if (attr->SensorTypeID.isEmpty()) {
+        ui->labelCurrentPressure->hide();
+        ui->labelCurrentPressureValue->hide();
+    }
+    setWindowTitle(tr("Device Settings for") + QLatin1Char(' ') + dev->getName());
+    ui->labelDeviceName->setText(dev->getName());
+
+    createPages();
+    layoutPages();
+
+    adjustSize();
+    on_groupBoxDeviceInformation_clicked();
+    ui->groupBoxProfileInfo->hide();
+    if (pages.isEmpty()) {
+        for (QPushButton* b : {ui->pushButtonRead, ui->pushButtonWrite, ui->pushButtonFactoryReset,
+                               ui->pushButtonSaveProfile, ui->pushButtonLoadProfile})
+            b->hide();
+    }
+    setHelpTexts();
+    ui->labelCurrentPressureValue->setText(dev->getCurrentReadingString(device::combi));
+    connect(dev.data(), &device::sNewReadingCombi, this,
+            [this](QString reading, device::errorFlg_t flags) { updatePressure(reading, uchar(flags)); });
+}
+
+ui_device_settings::~ui_device_settings()
+{
+    if (dev) {
+        dev->releaseReference();
+        qDebug() << Q_FUNC_INFO << "Delete";
+        dev->unpauseReading();
+    }
+    delete ui;
+}
+
+void ui_device_settings::openFor(QPointer<device> dev, QWidget* parent)
+{
+    if (!dev)
+        return;
+    ui_device_settings dialog(dev, parent);
+    dialog.exec();
+}
+
+QLabel* ui_device_settings::addInfoRow(const QString& caption, const QString& value)
+{
+    auto* label = new QLabel(value, ui->groupBoxDeviceInformation);
+    ui->layoutGroupBoxDeviceInformation->addRow(caption, label);
+    return label;
+}
+
+void ui_device_settings::buildInformationGroup()
+{
+    const devAttributes_t* attr = dev->getDevAttributes();
+    const QString hw = dev->getHardwareVersion();
+    if (hw == QLatin1String("*")) {
+        ui->labelHWV->hide();
+        ui->labelHWVValue->hide();
+    } else {
+        ui->labelHWVValue->setText(hw);
+    }
+    const QString fw = dev->getFirmwareVersion();
+    if (fw == QLatin1String("*")) {
+        ui->labelFWV->hide();
+        ui->labelFWVValue->hide();
+    } else {
+        ui->labelFWVValue->setText(fw);
+    }
+
+    if (!dev->getType().isEmpty()) {
+        const QString part = dev->getPartNumber();
+        QString text = dev->getType();
+        if (!part.isEmpty() && part != QLatin1String("*"))
+            text = part;
+        else if (attr && !attr->Name.isEmpty() && attr->Name != QLatin1String("*"))
+            text = attr->Name;
+        addInfoRow(tr("Type:"), text);
+    }
+    if (dev->getSerialNumber() != QLatin1String("*"))
+        addInfoRow(tr("Serial Number:"), dev->getSerialNumber());
+    if (!attr)
+        return;
+
+    const bool hoursShown = attr->OperatingHours != -1 && dev->isOperatingHoursAvailable();
+    if (hoursShown) {
+        hoursLabel = addInfoRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
+        if (attr->OperatingHours > 0 && g_lmConf) {
+            for (qint32 id : attr->SensorTypeID) {
+                const sensorDescription_t* s = g_lmConf->sensorDescription(id);
+                if (s && s->name.contains(QLatin1String("Cathode")))
+                    cathodeHoursLabels.append(addInfoRow(
+                        tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") + QStringLiteral("):"),
+                        QStringLiteral("-1")));
+            }
+        }
+        connect(this, &ui_device_settings::resetCounters, this, [this] {
+            hoursLabel->setText(QStringLiteral("0"));
+            for (QLabel* l : qAsConst(cathodeHoursLabels))
+                l->setText(QStringLiteral("0"));
+        });
+        QPointer<ui_device_settings> self(this);
+        dev->readOperatingHours(0, [self](unsigned int total, unsigned int cathode, signed char, double) {
+            if (!self) {
+                qDebug() << Q_FUNC_INFO << "this pointer is zero";
+                return;
+            }
+            QString text;
+            if (hoursText(total, &text))
+                self->hoursLabel->setText(text);
+            if (hoursText(cathode, &text)) {
+                for (QLabel* l : qAsConst(self->cathodeHoursLabels))
+                    l->setText(text);
+            }
+        });
+    }
+
+    if (attr->PreventiveMaintenance.isEmpty())
+        return;
+    const bool pirani = attr->PreventiveMaintenance.contains(device::pirani);
+    if (hoursShown)
+        adjustLabel = addInfoRow(tr("Hours since last Adjust Zero") + QLatin1Char(':'), QStringLiteral("-"));
+    if (pirani)
+        wearLabel = addInfoRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
+    auto readMaintenance = [this] {
+        if (!dev)
+            return;
+        QPointer<ui_device_settings> self(this);
+        dev->readPreventiveMaintenance(device::pirani, [self](QList<QPair<QString, short>> values) {
+            if (!self) {
+                qDebug() << Q_FUNC_INFO << "this pointer is zero";
+                return;
+            }
+            if (self->wearLabel)
+                self->wearLabel->setText(QStringLiteral("-"));
+            if (self->adjustLabel)
+                self->adjustLabel->setText(QStringLiteral("-"));
+            for (const auto& v : values) {
+                if (v.first.contains(QLatin1Char('W')) && v.second != 32767 && self->wearLabel)
+                    self->wearLabel->setText(QString::number(v.second) + QLatin1Char('%'));
+                if (v.first.contains(QLatin1Char('A')) && self->adjustLabel)
+                    self->adjustLabel->setText(QString::number(v.second / 4));
+            }
+        });
+    };
+    if (pirani) {
+        connect(this, &ui_device_settings::resetPiraniWear, this, readMaintenance);
+        readMaintenance();
+    }
+    if (hoursShown)
+        connect(this, &ui_device_settings::resetLastZeroAdjCounter, this, readMaintenance);
+}
+
+void ui_device_settings::setHelpTexts()
+{
+    ui->groupBoxDeviceInformation->setWhatsThis(HelpTextBuilder::createHtml(
+        tr("Device Information"), tr("Shows the type of device and the current pressure if available.")));
+}
+
+void ui_device_settings::updatePressure(QString reading, uchar)
+{
+    ui->labelCurrentPressureValue->setText(reading);
+}
+
+void ui_device_settings::setLabelsVisible(QWidget* group, bool expanded)
+{
+    for (QLabel* label : group->findChildren<QLabel*>()) {
+        if (expanded) {
+            if (label->text().isEmpty())
+                label->setText(QStringLiteral("-"));
+            label->show();
+        } else {
+            label->hide();
+        }
+    }
+}
+
+void ui_device_settings::on_groupBoxDeviceInformation_clicked()
+{
+    const bool expanded = ui->groupBoxDeviceInformation->isChecked();
+    const int m = expanded ? 9 : 0;
+    ui->layoutGroupBoxDeviceInformation->setContentsMargins(m, m, m, m);
+    setLabelsVisible(ui->groupBoxDeviceInformation, expanded);
+    if (!ui->labelProfileDateValue->text().isEmpty())
+        setLabelsVisible(ui->groupBoxProfileInfo, expanded);
+}
+
+void ui_device_settings::keyPressEvent(QKeyEvent* event)
+{
+    lmhelp::handleDialogKey(event);
+}
+
+bool ui_device_settings::askDiscardChanges()
+{
+    const auto answer = UserPrompt::instance()->ask(
+        this, tr("Unsaved changes"),
+        tr("Some values have been changed and not saved. Do you really want to close this window and discard the "
+           "changes?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer != QMessageBox::No;
+}
+
+void ui_device_settings::closeEvent(QCloseEvent* event)
+{
+    if (!noAskOnClose && isAnyPageChanged() && !askDiscardChanges()) {
+        event->ignore();
+        return;
+    }
+    answerTimer.stop();
+    event->accept();
+}
+
+void ui_device_settings::on_pushButtonClose_clicked()
+{
+    close();
+}
+
+void ui_device_settings::deviceDisconnected(bool status)
+{
+    if (status || disconnectHandled)
+        return;
+    disconnectHandled = true;
+    noAskOnClose = true;
+    answerTimer.stop();
+    // Close what pages opened on top first (wizards, editors), then the pages, then the rest.
+    auto closeDescendants = [](QWidget* w) {
+        for (QWidget* child : w->findChildren<QWidget*>())
+            child->close();
+    };
+    for (QWidget* w : qAsConst(widgets))
+        closeDescendants(w);
+    for (ui_device_settings_baseclass* p : qAsConst(pages)) {
+        closeDescendants(p);
+        p->close();
+    }
+    closeDescendants(this);
+    close();
+    UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Device disconnected"),
+                                 tr("Device disconnected") + QLatin1Char('.'));
+}
+
+void ui_device_settings::unlockAOC()
+{
+    if (auto* w = qobject_cast<QWidget*>(sender()))
+        w->setEnabled(true);
+    ui->pushButtonWrite->setEnabled(true);
+    ui->pushButtonClose->setEnabled(true);
+}

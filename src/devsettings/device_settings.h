@@ -1,0 +1,105 @@
+#pragma once
+// The modal settings dialog of one gauge: information group, loaded-profile group, the pages its
+// feature set names, and Save Profile / Load Profile / Factory Reset / Write / Read / Close.
+// It holds a reference on the gauge while it exists and closes itself when the gauge disconnects.
+// Read-all and write-all collect one answer per page, each within a time limit, and report once.
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include "device.h"
+
+class QLabel;
+class ui_device_settings_baseclass;
+namespace Ui {
+class ui_device_settings;
+}
+
+class ui_device_settings : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct pageAnswer
+    {
+        QPointer<ui_device_settings_baseclass> page;
+        QString msg;
+        bool err;
+    };
+
+    ui_device_settings(QPointer<device> dev, QWidget* parent);
+    ~ui_device_settings() override;
+
+    // How long read-all and write-all wait for a page before counting it as failed.
+    void setAnswerTimeLimit(int ms) { answerTimeLimitMs = ms; }
+    static constexpr int defaultAnswerTimeLimitMs = 20000;
+
+    const QList<ui_device_settings_baseclass*>& settingsPages() const { return pages; }
+    const QList<QWidget*>& immediateWidgets() const { return widgets; }
+
+    // Runs the settings dialog of a gauge modally; does nothing for a null gauge.
+    static void openFor(QPointer<device> dev, QWidget* parent);
+
+Q_SIGNALS:
+    void resetCounters();
+    void resetLastZeroAdjCounter();
+    void resetPiraniWear();
+
+public Q_SLOTS:
+    void updatePressure(QString reading, uchar errorflags);
+    void on_pushButtonWrite_clicked();
+    void on_pushButtonRead_clicked();
+    void on_pushButtonClose_clicked();
+    void deviceDisconnected(bool status);
+    void readFeedback(bool errorFlg, QString msg);
+    void writeFeedback(bool errorFlg, QString msg);
+    void on_pushButtonSaveProfile_clicked();
+    void on_pushButtonLoadProfile_clicked();
+    void on_pushButtonFactoryReset_clicked();
+    void on_groupBoxDeviceInformation_clicked();
+    void unlockAOC();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildInformationGroup();
+    QLabel* addInfoRow(const QString& caption, const QString& value);
+    void createPages();
+    void layoutPages();
+    void read();
+    void write();
+    bool isAnyPageChanged();
+    bool askDiscardChanges();
+    void setHelpTexts();
+    void answersTimedOut();
+    void finishRead();
+    void finishWrite();
+    void setLabelsVisible(QWidget* group, bool expanded);
+
+    Ui::ui_device_settings* ui;
+    QList<ui_device_settings_baseclass*> pages;
+    QList<QWidget*> widgets;
+    QPointer<device> dev;
+    QList<pageAnswer> writeAnswers;
+    int pendingWrites = 0;
+    QList<pageAnswer> readAnswers;
+    bool noAskOnClose = false;
+    QList<bool> basicFlags;
+
+    // Pages asked in the running read-all or write-all that have not answered yet.
+    QList<QPointer<ui_device_settings_baseclass>> awaitingRead;
+    QList<QPointer<ui_device_settings_baseclass>> awaitingWrite;
+    QTimer answerTimer;
+    int answerTimeLimitMs = defaultAnswerTimeLimitMs;
+    bool disconnectHandled = false;
+
+    QLabel* hoursLabel = nullptr;
+    QList<QLabel*> cathodeHoursLabels;
+    QLabel* adjustLabel = nullptr;
+    QLabel* wearLabel = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "aowizardplot.h"
+
+#include <cmath>
+
+namespace aoPlot {
+
+namespace {
+int decade(double mbar, double f)
+{
+    double v = mbar * f;
+    if (!(v > 0.0) || !std::isfinite(v))
+        v = 1e-12 * (f > 0.0 && std::isfinite(f) ? f : 1.0);
+    double t = std::trunc(std::log10(v));
+    // Keep the axis sane for absurd ranges.
+    if (t < -30)
+        t = -30;
+    if (t > 30)
+        t = 30;
+    return int(t);
+}
+
+double linStart(const AnalogOutputParameter& p, double f)
+{
+    return (p.rangeMin - 50.0) * f;
+}
+}  // namespace
+
+int decadeLow(const AnalogOutputParameter& p, double f)
+{
+    return decade(p.rangeMin, f);
+}
+
+int decadeHigh(const AnalogOutputParameter& p, double f)
+{
+    return decade(p.rangeMax, f);
+}
+
+AxisRange pressureAxis(const AnalogOutputParameter& p, double f)
+{
+    if (p.isLog())
+        return {std::pow(10.0, decadeLow(p, f) - 1), std::pow(10.0, decadeHigh(p, f) + 1)};
+    return {p.rangeMin < 0 ? (p.rangeMin - 50.0) * f : 0.0, p.rangeMax * f};
+}
+
+qint64 sampleCount(const AnalogOutputParameter& p, double f)
+{
+    if (p.isLog()) {
+        const int lo = decadeLow(p, f), hi = decadeHigh(p, f);
+        return lo - 1 <= hi + 1 ? qint64(hi - lo + 3) * 90 : 0;
+    }
+    const double x0 = linStart(p, f);
+    const double end = p.rangeMax * f;
+    if (!std::isfinite(x0) || !std::isfinite(end))
+        return 0;
+    const double first = std::trunc(x0);
+    const double whole = end > first ? std::ceil(end - first) : 0.0;  // n = first .. < end
+    return 1 + qint64(whole) + (x0 == end ? 0 : 1) + 1;
+}
+
+QVector<double> pressureSamples(const AnalogOutputParameter& p, double f)
+{
+    QVector<double> x;
+    const qint64 n = sampleCount(p, f);
+    if (n <= 0 || (!p.isLog() && n > MaxLinearSamples))
+        return x;
+    x.reserve(int(n));
+    if (p.isLog()) {
+        for (int e = decadeLow(p, f) - 1; e <= decadeHigh(p, f) + 1; ++e) {
+            const double step = std::pow(10.0, e - 1);
+            for (int k = 10; k <= 99; ++k)
+                x.append(k * step);
+        }
+        return x;
+    }
+    const double x0 = linStart(p, f);
+    const double end = p.rangeMax * f;
+    x.append(x0);
+    for (double v = std::trunc(x0); v < end; v += 1.0)
+        x.append(v);
+    if (x0 != end)
+        x.append(end);
+    x.append((p.rangeMax + 200.0) * f);
+    return x;
+}
+
+double outputAt(const AnalogOutputParameter& p, double x, double f)
+{
+    const double mbar = x / f;
+    if (mbar < p.rangeMin)
+        return p.underrange;
+    if (mbar > p.rangeMax)
+        return p.overrange;
+    double v = p.isLog() ? p.gain * std::log10(mbar) + p.offset : p.gain * mbar + p.offset;
+    if (v > p.upperBound)
+        v = p.upperBound;
+    if (v <= p.lowerBound)  // the lower limit wins when the limits cross
+        v = p.lowerBound;
+    return v;
+}
+
+QVector<double> outputSamples(const AnalogOutputParameter& p, const QVector<double>& x, double f)
+{
+    QVector<double> y(x.size());
+    for (int i = 0; i < x.size(); ++i)
+        y[i] = outputAt(p, x[i], f);
+    return y;
+}
+
+QVector<Dot> valueDots(const AnalogOutputParameter& p, double f)
+{
+    QVector<Dot> dots;
+    auto clean = [](double y) { return y < 0.001 ? 0.0 : y; };
+    if (p.isLog()) {
+        const int lo = decadeLow(p, f), hi = decadeHigh(p, f);
+        for (int e = lo; e <= hi; ++e) {
+            Dot d;
+            d.x = std::pow(10.0, e);
+            d.y = clean(outputAt(p, d.x, f));
+            d.found = true;  // every decade's first sample stands at 10^e
+            dots.append(d);
+        }
+        return dots;
+    }
+    const double start = p.rangeMin < 0 ? std::trunc((p.rangeMin - 50.0) * f) : 0.0;
+    const double end = std::trunc(p.rangeMax * f);
+    const double x0 = linStart(p, f);
+    const double last = p.rangeMax * f;
+    const double beyond = (p.rangeMax + 200.0) * f;
+    for (double x = start; x <= end; x += 100.0) {
+        Dot d;
+        // Samples: x0, the whole numbers from trunc(x0) below the range end, the end, and beyond.
+        d.found = (x >= std::trunc(x0) && x < last) || x == x0 || x == last || x == beyond;
+        if (d.found) {
+            d.x = x;
+            d.y = clean(outputAt(p, x, f));
+        }
+        dots.append(d);
+    }
+    return dots;
+}
+
+}  // namespace aoPlot

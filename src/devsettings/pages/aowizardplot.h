@@ -1,0 +1,43 @@
+#pragma once
+// What the analog-output wizard draws, as pure functions of the record and the display unit
+// factor f (display unit per mbar): the pressure axis, the samples of the characteristic and
+// the value dots. Dots are placed by computing the characteristic at their pressure, never by
+// searching the samples, so a change costs one pass over the samples.
+
+#include "analogoutputparameter.h"
+
+#include <QVector>
+
+namespace aoPlot {
+
+// Decade exponents of the range ends in the display unit, truncated toward zero (5e-4 -> -3).
+// A range end that is not positive counts as 1e-12 mbar, so a log range is always finite.
+int decadeLow(const AnalogOutputParameter& p, double f);
+int decadeHigh(const AnalogOutputParameter& p, double f);
+
+struct AxisRange
+{
+    double min;
+    double max;
+};
+AxisRange pressureAxis(const AnalogOutputParameter& p, double f);
+
+// Linear sample counts beyond this are refused (no samples): such a range cannot be drawn.
+constexpr qint64 MaxLinearSamples = 20000000;
+// Number of samples pressureSamples would produce (cheap, no allocation).
+qint64 sampleCount(const AnalogOutputParameter& p, double f);
+QVector<double> pressureSamples(const AnalogOutputParameter& p, double f);
+
+// The characteristic at a pressure x in the display unit.
+double outputAt(const AnalogOutputParameter& p, double x, double f);
+QVector<double> outputSamples(const AnalogOutputParameter& p, const QVector<double>& x, double f);
+
+struct Dot
+{
+    double x = 0.0;
+    double y = 0.0;
+    bool found = false;  // false: no sample stands at the dot, it keeps its old place
+};
+QVector<Dot> valueDots(const AnalogOutputParameter& p, double f);
+
+}  // namespace aoPlot

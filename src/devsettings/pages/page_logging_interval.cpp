@@ -1,0 +1,146 @@
+#include "page_logging_interval.h"
+#include "ui_ui_device_settings_logging_interval.h"
+
+#include "helptextbuilder.h"
+#include "lmconf.h"
+#include "pagecodecs.h"
+#include "pagecommon.h"
+
+#include <QDataStream>
+#include <cmath>
+
+using namespace pageCodec;
+
+ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointer<device> dev, QWidget* parent)
+    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_logging_interval), m_device(dev)
+{
+    ui->setupUi(this);
+    on_comboBox_currentIndexChanged(ui->comboBox->currentIndex());
+    const auto range = m_device->getDevAttributes()->LoggingRange;
+    if (!std::isnan(range.first) && !std::isnan(range.second)) {
+        // Intervals below one second have entries of their own; the box holds whole seconds,
+        // so it never reaches 0 (which has no code).
+        ui->spinBox->setRange(std::max(1.0, std::ceil(range.first)), std::max(1.0, range.second));
+        if (sameInterval(range.first, 0.1)) {
+            ui->comboBox->addItem(QStringLiteral("100 ") + tr("ms"));
+        } else if (sameInterval(range.first, 0.05)) {
+            ui->comboBox->addItem(QStringLiteral("100 ") + tr("ms"));
+            ui->comboBox->addItem(QStringLiteral("50 ") + tr("ms"));
+        }
+    }
+    name = ui->groupBoxLoggingMode->title();
+    key = QStringLiteral("settings_logging_interval");
+    read();
+    ui->groupBoxLoggingMode->setWhatsThis(
+        HelpTextBuilder::createHtml(tr("Logging Mode"), tr("Switch between different logging modes.")));
+    connect(ui->FactoryDefaultPushbutton, &QPushButton::clicked, this,
+            &ui_device_settings_logging_interval::setFactoryDefaults);
+}
+
+ui_device_settings_logging_interval::~ui_device_settings_logging_interval()
+{
+    delete ui;
+}
+
+void ui_device_settings_logging_interval::on_comboBox_currentIndexChanged(int index)
+{
+    ui->spinBox->setVisible(index == LogTime);
+    ui->labelUnit->setVisible(index == LogTime);
+}
+
+bool ui_device_settings_logging_interval::applyCode(qint32 code)
+{
+    const LoggingState s = decodeLogging(code);
+    if (s.index >= ui->comboBox->count())
+        return false;
+    if (s.index == LogTime) {
+        if (!(s.seconds > 0.0))
+            return false;
+        // The box covers what the gauge holds, so an interval beyond the configured range is
+        // shown as it is rather than clamped and written back unseen.
+        const double whole = std::round(s.seconds);
+        if (whole > ui->spinBox->maximum())
+            ui->spinBox->setMaximum(whole);
+        if (whole < ui->spinBox->minimum() && whole >= 1.0)
+            ui->spinBox->setMinimum(whole);
+        ui->spinBox->setValue(s.seconds);
+    }
+    ui->comboBox->setCurrentIndex(s.index);
+    return true;
+}
+
+qint32 ui_device_settings_logging_interval::encodeWidgets() const
+{
+    return encodeLogging(ui->comboBox->currentIndex(), ui->spinBox->value());
+}
+
+void ui_device_settings_logging_interval::read()
+{
+    if (!m_device)
+        return;
+    QPointer<ui_device_settings_logging_interval> self(this);
+    m_device->readLoggingMode([self](qint32 answer) {
+        LM_PAGE_GUARD(self);
+        const qint32 v = normalizeLoggingCode(answer);
+        // -1 is the driver's failure value, 0 and other codes without an entry are no answer.
+        const bool ok = v >= 0 && self->applyCode(v);
+        if (ok) {
+            self->m_lastCode = v;
+            self->m_readOk = true;
+        }
+        emit self->readStatus(!ok, QString());
+        qDebug() << Q_FUNC_INFO << "Logging Interval: " << v;
+    });
+}
+
+void ui_device_settings_logging_interval::write()
+{
+    const qint32 c = encodeWidgets();
+    qDebug() << Q_FUNC_INFO << "Write Logging Interval: " << c;
+    if (!isChanged() || !m_device)
+        return;
+    QPointer<ui_device_settings_logging_interval> self(this);
+    m_device->writeLoggingMode(loggingCodeToSend(c), [self](int r) {
+        LM_PAGE_GUARD(self);
+        if (r != 0) {
+            qDebug() << Q_FUNC_INFO << "Save Logging Interval failed";
+            emit self->writeStatus(true, QString());
+        } else {
+            emit self->writeStatus(false, QString());
+        }
+        self->read();
+    });
+}
+
+bool ui_device_settings_logging_interval::isChanged()
+{
+    const qint32 c = encodeWidgets();
+    return m_readOk && c != 0 && c != m_lastCode;
+}
+
+QByteArray ui_device_settings_logging_interval::getData()
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << qint32(1) << encodeWidgets();
+    return b;
+}
+
+bool ui_device_settings_logging_interval::setData(QByteArray data)
+{
+    QDataStream s(data);
+    qint32 version = 0;
+    qint32 code = 0;
+    s >> version >> code;
+    if (!pageCommon::streamOk(s) || version != 1)
+        return false;
+    // A code this page has no entry for (or no interval) is refused, not half applied.
+    return applyCode(code);
+}
+
+void ui_device_settings_logging_interval::setFactoryDefaults()
+{
+    if (!m_readOk)
+        return;
+    ui->comboBox->setCurrentIndex(LogOff);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Operating-hours counters: a reset that acts at once, and (where the gauge has one) an item
+// page for the exposure threshold of the cathode sensor.
+
+#include "device.h"
+#include "pagebase.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Ui {
+class ui_device_settings_operating_hours;
+class ui_device_settings_operating_hours_item;
+}
+
+class ui_device_settings_operating_hours_item : public ui_device_settings_baseclass
+{
+    Q_OBJECT
+public:
+    ui_device_settings_operating_hours_item(QPointer<device> dev, QWidget* parent = nullptr);
+    ~ui_device_settings_operating_hours_item() override;
+
+    void read() override;
+    void write() override;
+    bool isChanged() override;
+    QByteArray getData() override;
+    bool setData(QByteArray data) override;
+
+    // Limits of the threshold in mbar.
+    double minimumMbar() const { return m_rangeMin; }
+    double maximumMbar() const { return m_rangeMax; }
+
+public Q_SLOTS:
+    void setFactoryDefaults() override;
+    void cBoxDisableCounter_clicked(int state);
+
+private:
+    void applyRange();
+
+    Ui::ui_device_settings_operating_hours_item* ui;
+    QPointer<device> m_device;
+    int m_cathodePosition = 0;
+    double m_lastThreshold = 0.01;
+    bool m_lastDisabled = false;
+    double m_rangeMin = 1e-9;
+    double m_rangeMax = 0.01;
+    bool m_readOk = false;
+};
+
+class ui_device_settings_operating_hours : public QWidget
+{
+    Q_OBJECT
+public:
+    ui_device_settings_operating_hours(QPointer<device> dev, QWidget* parent = nullptr);
+    ~ui_device_settings_operating_hours() override;
+
+    ui_device_settings_operating_hours_item* item() const { return m_item; }
+
+Q_SIGNALS:
+    void resetCounters();
+
+private Q_SLOTS:
+    void on_resetPushButton_clicked();
+
+private:
+    Ui::ui_device_settings_operating_hours* ui;
+    QPointer<device> m_device;
+    QString name;
+    ui_device_settings_operating_hours_item* m_item = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Locks or unlocks the gauge's front panel buttons at once; re-reads every second.
+
+#include "device.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace Ui {
+class ui_device_settings_panelLock;
+}
+
+class ui_device_settings_panelLock : public QWidget
+{
+    Q_OBJECT
+public:
+    ui_device_settings_panelLock(QPointer<device> dev, QWidget* parent = nullptr);
+    ~ui_device_settings_panelLock() override;
+
+    void write(bool on);
+    bool knownState() const { return m_state; }
+
+public Q_SLOTS:
+    void read();
+
+private Q_SLOTS:
+    void on_pushButton_clicked();
+
+private:
+    Ui::ui_device_settings_panelLock* ui;
+    QPointer<device> m_device;
+    QTimer m_timer;
+    bool m_state = false;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// The settings framework's page base class.
+#include "device_settings_baseclass.h"

@@ -1,0 +1,53 @@
+#include "relaypageutil.h"
+
+#include "device_settings_baseclass.h"
+#include "measurerange.h"
+#include "qscaledsciencespinbox.h"
+
+#include <QDataStream>
+#include <QLabel>
+#include <cmath>
+
+namespace relayPageUtil {
+
+QPair<double, double> pressureRange(device* dev)
+{
+    if (dev) {
+        const measureRange r(dev, device::combi);
+        if (std::isfinite(r.min) && std::isfinite(r.max) && r.isValid())
+            return qMakePair(r.min, r.max);
+    }
+    return qMakePair(1e-10, 1200.0);
+}
+
+void setupUnit(QScaledScienceSpinBox* box, QLabel* unitLabel)
+{
+    const QPair<QString, double> unit = ui_device_settings_baseclass::displayPressureUnit();
+    unitLabel->setText(QLatin1Char('[') + unit.first + QLatin1Char(']'));
+    box->setScale(unit.second);
+}
+
+QByteArray packValue(double v)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << qint32(1) << v;
+    return out;
+}
+
+bool unpackValue(const QByteArray& data, double* v)
+{
+    QDataStream s(data);
+    qint32 version = 0;
+    double value = 0;
+    s >> version;
+    if (version != 1)
+        return false;
+    s >> value;
+    if (s.status() != QDataStream::Ok || !std::isfinite(value))
+        return false;
+    *v = value;
+    return true;
+}
+
+}  // namespace relayPageUtil

@@ -1,0 +1,328 @@
+#include "setpointbase.h"
+
+#include <QDebug>
+#include <QPen>
+#include <cmath>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_div.h>
+#include <qwt_text.h>
+
+setpointCycle setpointCycle::between(double min, double max)
+{
+    setpointCycle c;
+    c.falling = QLineF(0, std::log10(max), 500, std::log10(min));
+    c.rising = QLineF(500, std::log10(min), 1000, std::log10(max));
+    return c;
+}
+
+namespace setpointMath {
+namespace {
+bool usable(double p)
+{
+    return std::isfinite(p) && p > 0;
+}
+QLineF across(double pressure)
+{
+    const double y = std::log10(pressure);
+    return QLineF(0, y, 1000, y);
+}
+bool cycleUsable(const setpointCycle& c)
+{
+    // A cycle without height (min == max) crosses nothing.
+    return std::isfinite(c.falling.y1()) && std::isfinite(c.falling.y2()) && c.falling.y1() != c.falling.y2();
+}
+}  // namespace
+
+relayTrace switchpoint(const setpointCycle& c, double on, double off, int level)
+{
+    relayTrace t;
+    if (!usable(on) || !usable(off) || !cycleUsable(c))
+        return t;
+    QPointF a, b;
+    const auto ra = c.falling.intersects(across(on), &a);
+    const auto rb = c.rising.intersects(across(off), &b);
+    if (ra == QLineF::BoundedIntersection && rb == QLineF::BoundedIntersection) {
+        t.samples = {QPointF(0, level), QPointF(a.x(), level), QPointF(b.x(), level + 2), QPointF(1000, level)};
+        t.a = a;
+        t.b = b;
+    } else if ((ra == QLineF::BoundedIntersection && rb == QLineF::UnboundedIntersection) ||
+               (ra == QLineF::UnboundedIntersection && rb == QLineF::BoundedIntersection)) {
+        t.samples = {QPointF(0, level + 2), QPointF(1000, level + 2)};
+    }
+    return t;
+}
+
+relayTrace setpoint(const setpointCycle& c, double low, double high, int level, bool startHigh)
+{
+    relayTrace t;
+    if (!usable(low) || !usable(high) || !cycleUsable(c))
+        return t;
+    QPointF a, b;
+    const auto ra = c.falling.intersects(across(low), &a);
+    const auto rb = c.rising.intersects(across(high), &b);
+    if (ra != QLineF::BoundedIntersection || rb != QLineF::BoundedIntersection)
+        return t;
+    const double first = startHigh ? level + 2 : level;
+    const double second = startHigh ? level : level + 2;
+    t.samples = {QPointF(0, first), QPointF(a.x(), first), QPointF(b.x(), second), QPointF(1000, first)};
+    t.a = a;
+    t.b = b;
+    return t;
+}
+
+double limitedFactor(double hysteresis, double setpoint)
+{
+    if (!usable(setpoint) || !std::isfinite(hysteresis))
+        return 1.0;
+    return std::min(hysteresis / setpoint + 1.0, 1.9);
+}
+}  // namespace setpointMath
+
+QColor relayColor(int index)
+{
+    static const char* names[] = {"red", "blue", "green", "orange", "purple", "skyblue", "olive", "coral"};
+    return QColor(QLatin1String(names[qBound(0, index, 7)]));
+}
+
+SetpointSwitchpointBase::SetpointSwitchpointBase(QWidget* parent) : QWidget(parent) {}
+
+SetpointSwitchpointBase::~SetpointSwitchpointBase() = default;
+
+void SetpointSwitchpointBase::setPlotPointer(QwtPlot* pressure, QwtPlot* relaisP)
+{
+    if (!pressure)
+        qDebug() << Q_FUNC_INFO << "*pressure == nullptr";
+    if (!relaisP)
+        qDebug() << Q_FUNC_INFO << "*relais == nullptr";
+    if (!pressure || !relaisP)
+        return;
+    pressurePlot = pressure;
+    relaisPlot = relaisP;
+}
+
+bool SetpointSwitchpointBase::checkPlotPointer() const
+{
+    if (!pressurePlot)
+        qDebug() << Q_FUNC_INFO << "*pressurePlot==nullptr, use setPlotPointer first";
+    if (!relaisPlot)
+        qDebug() << Q_FUNC_INFO << "*relaisPlot==nullptr, use setPlotPointer first";
+    return pressurePlot && relaisPlot;
+}
+
+namespace {
+QPen dashedPen(const QColor& color)
+{
+    QPen pen(QBrush(color, Qt::SolidPattern), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+
+QwtPlotCurve* guideCurve(const QString& title, const QColor& color, QwtPlot* plot, bool renderThreads)
+{
+    auto* curve = new QwtPlotCurve(title);
+    curve->setStyle(QwtPlotCurve::Steps);
+    curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    curve->setPen(dashedPen(color));
+    if (renderThreads)
+        curve->setRenderThreadCount(0);
+    curve->attach(plot);
+    return curve;
+}
+}  // namespace
+
+void SetpointSwitchpointBase::addMarker(const QString& label, const QColor& color)
+{
+    if (!checkPlotPointer())
+        return;
+    marker = new QwtPlotMarker(QString());
+    marker->setLineStyle(QwtPlotMarker::HLine);
+    marker->setLabelAlignment(Qt::AlignRight | Qt::AlignBottom);
+    marker->setRenderThreadCount(0);
+    marker->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    marker->attach(pressurePlot);
+    markerLeft = guideCurve(QStringLiteral("Marker Left"), color, pressurePlot, true);
+    markerRight = guideCurve(QStringLiteral("Marker Right"), color, pressurePlot, true);
+    setMarkerColor(color);
+    setMarkerLabel(label);
+}
+
+bool SetpointSwitchpointBase::checkMarkerPointer() const
+{
+    if (!marker)
+        qDebug() << Q_FUNC_INFO << "*marker==nullptr, use addMarker first";
+    if (!markerLeft)
+        qDebug() << Q_FUNC_INFO << "*markerLeft==nullptr, use addMarker first";
+    if (!markerRight)
+        qDebug() << Q_FUNC_INFO << "*markerRight==nullptr, use addMarker first";
+    return marker && markerLeft && markerRight;
+}
+
+void SetpointSwitchpointBase::setMarkerColor(const QColor& color)
+{
+    if (!checkMarkerPointer())
+        return;
+    marker->setLinePen(color, 2.0, Qt::SolidLine);
+}
+
+void SetpointSwitchpointBase::setMarkerLabel(const QString& text)
+{
+    if (!checkMarkerPointer())
+        return;
+    QwtText label = marker->label();
+    QFont font(QStringLiteral("Helvetica"), 10);
+    font.setBold(true);
+    label.setFont(font);
+    label.setText(text, QwtText::AutoText);
+    marker->setLabel(label);
+}
+
+void SetpointSwitchpointBase::setMarkerValue(double pressure)
+{
+    if (!checkMarkerPointer())
+        return;
+    marker->setValue(0, pressure);
+}
+
+void SetpointSwitchpointBase::setMarkerLeftSamples(const QVector<QPointF>& samples)
+{
+    if (checkMarkerPointer())
+        markerLeft->setSamples(samples);
+}
+
+void SetpointSwitchpointBase::setMarkerRightSamples(const QVector<QPointF>& samples)
+{
+    if (checkMarkerPointer())
+        markerRight->setSamples(samples);
+}
+
+void SetpointSwitchpointBase::addZone(const QColor& color)
+{
+    if (!checkPlotPointer())
+        return;
+    zone = new QwtPlotZoneItem;
+    setZoneColor(color);
+    zone->setOrientation(Qt::Horizontal);
+    zone->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    zone->setRenderThreadCount(0);
+    zone->attach(pressurePlot);
+}
+
+bool SetpointSwitchpointBase::checkZonePointer() const
+{
+    if (!zone)
+        qDebug() << Q_FUNC_INFO << "*zone==nullptr, use addZone first";
+    return zone != nullptr;
+}
+
+void SetpointSwitchpointBase::setZoneColor(const QColor& color)
+{
+    if (!checkZonePointer())
+        return;
+    zone->setPen(color, 1.0, Qt::DashLine);
+    QColor fill = color;
+    fill.setAlpha(50);
+    zone->setBrush(QBrush(fill, Qt::SolidPattern));
+}
+
+void SetpointSwitchpointBase::setZoneInterval(double low, double high)
+{
+    if (checkZonePointer())
+        zone->setInterval(low, high);
+}
+
+void SetpointSwitchpointBase::addRelaisCurve(const QColor& color)
+{
+    if (!checkPlotPointer())
+        return;
+    relais = new QwtPlotCurve(QStringLiteral("Relais"));
+    relais->setStyle(QwtPlotCurve::Steps);
+    relais->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    relais->setPen(QPen(QBrush(color, Qt::SolidPattern), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    relais->attach(relaisPlot);
+    relaisLeft = guideCurve(QStringLiteral("Relais Left"), color, relaisPlot, false);
+    relaisRight = guideCurve(QStringLiteral("Relais Right"), color, relaisPlot, false);
+}
+
+bool SetpointSwitchpointBase::checkRelaisPointer() const
+{
+    if (!relais)
+        qDebug() << Q_FUNC_INFO << "*relais==nullptr, use addRelaisCurve first";
+    if (!relaisLeft)
+        qDebug() << Q_FUNC_INFO << "*relaisLeft==nullptr, use addRelaisCurve first";
+    if (!relaisRight)
+        qDebug() << Q_FUNC_INFO << "*relaisRight==nullptr, use addRelaisCurve first";
+    return relais && relaisLeft && relaisRight;
+}
+
+void SetpointSwitchpointBase::setRelaisSamples(const QVector<QPointF>& samples)
+{
+    if (checkRelaisPointer())
+        relais->setSamples(samples);
+}
+
+void SetpointSwitchpointBase::setRelaisLeftSamples(const QVector<QPointF>& samples)
+{
+    if (checkRelaisPointer())
+        relaisLeft->setSamples(samples);
+}
+
+void SetpointSwitchpointBase::setRelaisRightSamples(const QVector<QPointF>& samples)
+{
+    if (checkRelaisPointer())
+        relaisRight->setSamples(samples);
+}
+
+void SetpointSwitchpointBase::setSwitchLines(QPointF first, QPointF second, double level)
+{
+    QVector<QPointF> rl, rr, ml, mr;
+    if (!first.isNull() && !second.isNull()) {
+        rl = {QPointF(first.x(), level + 2), QPointF(first.x(), 100)};
+        rr = {QPointF(second.x(), level + 2), QPointF(second.x(), 100)};
+        ml = {QPointF(first.x(), 1e-30), QPointF(first.x(), std::pow(10.0, first.y()))};
+        mr = {QPointF(second.x(), 1e-30), QPointF(second.x(), std::pow(10.0, second.y()))};
+    }
+    setRelaisLeftSamples(rl);
+    setRelaisRightSamples(rr);
+    setMarkerLeftSamples(ml);
+    setMarkerRightSamples(mr);
+}
+
+void SetpointSwitchpointBase::showTrace(const relayTrace& trace, int level)
+{
+    setRelaisSamples(trace.samples);
+    setSwitchLines(trace.a, trace.b, level);
+}
+
+void SetpointSwitchpointBase::replot()
+{
+    if (pressurePlot)
+        pressurePlot->replot();
+    if (relaisPlot)
+        relaisPlot->replot();
+}
+
+QwtText SPScaleDraw::label(double value) const
+{
+    const int lower = int(scaleDiv().lowerBound());
+    const int upper = int(scaleDiv().upperBound());
+    const int v = int(value);
+    int position = 0;
+    for (int i = lower; i < upper; i += 3, ++position) {
+        if (v == i)
+            return QwtText(QObject::tr("off"));
+        if (v == i + 1)
+            return QwtText(QStringLiteral("SP%1").arg(position + 1));
+        if (v == i + 2)
+            return QwtText(QObject::tr("on"));
+    }
+    return QwtText();
+}
+
+QwtText SPLogScaleDraw::label(double value) const
+{
+    if (value >= 0.1)
+        return QwtText(QString::number(value, 'G', 3));
+    return QwtText(QString::number(value, 'E', 0));
+}

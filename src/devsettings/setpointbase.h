@@ -1,0 +1,101 @@
+#pragma once
+// What the set-point wizard's editors share: the two plots and the items that picture one relay
+// (set-point marker, hysteresis band, relay step curve, guide lines at the switching instants),
+// the scale draws of the wizard's axes, and the pure geometry of the example pressure cycle.
+
+#include <QLineF>
+#include <QPointF>
+#include <QVector>
+#include <QWidget>
+#include <qwt_scale_draw.h>
+
+class QwtPlot;
+class QwtPlotCurve;
+class QwtPlotMarker;
+class QwtPlotZoneItem;
+
+// The example cycle in (time s, log10 pressure): falls from max to min in 500 s, rises back by 1000 s.
+struct setpointCycle
+{
+    QLineF falling;
+    QLineF rising;
+    static setpointCycle between(double min, double max);
+};
+
+// One relay's step curve and its two switching instants (null points when not drawn).
+struct relayTrace
+{
+    QVector<QPointF> samples;
+    QPointF a;
+    QPointF b;
+};
+
+namespace setpointMath {
+// Switch point: off, on below `on` on the way down, off above `off` on the way up; on throughout
+// when only one of them lies in the cycle; nothing when neither does or a pressure is not above 0.
+relayTrace switchpoint(const setpointCycle& c, double on, double off, int level);
+// Relay that starts in `startHigh` state and changes at `low` on the way down and at `high` on the
+// way up; nothing unless both lie in the cycle (and above 0).
+relayTrace setpoint(const setpointCycle& c, double low, double high, int level, bool startHigh);
+// 1 + h / sp, kept below 2 (at most 1.9) so that sp x (2 - factor) stays a usable pressure.
+double limitedFactor(double hysteresis, double setpoint);
+}  // namespace setpointMath
+
+class SetpointSwitchpointBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SetpointSwitchpointBase(QWidget* parent = nullptr);
+    ~SetpointSwitchpointBase() override;
+
+    void setPlotPointer(QwtPlot* pressure, QwtPlot* relais);
+    bool checkPlotPointer() const;
+    void addMarker(const QString& label, const QColor& color);
+    bool checkMarkerPointer() const;
+    void setMarkerColor(const QColor& color);
+    void setMarkerLabel(const QString& text);
+    void setMarkerValue(double pressure);
+    void setMarkerLeftSamples(const QVector<QPointF>& samples);
+    void setMarkerRightSamples(const QVector<QPointF>& samples);
+    void addZone(const QColor& color);
+    bool checkZonePointer() const;
+    void setZoneColor(const QColor& color);
+    void setZoneInterval(double low, double high);
+    void addRelaisCurve(const QColor& color);
+    bool checkRelaisPointer() const;
+    void setRelaisSamples(const QVector<QPointF>& samples);
+    void setRelaisLeftSamples(const QVector<QPointF>& samples);
+    void setRelaisRightSamples(const QVector<QPointF>& samples);
+    void setSwitchLines(QPointF first, QPointF second, double level);
+    // Draws one computed trace: step curve and guide lines.
+    void showTrace(const relayTrace& trace, int level);
+    void replot();
+
+    QwtPlot* pressurePlot = nullptr;
+    QwtPlot* relaisPlot = nullptr;
+    QwtPlotMarker* marker = nullptr;
+    QwtPlotCurve* markerLeft = nullptr;
+    QwtPlotCurve* markerRight = nullptr;
+    QwtPlotZoneItem* zone = nullptr;
+    QwtPlotCurve* relais = nullptr;
+    QwtPlotCurve* relaisLeft = nullptr;
+    QwtPlotCurve* relaisRight = nullptr;
+};
+
+// Relay axis: "off", "SP%1", "on" in periods of three from the axis' lower bound.
+class SPScaleDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double value) const override;
+};
+
+// Pressure axis: "G" with 3 digits from 0.1 up, one-digit scientific below.
+class SPLogScaleDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double value) const override;
+};
+
+// The relay colour table shared by the editors.
+QColor relayColor(int index);

@@ -1,0 +1,98 @@
+// Not a test: shows the settings dialog of each simulated gauge type, the relay pages and the
+// set-point wizard, and saves a picture of each into the folder given as the first argument.
+// Run under a display (xvfb-run) to look at them.
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include "device_info.h"
+#include "device_settings.h"
+#include "device_settings_relay.h"
+#include "device_settings_sp_wizard.h"
+#include "fakesettingsdevice.h"
+#include "gaugetestkit.h"
+#include "settingspages.h"
+#include "userprompt.h"
+
+namespace {
+QString outDir;
+
+void save(QWidget* w, const QString& name)
+{
+    w->grab().save(QDir(outDir).filePath(name + QStringLiteral(".png")));
+}
+
+void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
+{
+    GaugeBench bench;
+    if (!bench.start(model)) {
+        qWarning() << "no simulated gauge for" << name;
+        return;
+    }
+    ui_device_settings dlg(bench.dev.data(), nullptr);
+    dlg.show();
+    QTest::qWait(2500);  // the pages' first reads
+    save(&dlg, name);
+    if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
+        group->setChecked(true);
+        dlg.on_groupBoxDeviceInformation_clicked();
+        dlg.adjustSize();
+        QTest::qWait(300);
+        save(&dlg, name + QStringLiteral("-expanded"));
+    }
+    ui_device_info info;
+    info.setDevice(bench.dev.data());
+    info.show();
+    QTest::qWait(800);
+    save(&info, name + QStringLiteral("-info"));
+}
+
+void wizardShot(int controllerType, const QString& name)
+{
+    fakeSettingsDevice dev;
+    dev.attributes.SensorTypeID = {14, 31};
+    dev.attributes.RelayCount = 2;
+    dev.attributes.ControllerType = controllerType;
+    dev.attributes.FixHysteresis = 30;
+    dev.setPoints[1] = 1e-3f;
+    dev.setPoints[2] = 5e-2f;
+    dev.hysteresis[1] = 4e-4f;
+    dev.hysteresis[2] = 2e-2f;
+    ui_device_settings_relay block(&dev, nullptr);
+    block.show();
+    QTest::qWait(300);
+    save(&block, name + QStringLiteral("-block"));
+    QTimer::singleShot(800, [&block, name] {
+        if (auto* w = block.runningWizard()) {
+            w->resize(1100, 620);
+            QTest::qWait(400);
+            save(w, name);
+            w->reject();
+        }
+    });
+    block.on_pushButtonWizard_clicked();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    g_lmConf = GaugeBench::config();
+    registerSettingsPages();
+    RecordingUserPrompt prompt;
+    UserPrompt::setInstance(&prompt);
+    dialogShot(GaugeModel::makeK8T005(), QStringLiteral("dialog-K8T005"));
+    dialogShot(GaugeModel::makeNDA208("02", "0200"), QStringLiteral("dialog-NDA208-0200"));
+    dialogShot(GaugeModel::makeNDA208("02", "0214"), QStringLiteral("dialog-NDA208-0214"));
+    wizardShot(0, QStringLiteral("wizard-switchpoints"));
+    wizardShot(2, QStringLiteral("wizard-2p"));
+    wizardShot(3, QStringLiteral("wizard-3p"));
+    UserPrompt::setInstance(nullptr);
+    return 0;
+}

@@ -1,0 +1,492 @@
+// The settings dialog with a fake gauge: read-all, write-all, factory reset, time limits, closing,
+// disconnection, the information group and the page assembly.
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "dialogfixture.h"
+
+namespace {
+testPage* pageNamed(ui_device_settings& dlg, const QString& name)
+{
+    for (auto* p : dlg.settingsPages())
+        if (p->getName() == name)
+            return static_cast<testPage*>(p);
+    return nullptr;
+}
+
+void waitAllRead(ui_device_settings& dlg)
+{
+    for (auto* p : dlg.settingsPages())
+        QTRY_VERIFY(static_cast<testPage*>(p)->lastRead.has_value());
+}
+
+QPushButton* button(ui_device_settings& dlg, const char* name)
+{
+    return dlg.findChild<QPushButton*>(QLatin1String(name));
+}
+}  // namespace
+
+class TestDevSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readAllReportsOnceInArrivalOrder();
+    void readAllTimeLimitUnlocksDialog();
+    void writeAllWritesOnlyChangedPages();
+    void writeFailuresInArrivalOrder();
+    void writeTimeLimitNamesThePage();
+    void nothingChangedNoDeviceCall();
+    void factoryResetWritesDifferences();
+    void closeAsksAboutChanges();
+    void escapeDoesNotClose();
+    void disconnectClosesWithoutAsking();
+    void deletedDeviceClosesDialog();
+    void informationGroup();
+    void missingDescriptionCloses();
+    void everyCathodeRowHasItsOwnLabel();
+
+    void planTable_data();
+    void planTable();
+    void tabThreshold_data();
+    void tabThreshold();
+    void aocLockedUntilFirstAnswer();
+    void unregisteredKindsAreLeftOut();
+};
+
+void TestDevSettingsDialog::readAllReportsOnceInArrivalOrder()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    QCOMPARE(dlg.settingsPages().size(), 3);
+    waitAllRead(dlg);
+
+    // Answers arrive in reverse order; two fail.
+    dev.delays = {{"readUnit", 60}, {"readLoggingMode", 30}, {"readAutoOff", 0}};
+    dev.setMode("readUnit", fakeSettingsDevice::Fail);
+    dev.setMode("readAutoOff", fakeSettingsDevice::Fail);
+    button(dlg, "pushButtonRead")->click();
+    QVERIFY(!dlg.isEnabled());
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Error"));
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Read command for Auto Off failed.\nRead command for Unit failed."));
+
+    fx.prompt.clear();
+    dev.modes.clear();
+    button(dlg, "pushButtonRead")->click();
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Success"));
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("All settings successfully read."));
+}
+
+void TestDevSettingsDialog::readAllTimeLimitUnlocksDialog()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    waitAllRead(dlg);
+    dlg.setAnswerTimeLimit(150);
+    dev.setMode("readLoggingMode", fakeSettingsDevice::Silent);
+    button(dlg, "pushButtonRead")->click();
+    QVERIFY(!dlg.isEnabled());
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Read command for Logging failed."));
+}
+
+void TestDevSettingsDialog::writeAllWritesOnlyChangedPages()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    waitAllRead(dlg);
+    pageNamed(dlg, "Logging")->box->setValue(4);
+    pageNamed(dlg, "Auto Off")->box->setValue(9);
+    button(dlg, "pushButtonWrite")->click();
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(dev.writeCallCount(), 2);
+    QCOMPARE(dev.ints["LoggingMode"], 4);
+    QCOMPARE(dev.ints["AutoOff"], 9);
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Success"));
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Write command for Logging executed with success.\n"
+                                                     "Write command for Auto Off executed with success."));
+    // Each write is followed by a read, so the pages are unchanged afterwards.
+    QTRY_VERIFY(!pageNamed(dlg, "Auto Off")->isChanged());
+}
+
+void TestDevSettingsDialog::writeFailuresInArrivalOrder()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    waitAllRead(dlg);
+    for (auto* p : dlg.settingsPages())
+        static_cast<testPage*>(p)->box->setValue(5);
+    dev.setMode("writeUnit", fakeSettingsDevice::Fail);
+    dev.setMode("writeAutoOff", fakeSettingsDevice::Fail);
+    dev.delays = {{"writeUnit", 50}};
+    button(dlg, "pushButtonWrite")->click();
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Error"));
+    QCOMPARE(fx.prompt.calls[0].text,
+             QStringLiteral("Write command for Auto Off failed.\nWrite command for Unit failed."));
+}
+
+void TestDevSettingsDialog::writeTimeLimitNamesThePage()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    waitAllRead(dlg);
+    dlg.setAnswerTimeLimit(150);
+    pageNamed(dlg, "Unit")->box->setValue(2);
+    pageNamed(dlg, "Logging")->box->setValue(2);
+    dev.setMode("writeUnit", fakeSettingsDevice::Silent);
+    button(dlg, "pushButtonWrite")->click();
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Write command for Unit failed."));
+}
+
+void TestDevSettingsDialog::nothingChangedNoDeviceCall()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    dev.setMode("readUnit", fakeSettingsDevice::Fail);  // never read: unknown, so never written
+    ui_device_settings dlg(&dev, nullptr);
+    QTRY_COMPARE(dev.callCount("readAutoOff"), 1);
+    QTest::qWait(20);
+    pageNamed(dlg, "Unit")->box->setValue(42);
+    button(dlg, "pushButtonWrite")->click();
+    QVERIFY(dlg.isEnabled());
+    QCOMPARE(dev.writeCallCount(), 0);
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("No settings changed"));
+    QCOMPARE(fx.prompt.calls[0].text,
+             QStringLiteral("You have not changed any settings. Therefore no write command was executed."));
+}
+
+void TestDevSettingsDialog::factoryResetWritesDifferences()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    dev.ints["Unit"] = 3;  // the test pages' factory value is 3
+    ui_device_settings dlg(&dev, nullptr);
+    waitAllRead(dlg);
+    fx.prompt.answers.enqueue(QMessageBox::No);
+    button(dlg, "pushButtonFactoryReset")->click();
+    QCOMPARE(dev.writeCallCount(), 0);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Factory Reset"));
+
+    fx.prompt.clear();
+    fx.prompt.answers.enqueue(QMessageBox::Yes);
+    button(dlg, "pushButtonFactoryReset")->click();
+    QTRY_VERIFY(dlg.isEnabled());
+    QCOMPARE(dev.callCount("writeUnit"), 0);
+    QCOMPARE(dev.callCount("writeLoggingMode"), 1);
+    QCOMPARE(dev.callCount("writeAutoOff"), 1);
+    QTRY_COMPARE(dev.ints["AutoOff"], 3);
+}
+
+void TestDevSettingsDialog::closeAsksAboutChanges()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    dlg.show();
+    waitAllRead(dlg);
+    pageNamed(dlg, "Unit")->box->setValue(8);
+    fx.prompt.answers.enqueue(QMessageBox::No);
+    button(dlg, "pushButtonClose")->click();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(fx.prompt.calls.last().title, QStringLiteral("Unsaved changes"));
+    QCOMPARE(pageNamed(dlg, "Unit")->box->value(), 8);
+    fx.prompt.answers.enqueue(QMessageBox::Yes);
+    button(dlg, "pushButtonClose")->click();
+    QVERIFY(!dlg.isVisible());
+}
+
+void TestDevSettingsDialog::escapeDoesNotClose()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    ui_device_settings dlg(&dev, nullptr);
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(dlg.isVisible());
+}
+
+void TestDevSettingsDialog::disconnectClosesWithoutAsking()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    QTimer::singleShot(0, [&] {});
+    auto* dlg = new ui_device_settings(&dev, nullptr);
+    waitAllRead(*dlg);
+    pageNamed(*dlg, "Unit")->box->setValue(8);
+    // A window a page opened on top (as the wizard is) closes with the dialog.
+    auto* sub = new QDialog(pageNamed(*dlg, "Unit"));
+    QTimer::singleShot(30, &dev, [&dev] { dev.unplug(); });
+    QTimer::singleShot(0, sub, [sub] { sub->exec(); });
+    const int result = dlg->exec();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!sub->isVisible());
+    QCOMPARE(fx.prompt.calls.size(), 1);  // no question about the changed page
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("Device disconnected"));
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Device disconnected."));
+    QCOMPARE(dev.getReferenceCount(), 1);
+    delete dlg;
+    QCOMPARE(dev.getReferenceCount(), 0);
+}
+
+void TestDevSettingsDialog::deletedDeviceClosesDialog()
+{
+    dialogFixture fx;
+    auto* dev = new fakeSettingsDevice;
+    dialogFixture::threePages(*dev);
+    ui_device_settings dlg(dev, nullptr);
+    waitAllRead(dlg);
+    QTimer::singleShot(20, [dev] { delete dev; });
+    dlg.exec();
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("Device disconnected."));
+    // Read and write on pages whose gauge is gone still answer.
+    dlg.setAnswerTimeLimit(2000);
+}
+
+void TestDevSettingsDialog::informationGroup()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.setIdentity("NDA208", "*", "*", "*", "12345");
+    dev.attributes.Name = QStringLiteral("NDA");
+    dev.attributes.OperatingHours = 2;
+    dev.attributes.SensorTypeID = {14, 31};  // Pirani and Hot Cathode
+    dev.attributes.PreventiveMaintenance = {1};
+    dev.setOperatingHoursAvailable(true);
+    dev.hoursTotal = 1000;
+    dev.hoursCathode = 400;
+    dev.maintenance = {{"W", 42}, {"A", 10}};
+    ui_device_settings dlg(&dev, nullptr);
+    auto* group = dlg.findChild<QGroupBox*>("groupBoxDeviceInformation");
+    auto* layout = group->findChild<QFormLayout*>("layoutGroupBoxDeviceInformation");
+    auto rowText = [layout](const QString& caption) -> QString {
+        for (int r = 0; r < layout->rowCount(); ++r) {
+            auto* c = layout->itemAt(r, QFormLayout::LabelRole);
+            auto* v = layout->itemAt(r, QFormLayout::FieldRole);
+            if (c && v && static_cast<QLabel*>(c->widget())->text() == caption)
+                return static_cast<QLabel*>(v->widget())->text();
+        }
+        return QStringLiteral("<none>");
+    };
+    QCOMPARE(rowText("Type:"), QStringLiteral("NDA"));
+    QCOMPARE(rowText("Serial Number:"), QStringLiteral("12345"));
+    QTRY_COMPARE(rowText("Operating Hours:"), QStringLiteral("250"));
+    QCOMPARE(rowText("Operating Hours (Cathode):"), QStringLiteral("100"));
+    QTRY_COMPARE(rowText("Estimated Pirani Wear:"), QStringLiteral("42%"));
+    QCOMPARE(rowText("Hours since last Adjust Zero:"), QStringLiteral("2"));
+    Q_EMIT dlg.resetCounters();
+    QCOMPARE(rowText("Operating Hours:"), QStringLiteral("0"));
+
+    // Collapsed at start; unknown versions appear as "-" once expanded.
+    auto* hw = dlg.findChild<QLabel*>("labelHWVValue");
+    QVERIFY(hw->isHidden());
+    group->setChecked(true);
+    dlg.on_groupBoxDeviceInformation_clicked();
+    QVERIFY(!hw->isHidden());
+    QCOMPARE(hw->text(), QStringLiteral("-"));
+}
+
+void TestDevSettingsDialog::missingDescriptionCloses()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.setIoDescriptionPtr(nullptr);
+    ui_device_settings dlg(&dev, nullptr);
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls[0].title, QStringLiteral("No device I/O description found"));
+    QCOMPARE(fx.prompt.calls[0].text, QStringLiteral("No device I/O description found."));
+}
+
+void TestDevSettingsDialog::everyCathodeRowHasItsOwnLabel()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.attributes.OperatingHours = 2;
+    dev.attributes.SensorTypeID = {2, 3};  // a cold and a hot cathode
+    dev.setOperatingHoursAvailable(true);
+    dev.hoursTotal = 80;
+    dev.hoursCathode = 40;
+    ui_device_settings dlg(&dev, nullptr);
+    auto* layout = dlg.findChild<QFormLayout*>("layoutGroupBoxDeviceInformation");
+    QList<QLabel*> cathodeValues;
+    for (int r = 0; r < layout->rowCount(); ++r) {
+        auto* c = layout->itemAt(r, QFormLayout::LabelRole);
+        auto* v = layout->itemAt(r, QFormLayout::FieldRole);
+        if (c && v && static_cast<QLabel*>(c->widget())->text() == "Operating Hours (Cathode):")
+            cathodeValues << static_cast<QLabel*>(v->widget());
+    }
+    QCOMPARE(cathodeValues.size(), 2);
+    QVERIFY(cathodeValues[0] != cathodeValues[1]);
+    QTRY_COMPARE(cathodeValues[0]->text(), QStringLiteral("10"));
+    QCOMPARE(cathodeValues[1]->text(), QStringLiteral("10"));
+}
+
+using plan_t = QList<settingsPagePlan>;
+Q_DECLARE_METATYPE(devAttributes_t)
+
+void TestDevSettingsDialog::planTable_data()
+{
+    QTest::addColumn<devAttributes_t>("attr");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("unitV2");
+    QTest::addColumn<QString>("expected");  // kinds as numbers, "b"/"a" for the tab, ":channel"
+
+    using K = settingsPageKind;
+    auto k = [](K kind) { return QString::number(int(kind)); };
+    devAttributes_t none;
+    QTest::newRow("nothing") << none << "*" << false << "";
+    devAttributes_t dl = none;
+    dl.DigitalLogic = 1;
+    QTest::newRow("digital logic serial at limit") << dl << "16580300" << false << "";
+    QTest::newRow("digital logic serial above") << dl << "16580301" << false << k(K::digitalLogic) + "a";
+    QTest::newRow("digital logic serial unknown") << dl << "*" << false << "";
+    devAttributes_t dl2 = none;
+    dl2.DigitalLogic = 2;
+    QTest::newRow("digital logic 2 ignores serial") << dl2 << "*" << false << k(K::digitalLogic) + "a";
+    devAttributes_t cm = none;
+    cm.CathodeMode = 3;
+    QTest::newRow("cathode 3 wins") << cm << "*" << false << k(K::cathodeModePmt) + "b";
+    cm.CathodeMode = 2;
+    QTest::newRow("cathode 2") << cm << "*" << false << k(K::cathodeMode) + "b";
+    devAttributes_t unit = none;
+    unit.Unit = QStringList{"mbar"};
+    unit.unitsAsText = true;
+    QTest::newRow("text units without V2") << unit << "*" << false << "";
+    QTest::newRow("text units with V2") << unit << "*" << true << k(K::unitSwitch) + "b";
+    devAttributes_t aoc = none;
+    aoc.aocChannels.resize(3);
+    aoc.AOChannelCount = 3;
+    QTest::newRow("three outputs") << aoc << "*" << false
+                                   << k(K::aoc) + "a:1 " + k(K::aoc) + "a:2 " + k(K::aoc) + "a:3";
+    devAttributes_t all = none;
+    all.AdjustModeType = 1;
+    all.DegasType = 1;
+    all.RelayCount = 2;
+    all.SensorTypeID = {14, 31};
+    all.TransistionMode = {{1e-3, 2e-3}};
+    all.CathodeMode = 1;
+    all.FilamentControl = true;
+    all.LoggingType = 1;
+    all.AutoOffType = 1;
+    all.ControllerType = 2;
+    all.PanelLockType = 1;
+    QTest::newRow("order") << all << "*" << false
+                           << QStringList{k(K::adjust) + "b",          k(K::degas) + "a",
+                                          k(K::relay) + "b",           k(K::gasCorrectionFactor) + "a",
+                                          k(K::transistionMode) + "a", k(K::cathodeMode) + "b",
+                                          k(K::filamentControl) + "a", k(K::loggingInterval) + "b",
+                                          k(K::autoOff) + "b",         k(K::controllerStatus) + "b",
+                                          k(K::panelLock) + "b"}
+                                  .join(' ');
+}
+
+void TestDevSettingsDialog::planTable()
+{
+    QFETCH(devAttributes_t, attr);
+    QFETCH(QString, serial);
+    QFETCH(bool, unitV2);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const auto& p : planSettingsPages(attr, serial, unitV2, true))
+        got << QString::number(int(p.kind)) + (p.basic ? "b" : "a") +
+                   (p.channel ? ":" + QString::number(p.channel) : QString());
+    QCOMPARE(got.join(' '), expected);
+}
+
+void TestDevSettingsDialog::tabThreshold_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("tabs");
+    QTest::newRow("4 widgets stay in one column") << 4 << false;
+    QTest::newRow("5 widgets make tabs") << 5 << true;
+}
+
+void TestDevSettingsDialog::tabThreshold()
+{
+    QFETCH(int, count);
+    QFETCH(bool, tabs);
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    // All "Basic": unit, logging, auto off, cathode (+ filament, "Advanced", for five).
+    dev.attributes.Unit = QStringList{"mbar"};
+    dev.attributes.LoggingType = 1;
+    dev.attributes.AutoOffType = 1;
+    dev.attributes.CathodeMode = 1;
+    if (count == 5)
+        dev.attributes.FilamentControl = true;
+    ui_device_settings dlg(&dev, nullptr);
+    QCOMPARE(dlg.settingsPages().size(), count);
+    auto* tabWidget = dlg.findChild<QTabWidget*>();
+    QCOMPARE(tabWidget != nullptr, tabs);
+    if (tabs) {
+        QCOMPARE(tabWidget->count(), 2);
+        QCOMPARE(tabWidget->tabText(0), QStringLiteral("Basic"));
+        QCOMPARE(tabWidget->tabText(1), QStringLiteral("Advanced"));
+        QVERIFY(tabWidget->widget(0)->isAncestorOf(pageNamed(dlg, "Cathode")));
+        QVERIFY(tabWidget->widget(1)->isAncestorOf(pageNamed(dlg, "Filament")));
+    }
+}
+
+void TestDevSettingsDialog::aocLockedUntilFirstAnswer()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.attributes.aocChannels.resize(2);
+    dev.attributes.AOChannelCount = 2;
+    dev.answerDelayMs = 30;
+    ui_device_settings dlg(&dev, nullptr);
+    QCOMPARE(dlg.settingsPages().size(), 2);
+    QVERIFY(!button(dlg, "pushButtonWrite")->isEnabled());
+    QVERIFY(!button(dlg, "pushButtonClose")->isEnabled());
+    QVERIFY(!dlg.settingsPages()[0]->isEnabled());
+    QTRY_VERIFY(button(dlg, "pushButtonWrite")->isEnabled());
+    QVERIFY(button(dlg, "pushButtonClose")->isEnabled());
+    QTRY_VERIFY(dlg.settingsPages()[0]->isEnabled() && dlg.settingsPages()[1]->isEnabled());
+}
+
+void TestDevSettingsDialog::unregisteredKindsAreLeftOut()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dev.attributes.PanelLockType = 1;  // nothing registered for it here
+    ui_device_settings dlg(&dev, nullptr);
+    QVERIFY(dlg.settingsPages().isEmpty());
+    QVERIFY(button(dlg, "pushButtonRead")->isHidden());
+    QVERIFY(button(dlg, "pushButtonSaveProfile")->isHidden());
+    QVERIFY(!button(dlg, "pushButtonClose")->isHidden());
+}
+
+QTEST_MAIN(TestDevSettingsDialog)
+#include "test_devsettings_dialog.moc"

@@ -1,0 +1,350 @@
+// The set-point wizard and its editors: geometry of the example cycle, label texts and relay
+// samples from the editors, scale draw labels, the wizard's Ok, Cancel and Reset, and closing with
+// the dialog when the gauge goes.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <cmath>
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_zoneitem.h>
+#include <qwt_scale_div.h>
+#include <qwt_text.h>
+
+#include "device_settings_hysteresis.h"
+#include "device_settings_relay.h"
+#include "device_settings_sp_wizard.h"
+#include "device_settings_switchpoint.h"
+#include "dialogfixture.h"
+#include "qsciencespinbox.h"
+
+namespace {
+QVector<QPointF> samplesOf(QwtPlotCurve* c)
+{
+    QVector<QPointF> out;
+    for (size_t i = 0; i < c->dataSize(); ++i)
+        out << c->sample(int(i));
+    return out;
+}
+
+QString labelText(QWidget* w, const char* name)
+{
+    return w->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+// The editors' spin boxes in grid order (set point first).
+QList<QScienceSpinBox*> boxesOf(QWidget* editor)
+{
+    return editor->findChildren<QScienceSpinBox*>();
+}
+
+struct wizardFixture
+{
+    wizardFixture()
+    {
+        wizard.setPressureRange(1e-10, 1000);
+    }
+    ui_device_settings_sp_wizard wizard{nullptr};
+};
+}  // namespace
+
+class TestDevSettingsWizard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!g_lmConf)
+            g_lmConf = new lmConf();
+    }
+    void cleanup() { ui_device_settings_baseclass::setPressureUnitSource(nullptr); }
+
+    void traces_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<int>("points");
+        QTest::newRow("inside") << 1e-4 << 1.3e-4 << 4;
+        QTest::newRow("high above the cycle") << 1e-4 << 2000.0 << 0;
+        QTest::newRow("low not above 0") << 0.0 << 1.0 << 0;
+        QTest::newRow("not a number") << std::nan("") << 1.0 << 0;
+    }
+
+    void traces()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(int, points);
+        const setpointCycle c = setpointCycle::between(1e-10, 1000);
+        QCOMPARE(setpointMath::setpoint(c, low, high, 1, true).samples.size(), points);
+        // A cycle without height crosses nothing, whatever the pressures.
+        QVERIFY(setpointMath::switchpoint(setpointCycle::between(1, 1), 1, 1, 1).samples.isEmpty());
+    }
+
+    void switchpointEditor()
+    {
+        wizardFixture fx;
+        SwitchpointParameter p;  // 1e-4, 30 %
+        fx.wizard.addSwitchpoint(0, p);
+        auto* editor = fx.wizard.findChild<ui_switchpoint*>();
+        QCOMPARE(labelText(editor, "labelRelaisON"), QStringLiteral("< 1.000E-04"));
+        QCOMPARE(labelText(editor, "labelRelaisOFF"), QStringLiteral("> 1.300E-04"));
+        QCOMPARE(editor->zone->interval().minValue(), 1e-4);
+        QCOMPARE(editor->zone->interval().maxValue(), 1.3e-4);
+        const auto s = samplesOf(editor->relais);
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(s[0], QPointF(0, 1));
+        QCOMPARE(s[1].y(), 1.0);
+        QCOMPARE(s[2].y(), 3.0);
+        QCOMPARE(s[3], QPointF(1000, 1));
+        QVERIFY(std::fabs(s[1].x() - 269) < 1);
+        QVERIFY(std::fabs(s[2].x() - 735) < 1);
+        QCOMPARE(editor->findChild<QGroupBox*>("groupBoxSwitchpoint")->title(), QStringLiteral("Switchpoint 1 (SP1)"));
+
+        // Off pressure above the cycle: on throughout, no guide lines.
+        SwitchpointParameter high;
+        high.pressure = 900;
+        fx.wizard.addSwitchpoint(1, high);
+        auto* second = fx.wizard.findChildren<ui_switchpoint*>().last();
+        QCOMPARE(samplesOf(second->relais), (QVector<QPointF>{QPointF(0, 6), QPointF(1000, 6)}));
+        QCOMPARE(second->relaisLeft->dataSize(), size_t(0));
+    }
+
+    void switchpointStream()
+    {
+        SwitchpointParameter p;
+        p.relay = 3;
+        p.pressure = 2.5e-3;
+        p.percentMode = false;
+        p.hysteresisEditable = true;
+        p.hysteresisAbsolute = 4e-3;
+        p.hysteresisPercent = 12;
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << p;
+        }
+        QCOMPARE(bytes.size(), 4 + 8 + 1 + 1 + 8 + 8);
+        SwitchpointParameter back;
+        QDataStream in(bytes);
+        in >> back;
+        QVERIFY(back == p);
+        QVERIFY(QMetaType::type("SwitchpointParameter") != QMetaType::UnknownType);
+    }
+
+    void twoPointEditor()
+    {
+        wizardFixture fx;
+        fx.wizard.addSetpoint2p(1, SetpointParameter2p());
+        auto* editor = fx.wizard.findChild<ui_setpoint2p*>();
+        QCOMPARE(labelText(editor, "labelRelaisOFFValue"), QStringLiteral("9.000E+00"));
+        QCOMPARE(labelText(editor, "labelRelaisONValue"), QStringLiteral("1.100E+01"));
+        QCOMPARE(editor->findChild<QGroupBox*>("groupBoxSetpoint")->title(), QStringLiteral("Setpoint 2 (SP2)"));
+        const auto s = samplesOf(editor->relais);  // relay 2: level 4, on-level 6
+        QCOMPARE(s.size(), 4);
+        QCOMPARE(s[0], QPointF(0, 6));
+        QCOMPARE(s[2].y(), 4.0);
+        auto boxes = boxesOf(editor);
+        QVERIFY(qFuzzyCompare(boxes[0]->minimum(), 1e-10 / 0.9));
+        QVERIFY(qFuzzyCompare(boxes[0]->maximum(), 1000 / 1.1));
+        boxes[0]->setValue(20);  // automatic: the hysteresis follows the set point
+        QVERIFY(qFuzzyCompare(editor->parameter().hysteresis, 2.0));
+        QCOMPARE(labelText(editor, "labelRelaisOFFValue"), QStringLiteral("1.800E+01"));
+        QCOMPARE(labelText(editor, "labelRelaisONValue"), QStringLiteral("2.200E+01"));
+
+        auto* mode = editor->findChild<QComboBox*>("comboBoxHysteresisMode");
+        mode->setCurrentIndex(1);  // manual
+        boxes[1]->setValue(5);
+        QCOMPARE(editor->parameter().hysteresis, 5.0);
+        mode->setCurrentIndex(0);  // back to the ratio of the record passed in
+        QVERIFY(qFuzzyCompare(editor->parameter().hysteresis, 2.0));
+    }
+
+    void twoPointRefusesUnusableValues()
+    {
+        wizardFixture fx;
+        SetpointParameter2p bad;
+        bad.setpoint = 0.0;  // e.g. a page that was never read
+        bad.hysteresis = 5.0;
+        fx.wizard.addSetpoint2p(0, bad);
+        auto* editor = fx.wizard.findChild<ui_setpoint2p*>();
+        QVERIFY(editor->parameter().setpoint > 0);
+        SetpointParameter2p wide;
+        wide.setpoint = 1.0;
+        wide.hysteresis = 3.0;  // factor would be 4: kept below 2
+        fx.wizard.addSetpoint2p(1, wide);
+        auto* second = fx.wizard.findChildren<ui_setpoint2p*>().last();
+        const auto boxes = boxesOf(second);
+        QVERIFY(boxes[0]->minimum() > 0 && std::isfinite(boxes[0]->minimum()));
+        QVERIFY(boxes[0]->minimum() <= boxes[0]->maximum());
+    }
+
+    void threePointEditor()
+    {
+        wizardFixture fx;
+        fx.wizard.addSetpoint3p(0, SetpointParameter3p());
+        auto* editor = fx.wizard.findChild<ui_setpoint3p*>();
+        QCOMPARE(editor->relay1()->zone->interval().minValue(), 10.0);
+        QCOMPARE(editor->relay1()->zone->interval().maxValue(), 11.0);
+        QCOMPARE(editor->relay2()->zone->interval().minValue(), 9.0);
+        QCOMPARE(editor->relay2()->zone->interval().maxValue(), 10.0);
+        const auto s1 = samplesOf(editor->relay1()->relais);
+        const auto s2 = samplesOf(editor->relay2()->relais);
+        QCOMPARE(s1[0], QPointF(0, 3));
+        QCOMPARE(s2[0], QPointF(0, 4));
+        QCOMPARE(s2[2].y(), 6.0);
+        QCOMPARE(editor->relay1()->relais->pen().color(), QColor("red"));
+        QCOMPARE(editor->relay2()->relais->pen().color(), QColor("blue"));
+        boxesOf(editor)[0]->setValue(20);
+        QVERIFY(qFuzzyCompare(editor->parameter().hysteresis1, 2.0));
+        QVERIFY(qFuzzyCompare(editor->parameter().hysteresis2, 2.0));
+        editor->showSP(false);
+        QVERIFY(!editor->relay1()->marker->isVisible());
+        QVERIFY(!editor->relay2()->zone->isVisible());
+        QVERIFY(editor->relay1()->relais->isVisible());
+    }
+
+    void scaleDraws_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << "off";
+        QTest::newRow("1") << 1.0 << "SP1";
+        QTest::newRow("2") << 2.0 << "on";
+        QTest::newRow("4.9") << 4.9 << "SP2";
+        QTest::newRow("6 (upper bound)") << 6.0 << "";
+    }
+
+    void scaleDraws()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        SPScaleDraw draw;
+        draw.setScaleDiv(QwtScaleDiv(0, 6));
+        QCOMPARE(draw.label(value).text(), text);
+        SPLogScaleDraw log;
+        QCOMPARE(log.label(1000).text(), QStringLiteral("1E+03"));
+        QCOMPARE(log.label(0.1).text(), QStringLiteral("0.1"));
+        QCOMPARE(log.label(0.099).text(), QStringLiteral("1E-01"));
+    }
+
+    void wizardLayoutAndUnits()
+    {
+        // Whatever the display unit, the wizard draws in mbar.
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("Torr"), 0.75); });
+        wizardFixture fx;
+        QCOMPARE(fx.wizard.pressurePlotWidget()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Pressure [mbar]"));
+        QCOMPARE(fx.wizard.pressurePlotWidget()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 1000.0);
+        const auto curve = samplesOf(fx.wizard.exampleCurveItem());
+        QCOMPARE(curve, (QVector<QPointF>{QPointF(0, 1000), QPointF(500, 1e-10), QPointF(1000, 1000)}));
+        for (int i = 0; i < 3; ++i)
+            fx.wizard.addSwitchpoint(i, SwitchpointParameter());
+        QCOMPARE(fx.wizard.windowTitle(), QStringLiteral("Graphic Wizard for Switchpoints"));
+        QCOMPARE(fx.wizard.relayPlotWidget()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 9.0);
+        QCOMPARE(fx.wizard.relayPlotWidget()->minimumHeight(), 175);
+        bool ok = true;
+        const SwitchpointParameter missing = fx.wizard.getSwitchpoint(3, &ok);
+        QVERIFY(!ok);
+        QVERIFY(missing == SwitchpointParameter());
+
+        ui_device_settings_sp_wizard three(nullptr);
+        three.addSetpoint3p(0, SetpointParameter3p());
+        QCOMPARE(three.relayPlotWidget()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 6.0);
+        QCOMPARE(three.relayPlotWidget()->minimumHeight(), 150);
+    }
+
+    void wizardResetAndKeys()
+    {
+        wizardFixture fx;
+        fx.wizard.addSwitchpoint(0, SwitchpointParameter());
+        auto* editor = fx.wizard.findChild<ui_switchpoint*>();
+        boxesOf(editor)[0]->setValue(5e-3);
+        QCOMPARE(editor->parameter().pressure, 5e-3);
+        auto* buttons = fx.wizard.findChild<QDialogButtonBox*>("buttonBox");
+        fx.wizard.show();
+        buttons->button(QDialogButtonBox::Reset)->click();
+        QVERIFY(fx.wizard.isVisible());
+        QCOMPARE(editor->parameter().pressure, 1e-4);
+        QCOMPARE(labelText(editor, "labelRelaisON"), QStringLiteral("< 1.000E-04"));
+        QTest::keyClick(&fx.wizard, Qt::Key_Escape);
+        QVERIFY(fx.wizard.isVisible());
+    }
+
+    void okTakesValuesCancelDoesNot_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("Ok") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void okTakesValuesCancelDoesNot()
+    {
+        QFETCH(bool, accept);
+        fakeSettingsDevice dev;
+        dev.attributes.SensorTypeID = {14, 31};
+        dev.attributes.RelayCount = 2;
+        dev.attributes.ControllerType = 3;
+        dev.setPoints[1] = 1e-3f;
+        dev.hysteresis[1] = 1e-4f;
+        dev.hysteresis[2] = 2e-4f;
+        ui_device_settings_relay block(&dev, nullptr);
+        QTRY_COMPARE(dev.callCount("readRelayHysteresis"), 2);
+        QTest::qWait(20);
+        auto* sp = block.findChild<ui_device_settings_switchpoint*>();
+        QVERIFY(!sp->isChanged());
+        QTimer::singleShot(0, [&block, accept] {
+            auto* w = block.runningWizard();
+            QVERIFY(w);
+            auto* editor = w->findChild<ui_setpoint3p*>();
+            QVERIFY(editor);
+            QCOMPARE(editor->parameter().hysteresis2, double(2e-4f));
+            boxesOf(editor)[0]->setValue(2e-3);  // automatic: both hysteresis values double
+            w->findChild<QDialogButtonBox*>("buttonBox")
+                ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        });
+        block.on_pushButtonWizard_clicked();
+        const auto hs = block.findChildren<ui_device_settings_hysteresis*>();
+        if (accept) {
+            QCOMPARE(sp->getValue(), 2e-3f);
+            QCOMPARE(hs[0]->getValue(), float(2 * double(1e-4f)));
+            QCOMPARE(hs[1]->getValue(), float(4 * double(1e-4f) * (double(2e-4f) / double(2e-4f))));
+            QVERIFY(sp->isChanged());
+        } else {
+            QCOMPARE(sp->getValue(), 1e-3f);
+            QVERIFY(!sp->isChanged());
+            QVERIFY(!hs[0]->isChanged());
+        }
+        QVERIFY(!block.runningWizard());
+    }
+
+    void wizardClosesWithTheDialog()
+    {
+        dialogFixture dfx;
+        fakeSettingsDevice dev;
+        dev.attributes.SensorTypeID = {14, 31};
+        dev.attributes.RelayCount = 2;
+        dev.attributes.nonGCF = 1;
+        ui_device_settings dlg(&dev, nullptr);
+        auto* block = dlg.findChild<ui_device_settings_relay*>();
+        QTimer::singleShot(0, &dlg, [&dlg] { QTimer::singleShot(30, [] {}); });
+        QTimer::singleShot(0, block, [block] {
+            block->findChild<QPushButton*>("pushButtonWizard")->click();
+        });
+        QTimer::singleShot(60, &dev, [&dev] { dev.unplug(); });
+        const int result = dlg.exec();
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(!block->runningWizard());
+        QCOMPARE(dfx.prompt.calls.size(), 1);
+        QCOMPARE(dfx.prompt.calls[0].text, QStringLiteral("Device disconnected."));
+    }
+};
+
+QTEST_MAIN(TestDevSettingsWizard)
+#include "test_devsettings_wizard.moc"

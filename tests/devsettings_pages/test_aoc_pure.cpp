@@ -1,0 +1,213 @@
+// Analog output: the parameter record's stream, the wizard plot's samples and dots, pasted tables.
+
+#include "analogoutputparameter.h"
+#include "aoctable.h"
+#include "aowizardplot.h"
+
+#include <QtTest>
+#include <cmath>
+
+class TestAocPure : public QObject
+{
+    Q_OBJECT
+
+    static AnalogOutputParameter logGauge()
+    {
+        AnalogOutputParameter p;
+        p.scaleType = 0;
+        p.rangeMin = 5e-4;
+        p.rangeMax = 1500;
+        p.gain = 1.286;
+        p.offset = 6.143;
+        p.lowerBound = 0.0;
+        p.upperBound = 10.5;
+        p.underrange = 0.9;
+        p.overrange = 10.1;
+        return p;
+    }
+    static AnalogOutputParameter linGauge(double min = 0, double max = 2000)
+    {
+        AnalogOutputParameter p;
+        p.scaleType = 1;
+        p.rangeMin = min;
+        p.rangeMax = max;
+        p.gain = 0.005;
+        p.offset = 0.0;
+        p.underrange = 0.0005;
+        p.overrange = 10.2;
+        return p;
+    }
+
+private Q_SLOTS:
+    void streamRoundTrip()
+    {
+        AnalogOutputParameter a = logGauge();
+        a.name = "NDA208";
+        a.sensorTypes = {14, 31};
+        a.outputType = 73;
+        QByteArray b;
+        {
+            QDataStream s(&b, QIODevice::WriteOnly);
+            s << a;
+        }
+        AnalogOutputParameter r;
+        r.sensorTypes = {7};
+        r.outputType = 85;
+        QDataStream s(b);
+        s >> r;
+        QCOMPARE(r.name, a.name);
+        QCOMPARE(r.scaleType, a.scaleType);
+        QCOMPARE(r.rangeMin, a.rangeMin);
+        QCOMPARE(r.rangeMax, a.rangeMax);
+        QCOMPARE(r.gain, a.gain);
+        QCOMPARE(r.overrange, a.overrange);
+        QCOMPARE(r.sensorTypes, QList<int>{7});  // not streamed
+        QCOMPARE(r.outputType, quint16(85));
+        // a short stream changes nothing
+        AnalogOutputParameter t;
+        QDataStream shortStream(b.left(20));
+        shortStream >> t;
+        QCOMPARE(t.rangeMin, 2000.0);
+        AnalogOutputParameter::registerMetaType();
+        QVariant v = QVariant::fromValue(a);
+        QCOMPARE(v.value<AnalogOutputParameter>().gain, a.gain);
+    }
+    void defaults()
+    {
+        AnalogOutputParameter p;
+        QCOMPARE(p.rangeMin, 2000.0);
+        QCOMPARE(p.rangeMax, 1e-10);
+        p.scaleType = 2;
+        QVERIFY(!p.isLog());
+        p.scaleType = -1;
+        QVERIFY(!p.isLog());
+    }
+
+    void logExample()
+    {
+        const auto p = logGauge();
+        QCOMPARE(aoPlot::decadeLow(p, 1.0), -3);
+        QCOMPARE(aoPlot::decadeHigh(p, 1.0), 3);
+        const auto axis = aoPlot::pressureAxis(p, 1.0);
+        QVERIFY(qFuzzyCompare(axis.min, 1e-4));
+        QVERIFY(qFuzzyCompare(axis.max, 1e4));
+        const QVector<double> x = aoPlot::pressureSamples(p, 1.0);
+        QCOMPARE(x.size(), 810);
+        QCOMPARE(aoPlot::sampleCount(p, 1.0), qint64(810));
+        QVERIFY(qFuzzyCompare(x.first(), 1e-4));
+        QVERIFY(qFuzzyCompare(x.last(), 9.9e4));
+        const QVector<double> y = aoPlot::outputSamples(p, x, 1.0);
+        QCOMPARE(y.first(), p.underrange);
+        QCOMPARE(y.last(), p.overrange);
+        const auto dots = aoPlot::valueDots(p, 1.0);
+        QCOMPARE(dots.size(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY(qFuzzyCompare(dots[i].x, std::pow(10.0, i - 3)));
+            // the dot sits on the decade's first sample
+            const int s = (i + 1) * 90;
+            QVERIFY(qFuzzyCompare(x[s], dots[i].x));
+            QVERIFY(std::fabs(y[s] - dots[i].y) < 1e-9 || (y[s] < 0.001 && dots[i].y == 0.0));
+        }
+    }
+    void linExample()
+    {
+        const auto p = linGauge();
+        const auto axis = aoPlot::pressureAxis(p, 1.0);
+        QCOMPARE(axis.min, 0.0);
+        QCOMPARE(axis.max, 2000.0);
+        const QVector<double> x = aoPlot::pressureSamples(p, 1.0);
+        QCOMPARE(x.size(), 2053);
+        QCOMPARE(x[0], -50.0);
+        QCOMPARE(x[1], -50.0);  // x0 twice: once as itself, once as the first whole number
+        QCOMPARE(x[2], -49.0);
+        QCOMPARE(x[2051 - 1], 1999.0);
+        QCOMPARE(x[2051], 2000.0);
+        QCOMPARE(x[2052], 2200.0);
+        const QVector<double> y = aoPlot::outputSamples(p, x, 1.0);
+        const auto dots = aoPlot::valueDots(p, 1.0);
+        QCOMPARE(dots.size(), 21);
+        // every dot equals the output of the sample at its pressure (found by search here only)
+        for (const auto& d : dots) {
+            QVERIFY(d.found);
+            const int i = int(x.indexOf(d.x));
+            QVERIFY(i >= 0);
+            QCOMPARE(d.y, y[i] < 0.001 ? 0.0 : y[i]);
+        }
+        QCOMPARE(dots.last().x, 2000.0);
+        QCOMPARE(dots.last().y, 10.0);
+        QCOMPARE(dots.first().y, 0.0);  // 0 mbar sits at the lower bound 0
+    }
+    void linDotWithoutSample()
+    {
+        const auto p = linGauge(100, 1100);
+        const auto dots = aoPlot::valueDots(p, 1.0);
+        QVERIFY(!dots.first().found);  // samples start at 50: the dot for 0 keeps its place
+        QVERIFY(dots[1].found);
+    }
+    void limitsAndUnits()
+    {
+        auto p = linGauge();
+        p.upperBound = 1.0;
+        p.lowerBound = 2.0;  // crossed: the lower bound wins inside the range
+        QCOMPARE(aoPlot::outputAt(p, 500, 1.0), 2.0);
+        QCOMPARE(aoPlot::outputAt(p, 3000, 1.0), p.overrange);  // unlimited
+        // mTorr: 0-2000 mbar are about 1.5 million samples
+        const double f = 750.061683;
+        const qint64 n = aoPlot::sampleCount(linGauge(), f);
+        QVERIFY(n > 1500000 && n < 1600000);
+        QCOMPARE(aoPlot::pressureSamples(linGauge(), f).size(), int(n));
+    }
+    void logRangeNotPositive()
+    {
+        auto p = logGauge();
+        p.rangeMin = 0.0;
+        QCOMPARE(aoPlot::decadeLow(p, 1.0), -12);
+        QVERIFY(aoPlot::pressureSamples(p, 1.0).size() > 0);
+        p.rangeMin = -5.0;
+        QCOMPARE(aoPlot::valueDots(p, 1.0).size(), 3 + 12 + 1);
+    }
+
+    void paste_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("two lines") << "1000\t10\n1,5E-3\t0,5\n" << int(aocTable::PasteResult::Ok)
+                                   << "1000:10;0.0015:0.5";
+        QTest::newRow("last line without feed is dropped") << "1000\t10\n1,5E-3\t0,5" << 0 << "1000:10";
+        QTest::newRow("no feed at all") << "1000\t10" << int(aocTable::PasteResult::NoChange) << "";
+        QTest::newRow("semicolon") << "1000;10\n" << int(aocTable::PasteResult::WrongFormat) << "";
+        QTest::newRow("empty line is 0,0") << "5\t1\n\n1\t2\n" << 0 << "5:1;0:0;1:2";
+        QTest::newRow("not a number is 0") << "abc\t2\n" << 0 << "0:2";
+        QTest::newRow("windows line ends") << "10\t1\r\n1\t0.5\r\n" << 0 << "10:1;1:0.5";
+    }
+    void paste()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QString, points);
+        QList<QPair<double, double>> pts;
+        QCOMPARE(int(aocTable::parsePaste(text, &pts)), result);
+        QStringList got;
+        for (const auto& p : pts)
+            got << QString::number(p.first) + ":" + QString::number(p.second);
+        if (result == 0)
+            QCOMPARE(got.join(';'), points);
+    }
+    void checks()
+    {
+        using aocTable::Check;
+        const float nan = std::nanf("");
+        QCOMPARE(aocTable::checkTable({{1000, 10}}), Check::TooFew);
+        QCOMPARE(aocTable::checkTable({{1000, 10}, {1000, 5}, {1, 1}}), Check::WrongOrder);
+        QCOMPARE(aocTable::checkTable({{1, 10}, {10, 5}}), Check::WrongOrder);
+        QCOMPARE(aocTable::checkTable({{1000, 10}, {nan, 5}}), Check::WrongOrder);
+        QCOMPARE(aocTable::checkTable({{1000, 10}, {1, 5}, {0.001f, 0.5f}}), Check::Ok);
+        QVERIFY(!aocTable::isWritable({{1000, 10}, {1, nan}}));
+        QVERIFY(!aocTable::isWritable({}));
+        QVERIFY(aocTable::isWritable({{1000, 10}, {1, 5}}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAocPure)
+#include "test_aoc_pure.moc"

@@ -1,0 +1,669 @@
+// Standard settings pages against the fake gauge: what each answer shows, reports and would
+// write; profile blocks; factory defaults; the mends for failed reads.
+
+#include "page_autooff.h"
+#include "page_cathodemode.h"
+#include "page_cathodemode_pmt.h"
+#include "page_digitalLogic.h"
+#include "page_display_datasource.h"
+#include "page_display_orientation.h"
+#include "page_filamentcontrol.h"
+#include "page_gas_correction_factor.h"
+#include "page_logging_interval.h"
+#include "page_operating_hours.h"
+#include "page_transistionmode.h"
+#include "page_unitswitch.h"
+#include "pagetestkit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QDataStream>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QByteArray block(qint32 version, std::function<void(QDataStream&)> body = {})
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s << version;
+    if (body)
+        body(s);
+    return b;
+}
+}  // namespace
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+    lmConf* conf = nullptr;
+
+    // One kind name per page that answers through a single int operation.
+    std::unique_ptr<ui_device_settings_baseclass> make(const QString& kind, pageFakeDevice& d)
+    {
+        if (kind == "unit")
+            return buildPage<ui_device_settings_unitswitch>(d);
+        if (kind == "logging")
+            return buildPage<ui_device_settings_logging_interval>(d);
+        if (kind == "autooff")
+            return buildPage<ui_device_settings_autooff>(d);
+        if (kind == "transition")
+            return buildPage<ui_device_settings_transistionmode>(d);
+        if (kind == "filament")
+            return buildPage<ui_device_settings_filamentcontrol>(d);
+        if (kind == "orientation")
+            return buildPage<ui_device_settings_display_orientation>(d);
+        if (kind == "digital")
+            return buildPage<ui_device_settings_digitalLogic>(d);
+        if (kind == "cathode")
+            return buildPage<ui_device_settings_cathodemode>(d);
+        if (kind == "datasource")
+            return buildPage<ui_device_settings_display_datasource>(d);
+        return nullptr;
+    }
+    static QString stem(const QString& kind)
+    {
+        static const QMap<QString, QString> m{{"unit", "Unit"},
+                                              {"logging", "LoggingMode"},
+                                              {"autooff", "AutoOff"},
+                                              {"transition", "SensorTransistion"},
+                                              {"filament", "FilamentControl"},
+                                              {"orientation", "DisplayOrientation"},
+                                              {"digital", "DigitalLogic"},
+                                              {"cathode", "CathodeControl"},
+                                              {"datasource", "DisplayDataSource"}};
+        return m.value(kind);
+    }
+    static void prepare(pageFakeDevice& d)
+    {
+        d.attributes.Unit = QStringList{"mbar", "Torr", "hPa"};
+        d.attributes.TransistionMode = {{4e-4, NaN}, {1e-3, 2e-3}, {2e-3, 5e-3}};
+        d.attributes.LoggingRange = {1.0, 3600.0};
+        d.attributes.DigitalLogic = 1;
+        d.attributes.DisplayDS = true;
+        d.attributes.SensorTypeID = {14, 31};
+    }
+    static void setAnswer(pageFakeDevice& d, const QString& kind, qint64 answer, bool fail)
+    {
+        const QString s = stem(kind);
+        if (fail)
+            d.setMode("read" + s, fakeSettingsDevice::Fail);
+        if (kind == "cathode")
+            d.cathode = int(answer);
+        else if (kind == "datasource")
+            d.displaySource = int(answer);
+        else
+            d.ints[s] = int(answer);
+    }
+    // What the page shows, in one short text.
+    static QString shown(const QString& kind, QWidget* p)
+    {
+        if (kind == "digital")
+            return p->findChild<QCheckBox*>("digitalLogicCheckBox")->isChecked() ? "checked" : "unchecked";
+        if (kind == "cathode")
+            return p->findChild<QRadioButton*>("enabled")->isChecked()    ? "on"
+                   : p->findChild<QRadioButton*>("disabled")->isChecked() ? "off"
+                                                                          : "none";
+        auto* c = p->findChild<QComboBox*>("comboBox");
+        QString t = c->currentIndex() < 0 ? QString("none") : c->currentText();
+        if (kind == "logging" && c->currentIndex() == 3)
+            t += " " + QString::number(p->findChild<QDoubleSpinBox*>("spinBox")->value());
+        if (kind == "autooff" && c->currentIndex() == 1)
+            t += " " + QString::number(p->findChild<QSpinBox*>("spinBoxHours")->value());
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        conf = new lmConf(QStringList{});
+        fillTestConfig(*conf);
+        g_lmConf = conf;
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+    }
+    void cleanupTestCase()
+    {
+        g_lmConf = nullptr;
+        delete conf;
+    }
+
+    // ---- every int page: answer -> shown, status, changed, and what a write then sends ----
+    void answers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint64>("answer");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("err");
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("writtenAfterDefault");
+
+        QTest::newRow("unit good") << "unit" << "NDA" << 1LL << false << false << "Torr" << false << ""
+                                   << "writeUnit=0";
+        QTest::newRow("unit out of range") << "unit" << "NDA" << 7LL << false << true << "mbar" << false << "" << "";
+        QTest::newRow("unit failure") << "unit" << "NDA" << 0LL << true << true << "mbar" << false << "" << "";
+        QTest::newRow("handheld 7 -> hPa, written as 2")
+            << "unit" << "K8T005" << 7LL << false << false << "hPa" << true << "writeUnit=2" << "writeUnit=0";
+        QTest::newRow("handheld failure is a failure")
+            << "unit" << "K8T005" << 0LL << true << true << "mbar" << false << "" << "";
+
+        QTest::newRow("logging off") << "logging" << "" << 19LL << false << false << "Logging off" << false << ""
+                                     << "";
+        QTest::newRow("logging 5 s") << "logging" << "" << 500020LL << false << false << "Time [s] 5" << false
+                                     << "" << "writeLoggingMode=0";
+        QTest::newRow("logging above range shown, not clamped")
+            << "logging" << "" << 720023LL << false << false << "Time [s] 7200" << false << ""
+            << "writeLoggingMode=0";
+        QTest::newRow("logging failure") << "logging" << "" << 0LL << true << true << "Logging off" << false << ""
+                                         << "";
+
+        QTest::newRow("autooff off") << "autooff" << "" << 0LL << false << false << "off" << false << "" << "";
+        QTest::newRow("autooff 12") << "autooff" << "" << 12LL << false << false << "on 12" << false << ""
+                                    << "writeAutoOff=0";
+        QTest::newRow("autooff 150 not clamped") << "autooff" << "" << 150LL << false << false << "on 150" << false
+                                                 << "" << "writeAutoOff=0";
+        QTest::newRow("autooff failure") << "autooff" << "" << 0LL << true << true << "off" << false << "" << "";
+
+        const QString t0 = "Direct switch at 4.0E-04 mbar";
+        const QString t1 = "Continuously, 1.0E-03 mbar to 2.0E-03 mbar";
+        const QString t2 = "Continuously, 2.0E-03 mbar to 5.0E-03 mbar";
+        QTest::newRow("transition good") << "transition" << "" << 2LL << false << false << t2 << false << ""
+                                         << "writeSensorTransistion=1";
+        QTest::newRow("transition out of range") << "transition" << "" << 5LL << false << false << t0 << false << ""
+                                                 << "";
+        QTest::newRow("transition failure") << "transition" << "" << 0LL << true << true << t0 << false << "" << "";
+
+        QTest::newRow("filament 3") << "filament" << "" << 3LL << false << false
+                                    << "Automatically toggle if pressure is greater than 1 mbar" << false << ""
+                                    << "writeFilamentControl=0";
+        QTest::newRow("filament 4") << "filament" << "" << 4LL << false << true
+                                    << "Automatically select filament 2 if filament 1 is broken" << false << ""
+                                    << "";
+        QTest::newRow("filament failure") << "filament" << "" << 0LL << true << true
+                                          << "Automatically select filament 2 if filament 1 is broken" << false
+                                          << "" << "";
+
+        QTest::newRow("orientation 180") << "orientation" << "" << 1LL << false << false << "180°" << false << ""
+                                         << "writeDisplayOrientation=0";
+        QTest::newRow("orientation 5") << "orientation" << "" << 5LL << false << true << "0°" << false << "" << "";
+        QTest::newRow("orientation failure") << "orientation" << "" << 0LL << true << true << "0°" << false << ""
+                                             << "";
+
+        QTest::newRow("digital 7") << "digital" << "" << 7LL << false << false << "checked" << false << ""
+                                   << "writeDigitalLogic=0";
+        QTest::newRow("digital failure") << "digital" << "" << 0LL << true << true << "unchecked" << false << ""
+                                         << "";
+
+        QTest::newRow("cathode on") << "cathode" << "" << 1LL << false << false << "on" << false << "" << "";
+        QTest::newRow("cathode off") << "cathode" << "" << 0LL << false << false << "off" << false << ""
+                                     << "writeCathodeControl=1";
+        QTest::newRow("cathode 2 is no state") << "cathode" << "" << 2LL << false << true << "none" << false << ""
+                                               << "";
+        QTest::newRow("cathode failure") << "cathode" << "" << 0LL << true << true << "none" << false << "" << "";
+
+        QTest::newRow("source hot cathode") << "datasource" << "" << 3LL << false << false << "Hot Cathode"
+                                            << false << "" << "writeDisplayDataSource=0";
+        QTest::newRow("source not offered") << "datasource" << "" << 2LL << false << true << "Combi" << false << ""
+                                            << "";
+        QTest::newRow("source failure") << "datasource" << "" << 0LL << true << true << "Combi" << false << ""
+                                        << "";
+    }
+    void answers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        QFETCH(qint64, answer);
+        QFETCH(bool, fail);
+        QFETCH(bool, err);
+        QFETCH(QString, show);
+        QFETCH(bool, changed);
+        QFETCH(QString, written);
+        QFETCH(QString, writtenAfterDefault);
+
+        pageFakeDevice d;
+        prepare(d);
+        if (!type.isEmpty())
+            d.setType(type);
+        setAnswer(d, kind, answer, fail);
+        QSignalSpy* spy = nullptr;
+        std::unique_ptr<ui_device_settings_baseclass> page;
+        {
+            // build without waiting so the spy sees the first status
+            if (kind == "unit")
+                page.reset(new ui_device_settings_unitswitch(&d, nullptr));
+            else if (kind == "logging")
+                page.reset(new ui_device_settings_logging_interval(&d, nullptr));
+            else if (kind == "autooff")
+                page.reset(new ui_device_settings_autooff(&d, nullptr));
+            else if (kind == "transition")
+                page.reset(new ui_device_settings_transistionmode(&d, nullptr));
+            else if (kind == "filament")
+                page.reset(new ui_device_settings_filamentcontrol(&d, nullptr));
+            else if (kind == "orientation")
+                page.reset(new ui_device_settings_display_orientation(&d, nullptr));
+            else if (kind == "digital")
+                page.reset(new ui_device_settings_digitalLogic(&d, nullptr));
+            else if (kind == "cathode")
+                page.reset(new ui_device_settings_cathodemode(&d, nullptr));
+            else if (kind == "datasource")
+                page.reset(new ui_device_settings_display_datasource(&d, nullptr));
+            spy = new QSignalSpy(page.get(), &ui_device_settings_baseclass::readStatus);
+        }
+        std::unique_ptr<QSignalSpy> own(spy);
+        QVERIFY(spy->wait(3000));
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->at(0).at(0).toBool(), err);
+        QCOMPARE(shown(kind, page.get()), show);
+        QCOMPARE(page->isChanged(), changed);
+
+        page->write();
+        QCOMPARE(writesText(d), written);
+        QTest::qWait(20);  // let a write's answer and its re-read pass
+        d.writes.clear();
+
+        page->setFactoryDefaults();
+        page->write();
+        QCOMPARE(writesText(d), writtenAfterDefault);
+    }
+
+    // ---- profile blocks: a page's own block round trips; version 2 is refused, unchanged ----
+    void profiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"unit", "logging", "autooff", "transition", "filament", "orientation", "digital",
+                              "cathode", "datasource"})
+            QTest::newRow(k) << QString(k);
+    }
+    void profiles()
+    {
+        QFETCH(QString, kind);
+        pageFakeDevice d;
+        prepare(d);
+        // distinct non-default answers, so a block carries something
+        setAnswer(d, kind, kind == "logging" ? 230021 : kind == "autooff" ? 12 : kind == "datasource" ? 3 : 1,
+                  false);
+        auto a = make(kind, d);
+        const QByteArray blockA = a->getData();
+        QCOMPARE(ui_device_settings_baseclass::blockVersion(blockA), 1);
+
+        pageFakeDevice d2;
+        prepare(d2);
+        setAnswer(d2, kind, 0, false);
+        if (kind == "logging")
+            d2.ints["LoggingMode"] = 19;
+        auto b = make(kind, d2);
+        const QByteArray before = b->getData();
+        QByteArray v2 = blockA;
+        v2[3] = 2;  // version 2
+        QVERIFY(!b->setData(v2));
+        QCOMPARE(b->getData(), before);
+        QVERIFY(!b->setData(QByteArray()));
+        QCOMPARE(b->getData(), before);
+
+        QVERIFY(b->setData(blockA));
+        QCOMPARE(b->getData(), blockA);
+        QVERIFY(b->isChanged() || blockA == before);
+    }
+
+    void profileRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("unit not in list") << "unit" << block(1, [](QDataStream& s) { s << QString("psi"); });
+        QTest::newRow("autooff index 2") << "autooff" << block(1, [](QDataStream& s) { s << qint32(2) << 3.0; });
+        QTest::newRow("filament 7") << "filament" << block(1, [](QDataStream& s) { s << qint32(7); });
+        QTest::newRow("orientation 3") << "orientation" << block(1, [](QDataStream& s) { s << qint32(3); });
+        QTest::newRow("source 6") << "datasource" << block(1, [](QDataStream& s) { s << qint32(6); });
+        QTest::newRow("logging 100 ms without entry")
+            << "logging" << block(1, [](QDataStream& s) { s << qint32(100019); });
+        QTest::newRow("transition truncated") << "transition" << block(1, [](QDataStream& s) { s << QString("FAKE"); });
+        QTest::newRow("transition other type")
+            << "transition" << block(1, [](QDataStream& s) {
+                   s << QString("OTHER") << false << qint32(3) << qint32(1) << 0.0 << 0.0;
+               });
+    }
+    void profileRefusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, data);
+        pageFakeDevice d;
+        prepare(d);
+        auto p = make(kind, d);
+        const QByteArray before = p->getData();
+        QVERIFY(!p->setData(data));
+        QCOMPARE(p->getData(), before);
+        QVERIFY(!p->isChanged());
+    }
+
+    void profileAccepts()
+    {
+        pageFakeDevice d;
+        prepare(d);
+        d.ints["AutoOff"] = 0;
+        auto a = buildPage<ui_device_settings_autooff>(d);
+        QVERIFY(a->setData(block(1, [](QDataStream& s) { s << qint32(1) << 8.9; })));
+        QCOMPARE(a->findChild<QSpinBox*>("spinBoxHours")->value(), 8);
+        QVERIFY(a->findChild<QSpinBox*>("spinBoxHours")->isEnabled());
+        a->write();
+        QCOMPARE(writesText(d), QString("writeAutoOff=8"));
+
+        auto o = buildPage<ui_device_settings_display_orientation>(d);
+        d.ints["DisplayOrientation"] = 1;
+        QVERIFY(o->setData(block(1, [](QDataStream& s) { s << qint32(-1); })));
+        QCOMPARE(o->findChild<QComboBox*>("comboBox")->currentIndex(), 0);
+    }
+
+    // ---- display unit, text protocol ----
+    void unitText_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("firstErr");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("secondErr");
+        QTest::newRow("waiting page ignores unknown") << QByteArray("Torr760") << false << false
+                                                      << QByteArray("Torr") << false;
+        QTest::newRow("enabled page reports unknown") << QByteArray("Torr") << false << true
+                                                      << QByteArray("Torr760") << true;
+        QTest::newRow("enabled page reports failure") << QByteArray("hPa\0xx", 6) << false << true << QByteArray()
+                                                      << true;
+    }
+    void unitText()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(bool, firstErr);
+        QFETCH(bool, enabled);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, secondErr);
+        pageFakeDevice d;
+        d.attributes.Unit = QStringList{"mbar", "Torr", "hPa"};
+        d.attributes.unitsAsText = true;
+        d.unitText = first;
+        std::unique_ptr<ui_device_settings_unitswitch> p(new ui_device_settings_unitswitch(&d, nullptr));
+        QSignalSpy spy(p.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        QCOMPARE(spy.at(0).at(0).toBool(), firstErr);
+        QCOMPARE(p->findChild<QGroupBox*>("groupBoxDisplayUnit")->isEnabled(), enabled);
+        QVERIFY(!p->isChanged());
+        if (second.isEmpty())
+            d.setMode("readUnitV2", fakeSettingsDevice::Fail);
+        d.unitText = second;
+        p->read();
+        QVERIFY(spy.wait(3000));
+        QCOMPARE(spy.at(1).at(0).toBool(), secondErr);
+        // a change is written as Latin-1 text
+        p->findChild<QComboBox*>("comboBox")->setCurrentText("mbar");
+        if (p->isChanged()) {
+            p->write();
+            QCOMPARE(writesText(d), QString("writeUnitV2=mbar"));
+        }
+    }
+    void unitFactoryButtonHiddenWithoutHpa()
+    {
+        pageFakeDevice d;
+        d.attributes.Unit = QStringList{"mbar", "Torr"};
+        auto p = buildPage<ui_device_settings_unitswitch>(d);
+        QVERIFY(p->findChild<QPushButton*>("FactoryDefaultPushbutton")->isHidden());
+    }
+
+    // ---- gas correction factors on the small configuration ----
+    void gasPage()
+    {
+        pageFakeDevice d;
+        d.attributes.SensorTypeID = {1, 5, 2};  // the piezo has no factors and no channel number
+        d.gcf[1] = 1.6f;
+        d.gcf[2] = 0.8f;
+        ui_device_settings_gas_correction_factor page(&d, nullptr);
+        const auto& items = page.items();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->getKey(), QString("settings_gas_correction_factor_item1"));
+        QCOMPARE(items[1]->getKey(), QString("settings_gas_correction_factor_item2"));
+        QCOMPARE(items[0]->getName(), QString("Gas Correction Factor for Pirani"));
+        auto* combo = page.findChild<QComboBox*>("comboBox");
+        QCOMPARE(combo->itemText(0), QString("User defined"));
+        QCOMPARE(combo->count(), 4);  // User defined, "Air, CO, He, N2", Ar, Xe
+        QSignalSpy s1(items[1], &ui_device_settings_baseclass::readStatus);
+        QVERIFY(s1.count() > 0 || s1.wait(3000));
+        QCOMPARE(combo->currentText(), QString("Ar"));
+        QVERIFY(!items[0]->isChanged());
+
+        // Xe has no Pirani factor: that box becomes editable and empty, the other read-only
+        combo->setCurrentText("Xe");
+        QVERIFY(!items[0]->spinBox()->isReadOnly());
+        QVERIFY(items[0]->spinBox()->text().isEmpty());
+        QVERIFY(items[1]->spinBox()->isReadOnly());
+        QCOMPARE(items[1]->value(), 0.41);
+
+        // choosing a gas writes only the items that differ
+        combo->setCurrentText("Air, CO, He, N2");
+        QVERIFY(items[0]->isChanged() && items[1]->isChanged());
+        items[0]->write();
+        items[1]->write();
+        QCOMPARE(writesText(d), QString("writeGasCorrectionFactor=1,1;writeGasCorrectionFactor=2,1"));
+
+        // factory defaults select the merged entry
+        page.findChild<QPushButton*>("FactoryDefaultPushbutton")->click();
+        QCOMPARE(combo->currentText(), QString("Air, CO, He, N2"));
+        items[0]->setValue(1.61);
+        page.checkValuesForComboboxEntry();
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+    void gasItemFailedRead()
+    {
+        pageFakeDevice d;
+        d.attributes.SensorTypeID = {1};
+        d.setMode("readGasCorrectionFactor", fakeSettingsDevice::Fail);
+        ui_device_settings_gas_correction_factor page(&d, nullptr);
+        auto* item = page.items().at(0);
+        QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        QVERIFY(spy.at(0).at(0).toBool());
+        QCOMPARE(item->value(), 1.0);  // not the box minimum of a made-up answer
+        QVERIFY(!item->isChanged());
+        item->setFactoryDefaults();
+        item->setValue(2.0);
+        item->write();
+        QVERIFY(d.writes.isEmpty());
+        // version 2 refused, version 1 with 9.5 clamps to 8
+        QVERIFY(!item->setData(block(2, [](QDataStream& s) { s << 3.0; })));
+        QCOMPARE(item->value(), 2.0);
+        QVERIFY(item->setData(block(1, [](QDataStream& s) { s << 9.5; })));
+        QCOMPARE(item->value(), 8.0);
+    }
+    void gasVendorEdition()
+    {
+        lmConf* c = g_lmConf;
+        const QString company = c->vendor.Company;
+        c->vendor.Company = "Quendrel";
+        pageFakeDevice d;
+        d.attributes.intType = "NDA208";
+        d.attributes.SensorTypeID = {14, 31};
+        ui_device_settings_gas_correction_factor page(&d, nullptr);
+        auto* combo = page.findChild<QComboBox*>("comboBox");
+        QCOMPARE(combo->findText("User defined"), -1);
+        QCOMPARE(combo->itemText(0), QString("Air, N2"));
+        combo->setCurrentText("Xe");
+        QVERIFY(page.items()[0]->spinBox()->text().isEmpty());
+        QCOMPARE(page.items()[1]->value(), 0.41);
+        c->vendor.Company = company;
+    }
+
+    // ---- transition mode with custom entries ----
+    void transitionCustom()
+    {
+        pageFakeDevice d;
+        d.attributes.TransistionMode = {{4e-4, NaN}, {1e-3, 2e-3}, {2e-3, 5e-3}};
+        d.attributes.CustomTransistionMode = {4e-4, 1e-2};
+        d.customMode = -1;
+        d.customBand = {1e-3, 1e-3};
+        auto p = buildPage<ui_device_settings_transistionmode>(d);
+        auto* combo = p->findChild<QComboBox*>("comboBox");
+        QCOMPARE(combo->count(), 5);
+        QCOMPARE(combo->currentIndex(), 4);
+        QCOMPARE(p->findChild<QLabel*>("cmFromLabel")->text(), QString("Switch at"));
+        QVERIFY(!p->isChanged());
+        combo->setCurrentIndex(0);
+        p->write();
+        QCOMPARE(writesText(d), QString("writeCustomSensorTransistion=0,nan,nan"));
+
+        // a failed read takes nothing and counts as nothing
+        pageFakeDevice f;
+        f.attributes = d.attributes;
+        f.setMode("readCustomSensorTransistion", fakeSettingsDevice::Fail);
+        std::unique_ptr<ui_device_settings_transistionmode> q(new ui_device_settings_transistionmode(&f, nullptr));
+        QSignalSpy spy(q.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        QVERIFY(spy.at(0).at(0).toBool());
+        QVERIFY(!q->isChanged());
+        q->setFactoryDefaults();
+        q->write();
+        QVERIFY(f.writes.isEmpty());
+    }
+
+    // ---- cold-cathode family: the four result combinations of a write ----
+    void coldCathodeJoin_data()
+    {
+        QTest::addColumn<bool>("cathodeFails");
+        QTest::addColumn<bool>("modeFails");
+        QTest::addColumn<QList<bool>>("reports");
+        QTest::addColumn<int>("rereads");
+        QTest::newRow("both succeed") << false << false << QList<bool>{false} << 1;
+        QTest::newRow("mode fails") << false << true << QList<bool>{true} << 1;
+        QTest::newRow("cathode fails") << true << false << QList<bool>{true} << 2;
+        QTest::newRow("both fail") << true << true << QList<bool>{true, true} << 2;
+    }
+    void coldCathodeJoin()
+    {
+        QFETCH(bool, cathodeFails);
+        QFETCH(bool, modeFails);
+        QFETCH(QList<bool>, reports);
+        QFETCH(int, rereads);
+        pageFakeDevice d;
+        d.attributes.CathodeMode = 3;
+        d.cathode = 0;
+        d.ints["CathodeMode"] = 0;
+        auto p = buildPage<ui_device_settings_cathodemode_pmt>(d);
+        QVERIFY(!p->isChanged());
+        p->setFactoryDefaults();
+        QVERIFY(p->isChanged());
+        if (cathodeFails)
+            d.setMode("writeCathodeControl", fakeSettingsDevice::Fail);
+        if (modeFails)
+            d.setMode("writeCathodeMode", fakeSettingsDevice::Fail);
+        const int readsBefore = d.callCount("readCathodeControl");
+        QSignalSpy spy(p.get(), &ui_device_settings_baseclass::writeStatus);
+        p->write();
+        QCOMPARE(writesText(d), QString("writeCathodeControl=1;writeCathodeMode=1"));
+        QTRY_COMPARE(spy.count(), reports.size());
+        QTest::qWait(30);
+        QCOMPARE(spy.count(), reports.size());
+        for (int i = 0; i < reports.size(); ++i)
+            QCOMPARE(spy.at(i).at(0).toBool(), reports[i]);
+        QCOMPARE(d.callCount("readCathodeControl") - readsBefore, rereads);
+    }
+    void coldCathodeReadIsUnchanged()
+    {
+        // cathode off, mode automatic: the toggle rule does not turn the read into a change
+        pageFakeDevice d;
+        d.attributes.CathodeMode = 3;
+        d.cathode = 0;
+        d.ints["CathodeMode"] = 1;
+        auto p = buildPage<ui_device_settings_cathodemode_pmt>(d);
+        QTRY_VERIFY(p->findChild<QRadioButton*>("enabled_poweron")->isChecked());
+        QVERIFY(!p->findChild<QGroupBox*>("groupBoxUserControl")->isEnabled());
+        QVERIFY(p->findChild<QRadioButton*>("disabled")->isChecked());
+        QVERIFY(!p->isChanged());
+        // the user's switch still runs the rule
+        p->findChild<QRadioButton*>("disabled_poweron")->click();
+        QVERIFY(p->findChild<QRadioButton*>("disabled")->isChecked());
+        QVERIFY(p->findChild<QGroupBox*>("groupBoxUserControl")->isEnabled());
+        QVERIFY(p->isChanged());
+    }
+
+    // ---- operating hours item ----
+    void exposureThreshold_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("mbar 0.01") << "mbar" << 1.0 << 0.01 << true;
+        QTest::newRow("mbar 0.02") << "mbar" << 1.0 << 0.02 << false;
+        QTest::newRow("Pa 0.01 (in mbar)") << "Pa" << 100.0 << 0.01 << true;
+        QTest::newRow("Pa 0.5 refused") << "Pa" << 100.0 << 0.5 << false;
+        QTest::newRow("below the cathode's minimum") << "mbar" << 1.0 << 1e-12 << false;
+    }
+    void exposureThreshold()
+    {
+        QFETCH(QString, unit);
+        QFETCH(double, factor);
+        QFETCH(double, threshold);
+        QFETCH(bool, accepted);
+        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(unit, factor); });
+        pageFakeDevice d;
+        d.attributes.OperatingHours = 2;
+        d.attributes.SensorTypeID = {1, 2, 7};  // the later cathode (7, cold cathode) wins
+        d.exposureThreshold = 0.005;
+        ui_device_settings_operating_hours page(&d, nullptr);
+        auto* item = page.item();
+        QVERIFY(item);
+        QCOMPARE(item->getKey(), QString("settings_operating_hours_item2"));
+        QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        const QByteArray before = item->getData();
+        QByteArray b = block(1, [=](QDataStream& s) { s << qint8(1) << threshold; });
+        QCOMPARE(item->setData(b), accepted);
+        if (!accepted)
+            QCOMPARE(item->getData(), before);
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+    }
+    void exposureStates()
+    {
+        pageFakeDevice d;
+        d.attributes.OperatingHours = 2;
+        d.attributes.SensorTypeID = {2};
+        d.exposureState = 0;
+        d.exposureThreshold = 0.005;
+        ui_device_settings_operating_hours page(&d, nullptr);
+        auto* item = page.item();
+        QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        auto* box = item->findChild<QCheckBox*>("cBoxDisableCounter");
+        QVERIFY(box->isChecked());
+        QVERIFY(!item->findChild<QWidget*>("spinBoxThreshold")->isEnabled());
+        QVERIFY(!item->isChanged());
+        // a failed read reports and keeps what is shown
+        d.setMode("readOperatingHours", fakeSettingsDevice::Fail);
+        item->read();
+        QVERIFY(spy.wait(3000));
+        QVERIFY(spy.at(1).at(0).toBool());
+        QVERIFY(box->isChecked());
+        box->setChecked(false);
+        QVERIFY(item->isChanged());
+        item->write();
+        QCOMPARE(writesText(d), QString("writeOperatingHoursExposureThreshold=1,0.01"));
+    }
+
+    // ---- a page gone before its answer ----
+    void lateAnswerIsDropped()
+    {
+        pageFakeDevice d;
+        prepare(d);
+        d.answerDelayMs = 50;
+        auto* p = new ui_device_settings_autooff(&d, nullptr);
+        delete p;
+        QTest::qWait(100);
+        QCOMPARE(d.callCount("readAutoOff"), 1);
+    }
+};
+
+QTEST_MAIN(TestPages)
+#include "test_pages.moc"
