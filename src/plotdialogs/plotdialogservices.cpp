@@ -115,17 +115,6 @@ void handleDialogKey(QKeyEvent* event)
     event->accept();
 }
 
-QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle, const QString& subtext)
-{
-    QString html = QStringLiteral("<p><b>") + title.toHtmlEscaped() + QStringLiteral("</b></p>");
-    if (!text.isEmpty())
-        html += QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-    if (!subtitle.isEmpty() || !subtext.isEmpty())
-        html += QStringLiteral("<p><u>") + subtitle.toHtmlEscaped() + QStringLiteral("</u><br>")
-                + subtext.toHtmlEscaped() + QStringLiteral("</p>");
-    return html;
-}
-
 void install()
 {
     Plot::setAxisDialogRunner([](Plot* plot, double factor) {
