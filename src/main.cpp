@@ -98,6 +98,16 @@ int main(int argc, char** argv)
     g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
                                appCfg.ApplicationNameSettings);
     g_settingsManager = new settingsManager();
+    // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit to
+    // the settings first.
+    if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
+        const QString key = QStringLiteral("interfaceSettings");
+        const QString stored = g_settings->value(key).toString();
+        const QString updated =
+            enableExtraPorts(stored, qEnvironmentVariable("LUMEROC_EXTRA_PORTS").split(QLatin1Char(':')));
+        if (updated != stored)
+            g_settings->setValue(key, updated);
+    }
     gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
     g_interfaceManager = new interface_manager();
     g_devManager = new dev_manager();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTranslator>
+#include <algorithm>
 
 QString startupFileArgument(const QStringList& arguments)
 {
@@ -92,4 +93,20 @@ QString combinedStyleSheet(const QString& current, const QString& baseSheetPath,
     if (!editionOpen || !baseOpen)
         return current;
     return current + sheetText(base) + sheetText(edition);
+}
+
+QString enableExtraPorts(const QString& stored, const QStringList& extraPorts)
+{
+    QStringList entries = stored.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString port : extraPorts) {
+        port = port.trimmed();
+        if (port.isEmpty())
+            continue;
+        const QString key = QStringLiteral("SP#") + port + QLatin1Char(':');
+        const bool known = std::any_of(entries.cbegin(), entries.cend(),
+                                       [&](const QString& e) { return e.startsWith(key); });
+        if (!known)
+            entries.append(key + QStringLiteral("1:0"));
+    }
+    return entries.join(QLatin1Char(';'));
 }

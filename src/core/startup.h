@@ -22,3 +22,9 @@ bool loadTranslation(QTranslator& translator, const QString& name, const QString
 // readable, else `current` is returned unchanged and `applied` is false.
 QString combinedStyleSheet(const QString& current, const QString& baseSheetPath, const QString& editionSheetPath,
                            bool* applied);
+
+// The stored interface list ("interfaceSettings": "SP#port:enabled:settings" entries joined by
+// ";") with every port of `extraPorts` (the device paths named in LUMEROC_EXTRA_PORTS) enabled
+// unless the list already holds an entry for it, so a port the user named for this run can be
+// searched at once; an entry the user stored (enabled or not) is left as it is.
+QString enableExtraPorts(const QString& stored, const QStringList& extraPorts);

@@ -126,6 +126,16 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
 MainWindow::~MainWindow()
 {
+    // The windows go first, while everything they report to still exists, and without the
+    // refreshes a closing window triggers.
+    for (QMdiSubWindow* sub : ui->mdiArea->subWindowList()) {
+        sub->disconnect(this);
+        if (QWidget* gw = sub->widget()) {
+            gw->disconnect(this);
+            gw->disconnect(multi);
+        }
+        delete sub;
+    }
     if (ui_graph_window::document() == windowDocs)
         ui_graph_window::setDocument(nullptr);
     UserPrompt::setNotifier(nullptr);

@@ -27,7 +27,8 @@
 
 ui_graph_window* MainWindow::activeGraphWindow() const
 {
-    QMdiSubWindow* sub = ui->mdiArea->activeSubWindow();
+    // The current one stays while a dialog or another program has the focus.
+    QMdiSubWindow* sub = ui->mdiArea->currentSubWindow();
     return sub ? qobject_cast<ui_graph_window*>(sub->widget()) : nullptr;
 }
 

@@ -23,7 +23,9 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <memory>
 
 GraphWindowDocuments::GraphWindowDocuments(QObject* parent)
@@ -38,7 +40,41 @@ QString GraphWindowDocuments::withSuffix(const QString& fileName)
     return fileName.endsWith(QLatin1String(".lmw")) ? fileName : fileName + QStringLiteral(".lmw");
 }
 
-lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
+namespace {
+
+// Samples copied per event-loop turn while a save takes its snapshot (a few ms at most).
+constexpr int kSliceSamples = 64 * 1024;
+
+// Copies [copied, copied + count) of src behind dst, which holds exactly `copied` items.
+template <typename T>
+int copySlice(QVector<T>& dst, const QVector<T>& src, int target, int budget)
+{
+    const int have = dst.size();
+    const int count = qMin(budget, qMin(target, src.size()) - have);
+    if (count <= 0)
+        return 0;
+    dst.resize(have + count);
+    std::copy(src.constData() + have, src.constData() + have + count, dst.data() + have);
+    return count;
+}
+
+} // namespace
+
+// One save in progress: the tree, its file, and the snapshot of the rows' samples that is taken
+// slice by slice, so the GUI thread never copies a long series in one go.
+struct GraphWindowDocuments::SaveJob
+{
+    std::unique_ptr<lmwData> data;
+    std::unique_ptr<QSaveFile> file;
+    QList<QPointer<lmwCurve>> curves;
+    QList<QPointer<measureData>> sources;
+    QList<int> lengths;
+    int next = 0;
+    std::function<void(bool)> done;
+    QString fileName;
+};
+
+lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources)
 {
     auto* p = new lmwPlot;
     PlotPressure* plot = window->getPressurePlot();
@@ -54,12 +90,20 @@ lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
     for (const QPointer<ui_device_item>& row : window->getDeviceItems()) {
         if (!row)
             continue;
-        // Shares the row's sample vectors: nothing is copied here, and samples that arrive later
-        // go to the row's own (then detached) vectors, not to this save.
+        // Shares the row's sample vectors: nothing is copied here.
         lmwCurve* c = row->createLmwCurve();
         if (c->values.isEmpty()) {
             delete c;
             continue;
+        }
+        if (sources) {
+            // The snapshot is copied in slices later; holding the shared vectors while samples
+            // arrive would make the next sample copy the whole series at once.
+            sources->append(row->getMeasureData());
+            // Assigned, not clear(): clearing a shared vector copies it first.
+            c->values = QVector<double>();
+            c->timestamps = QVector<double>();
+            c->flags = QVector<int>();
         }
         p->curves.append(c);
     }
@@ -68,37 +112,111 @@ lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
     return p;
 }
 
+lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
+{
+    return buildPlot(window, nullptr);
+}
+
 bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fileName,
                                       std::function<void(bool ok)> done)
 {
-    auto file = std::make_unique<QSaveFile>(fileName);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto job = std::make_shared<SaveJob>();
+    job->file = std::make_unique<QSaveFile>(fileName);
+    if (!job->file->open(QIODevice::WriteOnly)) {
         qDebug() << "Can not save file to " << fileName;
         return false;
     }
-    auto data = std::make_unique<lmwData>();
-    data->formatWord = 0;
-    data->formatExtra = 0;
-    data->plots.append(createLmwPlot(window));
-
+    job->data = std::make_unique<lmwData>();
+    job->data->formatWord = 0;
+    job->data->formatExtra = 0;
+    lmwPlot* plot = buildPlot(window, &job->sources);
+    job->data->plots.append(plot);
+    for (int i = 0; i < plot->curves.size(); ++i) {
+        job->curves.append(plot->curves.at(i));
+        const QPointer<measureData>& md = job->sources.at(i);
+        // The samples up to now belong to this save; later ones do not.
+        job->lengths.append(md ? md->values.size() : 0);
+        if (lmwCurve* c = plot->curves.at(i)) {
+            c->values.reserve(job->lengths.last());
+            c->timestamps.reserve(job->lengths.last());
+            c->flags.reserve(job->lengths.last());
+        }
+    }
+    job->done = std::move(done);
+    job->fileName = fileName;
     ++inFlight;
-    QSaveFile* f = file.release();
-    lmwData* d = data.release();
+    copyNextSlice(job);
+    return true;
+}
+
+void GraphWindowDocuments::copyNextSlice(std::shared_ptr<SaveJob> job)
+{
+    int budget = kSliceSamples;
+    while (budget > 0 && job->next < job->curves.size()) {
+        lmwCurve* c = job->curves.at(job->next);
+        measureData* md = job->sources.at(job->next);
+        const int n = job->lengths.at(job->next);
+        if (!c || !md || md->values.size() < n || md->times.size() < n || md->flags.size() < n) {
+            // The row went, or its series was restarted: keep what was taken so far.
+            if (c) {
+                const int k = qMin(c->values.size(), qMin(c->timestamps.size(), c->flags.size()));
+                c->values.resize(k);
+                c->timestamps.resize(k);
+                c->flags.resize(k);
+            }
+            ++job->next;
+            continue;
+        }
+        const int before = budget;
+        budget -= copySlice(c->values, md->values, n, budget);
+        budget -= copySlice(c->timestamps, md->times, n, budget);
+        budget -= copySlice(c->flags, md->flags, n, budget);
+        if (budget == before || (c->values.size() == n && c->timestamps.size() == n && c->flags.size() == n))
+            ++job->next;
+    }
+    if (job->next < job->curves.size()) {
+        QTimer::singleShot(0, this, [this, job] { copyNextSlice(job); });
+        return;
+    }
+    startWrite(job);
+}
+
+void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
+{
     auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, f, d, fileName, done] {
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, job] {
         const QString error = watcher->result();
         watcher->deleteLater();
-        delete f;  // never committed when the write failed: the old file stays
-        delete d;
+        job->file.reset();  // never committed when the write failed: the old file stays
+        // Hundreds of megabytes are given back on the pool, not in the GUI thread.
+        struct Samples
+        {
+            QVector<double> values, timestamps, errorTimes;
+            QVector<int> flags;
+        };
+        auto released = std::make_shared<QList<Samples>>();
+        for (const QPointer<lmwCurve>& c : qAsConst(job->curves)) {
+            if (!c)
+                continue;
+            released->append(Samples());
+            Samples& s = released->last();
+            s.values.swap(c->values);
+            s.timestamps.swap(c->timestamps);
+            s.errorTimes.swap(c->errorTimes);
+            s.flags.swap(c->flags);
+        }
+        job->data.reset();
+        QtConcurrent::run([released]() mutable { released.reset(); });
         --inFlight;
         if (!error.isEmpty())
-            qWarning() << "Save failed:" << fileName << error;
-        Q_EMIT saveFinished(fileName, error.isEmpty(), error);
-        if (done)
-            done(error.isEmpty());
+            qWarning() << "Save failed:" << job->fileName << error;
+        Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
+        if (job->done)
+            job->done(error.isEmpty());
     });
+    QSaveFile* f = job->file.get();
+    lmwData* d = job->data.get();
     watcher->setFuture(QtConcurrent::run([f, d] { return lmwFileFormat::write(f, d); }));
-    return true;
 }
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
@@ -207,6 +325,8 @@ void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
         row->setDevice(dev);
         row->setState(ui_device_item::staticCurve);
         row->setMeasureData(dev->getMeasureData());
+        // The stored samples are all there already: the curve takes them now.
+        Q_EMIT dev->getMeasureData()->new_data_available();
         window->insertRowAtTop(row);
         // Long files: keep the window responsive while the rows are built.
         QCoreApplication::processEvents();

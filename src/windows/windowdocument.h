@@ -2,17 +2,19 @@
 // Saving a measurement window (its file, Save with a dialog, autosave) and filling a window from
 // a stored plot or a data logger. The window reaches it through graphWindowDocument.
 //
-// A save builds the data tree in the GUI thread (the rows' sample vectors are shared, not
-// copied) and writes it on the thread pool; it counts as done only when the file was written and
-// committed. Autosaves of one window never overlap, and the previous autosave file is replaced
+// A save takes the rows' samples up to that moment in slices between other events (a live
+// measurement keeps running and the GUI thread never copies a long series in one go), then
+// writes on the thread pool; it counts as done only when the file was written and committed. Autosaves of one window never overlap, and the previous autosave file is replaced
 // only by a complete one.
 
 #include "graphwindow.h"
 
 #include <QObject>
 #include <QSet>
+#include <memory>
 
 class lmwData;
+class measureData;
 
 class GraphWindowDocuments : public QObject, public graphWindowDocument
 {
@@ -41,6 +43,11 @@ Q_SIGNALS:
     void note(QString text);
 
 private:
+    struct SaveJob;
+    lmwPlot* buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources);
+    void copyNextSlice(std::shared_ptr<SaveJob> job);
+    void startWrite(std::shared_ptr<SaveJob> job);
+
     int inFlight = 0;
     QSet<const ui_graph_window*> autoSaving;
 };

@@ -45,6 +45,28 @@ private Q_SLOTS:
         QCOMPARE(startupFileArgument(arguments), expected);
     }
 
+    void extraPortsEnabled_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new port enabled") << "" << QStringList{"/dev/pts/3"} << "SP#/dev/pts/3:1:0";
+        QTest::newRow("stored choice kept") << "SP#/dev/pts/3:0:9600" << QStringList{"/dev/pts/3"} << "SP#/dev/pts/3:0:9600";
+        QTest::newRow("others kept, new appended")
+            << "SP#ttyUSB0:1:0" << QStringList{"/tmp/sim-1", "", " /tmp/sim-2 "}
+            << "SP#ttyUSB0:1:0;SP#/tmp/sim-1:1:0;SP#/tmp/sim-2:1:0";
+        QTest::newRow("prefix of another port is another port")
+            << "SP#/dev/pts/31:0:0" << QStringList{"/dev/pts/3"} << "SP#/dev/pts/31:0:0;SP#/dev/pts/3:1:0";
+    }
+
+    void extraPortsEnabled()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, ports);
+        QFETCH(QString, expected);
+        QCOMPARE(enableExtraPorts(stored, ports), expected);
+    }
+
     void firmwareCopy()
     {
         QTemporaryDir dir;

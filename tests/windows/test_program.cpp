@@ -115,7 +115,7 @@ private Q_SLOTS:
         m_port = QString::fromLocal8Bit(sim->waitForLine("/", 20000)).trimmed();
         QVERIFY(!m_port.isEmpty());
         QSettings s(settingsFile(), QSettings::IniFormat);
-        s.setValue("interfaceSettings", "SP#" + m_port + ":1:0");
+        // The simulator's port is enabled because it is named in LUMEROC_EXTRA_PORTS.
         s.setValue("firstStart", true);
         s.setValue("Settings/measurementInterval", 0.2);
     }

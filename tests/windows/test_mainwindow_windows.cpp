@@ -1,0 +1,298 @@
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "deviceitem.h"
+#include "graphwindow.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "mainwindowfixture.h"
+#include "plotpressure.h"
+#include "windowdocument.h"
+#include "windowtestkit.h"
+
+#include <QAction>
+#include <qwt_plot_curve.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+
+// The main window with real measurement windows: names and the Window menu, closing, saving and
+// autosave of a window, multi-window start and stop, curve comparison.
+class MainWindowWindowsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> fx;
+
+    static QAction* act(MainWindow& w, const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); }
+    static QStringList titles(MainWindow& w)
+    {
+        QStringList t;
+        for (ui_graph_window* gw : w.graphWindows())
+            t << gw->getPlotTitle();
+        return t;
+    }
+    // Presses OK of the next modal dialog once it is up.
+    static void acceptNextDialog()
+    {
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto* box = QApplication::activeModalWidget()->findChild<QDialogButtonBox*>("buttonBox");
+            QVERIFY(box);
+            box->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+    static lmwPlot* plotWithMarkers(int markers)
+    {
+        auto* p = new lmwPlot;
+        p->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("stored");
+        c->hasTimestamps = true;
+        c->values = {1.0, 0.5, 0.25};
+        c->timestamps = {0.0, 1.0, 2.0};
+        c->flags = {0, 0, 0};
+        p->curves.append(c);
+        for (int i = 0; i < markers; ++i) {
+            lmwMarker m;
+            m.pointX = i;
+            m.pointY = 1.0;
+            p->markers.append(m);
+        }
+        return p;
+    }
+
+private Q_SLOTS:
+    void init() { fx.reset(new MainWindowFixture); }
+    void cleanup() { fx.reset(); }
+
+    void namesAndWindowMenu()
+    {
+        MainWindow w;
+        w.fileNew();
+        QVERIFY(act(w, "closeAct")->isEnabled());
+        QVERIFY(!act(w, "closeAllAct")->isEnabled());
+        QVERIFY(!act(w, "nextAct")->isEnabled());
+        QVERIFY(act(w, "saveAct")->isEnabled());
+        w.fileNew();
+        w.fileNew();
+        w.openLmw(nullptr);
+        w.fileNew();
+        QCOMPARE(titles(w), QStringList({"Graph 1", "Graph 2", "Graph 3", "Loaded Graph 4", "Graph 5"}));
+        QVERIFY(act(w, "closeAllAct")->isEnabled());
+        auto* menu = w.findChild<QMenu*>("menuWindow");
+        QStringList entries;
+        for (QAction* a : menu->actions()) {
+            if (a->isCheckable())
+                entries << a->text() + (a->isChecked() ? "*" : "");
+        }
+        QCOMPARE(entries, QStringList({"Graph 1", "Graph 2", "Graph 3", "Loaded Graph 4", "Graph 5*"}));
+        // Choosing an entry activates its window.
+        QAction* second = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == "Graph 2")
+                second = a;
+        }
+        QVERIFY(second);
+        second->trigger();  // rebuilds the menu, this entry included
+        QCOMPARE(w.activeGraphWindow()->getPlotTitle(), QString("Graph 2"));
+        // Sub-window view: the menu is "Windows" with Tile and Cascade.
+        w.setViewMode("mdiView");
+        QCOMPARE(menu->title(), QString("Windows"));
+        QVERIFY(menu->actions().contains(act(w, "tileAct")));
+    }
+
+    void closingWithUnsavedWindowsAsksOnce()
+    {
+        MainWindow w;
+        w.show();
+        w.fileNew()->setUnsaved(true);
+        w.fileNew()->setUnsaved(true);
+        fx->prompt.answers << QMessageBox::No;
+        QVERIFY(!w.close());
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY(fx->prompt.calls.at(0).text.startsWith("There are unsaved measurement data!"));
+        QCOMPARE(w.graphWindows().size(), 2);
+        fx->prompt.clear();
+        fx->prompt.answers << QMessageBox::Yes;
+        QVERIFY(w.close());
+        QCOMPARE(fx->prompt.calls.size(), 1);  // the windows did not ask again
+        QTRY_COMPARE(w.graphWindows().size(), 0);
+    }
+
+    // "File saved" and the cleared mark come only once the file is written; a failed write
+    // tells the user and keeps the old file, the data and the mark.
+    void saveCountsWhenWritten()
+    {
+        MainWindow w;
+        w.openLmw(plotWithMarkers(2), "stored");
+        ui_graph_window* gw = w.activeGraphWindow();
+        gw->setUnsaved(true);
+        QSignalSpy status(w.statusBar(), &QStatusBar::messageChanged);
+        const QString base = fx->dir->filePath("saved");
+        fx->files.answers.enqueue({base});
+        w.fileSave();
+        QCOMPARE(fx->files.calls.last().caption, QString("Save Plot"));
+        QVERIFY(gw->hasUnsavedData());  // still being written
+        QTRY_VERIFY(status.count() > 0 && status.last().at(0).toString() == "File saved");
+        QVERIFY(!gw->hasUnsavedData());
+        lmwData back;
+        QCOMPARE(lmwFileFormat::read(base + ".lmw", &back), QString());
+        QCOMPARE(back.plots.at(0)->curves.size(), 1);
+        QCOMPARE(back.plots.at(0)->curves.at(0)->values, QVector<double>({1.0, 0.5, 0.25}));
+        QCOMPARE(back.plots.at(0)->markers.size(), 2);
+        QCOMPARE(g_settings->value("savePath").toString(), fx->dir->path());
+    }
+
+    void failedSaveKeepsEverything()
+    {
+        MainWindow w;
+        // More markers than the format holds: the writer refuses the tree.
+        w.openLmw(plotWithMarkers(lmwFileFormat::maxMarkersPerPlot + 1), "too many");
+        ui_graph_window* gw = w.activeGraphWindow();
+        gw->setUnsaved(true);
+        const QString target = fx->dir->filePath("kept.lmw");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("previous content");
+        }
+        QSignalSpy status(w.statusBar(), &QStatusBar::messageChanged);
+        fx->files.answers.enqueue({target});
+        fx->prompt.clear();
+        w.fileSave();
+        QTRY_VERIFY(fx->prompt.hasText("could not be saved"));
+        QVERIFY(gw->hasUnsavedData());
+        QCOMPARE(status.count(), 0);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("previous content"));
+    }
+
+    void autosaveNeverOverlapsAndKeepsTheLastGoodFile()
+    {
+        MainWindow w;
+        w.openLmw(plotWithMarkers(1), "auto");
+        ui_graph_window* gw = w.activeGraphWindow();
+        GraphWindowDocuments* docs = w.windowDocuments();
+        QVERIFY(QDir().mkpath(QFileInfo(gw->getAutoSaveFileName()).absolutePath()));
+        docs->autoSave(gw);
+        docs->autoSave(gw);  // the first is still being written
+        QCOMPARE(docs->savesInFlight(), 1);
+        QTRY_COMPARE(docs->savesInFlight(), 0);
+        QVERIFY(QFile::exists(gw->getAutoSaveFileName()));
+        QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
+        const QByteArray good = [&] { QFile f(gw->getAutoSaveFileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        // A failing autosave leaves the previous one as it was.
+        QList<lmwMarker> many;
+        for (int i = 0; i <= lmwFileFormat::maxMarkersPerPlot; ++i)
+            many.append(lmwMarker{});
+        gw->getPressurePlot()->setMarkerData(many);
+        docs->autoSave(gw);
+        QTRY_COMPARE(docs->savesInFlight(), 0);
+        QFile f(gw->getAutoSaveFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), good);
+        QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
+    }
+
+    void loadedWindowShowsStoredCurves()
+    {
+        MainWindow w;
+        auto* p = plotWithMarkers(0);
+        auto* second = new lmwCurve;
+        second->name = QStringLiteral("second");
+        second->values = {2.0};
+        second->timestamps = {0.0};
+        second->flags = {0};
+        second->hasTimestamps = true;
+        p->curves.append(second);
+        p->intervalMs = -1;
+        w.openLmw(p, "Loaded File:  x.lmw");
+        ui_graph_window* gw = w.activeGraphWindow();
+        QStringList rows;
+        for (const QPointer<ui_device_item>& r : gw->getDeviceItems())
+            rows << r->getCurveTitle();
+        QCOMPARE(rows, QStringList({"stored", "second"}));
+        QVERIFY(gw->isLoadedGraph());
+        // The curves carry the stored samples.
+        QMap<QString, size_t> points;
+        for (QwtPlotItem* item : gw->getPressurePlot()->itemList(QwtPlotItem::Rtti_PlotCurve))
+            points[item->title().text()] = static_cast<QwtPlotCurve*>(item)->dataSize();
+        QCOMPARE(points.value("stored"), size_t(3));
+        QCOMPARE(points.value("second"), size_t(1));
+        QVERIFY(!gw->hasUnsavedData());
+        QVERIFY(gw->findChild<QPushButton*>("startButton")->isHidden());
+        QVERIFY(gw->findChild<QPushButton*>("timerButton")->isHidden());  // no interval stored
+    }
+
+    void multiWindowStartAndStop()
+    {
+        recordingKeepAwake awake;
+        keepAwake::instance()->setBackend(&awake);
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        MainWindow w;
+        ui_graph_window* gw = w.fileNew();
+        gw->setup_transmitterlist({QPointer<device>(gauge.get())});
+        QAction* multi = act(w, "multipleMeasurementsAct");
+        QVERIFY(!multi->isEnabled());
+        auto boxes = gw->findChildren<QCheckBox*>("checkBoxCurveEnabled");
+        QVERIFY(!boxes.isEmpty());
+        QTRY_VERIFY(boxes.first()->isEnabled());
+        boxes.first()->setChecked(true);
+        QTRY_VERIFY(multi->isEnabled());
+        // Cancelled selection leaves the command unchecked.
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QApplication::activeModalWidget()->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        });
+        multi->setChecked(true);
+        QVERIFY(!multi->isChecked());
+        QVERIFY(!gw->isMeasureing());
+        // Start all.
+        acceptNextDialog();
+        multi->setChecked(true);
+        QTRY_VERIFY(gw->isMeasureing());
+        QVERIFY(multi->isChecked());
+        QVERIFY(!act(w, "searchDevicesAct")->isEnabled());
+        // Stop all.
+        acceptNextDialog();
+        multi->setChecked(false);
+        QTRY_VERIFY(!gw->isMeasureing());
+        QVERIFY(!multi->isChecked());
+        QVERIFY(act(w, "searchDevicesAct")->isEnabled());
+        gw->setUnsaved(false);
+        keepAwake::instance()->setBackend(nullptr);
+    }
+
+    void compareCurvesFreesItsPlots()
+    {
+        MainWindow w;
+        w.openLmw(plotWithMarkers(0), "A");
+        w.openLmw(plotWithMarkers(0), "B");
+        QVERIFY(!act(w, "compareCurvesAct")->isEnabled());  // no comparison dialog yet
+        QList<QPointer<lmwPlot>> handed;
+        MainWindowDialogs d;
+        d.compareCurves = [&](QWidget*, const QList<QPair<QString, lmwPlot*>>& plots,
+                              const std::function<void(lmwPlot*, QString)>& open) {
+            for (const auto& p : plots)
+                handed << p.second;
+            open(plotWithMarkers(0), QString());
+        };
+        w.setDialogs(d);
+        QVERIFY(act(w, "compareCurvesAct")->isEnabled());
+        act(w, "compareCurvesAct")->trigger();
+        QCOMPARE(handed.size(), 2);
+        for (const QPointer<lmwPlot>& p : handed)
+            QVERIFY(p.isNull());
+        QCOMPARE(titles(w).last(), QString("Loaded Graph 1"));
+    }
+};
+
+QTEST_MAIN(MainWindowWindowsTest)
+#include "test_mainwindow_windows.moc"
