@@ -1,0 +1,59 @@
+#include "lmhelp.h"
+
+#include "settingsmanager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QUrl>
+
+namespace {
+lmhelp::Opener g_opener = nullptr;
+
+QString currentLanguage()
+{
+    return g_settingsManager ? g_settingsManager->getLanguage() : QStringLiteral("en");
+}
+}  // namespace
+
+void lmhelp::open(const QString& path)
+{
+    const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    QString candidate = base + currentLanguage() + path;
+    if (!QFile::exists(candidate)) {
+        qDebug() << Q_FUNC_INFO << "File not found: " << candidate;
+        candidate = base + QStringLiteral("en") + path;
+    }
+    if (!QFile::exists(candidate)) {
+        qDebug() << Q_FUNC_INFO << "File not found: " << candidate;
+        return;
+    }
+    if (g_opener)
+        g_opener(candidate);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(candidate));
+}
+
+void lmhelp::openHtml()
+{
+    open(QStringLiteral("/html/index.html"));
+}
+
+void lmhelp::openPdf()
+{
+    open(QStringLiteral("/pdf/Manual.pdf"));
+}
+
+void lmhelp::handleDialogKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        openHtml();
+    event->accept();
+}
+
+void lmhelp::setOpener(Opener opener)
+{
+    g_opener = opener;
+}

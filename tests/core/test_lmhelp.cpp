@@ -1,0 +1,104 @@
+#include <QtTest>
+
+#include "fileprompt.h"
+#include "lmhelp.h"
+
+namespace {
+QStringList g_opened;
+void recordOpen(const QString& path) { g_opened << path; }
+
+QStringList g_logged;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg) { g_logged << msg; }
+}  // namespace
+
+// Without a settings manager the language is "en", so the language path and the fallback coincide.
+class LmHelpTest : public QObject
+{
+    Q_OBJECT
+    QString m_helpDir;
+    QString m_enHtml;
+
+    void run(void (*fn)())
+    {
+        g_opened.clear();
+        g_logged.clear();
+        QtMessageHandler old = qInstallMessageHandler(captureLog);
+        fn();
+        qInstallMessageHandler(old);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        lmhelp::setOpener(&recordOpen);
+        m_helpDir = QCoreApplication::applicationDirPath() + "/help";
+        QDir(m_helpDir).removeRecursively();
+        m_enHtml = m_helpDir + "/en/html/index.html";
+    }
+    void cleanupTestCase() { QDir(m_helpDir).removeRecursively(); }
+
+    void missingManualLogsEachCandidateAndOpensNothing()
+    {
+        run(&lmhelp::openHtml);
+        QVERIFY(g_opened.isEmpty());
+        QCOMPARE(g_logged.filter("File not found: ").size(), 2);
+        QVERIFY(g_logged.at(0).contains(m_enHtml));
+    }
+
+    void presentManualIsOpened()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_enHtml).absolutePath()));
+        QFile f(m_enHtml);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        run(&lmhelp::openHtml);
+        QCOMPARE(g_opened, QStringList{m_enHtml});
+        QVERIFY(g_logged.filter("File not found: ").isEmpty());
+        run(&lmhelp::openPdf);  // only the HTML manual exists
+        QVERIFY(g_opened.isEmpty());
+    }
+
+    void dialogKeysOnlyF1OpensAndEveryKeyIsSwallowed_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F1") << int(Qt::Key_F1) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    }
+    void dialogKeysOnlyF1OpensAndEveryKeyIsSwallowed()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        QVERIFY(QDir().mkpath(QFileInfo(m_enHtml).absolutePath()));
+        QFile f(m_enHtml);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        g_opened.clear();
+        QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier);
+        ev.ignore();
+        lmhelp::handleDialogKey(&ev);
+        QVERIFY(ev.isAccepted());
+        QCOMPARE(!g_opened.isEmpty(), opens);
+    }
+
+    void recordingFilePromptAnswersFromScript()
+    {
+        RecordingFilePrompt rec;
+        FilePrompt::setInstance(&rec);
+        rec.answers.enqueue({"/tmp/a.lmw"});
+        rec.answerFilter = "PNG (*.png)";
+        QString filter;
+        QCOMPARE(FilePrompt::instance()->saveFileName(nullptr, "Save", "/tmp", "*.lmw", &filter),
+                 QString("/tmp/a.lmw"));
+        QCOMPARE(filter, QString("PNG (*.png)"));
+        QVERIFY(FilePrompt::instance()->openFileName(nullptr, "Open", "/tmp", "*.lmw").isEmpty());  // cancelled
+        QCOMPARE(rec.calls.size(), 2);
+        QCOMPARE(rec.calls.at(1).kind, QString("open"));
+        FilePrompt::setInstance(nullptr);
+        QVERIFY(FilePrompt::instance() != &rec);
+    }
+};
+
+QTEST_MAIN(LmHelpTest)
+#include "test_lmhelp.moc"
