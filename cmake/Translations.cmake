@@ -16,9 +16,13 @@ string(APPEND _qrc "    </qresource>\n</RCC>\n")
 set(LM_TRANSLATIONS_QRC ${_qm_dir}/translations.qrc)
 file(CONFIGURE OUTPUT ${LM_TRANSLATIONS_QRC} CONTENT "${_qrc}")
 
+set(_lupdate_sources ${CMAKE_SOURCE_DIR}/src)
+if(EXISTS ${CMAKE_SOURCE_DIR}/resources/forms)
+  list(APPEND _lupdate_sources ${CMAKE_SOURCE_DIR}/resources/forms)
+endif()
+# Texts no longer found are kept as obsolete, so their translations come back with them.
 add_custom_target(update_translations
-  COMMAND Qt5::lupdate -no-obsolete -locations none ${CMAKE_SOURCE_DIR}/src
-          ${CMAKE_SOURCE_DIR}/resources/forms -ts ${LM_TS_FILES}
+  COMMAND Qt5::lupdate -locations none ${_lupdate_sources} -ts ${LM_TS_FILES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Refreshing the translation sources from src/"
   VERBATIM)

@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config ccache qtbase5-dev libqt5serialport5-dev libqt5svg5-dev libqwt-qt5-dev
       libqt5opengl5-dev zlib1g-dev qttools5-dev qttools5-dev-tools qt5-image-formats-plugins
-      poppler-utils breeze-icon-theme clang libclang-rt-14-dev)
+      poppler-utils openssl breeze-icon-theme clang libclang-rt-14-dev)
 
 # pkg-config modules the build resolves (CMakeLists.txt), and the package that ships each
 # module or one of its requirements.

@@ -655,8 +655,9 @@ QString layOut(const lmwData* data, Layout* layout)
     return QString();
 }
 
-// Produces the file image in one pass, slice by slice through one buffer, with the checksum
-// taken as the slices go out: a large document never needs a second copy of itself in memory.
+// Produces the file image in one pass: the data records are encoded piece by piece into one
+// buffer and go out with the checksum taken as they pass. A large document never needs a
+// second full copy of itself in memory.
 class ImageEmitter
 {
 public:
@@ -665,94 +666,100 @@ public:
 
     ImageEmitter(const Layout& layout, Sink sink) : layout(layout), sink(std::move(sink))
     {
-        buffer.resize(int(qMin<qint64>(sliceSize, layout.total())));
-        base = reinterpret_cast<uchar*>(buffer.data());
-        p = base;
-        limit = base + buffer.size();
+        recLen = layout.multi ? 11 : 9;
+        int id = 0;
+        for (const QVector<lmwCurve*>& list : layout.curves) {
+            for (const lmwCurve* c : list) {
+                if (hasEqualLists(c)) {
+                    cutIntoPieces(c, quint16(id), c->values.size(), false);
+                    cutIntoPieces(c, quint16(id), c->errorTimes.size(), true);
+                }
+                ++id;
+            }
+        }
     }
 
     bool run()
     {
-        if (!put(layout.head.constData(), layout.head.size()))
-            return false;
-        const qint64 recLen = layout.multi ? 11 : 9;
-        int id = 0;
-        for (const QVector<lmwCurve*>& list : layout.curves) {
-            for (const lmwCurve* c : list) {
-                if (hasEqualLists(c) && !records(c, quint16(id), recLen))
-                    return false;
-                ++id;
-            }
+        // Header, pieces and trailer gather in one buffer that goes out when the next piece
+        // would not fit: a small file leaves in one write.
+        const qint64 capacity = layout.head.size() + qint64(pieceRecords) * recLen + 4;
+        out.reserve(int(qMin(capacity, layout.total())));
+        out = layout.head;
+        for (const Piece& piece : qAsConst(pieces)) {
+            if (out.size() + qint64(piece.to - piece.from) * recLen > capacity && !flush())
+                return false;
+            encode(piece);
         }
-        if (!flush())
-            return false;
+        crc = quint32(::crc32_z(crc, reinterpret_cast<const uchar*>(out.constData()), size_t(out.size())));
         static const uchar zero = 0;
         // the stored checksum covers one zero byte after the data
         crc = quint32(::crc32_z(crc, &zero, 1));
         uchar trailer[4];
         qToLittleEndian<quint32>(crc, trailer);
-        return sink(reinterpret_cast<const char*>(trailer), 4);
+        out.append(reinterpret_cast<const char*>(trailer), 4);
+        return sink(out.constData(), out.size());
     }
 
 private:
-    static constexpr qint64 sliceSize = qint64(4) << 20;
+    static constexpr int pieceRecords = 1 << 18;
+
+    struct Piece
+    {
+        const lmwCurve* curve;
+        quint16 id;
+        int from;
+        int to;  // exclusive
+        bool errorTimes;
+    };
+    void cutIntoPieces(const lmwCurve* c, quint16 id, int count, bool errorTimes)
+    {
+        for (int from = 0; from < count; from += pieceRecords)
+            pieces.append({c, id, from, qMin(count, from + pieceRecords), errorTimes});
+    }
 
     bool flush()
     {
-        const qint64 n = p - base;
-        p = base;
-        if (n == 0)
-            return true;
-        crc = quint32(::crc32_z(crc, base, size_t(n)));
-        return sink(reinterpret_cast<const char*>(base), n);
+        crc = quint32(::crc32_z(crc, reinterpret_cast<const uchar*>(out.constData()), size_t(out.size())));
+        const bool ok = sink(out.constData(), out.size());
+        out.resize(0);
+        return ok;
     }
 
-    bool put(const char* bytes, qint64 n)
+    // Appends the piece's records. Times and flags were checked by layOut: nothing can fail.
+    void encode(const Piece& piece)
     {
-        while (n > 0) {
-            if (p == limit && !flush())
-                return false;
-            const qint64 k = qMin<qint64>(n, limit - p);
-            std::memcpy(p, bytes, size_t(k));
-            p += k;
-            bytes += k;
-            n -= k;
+        const int start = out.size();
+        out.resize(start + int(qint64(piece.to - piece.from) * recLen));
+        uchar* p = reinterpret_cast<uchar*>(out.data()) + start;
+        const lmwCurve* c = piece.curve;
+        const bool multi = layout.multi;
+        if (piece.errorTimes) {
+            const double* e = c->errorTimes.constData();
+            for (int k = piece.from; k < piece.to; ++k) {
+                if (multi)
+                    put16(p, piece.id);
+                put32(p, errorTimeWord);
+                putTime(p, e[k]);
+            }
+        } else {
+            const double* v = c->values.constData();
+            const double* t = c->timestamps.constData();
+            const int* f = c->flags.constData();
+            for (int k = piece.from; k < piece.to; ++k) {
+                if (multi)
+                    put16(p, piece.id);
+                put32(p, valueWord(v[k], f[k]));
+                putTime(p, t[k]);
+            }
         }
-        return true;
-    }
-
-    // Times and flags were checked by layOut: nothing here can fail but the sink.
-    bool records(const lmwCurve* c, quint16 id, qint64 recLen)
-    {
-        const double* v = c->values.constData();
-        const double* t = c->timestamps.constData();
-        const int* f = c->flags.constData();
-        const int count = c->values.size();
-        for (int k = 0; k < count; ++k) {
-            if (limit - p < recLen && !flush())
-                return false;
-            if (layout.multi)
-                put16(p, id);
-            put32(p, valueWord(v[k], f[k]));
-            putTime(p, t[k]);
-        }
-        for (double e : c->errorTimes) {
-            if (limit - p < recLen && !flush())
-                return false;
-            if (layout.multi)
-                put16(p, id);
-            put32(p, errorTimeWord);
-            putTime(p, e);
-        }
-        return true;
     }
 
     const Layout& layout;
     Sink sink;
-    QByteArray buffer;
-    uchar* base = nullptr;
-    uchar* p = nullptr;
-    uchar* limit = nullptr;
+    qint64 recLen = 9;
+    QVector<Piece> pieces;
+    QByteArray out;
     quint32 crc = 0;
 };
 
@@ -839,8 +846,9 @@ QString lmwFileFormat::write(QFileDevice* file, lmwData* data)
             err = writeFailure(saveFile, errno, done, total);
     } else {
         errno = 0;
+        const qint64 buffered = file->bytesToWrite();
         if (err.isEmpty() && !file->flush())
-            err = writeFailure(file, errno, done, total);
+            err = writeFailure(file, errno, done - buffered, total);
         file->close();
         if (err.isEmpty() && file->error() != QFileDevice::NoError)
             err = writeFailure(file, 0, done, total);

@@ -1,7 +1,9 @@
 #include "orvfileformat.h"
 
 #include "lmconf.h"
+#include "device.h"
 #include "lmwdata.h"
+#include "lmwfileformat.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -12,9 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int flagUR = 2;
-constexpr int flagOR = 4;
 
 QList<QByteArray> splitFields(QByteArray line)
 {
@@ -71,9 +70,12 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     plot->flagB = 1;
     plot->title = fileName;
 
+    int lineNo = 1;
     QByteArray candidate = file.readLine();
-    if (candidate.trimmed().contains(".orv"))
+    if (candidate.trimmed().contains(".orv")) {
         candidate = file.readLine();
+        ++lineNo;
+    }
 
     // A first line that is no header is a data line and is read as one.
     QByteArray pending;
@@ -98,7 +100,11 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
 
     const int nCurves = plot->curves.size();
     bool haveStart = false;
-    for (;;) {
+    int farLines = 0;  // lines too far in time from the first one for a measurement file
+    int firstFarLine = 0;
+    if (pending.isEmpty())
+        ++lineNo;  // the header; the next line read is the one after it
+    for (;; ++lineNo) {
         QByteArray line;
         if (!pending.isEmpty()) {
             line = pending;
@@ -121,6 +127,12 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
             plot->startTime = ms;
             haveStart = true;
         }
+        // A mistyped year would load but could never be saved: leave such a line out and say so.
+        if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
+            if (farLines++ == 0)
+                firstFarLine = lineNo;
+            continue;
+        }
         const double t = double(ms - plot->startTime) / 1000.0;
 
         for (int j = 0; j < nCurves; ++j) {
@@ -135,16 +147,16 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
                 flag = 0;
                 value = v;
             } else if (cell == QLatin1String("Under Range") || cell == QLatin1String("ur") || cell == QLatin1String("UR")) {
-                flag = flagUR;
+                flag = device::UR;
                 value = c->rangeMin;
             } else if (cell == QLatin1String("Over Range") || cell == QLatin1String("or") || cell == QLatin1String("OR")) {
-                flag = flagOR;
+                flag = device::OR;
                 value = c->rangeMax;
             } else if (v == 0.0) {
                 // the number zero is the gauges' "no valid value"; an empty cell or text is no reading
                 if (!isNumberText(cell))
                     continue;
-                flag = flagUR;
+                flag = device::UR;
                 value = c->rangeMin;
             } else if (std::isnan(v)) {
                 continue;
@@ -160,5 +172,13 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
 
     data->plots.append(plot);
     data->adoptPlotsAndCurves();
+    if (farLines > 0) {
+        data->dataComplete = false;
+        data->warnings << tr("%1 lines lie more than %2 years from the first measurement (the first of them is "
+                             "line %3); a measurement file cannot hold such times, so they were left out.")
+                              .arg(farLines)
+                              .arg(int(lmwFileFormat::maxTimeMs / (1000.0 * 3600 * 24 * 365.25)))
+                              .arg(firstFarLine);
+    }
     return QString();
 }

@@ -138,6 +138,7 @@ private:
         qint32 reopenDelayMs;
     };
     SendArgs standardArgs() const;
+    SendArgs bootArgs(qint32 reopenDelayMs) const;
 
     // Wraps a reply handler in the liveness guard: a reply for a driver that is gone only logs.
     std::function<void(orv_rs485_resp)> guarded(const char* info, Handler handler);

@@ -2,6 +2,8 @@
 
 #include "deviceorvanta.h"
 
+#include "lmconf.h"
+
 #include "orvcodec.h"
 
 #include <QDebug>
@@ -106,18 +108,28 @@ void deviceOrvanta::resetPreventiveMaintenance(device::dataSource_t source, std:
 
 // ---------------------------------------------------------------- boot loader
 
+// Gauges of update kind 2 drop off the line while they restart: the interface is closed after the
+// answer and opened again after the given pause, and requests queued meanwhile wait for it.
+deviceOrvanta::SendArgs deviceOrvanta::bootArgs(qint32 reopenDelayMs) const
+{
+    SendArgs a = standardArgs();
+    if (devAttributes && devAttributes->FWU == 2)
+        a.reopenDelayMs = reopenDelayMs;
+    return a;
+}
+
 void deviceOrvanta::restartDevice(std::function<void(int)> callback)
 {
     statusCommand(orv_rs485::v2Write, "DR", QByteArray(),
                   "deviceOrvanta::restartDevice(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-                  standardArgs());
+                  bootArgs(5000));
 }
 
 void deviceOrvanta::writeBootloaderMode(std::function<void(int)> callback)
 {
     statusCommand(orv_rs485::v2Write, "BM", bootloaderGuard,
                   "deviceOrvanta::writeBootloaderMode(std::function<void(int)>)::<lambda(orv_rs485_resp)>", callback,
-                  standardArgs());
+                  bootArgs(2000));
 }
 
 void deviceOrvanta::readBootloaderMode(std::function<void(int)> callback)

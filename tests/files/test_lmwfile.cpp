@@ -202,6 +202,10 @@ private Q_SLOTS:
     void refusedTrees_data();
     void refusedTrees();
     void failedWriteIsReported();
+    void fullDiskSaysSo_data();
+    void fullDiskSaysSo();
+    void loadBoundedByMemory_data();
+    void loadBoundedByMemory();
     void treeOwnership();
     void readOnPoolThread_data();
     void readOnPoolThread();
@@ -899,6 +903,89 @@ void TestLmwFile::failedWriteIsReported()
     QCOMPARE(lmwFileFormat::write(&ok, &d), QString());
     QVERIFY(!ok.isOpen());
     QCOMPARE(ok.size(), qint64(16 + 18 + 4 + 16 + 4 + 4 + 9 + 4));
+}
+
+void TestLmwFile::fullDiskSaysSo_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::newRow("held in the file's buffer") << 100;
+    QTest::newRow("one slice") << 5000;
+    QTest::newRow("several slices") << 1200000;
+}
+
+// A device that takes no byte (ENOSPC) stands for a full disk: the user is told the disk is
+// full and how much of the file got written, not "Unknown error".
+void TestLmwFile::fullDiskSaysSo()
+{
+    QFETCH(int, samples);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QVector<double> values(samples, 1e-3);
+    QVector<double> times(samples);
+    for (int k = 0; k < samples; ++k)
+        times[k] = k * 0.5;
+    lmwData d;
+    d.plots.append(makePlot({makeCurve(QStringLiteral("a"), values, times, QVector<int>(samples, 0))}));
+    QByteArray image;
+    QCOMPARE(lmwFileFormat::serialize(&d, &image), QString());
+
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    const QString err = lmwFileFormat::write(&full, &d);
+    QVERIFY2(err.contains(QStringLiteral("disk is full")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("0 of %1 bytes").arg(image.size())), qPrintable(err));
+    QVERIFY(!err.contains(QStringLiteral("Unknown error")));
+}
+
+void TestLmwFile::loadBoundedByMemory_data()
+{
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("samples");  // per curve
+    QTest::addColumn<int>("errors");   // error times per curve
+    QTest::addColumn<qint64>("slack"); // budget minus what the samples need
+    QTest::newRow("one curve, just enough") << 1 << 20000 << 0 << qint64(0);
+    QTest::newRow("one curve, a byte short") << 1 << 20000 << 0 << qint64(-1);
+    QTest::newRow("error times count") << 1 << 20000 << 100 << qint64(-8);
+    QTest::newRow("three curves, short") << 3 << 7000 << 3 << qint64(-100);
+    QTest::newRow("three curves, enough") << 3 << 7000 << 3 << qint64(1000);
+}
+
+// A file whose samples would not fit in memory is refused with a message before anything is
+// allocated (in memory a sample takes five times its 4 bytes on disk); the tree stays empty.
+void TestLmwFile::loadBoundedByMemory()
+{
+    QFETCH(int, curves);
+    QFETCH(int, samples);
+    QFETCH(int, errors);
+    QFETCH(qint64, slack);
+    lmwData d;
+    auto* plot = new lmwPlot;
+    for (int c = 0; c < curves; ++c) {
+        lmwCurve* curve = makeCurve(QStringLiteral("c%1").arg(c), QVector<double>(samples, 2e-3),
+                                    QVector<double>(samples, 1.0), QVector<int>(samples, 0),
+                                    QVector<double>(errors, 2.0));
+        curve->hasTimestamps = false;
+        plot->curves.append(curve);
+    }
+    d.plots.append(plot);
+    const QString path = dir.filePath(QStringLiteral("budget.lmw"));
+    QCOMPARE(lmwFileFormat::write(path, &d), QString());
+
+    const qint64 need = lmwFileFormat::memoryNeeded(qint64(curves) * samples, qint64(curves) * errors);
+    QCOMPARE(need, qint64(curves) * (samples * 20 + errors * 8));
+    lmwData back;
+    const QString err = lmwFileFormat::read(path, &back, need + slack);
+    if (slack >= 0) {
+        QCOMPARE(err, QString());
+        QCOMPARE(back.plots.size(), 1);
+        QCOMPARE(back.plots[0]->curves.size(), curves);
+        QCOMPARE(back.plots[0]->curves[0]->values.size(), samples);
+        QCOMPARE(back.plots[0]->curves[0]->errorTimes.size(), errors);
+    } else {
+        QVERIFY2(err.contains(QStringLiteral("MB of memory")), qPrintable(err));
+        QVERIFY(err.contains(QString::number(qint64(curves) * samples)));
+        QVERIFY(back.plots.isEmpty());
+    }
 }
 
 void TestLmwFile::treeOwnership()

@@ -1,4 +1,5 @@
 #include "lmwdata.h"
+#include "lmwfileformat.h"
 #include "orvfileformat.h"
 
 #include <QDateTime>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void import();
     void refused_data();
     void refused();
+    void datesBeyondTheFileFormat();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -143,6 +145,33 @@ void TestOrvImport::import()
         QCOMPARE(c->rangeMax, 1300.0);
     }
     QCOMPARE(got, curves);
+}
+
+// A mistyped year must not load a curve that can never be saved: such lines are left out and
+// the user is told which; a date 16 years on still fits and stays.
+void TestOrvImport::datesBeyondTheFileFormat()
+{
+    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n"
+                                              "01.02.2020\t10:00:00\t1\n"
+                                              "01.02.2920\t10:00:01\t2\n"     // line 4
+                                              "01.02.2020\t10:00:02\tUR\n"
+                                              "01.02.1020\t10:00:03\t4\n"
+                                              "01.02.2036\t10:00:00\t5\n"));
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours), QString());
+    QCOMPARE(d.plots.size(), 1);
+    const lmwCurve* c = d.plots[0]->curves[0];
+    QCOMPARE(c->values.size(), 3);
+    QCOMPARE(c->values[0], 1.0);
+    QCOMPARE(c->flags[1], int(2));
+    QCOMPARE(c->values[2], 5.0);
+    QVERIFY(!d.isCleanLoad());
+    QCOMPARE(d.warnings.size(), 1);
+    QVERIFY2(d.warnings[0].startsWith(QStringLiteral("2 lines")), qPrintable(d.warnings[0]));
+    QVERIFY2(d.warnings[0].contains(QStringLiteral("line 4")), qPrintable(d.warnings[0]));
+
+    QByteArray image;
+    QCOMPARE(lmwFileFormat::serialize(&d, &image), QString());
 }
 
 void TestOrvImport::refused_data()

@@ -667,6 +667,8 @@ GaugeAnswer GaugeModel::bootCommand(const GaugeFrame& f)
     if (cmd == "DR") {
         if (f.access != 2)
             return error;
+        if (bootloader && !firmwareAfterRestart.isEmpty())
+            opt.firmware = firmwareAfterRestart;
         bootloader = false;
         erased = false;
         ++restarts;
@@ -787,6 +789,12 @@ QByteArray GaugeModel::flashImage() const
 {
     QMutexLocker l(&lock);
     return flash.left(flashOffset);
+}
+
+void GaugeModel::setFirmwareAfterRestart(const QByteArray& firmware)
+{
+    QMutexLocker l(&lock);
+    firmwareAfterRestart = firmware;
 }
 
 int GaugeModel::restartCount() const

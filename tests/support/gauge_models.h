@@ -118,6 +118,8 @@ public:
     bool inBootloader() const;
     QByteArray flashImage() const;
     int restartCount() const;
+    // Firmware version the gauge reports after its next restart from the boot loader.
+    void setFirmwareAfterRestart(const QByteArray& firmware);
 
 private:
     GaugeAnswer handleV1(const GaugeFrame& f);
@@ -146,6 +148,7 @@ private:
     QByteArray flash;
     int flashOffset = 0;
     int restarts = 0;
+    QByteArray firmwareAfterRestart;
     unsigned int hours = 12345, hoursSinceService = 678;
 };
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzz target with clang in its own build folder and runs it briefly on the
+# Builds a reader's fuzz target with clang in its own build folder and runs it briefly on the
 # seed corpus. Exit 77 (skipped) when clang or its fuzzer runtime is not there.
+#   run_fuzz_smoke.sh BUILD_FOLDER [SECONDS] [TARGET_SOURCE_FOLDER] [TARGET_NAME]
+# The target folder holds a CMakeLists.txt that builds TARGET_NAME and a corpus/ folder;
+# the defaults are the measurement file reader's, beside this script.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 work=${1:?build folder}
 seconds=${2:-10}
+here=$(cd "${3:-$(dirname "$0")}" && pwd)
+target=${4:-fuzz_lmwreader}
 CXX=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$CXX" ]; then echo "clang++ not found: skipped"; exit 77; fi
 mkdir -p "$work"
@@ -22,6 +26,6 @@ cmake --build "$work/build" -j2 >"$work/build.log" 2>&1 || { tail -50 "$work/bui
 rm -rf "$work/corpus"; mkdir -p "$work/corpus"
 cp "$here"/corpus/* "$work/corpus/"
 cd "$work"
-"$work/build/fuzz_lmwreader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+"$work/build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 "$work/corpus" 2>&1 | tail -25
 exit "${PIPESTATUS[0]}"

@@ -1,0 +1,69 @@
+#pragma once
+// Keeps the local folder of firmware update files in step with the firmware list on the web server
+// and tells which update files fit a gauge. Every listed file parses as an update file and its
+// MD5 digest is named in the folder's "hash.txt".
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QNetworkReply;
+
+struct firmwareRepoEntry
+{
+    QString type;
+    QString hwVersion;
+    QString swVersion;
+    QString filePath;
+};
+
+class firmwareRepo : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lists the folder at once and starts the one synchronisation with the list at listUrl (only
+    // https addresses are fetched). An empty folder means the program's repository folder.
+    firmwareRepo(const QUrl& listUrl, const QString& folder = QString(), QObject* parent = nullptr);
+    ~firmwareRepo() override;
+
+    // The program's one repository, synchronised with the configured firmware list; created on
+    // first use (nullptr before the configuration exists).
+    static firmwareRepo* shared();
+    static QString defaultFolder();
+
+    QList<firmwareRepoEntry> getFirmwareList(const QString& type, const QString& hwVersion) const;
+    QString getNewestVersion(const QString& type, const QString& hwVersion) const;
+    void parseLocalRepo();
+
+    bool isSynchronised() const { return synchronised; }
+    QString folder() const { return repoPath; }
+
+    // Address of a listed file: the list's address without the list's file name, then "/files/" + name.
+    static QUrl fileUrl(const QUrl& listUrl, const QString& name);
+    // A name the repository may store: a plain file name ending in ".oeff", or "hash.txt".
+    static bool isStorableName(const QString& name);
+
+Q_SIGNALS:
+    void repoUpdateFinished();
+
+public Q_SLOTS:
+    void fileDownloaded(QNetworkReply* pReply);
+
+private:
+    QStringList updateFileNames() const;
+    void handleList(QNetworkReply* reply);
+    void storeDownload(QNetworkReply* reply);
+    void downloadDone();
+
+    QList<firmwareRepoEntry> entries;
+    QNetworkAccessManager manager;
+    QString repoPath;
+    QStringList indexNames;
+    QUrl indexUrl;
+    int pendingDownloads = 0;
+    bool synchronised = false;
+};

@@ -1,0 +1,74 @@
+#include "httpsserver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <memory>
+
+HttpsTestServer::HttpsTestServer(bool trusted, QObject* parent) : QTcpServer(parent)
+{
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath,
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        qWarning("HttpsTestServer: openssl could not make a certificate");
+        return;
+    }
+    QFile k(keyPath), c(certPath);
+    if (!k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly))
+        return;
+    key = QSslKey(k.readAll(), QSsl::Rsa);
+    certificate = QSslCertificate(c.readAll());
+    if (key.isNull() || certificate.isNull())
+        return;
+    if (trusted) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> cas = conf.caCertificates();
+        cas.append(certificate);
+        conf.setCaCertificates(cas);
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+    ready = listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl HttpsTestServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+}
+
+void HttpsTestServer::incomingConnection(qintptr handle)
+{
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(certificate);
+    socket->setPrivateKey(key);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    auto pending = std::make_shared<QByteArray>();
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, pending]() {
+        QByteArray& buf = *pending;
+        buf += socket->readAll();
+        if (!buf.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
+        const QString path = QString::fromLatin1(requestLine.value(1));
+        requested << path;
+        const Reply r = replies.value(path, Reply{404, QByteArray("not found"), false});
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Error") + "\r\n";
+        head += "Content-Length: " + QByteArray::number(r.truncate ? r.body.size() + 100 : r.body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head + r.body);
+        socket->flush();
+        socket->disconnectFromHost();
+    });
+    socket->startServerEncryption();
+}

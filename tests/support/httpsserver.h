@@ -1,0 +1,48 @@
+#pragma once
+// A small HTTPS server on 127.0.0.1 for tests of the network clients. It makes a self-signed
+// certificate with the openssl tool and adds it to the trusted authorities of this process, so
+// the clients check certificates exactly as they do against a real server.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class HttpsTestServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        // Announce more bytes than sent and close early: a truncated download.
+        bool truncate = false;
+    };
+
+    // trusted = false: the certificate is not added to the trusted authorities.
+    explicit HttpsTestServer(bool trusted = true, QObject* parent = nullptr);
+    bool isReady() const { return ready; }
+
+    // path (with query, e.g. "/x/list.txt") → reply; unknown paths answer 404.
+    void setReply(const QString& path, const Reply& reply) { replies[path] = reply; }
+    void setBody(const QString& path, const QByteArray& body) { replies[path] = Reply{200, body, false}; }
+    QUrl url(const QString& path) const;
+    // Paths requested so far, in order.
+    QStringList requested;
+
+protected:
+    void incomingConnection(qintptr handle) override;
+
+private:
+    QTemporaryDir dir;
+    QSslCertificate certificate;
+    QSslKey key;
+    QHash<QString, Reply> replies;
+    bool ready = false;
+};
