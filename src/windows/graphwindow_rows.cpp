@@ -74,6 +74,7 @@ void ui_graph_window::connectRow(ui_device_item* row)
     connect(row, &ui_device_item::deviceItemStatusChanged, textView, &ui_measurement_textview::redraw);
     connect(row, &ui_device_item::showCurveChanged, textView, &ui_measurement_textview::redraw);
     connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
+    row->updateMeasuringState(measuring);
 }
 
 void ui_graph_window::setup_transmitterlist(QList<QPointer<device>> transmitterlist)
@@ -114,6 +115,7 @@ void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t
     connect(row, &ui_device_item::splitDeviceItem, this, &ui_graph_window::splitDeviceItem, Qt::UniqueConnection);
     connect(row, &ui_device_item::deviceItemStatusChanged, this, &ui_graph_window::updateNumOfActiveDevItems);
     connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
+    row->updateMeasuringState(measuring);
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deleteMultiMeasureItem);
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::updateNumOfActiveDevItems);
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deviceItemStatusChanged);

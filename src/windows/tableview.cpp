@@ -73,8 +73,8 @@ void ui_tableview::rebuildTable()
         auto* pressure = new QTableWidgetItem(tr("Pressure") + QStringLiteral(" [") + unit + QLatin1Char(']'));
         pressure->setForeground(e->color);
         tableWidget->setHorizontalHeaderItem(2 * i + 1, pressure);
-        tableWidget->resizeColumnsToContents();
     }
+    tableWidget->resizeColumnsToContents();
     update_data();
 }
 

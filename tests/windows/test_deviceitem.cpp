@@ -10,8 +10,12 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "deviceloadeddata.h"
+#include "lmwdata.h"
+#include "tableview.h"
 #include "measuredata.h"
 #include "plotcurve.h"
+#include "plotpressure.h"
 #include "measurementmanager.h"
 #include "textview.h"
 #include "ui_ui_device_item.h"
@@ -125,6 +129,41 @@ private Q_SLOTS:
         QVERIFY(status.isEmpty());
     }
 
+    void storedCurveRow_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::newRow("with a leakage-rate marking") << 2.5;
+        QTest::newRow("without") << std::numeric_limits<double>::quiet_NaN();
+    }
+    void storedCurveRow()
+    {
+        QFETCH(double, volume);
+        lmwCurve c;
+        c.name = QStringLiteral("Stored");
+        c.hasTimestamps = true;
+        c.values = {1000.0, 10.0, 0.1};
+        c.timestamps = {0.0, 1.0, 2.0};
+        c.flags = {0, 0, 0};
+        c.leakageRateData = {volume, 0.5, 1.0, 1.0, 100.0};
+        ui_graph_window w;
+        auto* dld = new deviceLoadedData(&c, &w);
+        ui_device_item* row = w.createRow();
+        row->setCurveTitle(c.name);
+        row->setDevice(dld);
+        row->setState(ui_device_item::staticCurve);
+        QCOMPARE(row->getState(), ui_device_item::staticCurve);
+        QCOMPARE(row->getMeasureData().data(), dld->getMeasureData());
+        QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
+        QVERIFY(row->form()->labelCurrentPressure->isHidden());
+        QVERIFY(row->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(row->getPlotCurve()->plot() == static_cast<QwtPlot*>(w.getPressurePlot()));
+        QCOMPARE(w.getTableView()->entryCount(), 1);
+        QCOMPARE(row->getPlotCurve()->hasLeakageRate(), !std::isnan(volume));
+        row->setState(ui_device_item::inactive);
+        QCOMPARE(row->getState(), ui_device_item::staticCurve);
+        delete row;
+    }
+
     void errorOneBeforeAnySampleBlocksTheTick()
     {
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
@@ -138,6 +177,17 @@ private Q_SLOTS:
         QVERIFY(!w.form()->startButton->isEnabled());
         g->mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
         QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
+        row->form()->checkBoxCurveEnabled->setChecked(true);
+        QVERIFY(w.form()->startButton->isEnabled());
+        // A ticked row whose gauge is gone cannot start a measurement.
+        g->addReference();
+        g->set_connected(false);
+        QVERIFY(!w.form()->startButton->isEnabled());
+        QVERIFY(!w.form()->timerButton->isEnabled());
+        QVERIFY(!w.form()->delayedStartButton->isEnabled());
+        g->set_connected(true);
+        QVERIFY(w.form()->startButton->isEnabled());
+        g->releaseReference();
     }
 
     // One gauge listed in two windows: measured in one, it hides in the other and comes back;
@@ -271,6 +321,35 @@ private Q_SLOTS:
         QCOMPARE(w.getDeviceItems().size(), 1);
         QVERIFY(pirani->isEnabled());
         QCOMPARE(w.getDeviceItems().first().data(), primary);
+    }
+
+    void relativePressureRowsSwitchThePlot()
+    {
+        std::unique_ptr<fakeDevice> ga(makeGauge(QString(), QStringLiteral("SP#A")));
+        std::unique_ptr<fakeDevice> gb(makeGauge(QString(), QStringLiteral("SP#B")));
+        for (fakeDevice* g : {ga.get(), gb.get()}) {
+            g->ownAttributes.MultiValueMeasure = 1;
+            g->ownAttributes.SensorTypeID = {7};
+            g->setIdentificationComplete();
+        }
+        ui_graph_window w;
+        w.setup_transmitterlist(listOf({ga.get(), gb.get()}));
+        w.splitDeviceItem(ga.get(), device::piezoRel, w.getDeviceItems().at(0));
+        w.splitDeviceItem(gb.get(), device::piezoRel, w.getDeviceItems().at(1));
+        QCOMPARE(w.getDeviceItems().size(), 4);
+        QSignalSpy rel(&w, &ui_graph_window::numOfActiveRelPressureSensorsChanged);
+        for (int i : {2, 3}) {
+            ui_device_item* row = w.getDeviceItems().at(i);
+            row->form()->checkBoxCurveEnabled->setEnabled(true);
+            row->form()->checkBoxCurveEnabled->setChecked(true);
+        }
+        QCOMPARE(rel.last().first().toInt(), 2);
+        QCOMPARE(w.getNumOfActiveDevItems(), 2);
+        QVERIFY(w.getPressurePlot()->isRelativePressureMode());
+        for (int i : {2, 3})
+            w.getDeviceItems().at(i)->form()->checkBoxCurveEnabled->setChecked(false);
+        QCOMPARE(rel.last().first().toInt(), 0);
+        QVERIFY(!w.getPressurePlot()->isRelativePressureMode());
     }
 
     // Every pass-through device on the row's port is held and released, not just the last.

@@ -57,6 +57,13 @@ private Q_SLOTS:
         first.dev->unpauseReading();
         second.dev->unpauseReading();
 
+        const QString shot = qEnvironmentVariable("LUMEROC_SHOT");
+        if (!shot.isEmpty()) {
+            // Look as in the program: the base style sheet on the application.
+            QFile qss(QStringLiteral(":/stylesheets/lmBaseStylesheet.qss"));
+            if (qss.open(QIODevice::ReadOnly))
+                qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+        }
         measurementManager mm;
         ui_graph_window w;
         w.setMeasurementManager(&mm);
@@ -85,9 +92,11 @@ private Q_SLOTS:
         QVERIFY(r1->getPlotCurve()->plot() == w.getPressurePlot());
         QVERIFY2(r1->form()->labelCurrentPressure->text().contains(QStringLiteral("1.5E-03 mbar")), qPrintable(r1->form()->labelCurrentPressure->text()));
 
-        const QString shot = qEnvironmentVariable("LUMEROC_SHOT");
         if (!shot.isEmpty()) {
-            QTest::qWait(4000);
+            first.model->setPressure(0, 3.0e-3);
+            QTest::qWait(3000);
+            first.model->setPressure(0, 8.0e-4);
+            QTest::qWait(3000);
             w.grab().save(shot);
         }
 
@@ -105,7 +114,7 @@ private Q_SLOTS:
         const QString text = w.getTextView()->label()->text();
         QCOMPARE(text.count(QStringLiteral("<br>")), 1);
         QVERIFY2(text.contains(r1->getCurveTitle()) && text.contains(r2->getCurveTitle()), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("1.5E-03 mbar")), qPrintable(text));
+        QVERIFY2(text.contains(r1->form()->labelCurrentPressure->text()) && text.contains(QStringLiteral(" mbar")), qPrintable(text));
 
         w.form()->startButton->click();
         QVERIFY(!w.isMeasureing());

@@ -186,6 +186,20 @@ private Q_SLOTS:
         delete other.data();
     }
 
+    // What a save stores as interval is what the samples were taken at, not what the dialog
+    // shows now.
+    void savedIntervalIsTheMeasurementsOne()
+    {
+        setup s(1);
+        s.tick(0);
+        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+        s.w->startStopMeasurement(false);
+        s.w->startStopMeasurement(false);
+        s.w->getTimebaseSettings()->setIntervalMs(5000);
+        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), 5000);
+        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+    }
+
     void emptyStartStopsAtOnce()
     {
         setup s(1);
@@ -255,6 +269,10 @@ private Q_SLOTS:
         clock.t = clock.t.addSecs(2 * 3600 + 1);
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, 5000);
         QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
+        // A write that fails later is reported with its file.
+        QVERIFY(doc.pendingDone);
+        doc.pendingDone(false);
+        QVERIFY(prompt.hasText(QStringLiteral("/data/run_2.lmw")));
         s.w->startStopMeasurement(false);
     }
 
@@ -273,6 +291,35 @@ private Q_SLOTS:
         QCOMPARE(s.w->getCurrentMeasure(), running);
         QVERIFY(prompt.hasText(QStringLiteral("/nowhere/run_1.lmw")));
         s.w->startStopMeasurement(false);
+    }
+
+    // One request while any window measures, released when the last one stops or goes away.
+    void keepAwakeFollowsAllWindows()
+    {
+        setup a(1), b(1);
+        a.tick(0);
+        b.tick(0);
+        a.w->startStopMeasurement(false);
+        b.w->startStopMeasurement(false);
+        QCOMPARE(awake.requests, 1);
+        a.w->startStopMeasurement(false);
+        QVERIFY(awake.held());
+        b.w.reset();  // a measuring window closed without a stop
+        QVERIFY(!awake.held());
+        QCOMPARE(awake.releases, 1);
+        QCOMPARE(keepAwake::instance()->holders(), 0);
+    }
+
+    // Without a session bus service the logind backend logs once and holds nothing.
+    void logindWithoutServiceDoesNothing()
+    {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/lumeroc-test-bus");
+        logindInhibitor inhibitor;
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Keep-awake")));
+        inhibitor.request();
+        inhibitor.request();
+        QVERIFY(!inhibitor.isHolding());
+        inhibitor.release();
     }
 
     void restartFileNames_data()
@@ -373,9 +420,12 @@ private Q_SLOTS:
         answerAll({s.gauges[1]}, 2.0e-2);
         QTRY_VERIFY(s.row(1)->getMeasureData()->values.size() > otherBefore);
 
-        s.gauges[0]->dropPending();
+        // Requests in flight when the line went away end in time-outs, as the driver answers them.
+        while (s.gauges[0]->answerNext(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1)) {
+        }
         const int lostBefore = lost->values.size();
         s.gauges[0]->set_connected(true);
+        QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
         QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
         answerAll({s.gauges[0]}, 3.0e-2);
         QTRY_VERIFY(lost && lost->values.size() > lostBefore);

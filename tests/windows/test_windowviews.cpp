@@ -16,6 +16,7 @@
 #include "measurementmanager.h"
 #include "measurementtimer.h"
 #include "qnotifier.h"
+#include "settingsmanager.h"
 #include "tableview.h"
 #include "timebasesettings.h"
 #include "ui_ui_measurement_timer.h"
@@ -418,6 +419,34 @@ private Q_SLOTS:
             QCOMPARE(spy.first().at(1).toInt(), hours);
             QCOMPARE(spy.first().at(2).toString(), expectedName);
         }
+        // The folder is remembered only for a chosen file.
+        const QString remembered = QSettings().value(QStringLiteral("savePath")).toString();
+        QCOMPARE(remembered, !running && !expectedName.isEmpty() ? QStringLiteral("/tmp") : QString());
+        FilePrompt::setInstance(nullptr);
+    }
+
+    void delayedDialogStartFolder_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("stored folder") << true;
+        QTest::newRow("stored folder gone") << false;
+    }
+    void delayedDialogStartFolder()
+    {
+        QFETCH(bool, exists);
+        QTemporaryDir settingsDir, saveDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
+        QSettings().setValue(QStringLiteral("savePath"), folder);
+        RecordingFilePrompt files;
+        FilePrompt::setInstance(&files);
+        ui_measurement_timer d(nullptr, false);
+        QCOMPARE(d.chooseSaveFile(), QString());
+        QCOMPARE(files.calls.size(), 1);
+        QCOMPARE(files.calls.first().dir,
+                 exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
+        QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
         FilePrompt::setInstance(nullptr);
     }
 
@@ -439,6 +468,61 @@ private Q_SLOTS:
         ui_timebase_settings d;
         d.form()->doubleSpinBoxInterval->setValue(seconds);
         QCOMPARE(d.getIntervalMs(), ms);
+    }
+
+    // Automatic interval: the minimum until the dialog was shown once, then the user's value.
+    void automaticInterval()
+    {
+        QTemporaryDir dir;
+        QSettings store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Settings/measurementIntervalAuto"), true);
+        store.setValue(QStringLiteral("Settings/measurementInterval"), 2.0);
+        settingsManager sm(&store, g_lmConf);
+        g_settingsManager = &sm;
+        measurementManager mm;
+        fakeDevice slow, fast;
+        slow.duration = 2000;
+        fast.duration = 10;
+        ui_timebase_settings d;
+        d.setMeasurementManager(&mm);
+        QCOMPARE(d.valueSeconds(), 2.0);
+        d.setMinimumInterval({measureCfg{&fast, device::combi}});
+        QCOMPARE(d.getIntervalMs(), 22);  // 1.2 * 10 ms + 10 ms
+        d.setMinimumInterval({measureCfg{&slow, device::combi}});
+        QCOMPARE(d.getIntervalMs(), 2410);
+        d.show();
+        d.form()->doubleSpinBoxInterval->setValue(3.0);
+        d.setMinimumInterval({measureCfg{&fast, device::combi}});
+        QCOMPARE(d.getIntervalMs(), 3000);
+        d.form()->buttonBox->button(QDialogButtonBox::RestoreDefaults)->click();
+        QCOMPARE(d.valueSeconds(), 2.0);
+        QVERIFY(d.isVisible());
+        g_settingsManager = nullptr;
+    }
+
+    // With LUMEROC_SHOT_DIR set, leaves pictures of the dialogs and a notice for a look.
+    void pictures()
+    {
+        const QString dir = qEnvironmentVariable("LUMEROC_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        ui_timebase_settings interval;
+        interval.show();
+        QTest::qWait(200);
+        interval.grab().save(dir + QStringLiteral("/interval.png"));
+        ui_measurement_timer delayed(nullptr, false);
+        delayed.setStartTime(QDateTime::currentDateTime());
+        delayed.setStopTime(QDateTime::currentDateTime().addSecs(300));
+        delayed.show();
+        QTest::qWait(200);
+        delayed.grab().save(dir + QStringLiteral("/delayed.png"));
+        QWidget parent;
+        parent.resize(700, 300);
+        parent.show();
+        QNotifier n(&parent);
+        n.showMessage(QStringLiteral("2 device(s) found:\nNDA @ ttyUSB0\nNDA @ ttyUSB1"), QNotifier::msgInfo, 5000);
+        QTRY_VERIFY(n.isResting());
+        parent.grab().save(dir + QStringLiteral("/notifier.png"));
     }
 
     void intervalMinimumAndLock()
