@@ -8,6 +8,8 @@
 #include "device_info.h"
 #include "device_settings.h"
 #include "gaugedriverfactory.h"
+#include "plotdialogs.h"
+#include "windowdialogs.h"
 #include "interface_manager.h"
 #include "measurementmanager.h"
 #include "lmconf.h"
@@ -179,9 +181,16 @@ int main(int argc, char** argv)
     windowDialogs::setDeviceSettings(&ui_device_settings::openFor);
     windowDialogs::setDeviceInfo(&ui_device_info::openFor);
 
+    // Plot and curve dialogs: the plots' axis range dialog, the windows' plot and curve settings.
+    plotdialogs::install();
+    windowDialogs::setPlotSettings(&plotdialogs::runCurrentPlotSettings);
+    windowDialogs::setCurveSettings(&plotdialogs::runCurveSettings);
+
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
     MainWindowDialogs dialogs;
     programdialogswiring::fill(dialogs);
+    dialogs.defaultPlotSettings = &plotdialogs::runDefaultPlotSettings;
+    dialogs.compareCurves = &plotdialogs::runCurveComparison;
     window->setDialogs(dialogs);
 
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");

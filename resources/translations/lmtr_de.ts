@@ -20,7 +20,7 @@
     </message>
     <message>
         <source>Curve</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Kurve</translation>
     </message>
     <message>
         <source>Error 1 - Sensor defect/unplugged</source>
@@ -206,6 +206,80 @@
     </message>
     <message>
         <source>Sensor disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>firmwareUpdate</name>
+    <message>
+        <source>Can not open update file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device is no longer connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update file is not compatible with this type of device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device is being measured. Stop its measurements before updating the firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entering bootloader mode failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flash erase failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch baudrate failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write flash page failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart device failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the device was lost during the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>firmwarefile</name>
+    <message>
+        <source>File checksum error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hardware version read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware version read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update file version read error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update file type read error</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -571,6 +645,129 @@
     <message>
         <source>ft³/min</source>
         <translation>ft³/min</translation>
+    </message>
+</context>
+<context>
+    <name>ui_FirmwareUpdateWizard</name>
+    <message>
+        <source>Firmware Upgrade Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wizard for upgrading a device&apos;s firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the Device for a Firmware Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: Grayed out devices do not support the firmware upgrade feature. If you need to update this device please contact the manufacturer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Update File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a firmware file from the list below or load an appropriate local update file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you are sure you want to update the device click &quot;Next&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DO NOT power off the PC or the device during the upload progress.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update can take a few minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Wait While Flashing Firmware...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware upload in progress ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware Upload Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware upload successfully finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check the transmitter settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New firmware version available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Update File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Firmware Update File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware Update Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error occured while loading firmware file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check the transmitter settings afterwards.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected firmware file has the same version as the firmware on the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applying this firmware file is not necessary.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device has a newer firmware version than the selected firmware file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This may lead to problems and is not recommended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware version change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrading device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can apply the firmware upgrade again or contact $VENDOR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error occured while upgrading firmware.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "curvesettingsdialog.h"
 
 #include "axisrange.h"
+#include "helptextbuilder.h"
 #include "plotcurve.h"
 #include "plotdialogservices.h"
 #include "ui_ui_curve_settings.h"
@@ -68,13 +69,13 @@ ui_curve_settings::ui_curve_settings(QWidget* parent)
             &ui_curve_settings::dataReductionFactorChanged);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &ui_curve_settings::buttonClicked);
 
-    const QString look = plotdialogs::whatsThisHtml(tr("Curve Settings"),
+    const QString look = HelpTextBuilder::createHtmlSingleItem(tr("Curve Settings"),
                                                     tr("Select the measurement curve's representation style."),
                                                     tr("Symbol:"), tr("Change the look of the measured values."));
     ui->groupBoxCurve->setWhatsThis(look);
     ui->groupBoxLine->setWhatsThis(look);
     ui->groupBoxSymbol->setWhatsThis(look);
-    ui->groupBoxOptions->setWhatsThis(plotdialogs::whatsThisHtml(
+    ui->groupBoxOptions->setWhatsThis(HelpTextBuilder::createHtmlSingleItem(
         tr("Options"), QString(), tr("Data Reduction:"),
         tr("Sometimes measurements contain lots of data points. In this case it might not be necessary to "
            "display every measured value. Applying this operation less or more of the measured values will be "

@@ -1,5 +1,7 @@
 #include "plotdialogservices.h"
 
+#include "plotdialogs.h"
+
 #include "plot.h"
 #include "settingsmanager.h"
 #include "axisrangedialog.h"
@@ -111,17 +113,6 @@ void handleDialogKey(QKeyEvent* event)
     if (event->key() == Qt::Key_F1)
         openHelp();
     event->accept();
-}
-
-QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle, const QString& subtext)
-{
-    QString html = QStringLiteral("<p><b>") + title.toHtmlEscaped() + QStringLiteral("</b></p>");
-    if (!text.isEmpty())
-        html += QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-    if (!subtitle.isEmpty() || !subtext.isEmpty())
-        html += QStringLiteral("<p><u>") + subtitle.toHtmlEscaped() + QStringLiteral("</u><br>")
-                + subtext.toHtmlEscaped() + QStringLiteral("</p>");
-    return html;
 }
 
 void install()

@@ -1,6 +1,6 @@
 #pragma once
 // What the plot and curve dialogs need from outside: colour and font choosers (a seam so
-// tests never block on a modal chooser), the help on F1, rich What's This texts, and the
+// tests never block on a modal chooser), the help on F1, and the
 // start-up hook that lets a plot open the axis range dialog.
 
 #include <QColor>
@@ -51,12 +51,5 @@ void setHelpOpener(std::function<void()> opener);
 // The dialogs' shared key handling: F1 opens the help, every other key is swallowed so
 // Escape never throws edits away and Return never presses a default button by surprise.
 void handleDialogKey(QKeyEvent* event);
-
-// Bold title with its text, then one underlined subtitle paragraph; empty texts are left out.
-QString whatsThisHtml(const QString& title, const QString& text, const QString& subtitle,
-                      const QString& subtext);
-
-// Registers the axis range dialog with every plot; the program calls it once at start-up.
-void install();
 
 } // namespace plotdialogs

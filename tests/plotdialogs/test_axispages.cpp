@@ -3,6 +3,7 @@
 #include "linaxispage.h"
 #include "logaxispage.h"
 #include "plot.h"
+#include "plotdialogs.h"
 
 #include <QDoubleSpinBox>
 #include <QSlider>

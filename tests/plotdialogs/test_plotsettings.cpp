@@ -2,6 +2,7 @@
 #include "gridpage.h"
 #include "legendpage.h"
 #include "plot.h"
+#include "plotdialogs.h"
 #include "plotsettingsdialog.h"
 #include "titlefooterpage.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void defaultModeStoresPerLanguageAndTransparentBorder();
     void defaultModeRestoreThenCancelKeepsStored();
     void keys();
+    void windowEntryKeepsOneDialog();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -371,6 +373,29 @@ void PlotSettingsTest::keys()
     QVERIFY(dialog.isVisible());
     QTest::keyClick(&dialog, Qt::Key_F1);
     QCOMPARE(env->helpOpened, 1);
+}
+
+void PlotSettingsTest::windowEntryKeepsOneDialog()
+{
+    QWidget window;
+    Plot plot;
+    whenModal([](QDialog* d) {
+        auto* title = d->findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
+        title->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+        textEditOf(title)->setPlainText(QStringLiteral("Bake-out"));
+        d->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+        clickButton(d, QDialogButtonBox::Ok);
+    });
+    QVERIFY(plotdialogs::runCurrentPlotSettings(&plot, &window));
+    QCOMPARE(plot.title().text(), QStringLiteral("Bake-out"));
+    int tabAtOpening = -1;
+    whenModal([&tabAtOpening](QDialog* d) {
+        tabAtOpening = d->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->currentIndex();
+        clickButton(d, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!plotdialogs::runCurrentPlotSettings(&plot, &window));
+    QCOMPARE(tabAtOpening, 1);  // the same dialog, still on the tab the user left it
+    QCOMPARE(window.findChildren<ui_plot_settings*>().size(), 1);
 }
 
 QTEST_MAIN(PlotSettingsTest)
