@@ -183,7 +183,11 @@ int main(int argc, char** argv)
     } kinds[] = {{0, "normal"}, {device::UR, "under range"}, {device::OR, "over range"},
                  {device::SEDIS, "sensor disabled"}};
     double worstFlagged = 0;
+    // LM_BENCH_REPLOT_ONLY=1 leaves out the append figures (for profiling redraws).
+    const bool replotOnly = qEnvironmentVariableIsSet("LM_BENCH_REPLOT_ONLY");
     for (const auto& kind : kinds) {
+        if (replotOnly)
+            break;
         double first = 0, last = 0;
         for (int n : sizes) {
             const double ns = appendCost(n, kind.flag);
