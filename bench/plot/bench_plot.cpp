@@ -102,12 +102,12 @@ double appendCost(int size, int flag)
 struct ReplotRig
 {
     // flagged: each curve spends long stretches under range, over range and sensor-disabled.
-    explicit ReplotRig(int n, bool flagged = false)
+    explicit ReplotRig(int n, bool flagged = false, int curveCount = 4)
     {
         plot.resize(1535, 873);
         plot.show();
         const QColor colours[] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta};
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < curveCount; ++c) {
             channels.emplace_back(new Channel);
             curves.emplace_back(new PlotCurve(QStringLiteral("Gauge %1").arg(c + 1)));
             fill(*channels.back(), n, c);
@@ -119,7 +119,7 @@ struct ReplotRig
                         f[i] = flags[(k + c) % 3];
             }
             curves.back()->setDataPointer(&channels.back()->md);
-            curves.back()->setColor(colours[c]);
+            curves.back()->setColor(colours[c % 4]);
             curves.back()->attachToPlot(&plot);
             curves.back()->newCurveData();
         }
@@ -132,7 +132,7 @@ struct ReplotRig
         for (auto& c : curves)
             c->detachFromPlot();
     }
-    double replotMs(int rounds)
+    double replotMs(int rounds, double* longest = nullptr)
     {
         std::vector<double> t;
         for (int r = 0; r < rounds; ++r) {
@@ -143,6 +143,8 @@ struct ReplotRig
             t.push_back(timer.nsecsElapsed() / 1e6);
         }
         std::sort(t.begin(), t.end());
+        if (longest)
+            *longest = t.back();
         return t[t.size() / 2];
     }
     // What the curve mover does on release: the series takes the shift, the curve follows.
@@ -181,7 +183,11 @@ int main(int argc, char** argv)
     } kinds[] = {{0, "normal"}, {device::UR, "under range"}, {device::OR, "over range"},
                  {device::SEDIS, "sensor disabled"}};
     double worstFlagged = 0;
+    // LM_BENCH_REPLOT_ONLY=1 leaves out the append figures (for profiling redraws).
+    const bool replotOnly = qEnvironmentVariableIsSet("LM_BENCH_REPLOT_ONLY");
     for (const auto& kind : kinds) {
+        if (replotOnly)
+            break;
         double first = 0, last = 0;
         for (int n : sizes) {
             const double ns = appendCost(n, kind.flag);
@@ -197,7 +203,12 @@ int main(int argc, char** argv)
             worstFlagged = std::max(worstFlagged, last / first);
     }
 
-    double big = 0, small = 0, flagged = 0, moved = 0;
+    double big = 0, small = 0, flagged = 0, moved = 0, sixteen = 0, sixteenMax = 0;
+    {
+        // The measurement window's worst case: 16 gauges of 3M samples all in view.
+        ReplotRig rig(3000000, false, 16);
+        sixteen = rig.replotMs(7, &sixteenMax);
+    }
     {
         ReplotRig rig(3000000);
         big = rig.replotMs(7);
@@ -224,6 +235,9 @@ int main(int argc, char** argv)
     out << QStringLiteral("replot 4 x 3000000 samples after moving one curve: %1 ms\n").arg(moved, 0, 'f', 2);
     out << QStringLiteral("replot 4 x 3000000 samples with flagged runs: %1 ms\n").arg(flagged, 0, 'f', 2);
     out << QStringLiteral("replot 4 x 30000 samples, 1535x873: %1 ms\n").arg(small, 0, 'f', 2);
+    out << QStringLiteral("replot 16 x 3000000 samples, 1535x873: %1 ms median, %2 ms longest\n")
+               .arg(sixteen, 0, 'f', 2).arg(sixteenMax, 0, 'f', 2);
+    out << QStringLiteral("ratio replot_16x3M_vs_4x30k: %1\n").arg(sixteen / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_vs_30k: %1\n").arg(big / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_moved_vs_unmoved: %1\n").arg(moved / big, 0, 'f', 2);
     out << QStringLiteral("ratio flagged_append_3M_vs_1k: %1\n").arg(worstFlagged, 0, 'f', 2);

@@ -5,52 +5,77 @@
 #include <algorithm>
 #include <cmath>
 
+void ValueSummary::Acc::add(double mn, double mx, int mnI, int mxI, quint8 f)
+{
+    flags = quint8((flags & f & AllFinite) | ((flags | f) & AnyFinite));
+    if (!(f & AnyFinite))
+        return;
+    // Strict compares in index order keep the first index of the extreme.
+    if (minI < 0 || mn < minV) {
+        minV = mn;
+        minI = mnI;
+    }
+    if (maxI < 0 || mx > maxV) {
+        maxV = mx;
+        maxI = mxI;
+    }
+}
+
 void ValueSummary::clear()
 {
-    m_minIdx.clear();
-    m_maxIdx.clear();
-    m_flags.clear();
+    for (Level& l : m_levels)
+        l = Level();
+    for (Acc& a : m_open)
+        a = Acc();
+    m_levelCount = 0;
     m_covered = 0;
+}
+
+qint64 ValueSummary::memoryBytes() const
+{
+    qint64 bytes = 0;
+    for (const Level& l : m_levels) {
+        bytes += qint64(l.minV.capacity() + l.maxV.capacity()) * qint64(sizeof(double));
+        bytes += qint64(l.minI.capacity() + l.maxI.capacity()) * qint64(sizeof(int));
+        bytes += qint64(l.flags.capacity());
+    }
+    return bytes;
+}
+
+// Stores the open node of a level and folds it into the level above.
+void ValueSummary::close(int level)
+{
+    Acc& a = m_open[level];
+    Level& l = m_levels[level];
+    l.minV.push_back(a.minV);
+    l.maxV.push_back(a.maxV);
+    l.minI.push_back(a.minI);
+    l.maxI.push_back(a.maxI);
+    l.flags.push_back(a.flags);
+    m_levelCount = std::max(m_levelCount, level + 1);
+    if (level + 1 < MaxLevels) {
+        m_open[level + 1].add(a.minV, a.maxV, a.minI, a.maxI, a.flags);
+        if ((l.flags.size() & ((size_t(1) << FanShift) - 1)) == 0)
+            close(level + 1);
+    }
+    a = Acc();
 }
 
 void ValueSummary::extend(const double* y, int n)
 {
-    if (n < m_covered) {
+    if (n < m_covered)
         clear();
+    constexpr int leafMask = (1 << LeafShift) - 1;
+    for (int k = m_covered; k < n; ++k) {
+        const double v = y[k];
+        if (std::isfinite(v))
+            m_open[0].add(v, v, k, k, AllFinite | AnyFinite);
+        else
+            m_open[0].flags &= quint8(~AllFinite);
+        if ((k & leafMask) == leafMask)
+            close(0);
     }
-    if (n == m_covered)
-        return;
-    int start = m_covered;
-    int block = start >> BlockShift;
-    // Re-open a partly filled last block.
-    if (block < m_minIdx.size()) {
-        start = block << BlockShift;
-        m_minIdx.resize(block);
-        m_maxIdx.resize(block);
-        m_flags.resize(block);
-    }
-    for (int b0 = start; b0 < n; b0 += BlockSize) {
-        const int b1 = std::min(n, b0 + BlockSize);
-        int mi = -1, ma = -1;
-        quint8 flags = 3;
-        for (int i = b0; i < b1; ++i) {
-            const double v = y[i];
-            if (!std::isfinite(v)) {
-                flags &= ~quint8(3);
-                continue;
-            }
-            if (!(v > 0))
-                flags &= ~quint8(2);
-            if (mi < 0 || v < y[mi])
-                mi = i;
-            if (ma < 0 || v > y[ma])
-                ma = i;
-        }
-        m_minIdx.append(mi < 0 ? b0 : mi);
-        m_maxIdx.append(ma < 0 ? b0 : ma);
-        m_flags.append(flags);
-    }
-    m_covered = n;
+    m_covered = std::max(m_covered, n);
 }
 
 bool CurveDecimator::isDrawable(double y, bool logY)
@@ -132,50 +157,159 @@ private:
     int m_firstI = 0, m_lastI = 0, m_minI = 0, m_maxI = 0;
 };
 
-// Index of the lowest and highest drawable value in [i, j); false when a value in
-// the range cannot be drawn.
-bool rangeExtremes(const double* y, int i, int j, bool logY, const ValueSummary* summary, int& minI,
-                   int& maxI)
+// Walks index ranges of the values point by point, or, with a summary, by the largest
+// summary nodes that fit. Both ways give the same answers: the summary only skips.
+class RangeWalker
 {
-    minI = maxI = -1;
-    auto takePoint = [&](int k) {
-        const double v = y[k];
-        if (!CurveDecimator::isDrawable(v, logY))
-            return false;
-        if (minI < 0 || v < y[minI])
-            minI = k;
-        if (maxI < 0 || v > y[maxI])
-            maxI = k;
-        return true;
-    };
-    int k = i;
-    if (summary) {
-        const int bs = ValueSummary::BlockSize;
-        const int firstFull = ((i + bs - 1) / bs) * bs;
-        const int lastFullEnd = std::min(j, summary->covered()) / bs * bs;
-        if (firstFull < lastFullEnd) {
-            for (; k < firstFull; ++k) {
-                if (!takePoint(k))
-                    return false;
-            }
-            for (int b = firstFull / bs; b < lastFullEnd / bs; ++b) {
-                if (!summary->allFinite(b) || (logY && !summary->allPositive(b)))
-                    return false;
-                const int bmi = summary->minIndex(b);
-                const int bma = summary->maxIndex(b);
-                if (minI < 0 || y[bmi] < y[minI])
-                    minI = bmi;
-                if (maxI < 0 || y[bma] > y[maxI])
-                    maxI = bma;
-            }
-            k = lastFullEnd;
+public:
+    RangeWalker(const double* y, double factor, bool logY, const ValueSummary* summary)
+        : m_y(y), m_factor(factor), m_logY(logY), m_s(summary)
+    {
+        // The summary orders raw values; a factor that is not a plain positive scale
+        // would break that, so such a curve walks point by point.
+        if (m_s && m_factor > 0 && std::isfinite(m_factor)) {
+            m_levels = m_s->levelCount();
+            m_covered = m_s->covered();
         }
     }
-    for (; k < j; ++k) {
-        if (!takePoint(k))
-            return false;
+
+    bool pointDrawable(int k) const { return CurveDecimator::isDrawable(m_y[k] * m_factor, m_logY); }
+
+    // Walks the drawable points from k (drawable) on, stopping at the first undrawable
+    // one or at end; gives the first index of the lowest and of the highest raw value.
+    int drawableRun(int k, int end, int& minI, int& maxI) const
+    {
+        minI = maxI = -1;
+        double mn = 0, mx = 0;
+        auto take = [&](double lowV, int lowI, double highV, int highI) {
+            if (minI < 0 || lowV < mn) {
+                mn = lowV;
+                minI = lowI;
+            }
+            if (maxI < 0 || highV > mx) {
+                mx = highV;
+                maxI = highI;
+            }
+        };
+        int cap = m_levels - 1;
+        while (k < end) {
+            const int l = levelAt(k, end, cap);
+            if (l < 0) {
+                if (!pointDrawable(k))
+                    return k;
+                take(m_y[k], k, m_y[k], k);
+                ++k;
+                cap = m_levels - 1;
+                continue;
+            }
+            const int b = k >> ValueSummary::shift(l);
+            if (allDrawable(l, b)) {
+                take(m_s->minValue(l, b), m_s->minIndex(l, b), m_s->maxValue(l, b), m_s->maxIndex(l, b));
+                k += 1 << ValueSummary::shift(l);
+                cap = m_levels - 1;
+            } else {
+                cap = l - 1;
+            }
+        }
+        return end;
     }
-    return true;
+
+    // The first drawable index in [k, end), or end.
+    int nextDrawable(int k, int end) const
+    {
+        int cap = m_levels - 1;
+        while (k < end) {
+            const int l = levelAt(k, end, cap);
+            if (l < 0) {
+                if (pointDrawable(k))
+                    return k;
+                ++k;
+                cap = m_levels - 1;
+                continue;
+            }
+            const int b = k >> ValueSummary::shift(l);
+            if (noneDrawable(l, b)) {
+                k += 1 << ValueSummary::shift(l);
+                cap = m_levels - 1;
+            } else {
+                cap = l - 1;
+            }
+        }
+        return end;
+    }
+
+private:
+    // The highest level (up to cap) whose node starts at k and ends by end; -1 for none.
+    int levelAt(int k, int end, int cap) const
+    {
+        const int limit = std::min(end, m_covered);
+        for (int l = cap; l >= 0; --l) {
+            const int sh = ValueSummary::shift(l);
+            if ((k & ((1 << sh) - 1)) == 0 && qint64(k) + (qint64(1) << sh) <= limit
+                && (k >> sh) < m_s->nodeCount(l))
+                return l;
+        }
+        return -1;
+    }
+
+    // Exact for any positive factor: scaling keeps the order, so the extremes decide
+    // whether every scaled value is finite and positive.
+    bool allDrawable(int l, int b) const
+    {
+        if (!(m_s->flags(l, b) & ValueSummary::AllFinite))
+            return false;
+        const double lo = m_s->minValue(l, b) * m_factor;
+        const double hi = m_s->maxValue(l, b) * m_factor;
+        return std::isfinite(lo) && std::isfinite(hi) && (!m_logY || lo > 0.0);
+    }
+
+    bool noneDrawable(int l, int b) const
+    {
+        if (!(m_s->flags(l, b) & ValueSummary::AnyFinite))
+            return true;
+        return m_logY && !(m_s->maxValue(l, b) * m_factor > 0.0);
+    }
+
+    const double* m_y;
+    double m_factor;
+    bool m_logY;
+    const ValueSummary* m_s;
+    int m_levels = 0;
+    int m_covered = 0;
+};
+
+// lower_bound for v in x[first, last), searched outwards from hint: the next pixel
+// column usually holds about as many points as the last one.
+int lowerBoundNear(const double* x, int first, int last, double v, int hint)
+{
+    hint = std::clamp(hint, first, last);
+    int lo = first, hi = last;
+    if (hint < last && x[hint] < v) {
+        lo = hint + 1;
+        for (int step = 1;; step <<= 1) {
+            const int p = lo - 1 + step;
+            if (p >= last)
+                break;
+            if (!(x[p] < v)) {
+                hi = p;
+                break;
+            }
+            lo = p + 1;
+        }
+    } else {
+        hi = hint;
+        for (int step = 1;; step <<= 1) {
+            const int p = hi - step;
+            if (p < first)
+                break;
+            if (x[p] < v) {
+                lo = p + 1;
+                break;
+            }
+            hi = p;
+        }
+    }
+    return int(std::lower_bound(x + lo, x + hi, v) - x);
 }
 
 } // namespace
@@ -199,8 +333,7 @@ void CurveDecimator::decimate(const double* x, const double* y, double factor, i
         return;
 
     const bool ascendingPixels = xMap.p2() > xMap.p1() && xMap.s2() > xMap.s1();
-    // The value test is made on raw values; factors are positive unit factors.
-    const bool logRaw = logY && factor > 0;
+    const RangeWalker walker(y, factor, logY, summary);
     ColumnAggregator agg(out);
 
     // Rounded like the library rounds for raster painters, so the pixels match.
@@ -209,11 +342,12 @@ void CurveDecimator::decimate(const double* x, const double* y, double factor, i
         return roundPoints ? QPointF(qRound(p.x()), qRound(p.y())) : p;
     };
 
+    int columnPoints = 1;
     int i = lo;
     while (i <= hi) {
-        if (!isDrawable(y[i] * factor, logY)) {
+        if (!walker.pointDrawable(i)) {
             agg.breakLine();
-            ++i;
+            i = walker.nextDrawable(i + 1, hi + 1);
             continue;
         }
         const QPointF p = point(i);
@@ -225,28 +359,37 @@ void CurveDecimator::decimate(const double* x, const double* y, double factor, i
         }
         // Points that fall into this pixel column.
         const double xEnd = xMap.invTransform(roundPoints ? col + 0.5 : col + 1.0);
-        int j = int(std::lower_bound(x + i + 1, x + hi + 1, xEnd) - x);
+        int j = lowerBoundNear(x, i + 1, hi + 1, xEnd, i + columnPoints);
+        // The inverse map is not exact: the column is what the points map to.
+        auto columnOf = [&](int k) {
+            const double px = xMap.transform(x[k]);
+            return roundPoints ? double(qRound(px)) : std::floor(px);
+        };
+        while (j - 1 > i && columnOf(j - 1) != col)
+            --j;
+        while (j <= hi && columnOf(j) == col)
+            ++j;
+        columnPoints = std::max(1, j - i);
         if (j <= i + 4) {
             agg.add(col, p, i);
             ++i;
             continue;
         }
-        int minI, maxI;
-        if (rangeExtremes(y, i, j, logRaw, summary, minI, maxI)) {
-            int idx[4] = {i, minI, maxI, j - 1};
+        // Per run of drawable points in the column: its first, lowest, highest and last.
+        int k = i;
+        while (k < j) {
+            int minI, maxI;
+            const int stop = walker.drawableRun(k, j, minI, maxI);
+            int idx[4] = {k, minI, maxI, stop - 1};
             std::sort(idx + 1, idx + 3);
-            for (int k : idx)
-                agg.add(col, point(k), k);
-            i = j;
-        } else {
-            for (int k = i; k < j; ++k) {
-                if (isDrawable(y[k] * factor, logY))
-                    agg.add(col, point(k), k);
-                else
-                    agg.breakLine();
-            }
-            i = j;
+            for (int m : idx)
+                agg.add(col, point(m), m);
+            if (stop >= j)
+                break;
+            agg.breakLine();
+            k = walker.nextDrawable(stop + 1, j);
         }
+        i = j;
     }
     agg.finish();
 }

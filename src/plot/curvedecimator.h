@@ -3,32 +3,61 @@
 #include <QPolygonF>
 #include <QVector>
 
+#include <vector>
+
 class QwtScaleMap;
 
-// Per block of values: where its smallest and largest value sit and whether all of
-// them are drawable. Kept up to date as a series grows, so a redraw can skip whole
-// blocks inside one pixel column.
+// A tree of value summaries over a growing series: leaf nodes of 64 values, each higher
+// level groups 8 nodes. Per node it keeps the lowest and highest finite value (the
+// first index of each) and whether all / any of its values are finite. Only complete
+// nodes are stored; the open node of each level is folded as samples arrive, so an
+// append costs O(1) amortised. A redraw skips whole nodes inside one pixel column, so
+// its cost follows the pixel width, not the sample count.
 class ValueSummary
 {
 public:
-    static constexpr int BlockShift = 6;
-    static constexpr int BlockSize = 1 << BlockShift;
+    static constexpr int LeafShift = 6;
+    static constexpr int FanShift = 3;
+    static constexpr int MaxLevels = (31 - LeafShift) / FanShift + 1;
+
+    enum Flag : quint8 { AllFinite = 1, AnyFinite = 2 };
 
     void clear();
-    // Summarises values [covered(), n) of y; earlier blocks are kept.
+    // Summarises values [covered(), n) of y; earlier nodes are kept. A shorter n starts over.
     void extend(const double* y, int n);
     int covered() const { return m_covered; }
 
-    int blockCount() const { return m_minIdx.size(); }
-    int minIndex(int block) const { return m_minIdx[block]; }
-    int maxIndex(int block) const { return m_maxIdx[block]; }
-    bool allFinite(int block) const { return m_flags[block] & 1; }
-    bool allPositive(int block) const { return m_flags[block] & 2; }
+    static int shift(int level) { return LeafShift + level * FanShift; }
+    int levelCount() const { return m_levelCount; }
+    int nodeCount(int level) const { return int(m_levels[level].flags.size()); }
+    double minValue(int level, int node) const { return m_levels[level].minV[node]; }
+    double maxValue(int level, int node) const { return m_levels[level].maxV[node]; }
+    int minIndex(int level, int node) const { return m_levels[level].minI[node]; }
+    int maxIndex(int level, int node) const { return m_levels[level].maxI[node]; }
+    quint8 flags(int level, int node) const { return m_levels[level].flags[node]; }
+
+    // Heap bytes held (capacity, not size).
+    qint64 memoryBytes() const;
 
 private:
-    QVector<int> m_minIdx;
-    QVector<int> m_maxIdx;
-    QVector<quint8> m_flags;
+    struct Acc
+    {
+        double minV = 0, maxV = 0;
+        int minI = -1, maxI = -1;
+        quint8 flags = AllFinite;
+        void add(double mn, double mx, int mnI, int mxI, quint8 f);
+    };
+    struct Level
+    {
+        std::vector<double> minV, maxV;
+        std::vector<int> minI, maxI;
+        std::vector<quint8> flags;
+    };
+    void close(int level);
+
+    Level m_levels[MaxLevels];
+    Acc m_open[MaxLevels];
+    int m_levelCount = 0;
     int m_covered = 0;
 };
 
@@ -42,6 +71,7 @@ class CurveDecimator
 public:
     static bool isDrawable(double y, bool logY);
 
+    // summary, when given, must summarise the raw values y (before the factor).
     static void decimate(const double* x, const double* y, double factor, int from, int to,
                          const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
                          const ValueSummary* summary, QVector<QPolygonF>& out,
