@@ -127,7 +127,7 @@ void ui_device_info::setDevice(QPointer<device> d)
         return;
     QLabel* wear = appendRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
     QPointer<ui_device_info> self(this);
-    dev->readPreventiveMaintenance(device::pirani, [self, wear, adjust](QList<QPair<QString, short>> values) {
+    dev->readPreventiveMaintenance(device::pirani, [self, wear, adjust](QList<QPair<QString, int>> values) {
         if (!self) {
             qDebug() << Q_FUNC_INFO << "this pointer is zero";
             return;

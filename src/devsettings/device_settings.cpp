@@ -192,7 +192,7 @@ void ui_device_settings::buildInformationGroup()
         if (!dev)
             return;
         QPointer<ui_device_settings> self(this);
-        dev->readPreventiveMaintenance(device::pirani, [self](QList<QPair<QString, short>> values) {
+        dev->readPreventiveMaintenance(device::pirani, [self](QList<QPair<QString, int>> values) {
             if (!self) {
                 qDebug() << Q_FUNC_INFO << "this pointer is zero";
                 return;

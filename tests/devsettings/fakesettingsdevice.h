@@ -156,10 +156,10 @@ public:
         });
     }
     void readPreventiveMaintenance(device::dataSource_t,
-                                   std::function<void(QList<QPair<QString, short>>)> cb) override
+                                   std::function<void(QList<QPair<QString, int>>)> cb) override
     {
         later(QStringLiteral("readPreventiveMaintenance"),
-              [=](bool fail) { cb(fail ? QList<QPair<QString, short>>() : maintenance); });
+              [=](bool fail) { cb(fail ? QList<QPair<QString, int>>() : maintenance); });
     }
 
     // ---- single-integer settings, kept in `ints` under the operation's stem ----
@@ -202,7 +202,7 @@ public:
     QMap<QString, int> ints;
     unsigned int hoursTotal = 0xFFFFFFFFu;
     unsigned int hoursCathode = 0xFFFFFFFFu;
-    QList<QPair<QString, short>> maintenance;
+    QList<QPair<QString, int>> maintenance;
     float lastFloatWritten = std::numeric_limits<float>::quiet_NaN();
     relayV2_t lastV2Written;
 

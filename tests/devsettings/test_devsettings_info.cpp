@@ -88,12 +88,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<unsigned int>("total");
         QTest::addColumn<unsigned int>("cathode");
-        QTest::addColumn<QList<QPair<QString, short>>>("maintenance");
+        QTest::addColumn<QList<QPair<QString, int>>>("maintenance");
         QTest::addColumn<QString>("hours");
         QTest::addColumn<QString>("cathodeHours");
         QTest::addColumn<QString>("wear");
         QTest::addColumn<QString>("adjust");
-        using M = QList<QPair<QString, short>>;
+        using M = QList<QPair<QString, int>>;
         QTest::newRow("values") << 1000u << 400u << M{{"W", 42}, {"A", 10}} << "250" << "100" << "42%" << "2";
         QTest::newRow("no wear value") << 1003u << 0xFFFFFFFFu << M{{"W", 32767}, {"A", -7}} << "250" << "-1"
                                        << "-" << "-1";
@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(unsigned int, total);
         QFETCH(unsigned int, cathode);
-        using M = QList<QPair<QString, short>>;
+        using M = QList<QPair<QString, int>>;
         QFETCH(M, maintenance);
         QFETCH(QString, hours);
         QFETCH(QString, cathodeHours);
