@@ -168,7 +168,7 @@ bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QStri
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        if (docPx.width() < 1920.0) {
+        if (docPx.width() < 1920.0 && painter.font().pointSize() > 0) {
             QFont f = painter.font();
             f.setPointSize(exportgeometry::imageFontPointSize(docPx.width(), plot->width(),
                                                               f.pointSize()));

@@ -18,6 +18,7 @@
 #include <QTextCodec>
 #include <QtTest>
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(CsvExportInput)
@@ -61,6 +62,12 @@ class TestCsvExport : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The local-time rows are written for this zone (also when run outside CTest).
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
     void numbers_data();
     void numbers();
     void longTimeFormat_data();
