@@ -1,5 +1,7 @@
 #include "plotdialogservices.h"
 
+#include "lmhelp.h"
+
 #include "plotdialogs.h"
 
 #include "plot.h"
@@ -43,24 +45,6 @@ StandardChooser s_standard;
 PlotDialogChooser* s_chooser = nullptr;
 std::function<void()> s_helpOpener;
 
-void openHtmlManual()
-{
-    const QString path = QStringLiteral("/html/index.html");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    settingsManager* m = Plot::settings_manager();
-    const QString lang = m ? m->getLanguage() : QStringLiteral("en");
-    QString candidate = appDir + QStringLiteral("/help/") + lang + path;
-    if (!QFile::exists(candidate)) {
-        qDebug() << "void lmhelp::open(QString)" << "File not found: " << candidate;
-        candidate = appDir + QStringLiteral("/help/en") + path;
-    }
-    if (!QFile::exists(candidate)) {
-        qDebug() << "void lmhelp::open(QString)" << "File not found: " << candidate;
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(candidate));
-}
-
 } // namespace
 
 PlotDialogChooser::~PlotDialogChooser() = default;
@@ -100,7 +84,7 @@ void openHelp()
     if (s_helpOpener)
         s_helpOpener();
     else
-        openHtmlManual();
+        lmhelp::openHtml();
 }
 
 void setHelpOpener(std::function<void()> opener)

@@ -43,8 +43,7 @@ public:
 
 namespace plotdialogs {
 
-// Opens the HTML manual (application folder "/help/<language>/html/index.html", English as
-// fallback) unless another opener was installed.
+// Opens the HTML manual through the program's help lookup unless a test installed another opener.
 void openHelp();
 void setHelpOpener(std::function<void()> opener);
 
