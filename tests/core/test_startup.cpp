@@ -247,6 +247,10 @@ private Q_SLOTS:
         // held by a live process that does not listen is what we need: a stopped one.
         Program* holder = start({});
         QCOMPARE(holder->waitForLine("READY"), QByteArray("READY listening"));
+        // Its start-up steps (and the settings they write) are done once it answers a command:
+        // stopped in the middle of writing, it would hold the settings lock the sender needs.
+        holder->process->write("windows\n");
+        QVERIFY(!holder->waitForLine("WINDOWS").isEmpty());
         ::kill(pid_t(holder->process->processId()), SIGSTOP);
         QFile::remove(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV"));
         QFile(m_dir->filePath("work/lost.lmw")).open(QIODevice::WriteOnly);
