@@ -78,18 +78,24 @@ int main(int argc, char** argv)
     if (TestControl::wanted())
         control = std::make_unique<TestControl>();
 
-    auto guard = std::make_unique<RunGuard>(appCfg.RunGuard);
+    // One instance for each user: the names are the user's own, in a folder of the user's own.
+    const QString instanceDir = instanceFolder();
+    const QString handOverName = instanceDir + QLatin1Char('/') + userInstanceName(appCfg.IPCServerName);
+    auto guard = std::make_unique<RunGuard>(userInstanceName(appCfg.RunGuard), instanceDir);
     const bool firstInstance = guard->tryToRun();
     // The holder takes hand-overs from now on; paths wait until the main window exists.
     std::unique_ptr<HandOverServer> handOver;
     if (firstInstance) {
         handOver = std::make_unique<HandOverServer>();
-        handOver->listen(appCfg.IPCServerName);
+        handOver->listen(handOverName);
     }
-    // With several instances allowed the file opens where it was given, not twice.
+    // With several instances allowed the file opens where it was given, not twice. Otherwise a
+    // second instance only hands its file over (or says one runs) and ends: it starts no service
+    // and stores no setting, since a write would wait for the running instance's settings lock.
+    const bool endsHere = !firstInstance && !allowMultipleInstances;
     bool handOverFailed = false;
-    if (!firstInstance && !fileArg.isEmpty() && !allowMultipleInstances)
-        handOverFailed = !handOverFile(appCfg.IPCServerName, fileArg);
+    if (endsHere && !fileArg.isEmpty())
+        handOverFailed = !handOverFile(handOverName, fileArg);
 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
     const QString appDir = QCoreApplication::applicationDirPath();
@@ -100,28 +106,35 @@ int main(int argc, char** argv)
 
     g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
                                appCfg.ApplicationNameSettings);
-    g_settingsManager = new settingsManager();
-    // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit to
-    // the settings first.
-    if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
-        const QString key = QStringLiteral("interfaceSettings");
-        const QString stored = g_settings->value(key).toString();
-        const QString updated =
-            enableExtraPorts(stored, qEnvironmentVariable("LUMEROC_EXTRA_PORTS").split(QLatin1Char(':')));
-        if (updated != stored)
-            g_settings->setValue(key, updated);
-    }
-    gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
-    g_interfaceManager = new interface_manager();
-    g_devManager = new dev_manager();
-    g_measurementManager = new measurementManager();
-    QObject::connect(g_devManager, &dev_manager::ifOpened, g_interfaceManager, &interface_manager::setIfOpened);
-    QObject::connect(g_devManager, &dev_manager::ifClosed, g_interfaceManager, &interface_manager::setIfClosed);
+    if (endsHere) {
+        g_settingsManager = new settingsManager(g_settings, g_lmConf, settingsManager::ReadOnly{});
+    } else {
+        // A crash while the settings were written may have left their lock behind.
+        clearStaleLockFile(g_settings->fileName() + QStringLiteral(".lock"));
+        g_settingsManager = new settingsManager();
+        // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit
+        // to the settings first.
+        if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
+            const QString key = QStringLiteral("interfaceSettings");
+            const QString stored = g_settings->value(key).toString();
+            const QString updated =
+                enableExtraPorts(stored, qEnvironmentVariable("LUMEROC_EXTRA_PORTS").split(QLatin1Char(':')));
+            if (updated != stored)
+                g_settings->setValue(key, updated);
+        }
+        gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
+        g_interfaceManager = new interface_manager();
+        g_devManager = new dev_manager();
+        g_measurementManager = new measurementManager();
+        QObject::connect(g_devManager, &dev_manager::ifOpened, g_interfaceManager, &interface_manager::setIfOpened);
+        QObject::connect(g_devManager, &dev_manager::ifClosed, g_interfaceManager, &interface_manager::setIfClosed);
 
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
-    QDir().mkpath(dataDir + QStringLiteral("/FirmwareRepository/"));
-    copyDeliveredFirmware(appDir + QStringLiteral("/FirmwareRepository/"), dataDir + QStringLiteral("/FirmwareRepository/"));
+        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
+        QDir().mkpath(dataDir + QStringLiteral("/FirmwareRepository/"));
+        copyDeliveredFirmware(appDir + QStringLiteral("/FirmwareRepository/"),
+                              dataDir + QStringLiteral("/FirmwareRepository/"));
+    }
 
     const QString language = g_settingsManager->getLanguage();
     qDebug() << "Allowed Languages:" << g_settingsManager->getAvailableLanguages();
@@ -159,7 +172,7 @@ int main(int argc, char** argv)
     };
     if (!allowMultipleInstances) {
         qDebug() << "Check for other instances";
-        if (!firstInstance) {
+        if (endsHere) {
             if (fileArg.isEmpty()) {
                 UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
                                              QObject::tr("An instance of this application is running!"));

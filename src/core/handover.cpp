@@ -6,10 +6,28 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // A path is short; anything longer is not a hand-over and is dropped.
 constexpr int kMaxHandOverBytes = 64 * 1024;
+
+// Whether the process listening at the other end runs as this user: a socket someone else made
+// under our name must not learn which files we open.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    const int fd = int(socket.socketDescriptor());
+#ifdef SO_PEERCRED
+    struct ucred cred = {};
+    socklen_t len = sizeof cred;
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return fd >= 0 && ::getpeereid(fd, &uid, &gid) == 0 && uid == ::geteuid();
+#endif
+}
 } // namespace
 
 HandOverServer::HandOverServer(QObject* parent)
@@ -105,6 +123,11 @@ bool handOverFile(const QString& serverName, const QString& path, int waitMs)
         QThread::msleep(100);
     }
     qDebug() << "Socket: Connected";
+    if (!peerIsThisUser(socket)) {
+        qWarning() << "Socket Error: " << serverName << "is held by another user, nothing handed over";
+        socket.abort();
+        return false;
+    }
     bool ok = socket.write(absolute.toUtf8()) >= 0;
     while (ok && socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(3000))

@@ -41,5 +41,6 @@ private:
 };
 
 // Hands `path` (made absolute) to the running instance. Waits up to `waitMs` for the holder to
-// listen, since it may just be starting. Returns false when the path could not be delivered.
+// listen, since it may just be starting. Only a listener of this user's own gets it. Returns
+// false when the path could not be delivered.
 bool handOverFile(const QString& serverName, const QString& path, int waitMs = 10000);

@@ -93,12 +93,18 @@ settingsManager::settingsManager(QSettings* store, const lmConf* conf, QObject* 
 {
     qRegisterMetaType<QPair<QString, double>>("QPair<QString,double>");
     qRegisterMetaType<PlotSettings>("PlotSettings");
-    init();
+    init(true);
+}
+
+settingsManager::settingsManager(QSettings* store, const lmConf* conf, ReadOnly, QObject* parent)
+    : QObject(parent), m_store(store), m_conf(conf)
+{
+    init(false);
 }
 
 settingsManager::~settingsManager() = default;
 
-void settingsManager::init()
+void settingsManager::init(bool storeDefaults)
 {
     rs485Baudrates = readBaudrates(QStringLiteral("RS485"));
     const QString p = readPressureUnit();
@@ -107,7 +113,8 @@ void settingsManager::init()
     leakageRateUnit = qMakePair(l, m_conf->unitsLeakrate.value(l, 0.0));
     const QString s = readPumpingSpeedUnit();
     pumpingSpeedUnit = qMakePair(s, m_conf->unitsPumpingspeed.value(s, 0.0));
-    autoSelectDevices = readAutoSelectDevices();
+    const QString select = QStringLiteral("Settings/autoSelectDevices");
+    autoSelectDevices = storeDefaults || hasKey(select) ? readAutoSelectDevices() : true;
     readAutoSaveInterval();
 }
 

@@ -26,6 +26,12 @@ public:
     explicit settingsManager(QObject* parent = nullptr);
     // Uses the given store and configuration (neither owned); tests point the store at a temp folder.
     settingsManager(QSettings* store, const lmConf* conf, QObject* parent = nullptr);
+    // Only reads the store: construction stores no defaults. For an instance that ends at once,
+    // whose write would wait for the running instance's settings lock.
+    struct ReadOnly
+    {
+    };
+    settingsManager(QSettings* store, const lmConf* conf, ReadOnly, QObject* parent = nullptr);
     ~settingsManager() override;
 
     double getMeasurementInterval();
@@ -100,7 +106,7 @@ public Q_SLOTS:
     void setAutoSelectDevices(bool status);
 
 private:
-    void init();
+    void init(bool storeDefaults);
     bool hasKey(const QString& key) const;
     QLocale systemLocale() const;
     QList<int> referencedIoIds() const;

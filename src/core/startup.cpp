@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTranslator>
 #include <algorithm>
 
@@ -109,4 +110,17 @@ QString enableExtraPorts(const QString& stored, const QStringList& extraPorts)
             entries.append(key + QStringLiteral("1:0"));
     }
     return entries.join(QLatin1Char(';'));
+}
+
+bool clearStaleLockFile(const QString& lockFile, int staleMs)
+{
+    QLockFile lock(lockFile);
+    // A live holder keeps an advisory lock on the file, so only a dead one's file is removed.
+    lock.setStaleLockTime(staleMs);
+    if (!lock.tryLock(2 * staleMs)) {
+        qWarning() << "Lock file still held:" << lockFile << lock.error();
+        return false;
+    }
+    lock.unlock();
+    return true;
 }

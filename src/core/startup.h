@@ -28,3 +28,10 @@ QString combinedStyleSheet(const QString& current, const QString& baseSheetPath,
 // unless the list already holds an entry for it, so a port the user named for this run can be
 // searched at once; an entry the user stored (enabled or not) is left as it is.
 QString enableExtraPorts(const QString& stored, const QStringList& extraPorts);
+
+// Takes and drops the lock file `lockFile` of a settings file, so that one a crashed process
+// left is cleared now: nobody holds it and its process is gone, or it is empty (killed between
+// its creation and its content) and older than `staleMs`. The toolkit would take an empty one
+// for held until it is 30 s old and block every settings write until then. Waits at most
+// 2 * `staleMs`; false when the lock is held all that time (or cannot be made).
+bool clearStaleLockFile(const QString& lockFile, int staleMs = 1000);

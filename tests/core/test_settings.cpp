@@ -91,6 +91,32 @@ private Q_SLOTS:
         QCOMPARE(sm->getPumpingSpeedUnit(), qMakePair(QStringLiteral("l/s"), 1.0));
     }
 
+    // An instance that only hands a file over reads what it needs and stores nothing.
+    void readOnlyConstructionStoresNothing_data()
+    {
+        QTest::addColumn<QVariant>("storedSelect");
+        QTest::newRow("empty store") << QVariant();
+        QTest::newRow("auto-select off") << QVariant(false);
+    }
+
+    void readOnlyConstructionStoresNothing()
+    {
+        QFETCH(QVariant, storedSelect);
+        const QString sel = QStringLiteral("Settings/autoSelectDevices");
+        m_store->setValue("Settings/Language", "de");
+        if (storedSelect.isValid())
+            m_store->setValue(sel, storedSelect);
+        m_store->sync();
+        const QStringList before = keys();
+        auto* sm = new settingsManager(m_store.get(), &m_conf, settingsManager::ReadOnly{}, this);
+        sm->setApplicationDir(m_dir->path());
+        QCOMPARE(keys(), before);
+        QCOMPARE(sm->getAutoSelectDevices(), storedSelect.isValid() ? storedSelect.toBool() : true);
+        QCOMPARE(sm->getLanguage(), QStringLiteral("de"));
+        QCOMPARE(sm->getAutoSaveInterval(), 60000);
+        QCOMPARE(keys(), before);
+    }
+
     // Readers with a write-back rule and readers without one.
     void readingWritesBack_data()
     {

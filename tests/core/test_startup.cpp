@@ -1,6 +1,7 @@
 // Runs the program as real processes, headless, each test in its own folders so that the
 // single-instance guard and the hand-over socket of parallel tests never meet.
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -9,14 +10,40 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <cstring>
 #include <csignal>
+#include <grp.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
+// Another user's account for the tests that need two users (only root can be someone else).
+const uid_t kOtherUser = 65534;
+
+// Runs the program as `uid` (this process's own one unless changed).
+class UserProcess : public QProcess
+{
+public:
+    uid_t uid = ::geteuid();
+
+protected:
+    void setupChildProcess() override
+    {
+        if (uid == ::geteuid())
+            return;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
+    }
+};
+
 struct Program
 {
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    std::unique_ptr<UserProcess> process = std::make_unique<UserProcess>();
     QByteArray out;
 
     // Waits until a line starting with `prefix` appears on stdout or the process ends.
@@ -57,6 +84,21 @@ class StartupTest : public QObject
     QList<Program*> m_programs;
 
     QString settingsFile() const { return m_dir->filePath("config/Quendrel/Lumeroc 11.conf"); }
+    // The hand-over socket: in the user's runtime folder, keyed by the user.
+    QString socketPath() const { return m_dir->filePath("run/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())); }
+
+    // Start-up is over once a command is answered, and what it stored is on disk once the
+    // settings lock is gone: a kill before that leaves the lock behind.
+    bool settle(Program* p)
+    {
+        p->process->write("windows\n");
+        if (p->waitForLine("WINDOWS").isEmpty())
+            return false;
+        QDeadlineTimer deadline(30000);
+        while (QFileInfo::exists(settingsFile() + ".lock") && !deadline.hasExpired())
+            QTest::qWait(20);
+        return QFileInfo::exists(settingsFile()) && !QFileInfo::exists(settingsFile() + ".lock");
+    }
 
     void setSetting(const QString& key, const QVariant& value)
     {
@@ -64,21 +106,46 @@ class StartupTest : public QObject
         s.setValue(key, value);
     }
 
-    Program* start(const QStringList& args)
+    Program* start(const QStringList& args) { return startAs(args, ::geteuid(), m_dir->path(), true); }
+
+    // Starts the program as `uid` with its folders in `root`; the temporary folder is shared.
+    Program* startAs(const QStringList& args, uid_t uid, const QString& root, bool runtimeFolder)
     {
         auto* p = new Program;
         m_programs.append(p);
+        const QDir r(root);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_dir->filePath("home"));
-        env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
-        env.insert("XDG_DATA_HOME", m_dir->filePath("data"));
+        env.insert("HOME", r.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", r.filePath("config"));
+        env.insert("XDG_DATA_HOME", r.filePath("data"));
         env.insert("TMPDIR", m_dir->filePath("tmp"));
+        if (runtimeFolder)
+            env.insert("XDG_RUNTIME_DIR", r.filePath("run"));
+        else
+            env.remove("XDG_RUNTIME_DIR");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LUMEROC_TEST_CONTROL", "1");
+        p->process->uid = uid;
         p->process->setProcessEnvironment(env);
-        p->process->setWorkingDirectory(m_dir->filePath("work"));
+        p->process->setWorkingDirectory(r.filePath("work"));
         p->process->start(QStringLiteral(LUMEROC_EXE), args);
         return p;
+    }
+
+    // Folders for another user's program, below a temp folder it can enter.
+    QString makeOtherUser()
+    {
+        const QString root = m_dir->filePath("other");
+        QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ExeGroup);
+        for (const char* d : {"", "home", "home/Documents", "config", "data", "work", "run"}) {
+            const QString f = root + "/" + d;
+            if (!QDir().mkpath(f) || ::chown(QFile::encodeName(f).constData(), kOtherUser, gid_t(kOtherUser)) != 0)
+                return QString();
+        }
+        ::chmod(QFile::encodeName(root + "/run").constData(), 0700);
+        // The shared temporary folder, as /tmp is.
+        ::chmod(QFile::encodeName(m_dir->filePath("tmp")).constData(), 01777);
+        return root;
     }
 
 private Q_SLOTS:
@@ -86,8 +153,9 @@ private Q_SLOTS:
     {
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
-        for (const char* d : {"home/Documents", "config", "data", "tmp", "work"})
+        for (const char* d : {"home/Documents", "config", "data", "tmp", "work", "run"})
             QVERIFY(QDir().mkpath(m_dir->filePath(d)));
+        QVERIFY(QFile::setPermissions(m_dir->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     void cleanup()
@@ -100,19 +168,21 @@ private Q_SLOTS:
             delete p;
         }
         m_programs.clear();
-        // A killed instance leaves its semaphore and segment behind; their keys come from
-        // files in this test's own temp folder, so nothing of another run is touched.
-        const QDir tmp(m_dir->filePath("tmp"));
-        for (const QString& f : tmp.entryList({"qipc_*"}, QDir::Files)) {
-            const key_t key = ::ftok(QFile::encodeName(tmp.filePath(f)).constData(), 'Q');
-            if (key == -1)
-                continue;
-            const int sem = ::semget(key, 1, 0);
-            if (sem != -1)
-                ::semctl(sem, 0, IPC_RMID);
-            const int shm = ::shmget(key, 0, 0);
-            if (shm != -1)
-                ::shmctl(shm, IPC_RMID, nullptr);
+        // A killed instance leaves its segment behind; its key comes from a file in this
+        // test's own folders, so nothing of another run is touched.
+        for (const char* d : {"tmp", "run", "other/run"}) {
+            const QDir folder(m_dir->filePath(d));
+            for (const QString& f : folder.entryList({"qipc_*"}, QDir::Files)) {
+                const key_t key = ::ftok(QFile::encodeName(folder.filePath(f)).constData(), 'Q');
+                if (key == -1)
+                    continue;
+                const int sem = ::semget(key, 1, 0);
+                if (sem != -1)
+                    ::semctl(sem, 0, IPC_RMID);
+                const int shm = ::shmget(key, 0, 0);
+                if (shm != -1)
+                    ::shmctl(shm, IPC_RMID, nullptr);
+            }
         }
         m_dir.reset();
     }
@@ -241,18 +311,17 @@ private Q_SLOTS:
         // Hold the guard without a program behind it.
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(settle(first));
         first->process->kill();
         QVERIFY(first->process->waitForFinished(30000));
         // The killed holder's socket file is still there, but nobody answers on it. A guard
         // held by a live process that does not listen is what we need: a stopped one.
         Program* holder = start({});
         QCOMPARE(holder->waitForLine("READY"), QByteArray("READY listening"));
-        // Its start-up steps (and the settings they write) are done once it answers a command:
-        // stopped in the middle of writing, it would hold the settings lock the sender needs.
-        holder->process->write("windows\n");
-        QVERIFY(!holder->waitForLine("WINDOWS").isEmpty());
+        // Stopped in the middle of writing its settings, it would hold their lock.
+        QVERIFY(settle(holder));
         ::kill(pid_t(holder->process->processId()), SIGSTOP);
-        QFile::remove(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV"));
+        QFile::remove(socketPath());
         QFile(m_dir->filePath("work/lost.lmw")).open(QIODevice::WriteOnly);
         Program* second = start({"lost.lmw"});
         QVERIFY(second->process->waitForFinished(60000));
@@ -281,7 +350,7 @@ private Q_SLOTS:
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
         // Only the user's own processes may connect.
-        const QString socketPath = m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV");
+        const QString socketPath = this->socketPath();
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(QFileInfo::exists(socketPath));
@@ -319,6 +388,7 @@ private Q_SLOTS:
     {
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(settle(first));
         first->process->kill();  // SIGKILL: nothing is cleaned up
         QVERIFY(first->process->waitForFinished(30000));
         QFile(m_dir->filePath("work/third.lmw")).open(QIODevice::WriteOnly);
@@ -335,6 +405,147 @@ private Q_SLOTS:
         int rc = -2;
         QVERIFY(second->closeAndWait(&rc));
         QCOMPARE(rc, 0);
+    }
+
+    // A lock file a crash left behind (empty: killed between its creation and its content)
+    // does not hold up the settings the next start writes.
+    void startsPastAStaleSettingsLock()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+        QVERIFY(QFile(settingsFile() + ".lock").open(QIODevice::WriteOnly));
+        Program* p = start({});
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        // Well below the 30 s the toolkit would take such a lock for held.
+        p->process->write("windows\n");
+        QVERIFY(!p->waitForLine("WINDOWS", 15000).isEmpty());
+        int rc = -2;
+        QVERIFY(p->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+        QVERIFY(!QFileInfo::exists(settingsFile() + ".lock"));
+    }
+
+    // A start that only hands a file over, or only warns, stores no setting: it ends even while
+    // the running instance holds the settings lock.
+    void secondInstanceWritesNoSettings()
+    {
+        Program* first = start({});
+        QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(settle(first));
+        QLockFile lock(settingsFile() + ".lock");
+        QVERIFY(lock.tryLock(10000));
+        const QString file = m_dir->filePath("work/held.lmw");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        Program* sender = start({"held.lmw"});
+        Program* warned = start({});
+        const bool senderEnded = sender->process->waitForFinished(20000);
+        const bool warnedEnded = warned->process->waitForFinished(20000);
+        lock.unlock();
+        QVERIFY(senderEnded);
+        QVERIFY(warnedEnded);
+        QCOMPARE(sender->process->exitCode(), 0);
+        QCOMPARE(warned->process->exitCode(), 0);
+        QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + file.toUtf8());
+        int rc = -2;
+        QVERIFY(first->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+    }
+
+    // Each user has an instance of their own, in a shared temporary folder as in their own
+    // runtime folders, and a file goes to the instance of the user who gave it.
+    void twoUsersSideBySide_data()
+    {
+        QTest::addColumn<bool>("runtimeFolders");
+        QTest::newRow("shared temporary folder") << false;
+        QTest::newRow("own runtime folders") << true;
+    }
+
+    void twoUsersSideBySide()
+    {
+        QFETCH(bool, runtimeFolders);
+        if (::geteuid() != 0)
+            QSKIP("only root can start the program as another user");
+        const QString other = makeOtherUser();
+        QVERIFY(!other.isEmpty());
+        Program* theirs = startAs({}, kOtherUser, other, runtimeFolders);
+        QCOMPARE(theirs->waitForLine("READY"), QByteArray("READY listening"));
+        Program* mine = startAs({}, ::geteuid(), m_dir->path(), runtimeFolders);
+        QCOMPARE(mine->waitForLine("READY"), QByteArray("READY listening"));
+        const QString file = m_dir->filePath("work/mine.lmw");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        Program* sender = startAs({"mine.lmw"}, ::geteuid(), m_dir->path(), runtimeFolders);
+        QVERIFY(sender->process->waitForFinished(30000));
+        QCOMPARE(sender->process->exitCode(), 0);
+        QCOMPARE(mine->waitForLine("LOADFILE"), "LOADFILE " + file.toUtf8());
+        int rc = -2;
+        QVERIFY(mine->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+        QVERIFY(theirs->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+        QVERIFY(!theirs->out.contains("LOADFILE"));
+    }
+
+    // Someone else listening under our name in the shared temporary folder gets no path.
+    void handOverOnlyToThisUser()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can listen as another user");
+        QVERIFY(!makeOtherUser().isEmpty());
+        Program* holder = startAs({}, ::geteuid(), m_dir->path(), false);
+        QCOMPARE(holder->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(settle(holder));
+        ::kill(pid_t(holder->process->processId()), SIGSTOP);
+        const QByteArray name =
+            QFile::encodeName(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())));
+        QVERIFY(QFile::remove(QFile::decodeName(name)));
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+        // The other user's listener: says "L" once it listens, then passes on what it receives.
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const pid_t imposter = ::fork();
+        QVERIFY(imposter >= 0);
+        if (imposter == 0) {
+            ::close(fds[0]);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::setgid(gid_t(kOtherUser)) != 0 || ::setuid(kOtherUser) != 0 ||
+                ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
+                ::_exit(1);
+            if (::write(fds[1], "L", 1) != 1)
+                ::_exit(1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                char buf[512];
+                ssize_t n;
+                while (c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0) {
+                    if (::write(fds[1], buf, size_t(n)) != n)
+                        ::_exit(1);
+                }
+                if (c >= 0)
+                    ::close(c);
+            }
+        }
+        ::close(fds[1]);
+        char ready = 0;
+        QCOMPARE(::read(fds[0], &ready, 1), ssize_t(1));
+        QCOMPARE(ready, 'L');
+        QVERIFY(QFile(m_dir->filePath("work/secret.lmw")).open(QIODevice::WriteOnly));
+        Program* sender = startAs({"secret.lmw"}, ::geteuid(), m_dir->path(), false);
+        const bool ended = sender->process->waitForFinished(60000);
+        ::kill(pid_t(holder->process->processId()), SIGCONT);
+        ::kill(imposter, SIGKILL);
+        ::waitpid(imposter, nullptr, 0);
+        QByteArray received;
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+            received.append(buf, int(n));
+        ::close(fds[0]);
+        QVERIFY(ended);
+        QCOMPARE(received, QByteArray());
+        QCOMPARE(sender->process->exitCode(), 2);
+        QVERIFY(sender->process->readAllStandardError().contains("could not be handed over"));
     }
 
     void multipleInstancesOpenWhereGiven()

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -25,6 +26,43 @@ class StartupHelpersTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A settings lock a killed process left is cleared; one a live process holds is kept.
+    void staleLockFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty, left long ago") << QByteArray() << 3600 << false;
+        QTest::newRow("empty, left just now") << QByteArray() << 0 << false;
+        QTest::newRow("names no process") << QByteArray("x\n") << 0 << false;
+        QTest::newRow("held by a live process") << QByteArray() << 3600 << true;
+    }
+
+    void staleLockFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, held);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.conf.lock");
+        QLockFile holder(path);
+        if (held) {
+            QVERIFY(holder.tryLock(0));
+        } else {
+            QVERIFY(writeFile(path, content));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(clearStaleLockFile(path, 200), !held);
+        QCOMPARE(QFileInfo::exists(path), held);
+        if (held) {
+            holder.unlock();
+            QVERIFY(!QFileInfo::exists(path));
+        }
+    }
+
     void fileArgument_data()
     {
         QTest::addColumn<QStringList>("arguments");
