@@ -15,8 +15,13 @@ updateChecker::updateChecker(QObject* parent)
 {
 }
 
-updateChecker::updateChecker(const QUrl& url, const QString& version, QObject* parent)
-    : QObject(parent), listUrl(url), programVersion(version)
+namespace {
+const char* const tooLargeProperty = "lmBodyTooLarge";
+}
+
+updateChecker::updateChecker(const QUrl& url, const QString& version, QObject* parent,
+                             const updateCheckLimits& netLimits)
+    : QObject(parent), listUrl(url), programVersion(version), limits(netLimits)
 {
     connect(&manager, &QNetworkAccessManager::finished, this, &updateChecker::fileDownloaded);
     start();
@@ -32,13 +37,21 @@ void updateChecker::start()
     }
     QNetworkRequest request(listUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    manager.get(request);
+    request.setTransferTimeout(limits.transferTimeoutMs);
+    QNetworkReply* reply = manager.get(request);
+    const qint64 maxBytes = limits.maxBodyBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if ((received > maxBytes || total > maxBytes) && !reply->property(tooLargeProperty).toBool()) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    });
 }
 
 void updateChecker::fileDownloaded(QNetworkReply* pReply)
 {
     pReply->deleteLater();
-    if (pReply->error() != QNetworkReply::NoError) {
+    if (pReply->error() != QNetworkReply::NoError || pReply->property(tooLargeProperty).toBool()) {
         qDebug() << Q_FUNC_INFO << pReply->errorString();
         Q_EMIT error();
         return;

@@ -8,6 +8,14 @@
 
 class QNetworkReply;
 
+// How long a stalled reply is waited for and how large an update list may be; beyond either the
+// check fails as without a connection.
+struct updateCheckLimits
+{
+    int transferTimeoutMs = 30000;
+    qint64 maxBodyBytes = 1 << 20;
+};
+
 class updateChecker : public QObject
 {
     Q_OBJECT
@@ -16,7 +24,8 @@ public:
     // Starts the request for the configured list at once.
     explicit updateChecker(QObject* parent = nullptr);
     // For tests: another list address and program version.
-    updateChecker(const QUrl& listUrl, const QString& programVersion, QObject* parent = nullptr);
+    updateChecker(const QUrl& listUrl, const QString& programVersion, QObject* parent = nullptr,
+                  const updateCheckLimits& limits = updateCheckLimits());
 
 Q_SIGNALS:
     void newUpdateAvailable(QUrl url);
@@ -32,4 +41,5 @@ private:
     QNetworkAccessManager manager;
     QUrl listUrl;
     QString programVersion;
+    updateCheckLimits limits;
 };

@@ -674,6 +674,10 @@ void device::writeFlashPage(QByteArray, std::function<void(int)> callback)
 {
     LM_BASE_ANSWER(callback, 1);
 }
+void device::readFirmwareVersion(std::function<void(QString)> callback)
+{
+    LM_BASE_ANSWER(callback, QString());
+}
 void device::switchBaudrate(qint32, std::function<void(int)> callback)
 {
     LM_BASE_ANSWER(callback, 1);

@@ -217,6 +217,8 @@ public:
     virtual void readBootloaderMode(std::function<void(int)> callback);
     virtual void flashErase(std::function<void(int)> callback);
     virtual void writeFlashPage(QByteArray page, std::function<void(int)> callback);
+    // The firmware version the gauge reports now; empty when it could not be read.
+    virtual void readFirmwareVersion(std::function<void(QString)> callback);
     virtual void switchBaudrate(qint32 baud, std::function<void(int)> callback);
     virtual void writeDigitalLogic(qint32 value, std::function<void(int)> callback);
     virtual void readDigitalLogic(std::function<void(int)> callback);

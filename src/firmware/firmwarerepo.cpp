@@ -23,17 +23,36 @@ bool isPlainFileName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-QNetworkRequest secureRequest(const QUrl& url)
+const char* const tooLargeProperty = "lmBodyTooLarge";
+
+// Only a complete 200 answer carries a list or a file: a redirect (never followed) or a 204 has
+// no such body, and an aborted reply is cut short.
+bool isGoodReply(QNetworkReply* reply)
+{
+    return reply->error() == QNetworkReply::NoError &&
+           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
+           !reply->property(tooLargeProperty).toBool();
+}
+}  // namespace
+
+void firmwareRepo::get(const QUrl& url, qint64 maxBytes)
 {
     QNetworkRequest request(url);
     // Redirects would change the reply's address, by which the list is recognised.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return request;
+    request.setTransferTimeout(limits.transferTimeoutMs);
+    QNetworkReply* reply = manager.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if ((received > maxBytes || total > maxBytes) && !reply->property(tooLargeProperty).toBool()) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    });
 }
-}  // namespace
 
-firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* parent)
-    : QObject(parent), repoPath(folder.isEmpty() ? defaultFolder() : folder), indexUrl(listUrl)
+firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* parent,
+                           const firmwareRepoLimits& netLimits)
+    : QObject(parent), repoPath(folder.isEmpty() ? defaultFolder() : folder), indexUrl(listUrl), limits(netLimits)
 {
     if (!repoPath.endsWith(QLatin1Char('/')))
         repoPath += QLatin1Char('/');
@@ -43,7 +62,7 @@ firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* 
         qDebug() << "firmwareRepo: SSL errors for" << reply->url().toString() << e.size();
     });
     if (indexUrl.scheme() == QLatin1String("https") && indexUrl.isValid())
-        manager.get(secureRequest(indexUrl));
+        get(indexUrl, limits.maxListBytes);
     else if (!indexUrl.isEmpty())
         qDebug() << Q_FUNC_INFO << "Firmware list not fetched, address is not https:" << indexUrl.toString();
     parseLocalRepo();
@@ -54,8 +73,11 @@ firmwareRepo::~firmwareRepo() = default;
 firmwareRepo* firmwareRepo::shared()
 {
     static QPointer<firmwareRepo> repo;
-    if (!repo && g_lmConf && QCoreApplication::instance())
-        repo = new firmwareRepo(g_lmConf->application.FirmwareRepoURL, QString(), QCoreApplication::instance());
+    if (!repo && g_lmConf && QCoreApplication::instance()) {
+        // Offline the folder is still listed, but the firmware server is never asked.
+        const QUrl list = qEnvironmentVariableIsSet("LUMEROC_OFFLINE") ? QUrl() : g_lmConf->application.FirmwareRepoURL;
+        repo = new firmwareRepo(list, QString(), QCoreApplication::instance());
+    }
     return repo;
 }
 
@@ -128,8 +150,10 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
 {
     pReply->deleteLater();
     const bool isList = pReply->url() == indexUrl;
-    if (pReply->error() != QNetworkReply::NoError) {
-        qDebug() << Q_FUNC_INFO << "Download failed:" << pReply->url().toString() << pReply->errorString();
+    if (!isGoodReply(pReply)) {
+        qDebug() << Q_FUNC_INFO << "Download failed:" << pReply->url().toString() << pReply->errorString()
+                 << pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                 << (pReply->property(tooLargeProperty).toBool() ? "body too large" : "");
         if (!isList)
             downloadDone();
         return;
@@ -142,7 +166,13 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
 
 void firmwareRepo::handleList(QNetworkReply* reply)
 {
-    indexNames = parseFirmwareList(reply->readAll());
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty() || body.at(0) == '\0') {
+        // An empty answer is no list: taken as one it would delete every update file.
+        qDebug() << Q_FUNC_INFO << "Empty firmware list ignored";
+        return;
+    }
+    indexNames = parseFirmwareList(body);
     for (const QString& name : updateFileNames()) {
         if (!indexNames.contains(name)) {
             qDebug() << Q_FUNC_INFO << "Remove file from Repo:" << repoPath + name;
@@ -161,7 +191,7 @@ void firmwareRepo::handleList(QNetworkReply* reply)
             continue;
         }
         qDebug() << Q_FUNC_INFO << "Start Sync Firmware file:" << name;
-        manager.get(secureRequest(url));
+        get(url, limits.maxFileBytes);
         ++pendingDownloads;
     }
     if (pendingDownloads == 0) {

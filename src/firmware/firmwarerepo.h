@@ -12,6 +12,15 @@
 
 class QNetworkReply;
 
+// What the repository waits for and accepts from the server: a reply that stalls longer than the
+// time-out, or whose body outgrows its limit, is a failed download.
+struct firmwareRepoLimits
+{
+    int transferTimeoutMs = 30000;
+    qint64 maxListBytes = 1 << 20;
+    qint64 maxFileBytes = 16 << 20;
+};
+
 struct firmwareRepoEntry
 {
     QString type;
@@ -27,7 +36,8 @@ class firmwareRepo : public QObject
 public:
     // Lists the folder at once and starts the one synchronisation with the list at listUrl (only
     // https addresses are fetched). An empty folder means the program's repository folder.
-    firmwareRepo(const QUrl& listUrl, const QString& folder = QString(), QObject* parent = nullptr);
+    firmwareRepo(const QUrl& listUrl, const QString& folder = QString(), QObject* parent = nullptr,
+                 const firmwareRepoLimits& limits = firmwareRepoLimits());
     ~firmwareRepo() override;
 
     // The program's one repository, synchronised with the configured firmware list; created on
@@ -58,6 +68,7 @@ private:
     void handleList(QNetworkReply* reply);
     void storeDownload(QNetworkReply* reply);
     void downloadDone();
+    void get(const QUrl& url, qint64 maxBytes);
 
     QList<firmwareRepoEntry> entries;
     QNetworkAccessManager manager;
@@ -65,5 +76,6 @@ private:
     QStringList indexNames;
     QUrl indexUrl;
     int pendingDownloads = 0;
+    firmwareRepoLimits limits;
     bool synchronised = false;
 };

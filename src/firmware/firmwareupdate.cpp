@@ -58,14 +58,15 @@ int firmwareUpdate::start()
     return file.pages.size() + 5;
 }
 
-std::function<void(int)> firmwareUpdate::step(const char* info, const QString& failure,
-                                               std::function<void(int)> onAnswer)
+template <class Result>
+std::function<void(Result)> firmwareUpdate::step(const char* info, const QString& failure,
+                                                 std::function<void(Result)> onAnswer)
 {
     const quint64 serial = ++stepSerial;
     watchdogFailure = failure;
     watchdog.start(stepTimeoutMs);
     QPointer<firmwareUpdate> self(this);
-    return [self, info, serial, onAnswer](int result) {
+    return [self, info, serial, onAnswer](Result result) {
         if (!self) {
             qDebug() << info << "this pointer is zero";
             return;
@@ -92,7 +93,7 @@ void firmwareUpdate::triggerCheckBLM()
 {
     if (!target)
         return;
-    target->readBootloaderMode(step("firmwareUpdate::triggerCheckBLM()::<lambda(int)>",
+    target->readBootloaderMode(step<int>("firmwareUpdate::triggerCheckBLM()::<lambda(int)>",
                                     tr("Entering bootloader mode failed."), [this](int mode) {
                                         if (mode == 0) {
                                             Q_EMIT updateState(1);
@@ -110,7 +111,7 @@ void firmwareUpdate::triggerEnterBLM()
 {
     if (!target)
         return;
-    target->writeBootloaderMode(step("firmwareUpdate::triggerEnterBLM()::<lambda(int)>",
+    target->writeBootloaderMode(step<int>("firmwareUpdate::triggerEnterBLM()::<lambda(int)>",
                                      tr("Entering bootloader mode failed."), [this](int result) {
                                          if (result != 0) {
                                              abortUpdate(tr("Entering bootloader mode failed."));
@@ -125,7 +126,7 @@ void firmwareUpdate::triggerFlashErase()
 {
     if (!target)
         return;
-    target->flashErase(step("firmwareUpdate::triggerFlashErase()::<lambda(int)>", tr("Flash erase failed."),
+    target->flashErase(step<int>("firmwareUpdate::triggerFlashErase()::<lambda(int)>", tr("Flash erase failed."),
                             [this](int result) {
                                 if (result != 0) {
                                     abortUpdate(tr("Flash erase failed."));
@@ -140,7 +141,7 @@ void firmwareUpdate::triggerSwitchBaudrate()
 {
     if (!target)
         return;
-    target->switchBaudrate(115200, step("firmwareUpdate::triggerSwitchBaudrate()::<lambda(int)>",
+    target->switchBaudrate(115200, step<int>("firmwareUpdate::triggerSwitchBaudrate()::<lambda(int)>",
                                         tr("Switch baudrate failed."), [this](int result) {
                                             if (result != 0) {
                                                 abortUpdate(tr("Switch baudrate failed."));
@@ -160,7 +161,7 @@ void firmwareUpdate::triggerFlashPage()
         return;
     }
     target->writeFlashPage(file.pages.at(pageIndex),
-                           step("firmwareUpdate::triggerFlashPage()::<lambda(int)>", tr("Write flash page failed."),
+                           step<int>("firmwareUpdate::triggerFlashPage()::<lambda(int)>", tr("Write flash page failed."),
                                 [this](int result) {
                                     if (result != 0) {
                                         abortUpdate(tr("Write flash page failed."));
@@ -177,7 +178,7 @@ void firmwareUpdate::triggerRestartDevice()
 {
     if (!target)
         return;
-    target->restartDevice(step("firmwareUpdate::triggerRestartDevice()::<lambda(int)>",
+    target->restartDevice(step<int>("firmwareUpdate::triggerRestartDevice()::<lambda(int)>",
                                tr("Restart device failed."), [this](int result) {
                                    if (result != 0) {
                                        abortUpdate(tr("Restart device failed."));
@@ -192,8 +193,25 @@ void firmwareUpdate::triggerAfterUpdate()
 {
     if (!target)
         return;
+    // An acknowledged page is no proof of a good flash: only the version the restarted gauge
+    // reports is. Queued behind the restart, so it is read once the line is back.
+    target->readFirmwareVersion(step<QString>("firmwareUpdate::triggerAfterUpdate()::<lambda(QString)>",
+                                              tr("The firmware version could not be read after the restart."),
+                                              [this](const QString& reported) { verifyVersion(reported); }));
+}
+
+void firmwareUpdate::verifyVersion(const QString& reported)
+{
+    if (reported.isEmpty()) {
+        abortUpdate(tr("The firmware version could not be read after the restart."));
+        return;
+    }
+    if (reported != firmwareVersion) {
+        abortUpdate(tr("The device reports firmware version %1 after the restart, not %2 of the update file.")
+                        .arg(reported, firmwareVersion));
+        return;
+    }
     finish();
-    // Queued behind the restart on the interface, so the identity is read once the line is back.
     target->triggerUpdateConfiguration();
     target->unpauseReading();
     Q_EMIT fwuFinished();

@@ -1,7 +1,8 @@
 #pragma once
 // Updates one gauge from one update file through its boot loader: read the mode, enter the boot
 // loader, erase, write every flash record, restart, let the gauge read its identity again.
-// Reports progress steps, completion and failure by signals; shows nothing itself.
+// Reports progress steps, completion and failure by signals; shows nothing itself. Success means
+// the gauge reports the file's firmware version after the restart.
 
 #include "firmwarefile.h"
 
@@ -51,7 +52,9 @@ private:
     void abortUpdate(const QString& msg);
     void targetLost();
     // Arms the watchdog for one outstanding command; a late answer after it fired is dropped.
-    std::function<void(int)> step(const char* info, const QString& failure, std::function<void(int)> onAnswer);
+    template <class Result>
+    std::function<void(Result)> step(const char* info, const QString& failure, std::function<void(Result)> onAnswer);
+    void verifyVersion(const QString& reported);
     void settleThen(const char* slot);
     void finish();
 

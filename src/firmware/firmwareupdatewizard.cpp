@@ -25,10 +25,13 @@ enum Page { SelectDevice = 0, SelectFile = 1, Notes = 2, Upload = 3, Finished = 
 
 void colourText(QWidget* w, const QColor& colour)
 {
+    // The wizard's pages have a Base background, so their labels and boxes draw with the Text
+    // role rather than WindowText: both get the colour.
     QPalette p = w->palette();
-    p.setBrush(QPalette::Active, QPalette::WindowText, QBrush(colour));
-    p.setBrush(QPalette::Inactive, QPalette::WindowText, QBrush(colour));
-    p.setBrush(QPalette::Disabled, QPalette::WindowText, QBrush(colour));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setBrush(group, QPalette::WindowText, QBrush(colour));
+        p.setBrush(group, QPalette::Text, QBrush(colour));
+    }
     w->setPalette(p);
 }
 

@@ -103,6 +103,11 @@ public:
     void readBootloaderMode(std::function<void(int)> callback) override;
     void flashErase(std::function<void(int)> callback) override;
     void writeFlashPage(QByteArray page, std::function<void(int)> callback) override;
+    void readFirmwareVersion(std::function<void(QString)> callback) override;
+    // Milliseconds that `bytes` take on a line of `baud` (8N1).
+    static qint32 wireTimeMs(int bytes, qint32 baud);
+    // Address, access digit, command, length, checksum and carriage return around a V2 payload.
+    static constexpr int v2FrameOverhead = 10;
     void switchBaudrate(qint32 baud, std::function<void(int)> callback) override;
     void writeDigitalLogic(qint32 value, std::function<void(int)> callback) override;
     void readDigitalLogic(std::function<void(int)> callback) override;
@@ -135,6 +140,7 @@ private:
     };
     SendArgs standardArgs() const;
     SendArgs bootArgs(qint32 reopenDelayMs) const;
+    SendArgs flashPageArgs(int dataBytes) const;
 
     // Wraps a reply handler in the liveness guard: a reply for a driver that is gone only logs.
     std::function<void(orv_rs485_resp)> guarded(const char* info, Handler handler);

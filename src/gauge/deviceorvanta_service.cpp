@@ -132,11 +132,44 @@ void deviceOrvanta::flashErase(std::function<void(int)> callback)
                   standardArgs());
 }
 
+// The boot loader appends every page it receives, so a page is never sent twice: no resend after a
+// time-out or a damaged answer. The wait covers the frame's time on the wire (a 271-byte frame
+// takes ~282 ms at 9600 baud) on top of the usual answer time.
+deviceOrvanta::SendArgs deviceOrvanta::flashPageArgs(int dataBytes) const
+{
+    SendArgs a = standardArgs();
+    a.retries = 0;
+    a.crcRetry = -1;
+    a.timeoutMs += wireTimeMs(dataBytes + v2FrameOverhead, lineBaud.load());
+    return a;
+}
+
+qint32 deviceOrvanta::wireTimeMs(int bytes, qint32 baud)
+{
+    // One start bit, eight data bits, one stop bit.
+    const qint32 rate = baud > 0 ? baud : 9600;
+    return qint32((qint64(bytes) * 10 * 1000 + rate - 1) / rate);
+}
+
 void deviceOrvanta::writeFlashPage(QByteArray page, std::function<void(int)> callback)
 {
+    const SendArgs args = flashPageArgs(page.size());
     statusCommand(orv_rs485::v2Binary, "FW", page,
                   "deviceOrvanta::writeFlashPage(QByteArray, std::function<void(int)>)::<lambda(orv_rs485_resp)>",
-                  callback, standardArgs());
+                  callback, args);
+}
+
+void deviceOrvanta::readFirmwareVersion(std::function<void(QString)> callback)
+{
+    sendV2(orv_rs485::v2Read, "VF", QByteArray(),
+           "deviceOrvanta::readFirmwareVersion(std::function<void(QString)>)::<lambda(orv_rs485_resp)>",
+           [callback](deviceOrvanta* self, const orv_rs485_resp& r) {
+               if (r.error != 0)
+                   self->errorCollector(QStringLiteral("VF"), r.errorText);
+               if (callback)
+                   callback(r.error == 0 ? orvCodec::payloadText(r.data) : QString());
+           },
+           standardArgs());
 }
 
 void deviceOrvanta::switchBaudrate(qint32 baud, std::function<void(int)> callback)

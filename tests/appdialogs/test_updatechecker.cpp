@@ -17,9 +17,10 @@ class UpdateCheckerTest : public QObject
     HttpsTestServer* m_server = nullptr;
 
     // Runs one check against the local server; returns "new <url>", "none" or "error".
-    QString check(const QString& path, const QString& programVersion)
+    QString check(const QString& path, const QString& programVersion,
+                  const updateCheckLimits& limits = updateCheckLimits())
     {
-        updateChecker checker(m_server->url(path), programVersion);
+        updateChecker checker(m_server->url(path), programVersion, nullptr, limits);
         QString outcome;
         int signals_ = 0;
         connect(&checker, &updateChecker::newUpdateAvailable, [&](QUrl u) {
@@ -112,6 +113,30 @@ private Q_SLOTS:
         QCOMPARE(check("/broken.xml", "2.4.07"), QString("error"));
         m_server->setBody("/cut.xml", (entry("2.5", base + "a") + "<updateURL version=3.0>" + base).toUtf8());
         QCOMPARE(check("/cut.xml", "2.4.07"), "new " + base + "a");
+    }
+
+    // A stalled server or an oversized list fails the check like a lost connection.
+    void boundedReply_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("stalled server") << true;
+        QTest::newRow("oversized list") << false;
+    }
+    void boundedReply()
+    {
+        QFETCH(bool, stall);
+        const QString base = m_server->url("/").toString();
+        QByteArray body = entry("9.0", base + "a").toUtf8();
+        while (body.size() < 20000)
+            body += "<!-- filler -->";
+        HttpsTestServer::Reply reply{200, body, false};
+        reply.stall = stall;
+        m_server->setReply("/bounded.xml", reply);
+        updateCheckLimits limits;
+        limits.transferTimeoutMs = 1000;
+        if (!stall)
+            limits.maxBodyBytes = 8000;
+        QCOMPARE(check("/bounded.xml", "2.4.07", limits), QString("error"));
     }
 
     void onlyHttpsIsAsked()

@@ -38,6 +38,8 @@ public:
     QStringList silent;                 // operations that never answer
     int pagesWritten = 0;
     int configurationUpdates = 0;
+    // The version the gauge reports after a successful restart (the test files' version).
+    QString firmwareAfterRestart = QStringLiteral("0300");
 
     void readBootloaderMode(std::function<void(int)> cb) override { answer("BMread", cb); }
     void writeBootloaderMode(std::function<void(int)> cb) override { answer("BMwrite", cb); }
@@ -47,7 +49,19 @@ public:
         ++pagesWritten;
         answer("FW", cb);
     }
-    void restartDevice(std::function<void(int)> cb) override { answer("DR", cb); }
+    void restartDevice(std::function<void(int)> cb) override
+    {
+        if (answer("DR", cb) == 0)
+            firmwareVersion = firmwareAfterRestart;
+    }
+    void readFirmwareVersion(std::function<void(QString)> cb) override
+    {
+        calls << QStringLiteral("VF");
+        if (silent.contains(QStringLiteral("VF")))
+            return;
+        const QString version = firmwareVersion;
+        QMetaObject::invokeMethod(this, [cb, version]() { cb(version); }, Qt::QueuedConnection);
+    }
     void switchBaudrate(qint32, std::function<void(int)> cb) override { answer("BR", cb); }
     void triggerUpdateConfiguration() override
     {
@@ -56,13 +70,15 @@ public:
     }
 
 private:
-    void answer(const QString& op, std::function<void(int)> cb)
+    // The result sent, -1 when the operation stays unanswered.
+    int answer(const QString& op, std::function<void(int)> cb)
     {
         calls << op;
         if (silent.contains(op))
-            return;
+            return -1;
         const int result = script.value(op).isEmpty() ? 0 : script[op].dequeue();
         QMetaObject::invokeMethod(this, [cb, result]() { cb(result); }, Qt::QueuedConnection);
+        return result;
     }
 
     devAttributes_t attributes;

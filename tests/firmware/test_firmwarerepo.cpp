@@ -128,6 +128,12 @@ private Q_SLOTS:
         QTest::newRow("refused connection") << "refused";
         QTest::newRow("untrusted certificate") << "untrusted";
         QTest::newRow("plain http") << "http";
+        // Redirects are not followed, and neither they nor an empty answer carry a list.
+        QTest::newRow("301") << "301";
+        QTest::newRow("302") << "302";
+        QTest::newRow("204") << "204";
+        QTest::newRow("200 without a body") << "200";
+        QTest::newRow("oversized list") << "oversized";
     }
     void failedListDeletesNothing()
     {
@@ -152,8 +158,19 @@ private Q_SLOTS:
             m_server->setBody("/x/list.txt", "hash.txt\n");
             list = m_server->url("/x/list.txt");
             list.setScheme("http");
+        } else if (how == "oversized") {
+            QByteArray names = "hash.txt\n";
+            while (names.size() < 5000)
+                names += "other.oeff\n";
+            m_server->setBody("/big/list.txt", names);
+            list = m_server->url("/big/list.txt");
+        } else if (how.toInt() > 0) {
+            m_server->setReply("/s" + how + "/list.txt", HttpsTestServer::Reply{how.toInt(), QByteArray(), false});
+            list = m_server->url("/s" + how + "/list.txt");
         }
-        firmwareRepo repo(list, dir->path());
+        firmwareRepoLimits limits;
+        limits.maxListBytes = 2000;
+        firmwareRepo repo(list, dir->path(), nullptr, limits);
         QSignalSpy done(&repo, &firmwareRepo::repoUpdateFinished);
         QVERIFY(!done.wait(1500));
         QVERIFY(!repo.isSynchronised());
@@ -187,6 +204,41 @@ private Q_SLOTS:
         QCOMPARE(names(repo.getFirmwareList("NDA208", "02")), QStringList{"a.oeff"});
         QVERIFY(!QFile::exists(dir->filePath("b.oeff")));
         // nothing half-written is left behind
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"a.oeff", "hash.txt"}));
+    }
+
+    // A download that stalls or outgrows its limit fails: nothing of it is stored, and the
+    // synchronisation still ends.
+    void boundedDownloads_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("stalled download") << true;
+        QTest::newRow("oversized file") << false;
+    }
+    void boundedDownloads()
+    {
+        QFETCH(bool, stall);
+        auto dir = freshFolder();
+        OeffSpec big;
+        big.sw = "0400";
+        for (int i = 0; i < 40; ++i)
+            big.records << oeffRecord(i);
+        const QByteArray a = update("0215"), b = oeffFile(big);
+        m_server->setBody("/z/list.txt", "a.oeff\nb.oeff\nhash.txt\n");
+        m_server->setBody("/z//files/a.oeff", a);
+        m_server->setBody("/z//files/hash.txt", hashes({a, b}));
+        HttpsTestServer::Reply reply{200, b, false};
+        reply.stall = stall;
+        m_server->setReply("/z//files/b.oeff", reply);
+        firmwareRepoLimits limits;
+        limits.transferTimeoutMs = 1000;
+        if (!stall)
+            limits.maxFileBytes = b.size() - 1;
+        firmwareRepo repo(m_server->url("/z/list.txt"), dir->path(), nullptr, limits);
+        QSignalSpy done(&repo, &firmwareRepo::repoUpdateFinished);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(names(repo.getFirmwareList("NDA208", "02")), QStringList{"a.oeff"});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{"a.oeff", "hash.txt"}));
     }

@@ -31,6 +31,22 @@ struct Outcome
     QStringList errors;
 };
 
+QByteArray flashImageOf(const OeffSpec& s)
+{
+    QByteArray image;
+    for (const QByteArray& r : s.records)
+        image += r.leftJustified(261, '\0', true);
+    return image;
+}
+
+int framesOf(GaugeModel& model, const QByteArray& cmd)
+{
+    int n = 0;
+    for (const GaugeFrame& f : model.received())
+        n += f.v2 && f.cmd == cmd ? 1 : 0;
+    return n;
+}
+
 void watch(firmwareUpdate& up, Outcome& out)
 {
     QObject::connect(&up, &firmwareUpdate::updateState, [&out](int v) { out.progress << v; });
@@ -103,25 +119,32 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("progress");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("calls");
+        QTest::addColumn<QString>("afterRestart");  // version the gauge reports after the restart
 
         QTest::newRow("application running") << 3 << "" << 0 << 0 << 0 << QList<int>{0, 1, 2, 4, 5, 6, 7, 8} << ""
-                                             << "BMread BMwrite FE FW FW FW DR update";
+                                             << "BMread BMwrite FE FW FW FW DR VF update" << "0300";
         QTest::newRow("already in boot loader") << 2 << "" << 0 << 0 << 1 << QList<int>{0, 2, 4, 5, 6, 7} << ""
-                                                << "BMread FE FW FW DR update";
+                                                << "BMread FE FW FW DR VF update" << "0300";
         QTest::newRow("no records") << 0 << "" << 0 << 0 << 0 << QList<int>{0, 1, 2, 4, 5} << ""
-                                    << "BMread BMwrite FE DR update";
+                                    << "BMread BMwrite FE DR VF update" << "0300";
         QTest::newRow("mode 2") << 2 << "" << 0 << 0 << 2 << QList<int>{0} << "Entering bootloader mode failed."
-                                << "BMread update";
+                                << "BMread update" << "0300";
         QTest::newRow("mode read fails") << 2 << "" << 0 << 0 << -1 << QList<int>{0}
-                                         << "Entering bootloader mode failed." << "BMread update";
+                                         << "Entering bootloader mode failed." << "BMread update" << "0300";
         QTest::newRow("enter fails") << 2 << "BMwrite" << 1 << 0 << 0 << QList<int>{0, 1}
-                                     << "Entering bootloader mode failed." << "BMread BMwrite update";
+                                     << "Entering bootloader mode failed." << "BMread BMwrite update" << "0300";
         QTest::newRow("erase fails") << 2 << "FE" << 1 << 0 << 1 << QList<int>{0, 2} << "Flash erase failed."
-                                     << "BMread FE update";
+                                     << "BMread FE update" << "0300";
         QTest::newRow("record 2 fails") << 3 << "FW" << 1 << 2 << 1 << QList<int>{0, 2, 4, 5}
-                                        << "Write flash page failed." << "BMread FE FW FW update";
+                                        << "Write flash page failed." << "BMread FE FW FW update" << "0300";
         QTest::newRow("restart fails") << 1 << "DR" << 1 << 0 << 1 << QList<int>{0, 2, 4, 5}
-                                       << "Restart device failed." << "BMread FE FW DR update";
+                                       << "Restart device failed." << "BMread FE FW DR update" << "0300";
+        // Acknowledged pages are no proof: only the version read back after the restart is.
+        QTest::newRow("boot loader still running") << 2 << "" << 0 << 0 << 1 << QList<int>{0, 2, 4, 5, 6, 7}
+            << "The device reports firmware version 0000 after the restart, not 0300 of the update file."
+            << "BMread FE FW FW DR VF update" << "0000";
+        QTest::newRow("version unreadable") << 1 << "" << 0 << 0 << 1 << QList<int>{0, 2, 4, 5, 6}
+            << "The firmware version could not be read after the restart." << "BMread FE FW DR VF update" << "";
     }
     void sequence()
     {
@@ -133,8 +156,10 @@ private Q_SLOTS:
         QFETCH(QList<int>, progress);
         QFETCH(QString, error);
         QFETCH(QString, calls);
+        QFETCH(QString, afterRestart);
 
         fakeBootDevice dev;
+        dev.firmwareAfterRestart = afterRestart;
         dev.script["BMread"] << startMode;
         if (failOp == "FW") {
             for (int i = 1; i < failAt; ++i)
@@ -245,6 +270,7 @@ private Q_SLOTS:
 
         OeffSpec s = spec(3);
         s.records[1] = QByteArray(261, '\r');  // binary content, even frame bytes, goes through unchanged
+        bench.model->setValidImage(flashImageOf(s));
         firmwareUpdate up;
         up.setSettleDelay(50);
         Outcome out;
@@ -255,10 +281,7 @@ private Q_SLOTS:
         QCOMPARE(out.errors, QStringList());
         QCOMPARE(out.progress, startInBootloader ? (QList<int>{0, 2, 4, 5, 6, 7, 8}) : (QList<int>{0, 1, 2, 4, 5, 6, 7, 8}));
 
-        QByteArray image;
-        for (const QByteArray& r : s.records)
-            image += r.leftJustified(261, '\0', true);
-        QCOMPARE(bench.model->flashImage(), image);
+        QCOMPARE(bench.model->flashImage(), flashImageOf(s));
         QCOMPARE(bench.model->restartCount(), 1);
         QStringList boot;
         for (const GaugeFrame& f : bench.model->received()) {
@@ -322,6 +345,75 @@ private Q_SLOTS:
         QCOMPARE(out.errors, QStringList{"Write flash page failed."});
         QCOMPARE(out.progress.last(), 4);
         QCOMPARE(bench.model->restartCount(), 0);
+    }
+
+    // The boot loader appends every page it gets: a page is sent once, and its time limit covers
+    // the frame's time on the wire at the line's rate as well as the gauge's answer time.
+    void pageWriteIsNeverResent()
+    {
+        GaugeBench bench;
+        QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0214")));
+        bench.clearSends();
+        Capture<int> done;
+        bench.dev->writeFlashPage(QByteArray(261, 'x'), done.fn());
+        QVERIFY(done.wait());
+        const QList<orv_send_record> sends = bench.sendsOf("FW");
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(sends[0].retries, 0);
+        QVERIFY(sends[0].crcRetry != 0);  // a damaged answer is not answered by a resend either
+        const int wire = (271 * 10 * 1000 + 9599) / 9600;  // 271 bytes at 9600 baud, 8N1
+        QCOMPARE(wire, 283);
+        QCOMPARE(sends[0].timeoutMs, 10 * bench.dev->getResponseDelay() + wire);
+    }
+
+    // A page answered after the time limit ends the upload; it never ends in success with a flash
+    // that differs from the file (seen: the late page was resent and stored twice).
+    void simulatedLatePageAnswer()
+    {
+        GaugeBench bench;
+        QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0214")));
+        const OeffSpec s = spec(12);
+        bench.model->setValidImage(flashImageOf(s));
+        bench.model->setFirmwareAfterRestart("0300");
+        // Well beyond the page's limit (answer time plus the frame's time on the wire).
+        const int late = 10 * bench.dev->getResponseDelay() + 2000;
+        bench.sim.setLateAnswer(bench.model->address(), "FW", 6, late);
+        firmwareUpdate up;
+        up.setSettleDelay(50);
+        Outcome out;
+        watch(up, out);
+        QCOMPARE(up.loadFile(bench.dev.data(), writeFile(m_dir, oeffFile(s))), QString());
+        up.start();
+        QTRY_VERIFY_WITH_TIMEOUT(out.finished + out.errors.size() > 0, 60000);
+        QVERIFY2(out.finished == 0 || bench.model->flashImage() == flashImageOf(s), "success claimed for a bad flash");
+        QCOMPARE(out.errors, QStringList{"Write flash page failed."});
+        QCOMPARE(out.progress.last(), 5 + 4);
+        QCOMPARE(framesOf(*bench.model, "FW"), 6);
+        QCOMPARE(bench.model->restartCount(), 0);
+    }
+
+    // Pages acknowledged but not stored: the boot loader stays after the restart and reports
+    // "0000"; the update fails and says so.
+    void simulatedFlashThatDoesNotStart()
+    {
+        GaugeBench bench;
+        QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0214")));
+        const OeffSpec s = spec(3);
+        bench.model->setValidImage(flashImageOf(s));
+        bench.model->setFirmwareAfterRestart("0300");
+        bench.model->scriptAnswer("FW", GaugeAnswer::data(QByteArray()));  // acknowledged, not stored
+        firmwareUpdate up;
+        up.setSettleDelay(50);
+        Outcome out;
+        watch(up, out);
+        QCOMPARE(up.loadFile(bench.dev.data(), writeFile(m_dir, oeffFile(s))), QString());
+        up.start();
+        QTRY_VERIFY_WITH_TIMEOUT(out.finished + out.errors.size() > 0, 30000);
+        QCOMPARE(out.finished, 0);
+        QCOMPARE(out.errors,
+                 QStringList{"The device reports firmware version 0000 after the restart, not 0300 of the update file."});
+        QCOMPARE(bench.model->restartCount(), 1);
+        QVERIFY(bench.model->inBootloader());
     }
 
     void simulatedUnplugMidFlash()

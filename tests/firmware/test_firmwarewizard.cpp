@@ -5,6 +5,7 @@
 #include "lmconf.h"
 #include "firmwarerepo.h"
 #include "firmwareupdatewizard.h"
+#include "httpsserver.h"
 #include "oefffixture.h"
 #include "userprompt.h"
 
@@ -26,6 +27,23 @@ QByteArray update(const QByteArray& sw, int records = 2)
 QColor textColour(const QWidget* w)
 {
     return w->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+// Pixels of the rendered widget close to the colour: what the user sees, whichever palette role
+// the style draws the text with.
+int pixelsDrawnIn(QWidget* w, const QColor& colour)
+{
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
+                qAbs(c.blue() - colour.blue()) < 40)
+                ++n;
+        }
+    }
+    return n;
 }
 
 QList<QCheckBox*> boxesIn(QWidget* w)
@@ -124,6 +142,7 @@ private Q_SLOTS:
         putInRepo({"9", "100", "10"});
         fakeBootDevice dev;
         dev.setVersions("02", "10");
+        dev.firmwareAfterRestart = "100";
         dev.script["BMread"] << 1;
         ui_FirmwareUpdateWizard w({&dev}, m_repo.get());
         w.sequence()->setSettleDelay(0);
@@ -204,6 +223,9 @@ private Q_SLOTS:
         QCOMPARE(m_files.calls.value(0).filter, QString("Firmware Update Files (*.oeff)"));
         QCOMPARE(w.findChild<QLabel*>("additionalNotes")->text(), notes);
         QCOMPARE(textColour(w.findChild<QLabel*>("additionalNotes")) == QColor(Qt::red), red);
+        QLabel* notesLabel = w.findChild<QLabel*>("additionalNotes");
+        QVERIFY(pixelsDrawnIn(notesLabel, red ? QColor(Qt::red) : QColor(Qt::darkGreen)) > 20);
+        QCOMPARE(pixelsDrawnIn(notesLabel, Qt::black), 0);
         QVERIFY(next(w)->isEnabled());
     }
 
@@ -255,6 +277,49 @@ private Q_SLOTS:
         QVERIFY(m_prompt.calls[0].text.startsWith("Flash erase failed.\nYou can apply the firmware upgrade again or contact "));
         QVERIFY(m_prompt.calls[0].text.endsWith(" or contact " + g_lmConf->application.OrganisationNameSettings + "."));
         QVERIFY(!dev.isPaused());
+    }
+
+    // The pages were all acknowledged, but the gauge does not run the new firmware: no success page.
+    void uploadWithoutTheNewVersionFails()
+    {
+        putInRepo({"0300"});
+        fakeBootDevice dev;
+        dev.firmwareAfterRestart = "0000";
+        dev.script["BMread"] << 1;
+        ui_FirmwareUpdateWizard w({&dev}, m_repo.get());
+        w.sequence()->setSettleDelay(0);
+        w.show();
+        w.findChild<QWidget*>("widgetDevices")->findChild<QCheckBox*>()->click();
+        w.next();
+        boxesIn(w.findChild<QWidget*>("repoWidget")).value(0)->click();
+        w.next();
+        w.next();
+        QCOMPARE(w.currentId(), 3);
+        QSignalSpy pages(&w, &QWizard::currentIdChanged);
+        QTRY_VERIFY(!w.isVisible());
+        for (const QList<QVariant>& page : pages)
+            QVERIFY(page.value(0).toInt() != 4);  // never the success page
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QCOMPARE(m_prompt.calls[0].title, QString("Error occured while upgrading firmware."));
+        QVERIFY(m_prompt.calls[0].text.startsWith(
+            "The device reports firmware version 0000 after the restart, not 0300 of the update file.\n"));
+    }
+
+    // Offline, the wizard's repository lists its folder but never asks the firmware server.
+    void offlineWizardDoesNotAskTheServer()
+    {
+        HttpsTestServer server;
+        QVERIFY(server.isReady());
+        server.setBody("/fw/list.txt", "hash.txt\n");
+        const QUrl configured = g_lmConf->application.FirmwareRepoURL;
+        g_lmConf->application.FirmwareRepoURL = server.url("/fw/list.txt");
+        qputenv("LUMEROC_OFFLINE", "1");
+        {
+            ui_FirmwareUpdateWizard w;
+            QVERIFY(!QTest::qWaitFor([&server]() { return !server.requested.isEmpty(); }, 1500));
+        }
+        g_lmConf->application.FirmwareRepoURL = configured;
+        QVERIFY(server.requested.isEmpty());
     }
 
     void backToPage0ForgetsTheFile()

@@ -609,6 +609,11 @@ GaugeAnswer GaugeModel::bootCommand(const GaugeFrame& f)
     if (cmd == "DR") {
         if (f.access != 2)
             return error;
+        if (bootloader && !validImage.isEmpty() && (flashOffset != validImage.size() || flash.left(flashOffset) != validImage)) {
+            erased = false;
+            ++restarts;
+            return GaugeAnswer::data(QByteArray());  // the boot loader starts again
+        }
         if (bootloader && !firmwareAfterRestart.isEmpty())
             opt.firmware = firmwareAfterRestart;
         bootloader = false;
@@ -737,4 +742,10 @@ int GaugeModel::restartCount() const
 {
     QMutexLocker l(&lock);
     return restarts;
+}
+
+void GaugeModel::setValidImage(const QByteArray& image)
+{
+    QMutexLocker l(&lock);
+    validImage = image;
 }

@@ -109,6 +109,9 @@ public:
     int restartCount() const;
     // Firmware version the gauge reports after its next restart from the boot loader.
     void setFirmwareAfterRestart(const QByteArray& firmware);
+    // A restart leaves the boot loader only when the flash holds exactly this image, as the boot
+    // loader's check of the program would (empty: any flash starts).
+    void setValidImage(const QByteArray& image);
 
 private:
     GaugeAnswer handleV1(const GaugeFrame& f);
@@ -137,6 +140,7 @@ private:
     int flashOffset = 0;
     int restarts = 0;
     QByteArray firmwareAfterRestart;
+    QByteArray validImage;
     unsigned int hours = 12345, hoursSinceService = 678;
 };
 

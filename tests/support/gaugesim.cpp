@@ -247,6 +247,15 @@ void GaugeSimulator::setDelayMs(int address, int ms)
     faults_[address].delayMs = ms;
 }
 
+void GaugeSimulator::setLateAnswer(int address, const QByteArray& cmd, int occurrence, int ms)
+{
+    QMutexLocker l(&lock_);
+    FaultState& f = faults_[address];
+    f.lateCmd = cmd;
+    f.lateCountdown = occurrence;
+    f.lateMs = ms;
+}
+
 void GaugeSimulator::setTrickleMs(int address, int ms)
 {
     QMutexLocker l(&lock_);
@@ -406,9 +415,12 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
 
     // Consume the fault counters of this answer.
     QMap<SimFault, bool> on;
+    int lateMs = 0;
     {
         QMutexLocker l(&lock_);
         FaultState& f = faults_[address];
+        if (f.lateCountdown > 0 && cmd == f.lateCmd && --f.lateCountdown == 0)
+            lateMs = f.lateMs;
         const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
                                 SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
                                 SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
@@ -459,6 +471,8 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         out = faults.junkBefore + out + faults.junkAfter;
     if (on.value(SimFault::Late))
         sleepMs(faults.delayMs);
+    if (lateMs > 0)
+        sleepMs(lateMs);
     writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
     g->afterAnswer();
 }

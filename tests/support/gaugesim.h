@@ -137,6 +137,9 @@ public:
     void setJunk(int address, const QByteArray& before, const QByteArray& after);
     void setDelayMs(int address, int ms);
     void setTrickleMs(int address, int ms);
+    // The answer to the `occurrence`-th request of `cmd` (V1 letter or V2 code; counted from this
+    // call, 1 = the next one) at `address` waits `ms` first.
+    void setLateAnswer(int address, const QByteArray& cmd, int occurrence, int ms);
 
     // Closes the line as a vanished adapter would: the port can no longer be opened by its name,
     // and the name is not reused by another simulator while this one exists.
@@ -162,6 +165,9 @@ private:
         QByteArray junkAfter = "xyz";
         int delayMs = 0;
         int trickleMs = 2;
+        QByteArray lateCmd;
+        int lateCountdown = 0;
+        int lateMs = 0;
     };
 
     void loop();

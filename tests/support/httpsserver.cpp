@@ -66,6 +66,11 @@ void HttpsTestServer::incomingConnection(qintptr handle)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Error") + "\r\n";
         head += "Content-Length: " + QByteArray::number(r.truncate ? r.body.size() + 100 : r.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
+        if (r.stall) {
+            socket->write(head + r.body.left(r.body.size() / 2));
+            socket->flush();
+            return;
+        }
         socket->write(head + r.body);
         socket->flush();
         socket->disconnectFromHost();

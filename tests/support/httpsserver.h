@@ -23,6 +23,8 @@ public:
         QByteArray body;
         // Announce more bytes than sent and close early: a truncated download.
         bool truncate = false;
+        // Send the head and half the body, then nothing more with the connection left open.
+        bool stall = false;
     };
 
     // trusted = false: the certificate is not added to the trusted authorities.
