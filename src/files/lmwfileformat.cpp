@@ -892,6 +892,10 @@ qint64 lmwFileFormat::availableMemory()
     return qint64(2) << 30; // unknown: assume a modest machine
 }
 
+namespace {
+QString refuseBeforeData(QFile& file, qint64 memoryBudget);
+} // namespace
+
 QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget)
 {
     // Runs as the load task on a pool thread: nothing may escape it, the GUI thread would re-throw.
@@ -906,6 +910,13 @@ QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget
             return damaged(tr("larger than 2 GiB"));
         if (memoryBudget < 0)
             memoryBudget = availableMemory() - file.size();
+        const QString refusal = refuseBeforeData(file, memoryBudget);
+        if (!refusal.isEmpty())
+            return refusal;
+        if (!file.seek(0)) {
+            qDebug() << Q_FUNC_INFO << "Can not open file" << fileName << file.errorString();
+            return QStringLiteral("Can not open file");
+        }
         QByteArray bytes(int(file.size()), Qt::Uninitialized);
         adviseLargePages(bytes.constData(), bytes.size());
         if (file.read(bytes.data(), bytes.size()) != bytes.size())
@@ -1084,6 +1095,19 @@ private:
     qint64 budget;
 };
 
+QString tooManySamples(qint64 samples)
+{
+    return lmwFileFormat::tr("A curve of the file holds %1 samples; at most %2 can be loaded.")
+        .arg(samples).arg(maxSamplesPerCurve);
+}
+
+QString notEnoughMemory(qint64 samples, qint64 need, qint64 memoryBudget)
+{
+    const qint64 mb = 1 << 20;
+    return lmwFileFormat::tr("The file holds %1 samples; loading them needs %2 MB of memory, but only %3 MB are free.")
+        .arg(samples).arg((need + mb - 1) / mb).arg(qMax<qint64>(memoryBudget, 0) / mb);
+}
+
 // Sizes every curve's lists for the counted records; refuses, before allocating anything,
 // what would not fit in memory.
 QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
@@ -1092,17 +1116,13 @@ QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
     qint64 errors = 0;
     for (const CurveSlot& s : curveSlots) {
         if (s.nSamples > maxSamplesPerCurve || s.nErrors > maxSamplesPerCurve)
-            return lmwFileFormat::tr("A curve of the file holds %1 samples; at most %2 can be loaded.")
-                .arg(qMax(s.nSamples, s.nErrors)).arg(maxSamplesPerCurve);
+            return tooManySamples(qMax(s.nSamples, s.nErrors));
         samples += s.nSamples;
         errors += s.nErrors;
     }
     const qint64 need = lmwFileFormat::memoryNeeded(samples, errors);
-    if (need > memoryBudget) {
-        const qint64 mb = 1 << 20;
-        return lmwFileFormat::tr("The file holds %1 samples; loading them needs %2 MB of memory, but only %3 MB are free.")
-            .arg(samples).arg((need + mb - 1) / mb).arg(qMax<qint64>(memoryBudget, 0) / mb);
-    }
+    if (need > memoryBudget)
+        return notEnoughMemory(samples, need, memoryBudget);
     try {
         for (CurveSlot& s : curveSlots) {
             lmwCurve* c = s.curve;
@@ -1120,6 +1140,68 @@ QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
     } catch (const std::bad_alloc&) {
         return lmwFileFormat::tr("There is not enough memory to load the file.");
     }
+    return QString();
+}
+
+// Reading a large file whole only to find that its samples cannot be loaded costs seconds and as
+// much memory as the file is large. The plot and curve records give each data record's length, so
+// the file size gives the number of records before a byte of the data is read. Every record is
+// counted as a sample (an error time takes less memory) when the data area is large; a small one
+// is refused here only when even error times alone would not fit, and is otherwise counted exactly
+// by the full read. Anything this cannot judge (damage, another magic) is left to the full read.
+QString refuseBeforeData(QFile& file, qint64 memoryBudget)
+{
+    constexpr qint64 largeDataArea = qint64(64) << 20;
+    const qint64 size = file.size();
+    const qint64 trailer = size - 4;
+    // magic, format words, plot count, at most 32767 plot offsets, plot area size
+    constexpr qint64 longestHeader = 4 + 2 + 2 + 2 + 4 * 32767 + 4;
+    QByteArray head = file.read(qMin(size, longestHeader));
+    if (head.size() < 4 || qFromLittleEndian<quint32>(head.constData()) != lmwFileFormat::magicNumber)
+        return QString();
+    In in;
+    in.d = reinterpret_cast<const uchar*>(head.constData());
+    in.pos = 4;
+    in.end = qMin<qint64>(head.size(), trailer);
+    Header header;
+    if (!readHeader(in, trailer, &header).isEmpty())
+        return QString();
+    if (header.dataStart > head.size()) {
+        head += file.read(header.dataStart - head.size());
+        if (head.size() != header.dataStart)
+            return QString();
+        in.d = reinterpret_cast<const uchar*>(head.constData());
+    }
+    StructureReader structure(in, header);
+    const bool sound = structure.read(header.plotPos).isEmpty();
+    qDeleteAll(structure.plots);
+    if (!sound || structure.curveSlots.empty())
+        return QString();
+
+    const bool multi = structure.curveSlots.size() >= 2;
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    qint64 longest = 0;
+    for (const CurveSlot& s : structure.curveSlots) {
+        const qint64 len = (s.hasTs ? 9 : 4) + (multi ? 2 : 0);
+        shortest = qMin(shortest, len);
+        longest = qMax(longest, len);
+    }
+    const qint64 dataBytes = trailer - header.dataStart;
+    qint64 records = 0;
+    qint64 need = 0;
+    if (dataBytes >= largeDataArea) {
+        records = dataBytes / shortest;
+        if (!multi && records > maxSamplesPerCurve)
+            return tooManySamples(records);
+        need = lmwFileFormat::memoryNeeded(records, 0);
+    } else {
+        records = dataBytes / longest;
+        if (!multi && records > 2 * maxSamplesPerCurve)
+            return tooManySamples(records);
+        need = lmwFileFormat::memoryNeeded(0, records);
+    }
+    if (need > memoryBudget)
+        return notEnoughMemory(records, need, memoryBudget);
     return QString();
 }
 

@@ -1,13 +1,15 @@
 #include "plotrenderer.h"
 
 #include "exportgeometry.h"
-#include "pendingfile.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPrinter>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QtMath>
 #include <qwt_painter.h>
@@ -79,27 +81,48 @@ QwtPlotRenderer::LayoutFlags PlotRenderer::layoutFlags() const
     return LayoutFlags(int(d_data->layoutFlags));
 }
 
+namespace {
+
+// The whole document goes out in one write; the target is replaced only when that write and
+// the final flush both succeeded. QSaveFile keeps the old file's permissions and writes through
+// a symbolic link, and removes its temporary file when anything fails.
+bool saveDocument(const QString& fileName, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    // unbuffered: a short write shows in write()'s count, not only later in the flush
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qDebug() << Q_FUNC_INFO << fileName << file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        qDebug() << Q_FUNC_INFO << fileName << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        qDebug() << Q_FUNC_INFO << fileName << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PlotRenderer::renderDocument(QwtPlot* plot, const QString& fileName, const QString& format,
                                   const QSizeF& sizeMM, int resolution)
 {
     if (!plot || sizeMM.width() <= 0 || sizeMM.height() <= 0 || resolution < 1
         || fileName.isEmpty())
         return false;
-    PendingFile target(fileName);
-    if (!target.isValid()) {
-        qDebug() << Q_FUNC_INFO << "cannot create a file beside" << fileName << target.errorString();
+    QByteArray document;
+    if (!writeDocument(plot, &document, format, sizeMM, resolution))
         return false;
-    }
-    if (!writeDocument(plot, target.tempPath(), format, sizeMM, resolution))
-        return false;
-    if (!target.commit()) {
-        qDebug() << Q_FUNC_INFO << target.errorString();
-        return false;
-    }
-    return true;
+    return saveDocument(fileName, document);
 }
 
-bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QString& format,
+bool PlotRenderer::writeDocument(QwtPlot* plot, QByteArray* document, const QString& format,
                                  const QSizeF& sizeMM, int resolution)
 {
     QString title = plot->title().text();
@@ -110,18 +133,21 @@ bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QStri
                        exportgeometry::pixelsFromMm(sizeMM.height(), resolution));
     const QRectF documentRect(QPointF(0, 0), docPx);
     const QString fmt = format.toLower();
+    QBuffer out(document);
 
     if (fmt == QLatin1String("pdf")) {
-        QPrinter printer(QPrinter::ScreenResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setColorMode(QPrinter::Color);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(sizeMM, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        printer.setDocName(title);
-        printer.setOutputFileName(path);
-        printer.setResolution(resolution);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        QPdfWriter writer(&out);
+        writer.setTitle(title);
+        writer.setResolution(resolution);
+        // the whole page is the plot's: no margins
+        if (!writer.setPageLayout(QPageLayout(QPageSize(sizeMM, QPageSize::Millimeter, QString(),
+                                                        QPageSize::ExactMatch),
+                                              QPageLayout::Portrait, QMarginsF())))
+            return false;
         QPainter painter;
-        if (!painter.begin(&printer))
+        if (!painter.begin(&writer))
             return false;
         const int pt = exportgeometry::vectorFontPointSize(fmt, sizeMM.width(), docPx.width());
         if (pt > 0) {
@@ -130,14 +156,14 @@ bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QStri
             painter.setFont(f);
         }
         renderTo(plot, &painter, documentRect, fmt);
-        return painter.end();
+        return painter.end() && !document->isEmpty();
     }
     if (fmt == QLatin1String("ps"))
         return false;
     if (fmt == QLatin1String("svg")) {
         QSvgGenerator generator;
         generator.setTitle(title);
-        generator.setFileName(path);
+        generator.setOutputDevice(&out);
         generator.setResolution(resolution);
         generator.setViewBox(documentRect);
         QPainter painter;
@@ -150,7 +176,7 @@ bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QStri
             painter.setFont(f);
         }
         renderTo(plot, &painter, documentRect, fmt);
-        return painter.end();
+        return painter.end() && !document->isEmpty();
     }
 
     const QByteArray exact = format.toLatin1();
@@ -176,12 +202,14 @@ bool PlotRenderer::writeDocument(QwtPlot* plot, const QString& path, const QStri
         }
         renderTo(plot, &painter, QRectF(QPointF(0, 0), QSizeF(imageSize)), fmt);
     }
-    QImageWriter writer(path, exact);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&out, exact);
     if (!writer.write(image)) {
         qDebug() << Q_FUNC_INFO << writer.errorString();
         return false;
     }
-    return true;
+    return !document->isEmpty();
 }
 
 void PlotRenderer::renderTo(QwtPlot* plot, QPainter* painter, const QRectF& rect,

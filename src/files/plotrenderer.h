@@ -28,8 +28,9 @@ public:
     void setLayoutFlags(LayoutFlags flags);
     LayoutFlags layoutFlags() const;
 
-    // Writes the plot into fileName; true only when a complete, non-empty file now stands
-    // there (it is written beside the target and renamed over it at the end).
+    // Writes the plot into fileName; true only when the complete document now stands there.
+    // The document is built in memory and replaces the old file only after a checked write,
+    // so a failed export (full disk, no permission) leaves the old file as it was.
     bool renderDocument(QwtPlot* plot, const QString& fileName, const QString& format,
                         const QSizeF& sizeMM, int resolution);
 
@@ -37,7 +38,7 @@ public:
                           const QString& format) const;
 
 private:
-    bool writeDocument(QwtPlot* plot, const QString& path, const QString& format,
+    bool writeDocument(QwtPlot* plot, QByteArray* document, const QString& format,
                        const QSizeF& sizeMM, int resolution);
     void buildCanvasMaps(const QwtPlot* plot, const QRectF& canvasRect, QwtScaleMap maps[]) const;
     bool updateCanvasMargins(QwtPlot* plot, const QRectF& canvasRect, const QwtScaleMap maps[]) const;

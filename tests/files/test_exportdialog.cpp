@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 int g_helpOpened = 0;
 void countHelp(const QString&)
@@ -49,6 +53,56 @@ struct DialogFixture : ExportFixture
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
 };
+
+// While it lives, no file of this process can grow beyond `bytes`: a write past that fails with
+// EFBIG, as on a full disk (the signal the kernel sends then is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isActive() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// Chooses the export tab and, on the image tabs, the format.
+void selectFormat(ui_ExportPlot& d, int tab, const QString& format)
+{
+    d.findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
+    if (tab == 0)
+        return;
+    QWidget* page = d.findChild<QTabWidget*>("tabWidget")->widget(tab);
+    auto* combo = page->findChild<QComboBox*>("comboBoxFormat");
+    combo->setCurrentIndex(combo->findData(format));
+}
+
+// Permission bits as the file system holds them (-1 when there is no file).
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 }  // namespace
 
 class TestExportDialog : public QObject
@@ -62,6 +116,10 @@ private Q_SLOTS:
     void lastFolderIsRemembered();
     void cancelledFileChoiceKeepsDialogOpen();
     void failedExportNotifiesAndStaysOpen();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void replacedFileKeepsModeAndLink_data();
+    void replacedFileKeepsModeAndLink();
     void restoreDefaultsResetsAllPages();
     void keysOtherThanF1DoNothing();
     void nullPlotDoesNothing();
@@ -171,6 +229,100 @@ void TestExportDialog::failedExportNotifiesAndStaysOpen()
         QCOMPARE(call.kind, int(UserPrompt::Error));
     }
     QVERIFY(!QFile::exists(m_dir.filePath("fail.png")));
+}
+
+void TestExportDialog::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << 0 << "csv";
+    QTest::newRow("png") << 1 << "png";
+    QTest::newRow("bmp") << 1 << "bmp";
+    QTest::newRow("svg") << 2 << "svg";
+    QTest::newRow("pdf") << 2 << "pdf";
+}
+
+// A write that fails (a full disk) must say so, keep the dialog open and leave the old file
+// exactly as it was, with no temporary file beside it. The limit lets all but the last bytes
+// through: a failure of the final flush must be caught as well.
+void TestExportDialog::failedWriteKeepsOldFile()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    DialogFixture fx;
+    ui_ExportPlot d(&fx.plot, nullptr);
+    d.show();
+    selectFormat(d, tab, format);
+    const QString probe = dir.filePath("probe." + format);
+    fx.files.answers.enqueue({probe});
+    QVERIFY(d.exportCurrentPage());
+    const qint64 full = QFileInfo(probe).size();
+    QVERIFY(full > 1024);
+    QVERIFY(QFile::remove(probe));
+
+    const QString path = dir.filePath("old." + format);
+    const QByteArray old("the previous export");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    fx.prompt.calls.clear();
+    fx.files.answers.enqueue({path});
+    {
+        FileSizeLimit limit(rlim_t(full - 8));
+        QVERIFY(limit.isActive());
+        QTest::mouseClick(fx.exportButton(d), Qt::LeftButton);
+    }
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    QCOMPARE(fx.prompt.calls.first().text, QStringLiteral("Export failed"));
+    QCOMPARE(fx.prompt.calls.first().kind, int(UserPrompt::Error));
+    QVERIFY(d.isVisible());
+    QCOMPARE(contentsOf(path), old);
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old." + format});
+}
+
+void TestExportDialog::replacedFileKeepsModeAndLink_data()
+{
+    failedWriteKeepsOldFile_data();
+}
+
+// Replacing an export keeps the old file's permissions, and an export through a symbolic link
+// writes the file the link points to and leaves the link in place.
+void TestExportDialog::replacedFileKeepsModeAndLink()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    const QString target = dir.filePath("real/plot." + format);
+    const QString link = dir.filePath("link." + format);
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(target, link));
+
+    DialogFixture fx;
+    ui_ExportPlot d(&fx.plot, nullptr);
+    selectFormat(d, tab, format);
+    fx.files.answers.enqueue({link});
+    QVERIFY(d.exportCurrentPage());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(contentsOf(target).size() > 100);
+    QCOMPARE(modeOf(target), 0600);
+
+    // the same through the plain path
+    fx.files.answers.enqueue({target});
+    QVERIFY(d.exportCurrentPage());
+    QCOMPARE(modeOf(target), 0600);
+    QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"plot." + format});
 }
 
 void TestExportDialog::restoreDefaultsResetsAllPages()

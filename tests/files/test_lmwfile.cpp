@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -206,6 +209,8 @@ private Q_SLOTS:
     void fullDiskSaysSo();
     void loadBoundedByMemory_data();
     void loadBoundedByMemory();
+    void hugeFileRefusedUnread_data();
+    void hugeFileRefusedUnread();
     void treeOwnership();
     void readOnPoolThread_data();
     void readOnPoolThread();
@@ -986,6 +991,55 @@ void TestLmwFile::loadBoundedByMemory()
         QVERIFY(err.contains(QString::number(qint64(curves) * samples)));
         QVERIFY(back.plots.isEmpty());
     }
+}
+
+void TestLmwFile::hugeFileRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("budget"); // MB, -1: what the machine has free
+    QTest::addColumn<QString>("message");
+    // the smaller file first: the peak memory figure only ever grows
+    QTest::newRow("more than the memory given") << qint64(400) * 1000 * 1000 << qint64(100)
+                                                << "The file holds 99999";
+    QTest::newRow("more samples than a curve holds") << qint64(1200) * 1000 * 1000 << qint64(-1)
+                                                     << "A curve of the file holds 299999";
+}
+
+// A large file (sparse: its data area reads as zero samples) is refused from its record
+// structure and size, without reading its data into memory first.
+void TestLmwFile::hugeFileRefusedUnread()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs the peak memory figure of Linux");
+#else
+    QFETCH(qint64, size);
+    QFETCH(qint64, budget);
+    QFETCH(QString, message);
+    lmwData d;
+    auto* plot = new lmwPlot;
+    // a curve without times: its records take 4 bytes each
+    plot->curves.append(makeCurve(QStringLiteral("c"), {}, {}, {}, {}));
+    d.plots.append(plot);
+    const QString path = dir.filePath(QStringLiteral("huge.lmw"));
+    QCOMPARE(lmwFileFormat::write(path, &d), QString());
+    {
+        QFile f(path);
+        QVERIFY(f.resize(size));
+    }
+
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    lmwData back;
+    const QString err = lmwFileFormat::read(path, &back, budget < 0 ? budget : budget << 20);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    QFile::remove(path);
+    QVERIFY2(err.startsWith(message), qPrintable(err));
+    QVERIFY(back.plots.isEmpty());
+    // peak resident memory in KiB: reading the data would have added the file's size
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 100 * 1024,
+             qPrintable(QStringLiteral("peak memory grew by %1 MB").arg((after.ru_maxrss - before.ru_maxrss) / 1024)));
+#endif
 }
 
 void TestLmwFile::treeOwnership()
