@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
 #include <qwt_plot_renderer.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ struct Figures
     double recompute = 0;  // ms, median: samples, outputs and dots alone
     double rawRender = 0;  // ms: drawing every sample without reduction
     int samples = 0;
+    int dots = 0;       // value dots placed
+    int drawnDots = 0;  // of those, drawn and labelled
+    int canvasWidth = 0;
 };
 
 double median(std::vector<double> v)
@@ -49,6 +53,9 @@ Figures measure(const QString& unit, double factor)
 
     ui_device_settings_analog_output wizard(QStringLiteral("V"), p, nullptr);
     wizard.resize(1092, 691);
+    // Shown, so the plot has its real canvas width (how many dots fit apart depends on it).
+    wizard.show();
+    QApplication::processEvents();
     auto* gain = wizard.findChild<QDoubleSpinBox*>("doubleSpinBoxGain");
     QwtPlot* plot = wizard.findChild<QwtPlot*>();
     std::vector<double> changes;
@@ -63,6 +70,10 @@ Figures measure(const QString& unit, double factor)
     }
     f.change = median(changes);
     f.samples = wizard.samplesX().size();
+    f.dots = wizard.dots().size();
+    for (const QwtPlotMarker* m : wizard.dots())
+        f.drawnDots += m->isVisible();
+    f.canvasWidth = plot->canvas()->width();
 
     std::vector<double> pure;
     QVector<double> x, y;
@@ -101,9 +112,10 @@ int main(int argc, char** argv)
     const Figures mbar = measure(QStringLiteral("mbar"), 1.0);
     const Figures mtorr = measure(QStringLiteral("mTorr"), 750.061683);
     for (const auto& r : {std::make_pair("mbar ", mbar), std::make_pair("mTorr", mtorr)})
-        std::printf("%s: %d samples; wizard change+draw %.2f ms; recompute alone %.2f ms; "
-                    "drawing all samples unreduced %.1f ms\n",
-                    r.first, r.second.samples, r.second.change, r.second.recompute, r.second.rawRender);
+        std::printf("%s: %d samples, %d dots placed, %d drawn on a %d px canvas; wizard change+draw %.2f ms; "
+                    "recompute alone %.2f ms; drawing all samples unreduced %.1f ms\n",
+                    r.first, r.second.samples, r.second.dots, r.second.drawnDots, r.second.canvasWidth,
+                    r.second.change, r.second.recompute, r.second.rawRender);
     std::fflush(stdout);
     std::printf("ratio wizard_mtorr_vs_mbar: %.1f\n", mtorr.change / std::max(mbar.change, 1e-6));
     return 0;

@@ -47,7 +47,8 @@ void ui_setpoint2p::setParameter(SetpointParameter2p p)
     initial = p;
     colorIndex = qBound(0, p.relay - 1, 7);
     color = relayColor(colorIndex);
-    hysteresisFactor = setpointMath::limitedFactor(p.hysteresis, p.setpoint);
+    // Not limited here: Ok without edits must give back the values passed in.
+    hysteresisFactor = setpointMath::factor(p.hysteresis, p.setpoint);
 
     setpointSpinBox = new QScienceSpinBox(this);
     setpointSpinBox->setDecimals(3);
@@ -57,7 +58,8 @@ void ui_setpoint2p::setParameter(SetpointParameter2p p)
     hysteresisSpinBox->setRange(0.0, 1e6);
     ui->gridLayout->addWidget(hysteresisSpinBox, 3, 1);
     // Keeps set point - h and set point + h inside the cycle while the ratio stays.
-    setpointSpinBox->setRange(minimum / (2.0 - hysteresisFactor), maximum / hysteresisFactor);
+    const auto range = setpointMath::setpointRange(minimum, maximum, hysteresisFactor, hysteresisFactor, p.setpoint);
+    setpointSpinBox->setRange(range.first, range.second);
     setpointSpinBox->setValue(p.setpoint);
     current.setpoint = setpointSpinBox->value();
     hysteresisSpinBox->setValue(p.hysteresis);
@@ -80,10 +82,13 @@ void ui_setpoint2p::setParameter(SetpointParameter2p p)
 
 void ui_setpoint2p::hysteresisFromFactor()
 {
-    current.hysteresis = hysteresisFactor * current.setpoint - current.setpoint;
+    current.hysteresis =
+        setpointMath::hysteresisAt(current.setpoint, hysteresisFactor, initial.setpoint, initial.hysteresis);
     if (hysteresisSpinBox) {
         const QSignalBlocker block(hysteresisSpinBox);
         hysteresisSpinBox->setValue(current.hysteresis);
+        // The box may limit it (at most 90 % of a changed set point): what it shows is taken.
+        current.hysteresis = hysteresisSpinBox->value();
     }
 }
 
@@ -107,9 +112,11 @@ void ui_setpoint2p::updateCurves()
     const double h = current.hysteresis;
     offPressure = sp - h;
     onPressure = sp + h;
-    setZoneInterval(sp - h, sp + h);
+    // A hysteresis of the set point or more never switches off; drawn, it stays above 0.
+    const double below = setpointMath::drawnHysteresisBelow(h, sp);
+    setZoneInterval(sp - below, sp + h);
     const int level = 3 * current.relay - 2;
-    showTrace(setpointMath::setpoint(cycle, sp - h, sp + h, level, true), level);
+    showTrace(setpointMath::setpoint(cycle, sp - below, sp + h, level, true), level);
     const double shownSp = setpointSpinBox ? setpointSpinBox->value() : sp;
     const double shownH = hysteresisSpinBox ? hysteresisSpinBox->value() : h;
     ui->labelRelaisOFFValue->setText(QLocale().toString(shownSp - shownH, 'E', 3));
@@ -140,7 +147,7 @@ void ui_setpoint2p::updateHysteresisMode(int index)
     if (hysteresisSpinBox)
         hysteresisSpinBox->setEnabled(!automatic);
     if (automatic) {
-        hysteresisFactor = setpointMath::limitedFactor(initial.hysteresis, initial.setpoint);
+        hysteresisFactor = setpointMath::factor(initial.hysteresis, initial.setpoint);
         hysteresisFromFactor();
         setHysteresisConnected(false);
     } else {
@@ -173,7 +180,7 @@ void ui_setpoint2p::reset()
             const QSignalBlocker block(ui->comboBoxHysteresisMode);
             ui->comboBoxHysteresisMode->setCurrentIndex(0);
         }
-        hysteresisFactor = setpointMath::limitedFactor(initial.hysteresis, initial.setpoint);
+        hysteresisFactor = setpointMath::factor(initial.hysteresis, initial.setpoint);
         hysteresisFromFactor();
         setHysteresisConnected(false);
     }

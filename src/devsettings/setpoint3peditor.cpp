@@ -56,6 +56,13 @@ void ui_setpoint3p::factorsFrom(const SetpointParameter3p& p)
     hysteresisFactor2 = setpointMath::limitedFactor(p.hysteresis2, p.setpoint);
 }
 
+void ui_setpoint3p::factorsFromInitial()
+{
+    // Not limited: Ok without edits must give back the values passed in.
+    hysteresisFactor1 = setpointMath::factor(initial.hysteresis1, initial.setpoint);
+    hysteresisFactor2 = setpointMath::factor(initial.hysteresis2, initial.setpoint);
+}
+
 void ui_setpoint3p::setParameter(SetpointParameter3p p)
 {
     if (!std::isfinite(p.setpoint) || p.setpoint <= 0)
@@ -69,7 +76,7 @@ void ui_setpoint3p::setParameter(SetpointParameter3p p)
     const int index = qBound(0, p.relay - 1, 7);
     const QColor color = relayColor(index);
     const QColor color2 = relayColor(qMin(index + 1, 7));
-    factorsFrom(p);
+    factorsFromInitial();
 
     auto makeBox = [this](int row) {
         auto* box = new QScienceSpinBox(this);
@@ -82,7 +89,9 @@ void ui_setpoint3p::setParameter(SetpointParameter3p p)
     hysteresis2SpinBox = makeBox(4);
     hysteresis1SpinBox->setRange(0.0, 1e6);
     hysteresis2SpinBox->setRange(0.0, 1e6);
-    setpointSpinBox->setRange(minimum / (2.0 - hysteresisFactor2), maximum / hysteresisFactor1);
+    const auto range =
+        setpointMath::setpointRange(minimum, maximum, hysteresisFactor1, hysteresisFactor2, p.setpoint);
+    setpointSpinBox->setRange(range.first, range.second);
     setpointSpinBox->setValue(p.setpoint);
     current.setpoint = setpointSpinBox->value();
     hysteresis1SpinBox->setValue(p.hysteresis1);
@@ -110,13 +119,17 @@ void ui_setpoint3p::setParameter(SetpointParameter3p p)
 
 void ui_setpoint3p::hysteresisFromFactors()
 {
-    current.hysteresis1 = hysteresisFactor1 * current.setpoint - current.setpoint;
-    current.hysteresis2 = hysteresisFactor2 * current.setpoint - current.setpoint;
-    for (auto pair : {qMakePair(hysteresis1SpinBox, current.hysteresis1),
-                      qMakePair(hysteresis2SpinBox, current.hysteresis2)}) {
+    current.hysteresis1 =
+        setpointMath::hysteresisAt(current.setpoint, hysteresisFactor1, initial.setpoint, initial.hysteresis1);
+    current.hysteresis2 =
+        setpointMath::hysteresisAt(current.setpoint, hysteresisFactor2, initial.setpoint, initial.hysteresis2);
+    for (auto pair : {qMakePair(hysteresis1SpinBox, &current.hysteresis1),
+                      qMakePair(hysteresis2SpinBox, &current.hysteresis2)}) {
         if (pair.first) {
             const QSignalBlocker block(pair.first);
-            pair.first->setValue(pair.second);
+            pair.first->setValue(*pair.second);
+            // The box may limit it (at most 90 % of a changed set point): what it shows is taken.
+            *pair.second = pair.first->value();
         }
     }
 }
@@ -143,11 +156,13 @@ void ui_setpoint3p::updateCurves()
     const double h1 = current.hysteresis1;
     const double h2 = current.hysteresis2;
     relay1Items->setZoneInterval(sp, sp + h1);
-    relay2Items->setZoneInterval(sp - h2, sp);
+    // A hysteresis of the set point or more never switches; drawn, it stays above 0.
+    const double below = setpointMath::drawnHysteresisBelow(h2, sp);
+    relay2Items->setZoneInterval(sp - below, sp);
     const int level1 = 3 * current.relay - 2;
     relay1Items->showTrace(setpointMath::setpoint(cycle, sp, sp + h1, level1, true), level1);
     const int level2 = 3 * current.relay + 1;
-    relay2Items->showTrace(setpointMath::setpoint(cycle, sp - h2, sp, level2, false), level2);
+    relay2Items->showTrace(setpointMath::setpoint(cycle, sp - below, sp, level2, false), level2);
     relay1Items->replot();
 }
 
@@ -180,7 +195,7 @@ void ui_setpoint3p::updateHysteresisMode(int index)
     hysteresis1SpinBox->setEnabled(!automatic);
     hysteresis2SpinBox->setEnabled(!automatic);
     if (automatic) {
-        factorsFrom(initial);
+        factorsFromInitial();
         hysteresisFromFactors();
         setHysteresisConnected(false);
     } else {
@@ -215,7 +230,7 @@ void ui_setpoint3p::reset()
             const QSignalBlocker block(ui->comboBoxHysteresisMode);
             ui->comboBoxHysteresisMode->setCurrentIndex(0);
         }
-        factorsFrom(initial);
+        factorsFromInitial();
         hysteresisFromFactors();
         setHysteresisConnected(false);
     }

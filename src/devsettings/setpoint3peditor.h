@@ -46,6 +46,7 @@ public Q_SLOTS:
 private:
     void updateCurves();
     void factorsFrom(const SetpointParameter3p& p);
+    void factorsFromInitial();
     void hysteresisFromFactors();
     void setHysteresisConnected(bool on);
 

@@ -79,6 +79,38 @@ double limitedFactor(double hysteresis, double setpoint)
         return 1.0;
     return std::min(hysteresis / setpoint + 1.0, 1.9);
 }
+
+double factor(double hysteresis, double setpoint)
+{
+    if (!usable(setpoint) || !std::isfinite(hysteresis))
+        return 1.0;
+    return hysteresis / setpoint + 1.0;
+}
+
+double hysteresisAt(double setpoint, double f, double initialSp, double initialH)
+{
+    if (setpoint == initialSp && f == factor(initialH, initialSp))
+        return initialH;
+    return f * setpoint - setpoint;
+}
+
+QPair<double, double> setpointRange(double min, double max, double factorUp, double factorDown, double setpoint)
+{
+    const double up = std::min(factorUp, 1.9);
+    const double down = std::min(factorDown, 1.9);
+    double lo = min / (2.0 - down);
+    double hi = max / up;
+    if (usable(setpoint)) {
+        lo = std::min(lo, setpoint);
+        hi = std::max(hi, setpoint);
+    }
+    return {lo, hi};
+}
+
+double drawnHysteresisBelow(double hysteresis, double setpoint)
+{
+    return std::min(hysteresis, 0.9 * setpoint);
+}
 }  // namespace setpointMath
 
 QColor relayColor(int index)

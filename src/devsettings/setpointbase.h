@@ -4,6 +4,7 @@
 // the scale draws of the wizard's axes, and the pure geometry of the example pressure cycle.
 
 #include <QLineF>
+#include <QPair>
 #include <QPointF>
 #include <QVector>
 #include <QWidget>
@@ -39,6 +40,16 @@ relayTrace switchpoint(const setpointCycle& c, double on, double off, int level)
 relayTrace setpoint(const setpointCycle& c, double low, double high, int level, bool startHigh);
 // 1 + h / sp, kept below 2 (at most 1.9) so that sp x (2 - factor) stays a usable pressure.
 double limitedFactor(double hysteresis, double setpoint);
+// 1 + h / sp as the values give it (1 for an unusable set point): the ratio an editor keeps.
+double factor(double hysteresis, double setpoint);
+// Hysteresis that keeps `factor` at `setpoint`; exactly `initialH` while the set point and the
+// factor are those passed in, so an editor left alone gives its values back unchanged.
+double hysteresisAt(double setpoint, double factor, double initialSp, double initialH);
+// Set points that keep sp - h >= min and sp + h <= max while the ratios stay (factors limited as
+// above), widened to hold `setpoint`, so that a value passed in is never clamped.
+QPair<double, double> setpointRange(double min, double max, double factorUp, double factorDown, double setpoint);
+// A hysteresis below the set point as drawn: at most 0.9 x sp, so the pressure stays above 0.
+double drawnHysteresisBelow(double hysteresis, double setpoint);
 }  // namespace setpointMath
 
 class SetpointSwitchpointBase : public QWidget

@@ -351,6 +351,61 @@ private Q_SLOTS:
         QVERIFY(!block.runningWizard());
     }
 
+    // Ok (after Reset or not) without an edit gives the values read back unchanged, also when a
+    // hysteresis reaches or exceeds 90 % of its set point.
+    void okWithoutEditsChangesNothing_data()
+    {
+        QTest::addColumn<int>("controllerType");
+        QTest::addColumn<float>("h1");
+        QTest::addColumn<float>("h2");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("2-point, 0.9 x set point") << 2 << 9e-4f << 9e-4f << false;
+        QTest::newRow("2-point, above") << 2 << 1.0f << 1.1f << false;
+        QTest::newRow("2-point, above, after Reset") << 2 << 1.0f << 1.1f << true;
+        QTest::newRow("2-point, small") << 2 << 2e-4f << 3e-5f << false;
+        QTest::newRow("3-point, 0.9 x set point") << 3 << 9e-4f << 9e-4f << false;
+        QTest::newRow("3-point, above") << 3 << 1.0f << 1.1f << false;
+        QTest::newRow("3-point, above, after Reset") << 3 << 1.0f << 1.1f << true;
+    }
+    void okWithoutEditsChangesNothing()
+    {
+        QFETCH(int, controllerType);
+        QFETCH(float, h1);
+        QFETCH(float, h2);
+        QFETCH(bool, reset);
+        fakeSettingsDevice dev;
+        dev.attributes.SensorTypeID = {14, 31};
+        dev.attributes.RelayCount = 2;
+        dev.attributes.ControllerType = controllerType;
+        dev.setPoints[1] = 1e-3f;
+        dev.setPoints[2] = 1e-3f;
+        dev.hysteresis[1] = h1;
+        dev.hysteresis[2] = h2;
+        ui_device_settings_relay block(&dev, nullptr);
+        QTRY_COMPARE(dev.callCount("readRelayHysteresis"), 2);
+        QTest::qWait(20);
+        const auto sps = block.findChildren<ui_device_settings_switchpoint*>();
+        const auto hs = block.findChildren<ui_device_settings_hysteresis*>();
+        QCOMPARE(hs.size(), 2);
+        QTimer::singleShot(0, [&block, reset] {
+            auto* w = block.runningWizard();
+            QVERIFY(w);
+            auto* buttons = w->findChild<QDialogButtonBox*>("buttonBox");
+            if (reset)
+                buttons->button(QDialogButtonBox::Reset)->click();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        block.on_pushButtonWizard_clicked();
+        for (auto* sp : sps) {
+            QCOMPARE(sp->getValue(), 1e-3f);
+            QVERIFY(!sp->isChanged());
+        }
+        QCOMPARE(hs[0]->getValue(), h1);
+        QCOMPARE(hs[1]->getValue(), h2);
+        QVERIFY(!hs[0]->isChanged());
+        QVERIFY(!hs[1]->isChanged());
+    }
+
     void wizardClosesWithTheDialog()
     {
         dialogFixture dfx;

@@ -159,9 +159,12 @@ private Q_SLOTS:
             QCOMPARE(std::isnan(p->readTable()[1].first), nanEntry == 2);
             QCOMPARE(p->readTable()[0], qMakePair(1000.0f, 10.0f));
         }
-        // a NaN point is never written: the write fails with a message at once
-        QCOMPARE(p->isChanged(), changed || nanEntry == 2);
+        // a point that did not arrive is no change (closing asks nothing) ...
+        QCOMPARE(p->isChanged(), changed);
         if (nanEntry == 2) {
+            // ... and never written: after an edit elsewhere the write fails with a message at once
+            p->findChild<QDoubleSpinBox*>("sbFault")->setValue(0.2);
+            QVERIFY(p->isChanged());
             QSignalSpy w(p.get(), &ui_device_settings_baseclass::writeStatus);
             p->write();
             QVERIFY(w.wait(3000));

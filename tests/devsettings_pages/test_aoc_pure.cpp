@@ -157,6 +157,28 @@ private Q_SLOTS:
         QVERIFY(n > 1500000 && n < 1600000);
         QCOMPARE(aoPlot::pressureSamples(linGauge(), f).size(), int(n));
     }
+    void dotsShownApart_data()
+    {
+        QTest::addColumn<QVector<double>>("px");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all apart") << QVector<double>{0, 50, 100} << "111";
+        QTest::newRow("every other") << QVector<double>{0, 30, 60, 90, 120} << "10101";
+        QTest::newRow("the last replaces a neighbour too close")
+            << QVector<double>{0, 30, 60, 90} << "1001";
+        QTest::newRow("falling positions") << QVector<double>{100, 70, 40, 10} << "1001";
+        QTest::newRow("one dot") << QVector<double>{5} << "1";
+        QTest::newRow("none") << QVector<double>{} << "";
+        QTest::newRow("all on one pixel") << QVector<double>{7, 7, 7} << "001";
+    }
+    void dotsShownApart()
+    {
+        QFETCH(QVector<double>, px);
+        QFETCH(QString, shown);
+        QString got;
+        for (bool b : aoPlot::dotsShownApart(px, 50.0))
+            got += b ? '1' : '0';
+        QCOMPARE(got, shown);
+    }
     void logRangeNotPositive()
     {
         auto p = logGauge();

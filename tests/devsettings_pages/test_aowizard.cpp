@@ -87,6 +87,46 @@ private Q_SLOTS:
         QVERIFY(!linW.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->isChecked());
     }
 
+    // Thousands of dots (0-2000 mbar in mTorr): every one is placed, but only those the axis
+    // shows apart are drawn and labelled; the last keeps its label on the other side.
+    void dotsDrawnApart()
+    {
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mTorr"), 750.061683); });
+        ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        w.resize(1092, 691);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* plot = w.findChild<QwtPlot*>();
+        QTRY_VERIFY(plot->canvas()->width() > 300);
+        QTest::qWait(20);
+        const auto placed = aoPlot::valueDots(w.getParameters(), 750.061683);
+        QVERIFY(placed.size() > 15000);
+        QCOMPARE(w.dots().size(), placed.size());
+        QCOMPARE(w.dots().last()->value(), QPointF(placed.last().x, placed.last().y));
+        const QwtScaleMap map = plot->canvasMap(QwtPlot::xBottom);
+        QList<double> shownPx;
+        int labelled = 0;
+        for (QwtPlotMarker* m : w.dots()) {
+            labelled += !m->label().isEmpty();
+            if (m->isVisible()) {
+                QVERIFY(!m->label().isEmpty());
+                shownPx << map.transform(m->xValue());
+            }
+        }
+        QVERIFY(shownPx.size() >= 5);
+        QVERIFY(shownPx.size() <= plot->canvas()->width() / 30 + 1);
+        for (int i = 1; i < shownPx.size(); ++i)
+            QVERIFY(shownPx[i] - shownPx[i - 1] >= 30);
+        QVERIFY(w.dots().last()->isVisible());
+        QVERIFY(w.dots().last()->labelAlignment() & Qt::AlignLeft);
+        QVERIFY(labelled <= 2 * shownPx.size() + 2);  // hidden dots get no label text
+        // switched off, none is drawn
+        w.findChild<QCheckBox*>("checkBoxOptionShowMarker")->setChecked(false);
+        for (QwtPlotMarker* m : w.dots())
+            QVERIFY(!m->isVisible());
+    }
+
     void naturalOrder_data()
     {
         QTest::addColumn<QString>("a");

@@ -204,6 +204,8 @@ private Q_SLOTS:
         QTest::newRow("NaN without flag changes nothing") << 1 << NaN << 0u << 1;
         QTest::newRow("NaN forbidden stays") << 2 << NaN << 0u << 2;
         QTest::newRow("running ignores readings") << 0 << 1e-2 << 4u << 0;
+        QTest::newRow("unknown stays unknown at low pressure") << 3 << 1e-7 << 0u << 3;
+        QTest::newRow("unknown stays unknown at high pressure") << 3 << 1e-2 << 0u << 3;
     }
     void degas()
     {
@@ -219,11 +221,33 @@ private Q_SLOTS:
         QCOMPARE(degasAfterAnswer(0, true), int(DegasPermitted));
         // an answer never permits degas that the pressure forbids
         QCOMPARE(degasAfterAnswer(0, false), int(DegasForbidden));
+        // the driver's failure value is no "off"
+        QCOMPARE(degasAfterAnswer(-1, true), int(DegasUnknown));
         QVERIFY(!degasPressurePermits(NaN, 0));
         QVERIFY(!degasPressurePermits(1e-7, 2));
         QVERIFY(degasPressurePermits(2e-6, 0));
         QCOMPARE(degasLimitValueText(1.0), QString("2.0E-06"));
         QCOMPARE(degasLimitValueText(100.0), QString("2.0E-04"));
+    }
+
+    void loggingDecimals_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("whole") << 5.0 << 0;
+        QTest::newRow("6000 s") << decodeSixDigit(600023) << 0;
+        QTest::newRow("1.5 s") << decodeSixDigit(150020) << 1;
+        QTest::newRow("0.5 s") << decodeSixDigit(500019) << 1;
+        QTest::newRow("12.34 s") << decodeSixDigit(123421) << 2;
+        QTest::newRow("1.234 s") << decodeSixDigit(123420) << 3;
+        QTest::newRow("0.05 s") << decodeSixDigit(500018) << 2;
+        QTest::newRow("nothing") << 0.0 << 0;
+    }
+    void loggingDecimals()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, decimals);
+        QCOMPARE(pageCodec::loggingDecimals(seconds), decimals);
     }
 
     void relativeBand()

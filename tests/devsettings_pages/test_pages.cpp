@@ -162,6 +162,13 @@ private Q_SLOTS:
         QTest::newRow("logging above range shown, not clamped")
             << "logging" << "" << 720023LL << false << false << "Time [s] 7200" << false << ""
             << "writeLoggingMode=0";
+        // intervals that are no whole seconds are shown exactly and are no change
+        QTest::newRow("logging 1.5 s") << "logging" << "" << 150020LL << false << false << "Time [s] 1.5" << false
+                                       << "" << "writeLoggingMode=0";
+        QTest::newRow("logging 0.5 s below the range") << "logging" << "" << 500019LL << false << false
+                                                       << "Time [s] 0.5" << false << "" << "writeLoggingMode=0";
+        QTest::newRow("logging 12.34 s") << "logging" << "" << 123421LL << false << false << "Time [s] 12.34"
+                                         << false << "" << "writeLoggingMode=0";
         QTest::newRow("logging failure") << "logging" << "" << 0LL << true << true << "Logging off" << false << ""
                                          << "";
 
@@ -510,6 +517,69 @@ private Q_SLOTS:
         items[0]->setValue(1.61);
         page.checkValuesForComboboxEntry();
         QCOMPARE(combo->currentIndex(), 0);
+    }
+    void gasClearedBoxHasNoValue()
+    {
+        pageFakeDevice d;
+        d.attributes.SensorTypeID = {1, 2};
+        d.gcf[1] = 1.0f;
+        d.gcf[2] = 1.0f;
+        ui_device_settings_gas_correction_factor page(&d, nullptr);
+        const auto& items = page.items();
+        QSignalSpy s1(items[1], &ui_device_settings_baseclass::readStatus);
+        QVERIFY(s1.wait(3000));
+        auto* combo = page.findChild<QComboBox*>("comboBox");
+        combo->setCurrentText("Ar");
+        combo->setCurrentText("Xe");
+        auto* pirani = items[0];
+        QVERIFY(pirani->spinBox()->text().isEmpty());
+        QVERIFY(!pirani->hasValue());
+        QVERIFY(pirani->isChanged());
+        QVERIFY(std::isnan(pirani->shownValue()));
+        // the write reports the missing value instead of sending the 1.6 of the Ar choice
+        QSignalSpy w(pirani, &ui_device_settings_baseclass::writeStatus);
+        pirani->write();
+        QVERIFY(w.wait(3000));
+        QCOMPARE(w.count(), 1);
+        QVERIFY(w.at(0).at(0).toBool());
+        QVERIFY(w.at(0).at(1).toString().contains("Gas Correction Factor for Pirani"));
+        QVERIFY(d.writes.isEmpty());
+        // a profile carries no made-up value either; loading it refuses the block
+        QDataStream in(pirani->getData());
+        qint32 version = 0;
+        double f = 0;
+        in >> version >> f;
+        QVERIFY(std::isnan(f));
+        // matching ignores the stale value: the other item's read keeps the user's choice
+        items[1]->read();
+        QVERIFY(s1.wait(3000));
+        QVERIFY(combo->currentText() != "Ar");
+        QVERIFY(pirani->spinBox()->text().isEmpty());
+        // a read shows the gauge's factor again
+        QSignalSpy s0(pirani, &ui_device_settings_baseclass::readStatus);
+        pirani->read();
+        QVERIFY(s0.wait(3000));
+        QVERIFY(pirani->hasValue());
+        QCOMPARE(pirani->value(), 1.0);
+        QVERIFY(!pirani->isChanged());
+    }
+    void loggingIntervalEdits()
+    {
+        pageFakeDevice d;
+        prepare(d);
+        d.ints["LoggingMode"] = 150020;
+        auto page = buildPage<ui_device_settings_logging_interval>(d);
+        auto* box = page->findChild<QDoubleSpinBox*>("spinBox");
+        QCOMPARE(box->value(), 1.5);
+        QVERIFY(!page->isChanged());
+        page->write();
+        QVERIFY(d.writes.isEmpty());
+        box->setValue(2.5);  // the user may now type tenths as well
+        QVERIFY(page->isChanged());
+        page->write();
+        QCOMPARE(writesText(d), QString("writeLoggingMode=250020"));
+        QTRY_COMPARE(d.callCount("readLoggingMode"), 2);
+        QTRY_VERIFY(!page->isChanged());
     }
     void gasItemFailedRead()
     {

@@ -7,6 +7,7 @@
 #include "settingsmanager.h"
 #include "settingspagefactory.h"
 #include "settingspages.h"
+#include "page_gas_correction_factor.h"
 #include "userprompt.h"
 
 #include <QDir>
@@ -148,6 +149,29 @@ private Q_SLOTS:
         QTRY_COMPARE(d.callCount("writeUnit"), 1);
         QTest::qWait(50);
         QCOMPARE(d.callCount("writeFilamentControl"), 0);
+    }
+
+    // A gas without a factor for a sensor clears that box: the write sends nothing for it, says
+    // so, and never sends the value the box held before it was cleared.
+    void clearedGasFactorIsNotWritten()
+    {
+        pageFakeDevice d;
+        d.attributes.SensorTypeID = {1, 2};
+        d.gcf[1] = 1.0f;
+        d.gcf[2] = 1.0f;
+        ui_device_settings dlg(&d, nullptr);
+        QTRY_COMPARE(d.callCount("readGasCorrectionFactor"), 2);
+        QTest::qWait(50);
+        auto* combo = dlg.findChild<ui_device_settings_gas_correction_factor*>()->findChild<QComboBox*>("comboBox");
+        combo->setCurrentText("Ar");
+        combo->setCurrentText("Xe");
+        prompt.calls.clear();
+        QMetaObject::invokeMethod(&dlg, "on_pushButtonWrite_clicked");
+        QTRY_VERIFY(!prompt.calls.isEmpty());
+        QCOMPARE(writesText(d), QString("writeGasCorrectionFactor=2,0.41"));
+        QVERIFY(prompt.hasText("Nothing written for Gas Correction Factor for Pirani: its box shows no value."));
+        QVERIFY(!prompt.hasText("Pirani executed with success"));
+        QCOMPARE(d.gcf.value(1), 1.0f);
     }
 };
 

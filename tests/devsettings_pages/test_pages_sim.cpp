@@ -4,6 +4,7 @@
 #include "device_settings_baseclass.h"
 #include "page_aoc.h"
 #include "page_autooff.h"
+#include "page_controllerStatus.h"
 #include "page_display_orientation.h"
 #include "page_filamentcontrol.h"
 #include "page_gas_correction_factor.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -51,7 +53,45 @@ class TestPagesSim : public QObject
     static QString comboText(QWidget* w) { return w->findChild<QComboBox*>("comboBox")->currentText(); }
 
 private Q_SLOTS:
-    void initTestCase() { g_lmConf = GaugeBench::config(); }
+    void initTestCase()
+    {
+        g_lmConf = GaugeBench::config();
+        LogRecorder::install();
+    }
+
+    // A gauge that does not answer for a while: a failed read takes several ticks of the 1 s poll
+    // timer, yet the page never has more than one read on the line; then it follows the gauge again.
+    // (The panel lock page polls through the same switch; the fake-gauge tests cover both.)
+    void controllerStatusOnASilentGauge()
+    {
+        const QByteArray letter = "A";
+        GaugeBench b;
+        QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+        // One read's worth of silence (the driver sends a read up to four times), then answers.
+        for (int i = 0; i < 4; ++i)
+            b.model->scriptAnswer(letter, GaugeAnswer::silent());
+        b.clearSends();
+        LogRecorder::clear();
+        ui_device_settings_controllerStatus page(b.dev.data(), nullptr);
+        auto* sw = page.findChild<QPushButton*>("pushButton");
+        int outstanding = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const int sent = b.sendsOf(letter).size();
+                const int failed = LogRecorder::reports(QString::fromLatin1(letter)).size();
+                outstanding = std::max(outstanding, sent - failed);
+                return failed >= 1;
+            },
+            30000));
+        QCOMPARE(outstanding, 1);
+        QCOMPARE(b.sendsOf(letter).size(), 1);
+        // a click is possible again as soon as the gauge answers
+        QTRY_VERIFY_WITH_TIMEOUT(sw->isEnabled() && b.sendsOf(letter).size() >= 2, 8000);
+        const bool on = sw->isChecked();
+        sw->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sw->isChecked() == !on, 5000);
+        QCOMPARE(b.sendsOf("a").size(), 1);
+    }
 
     void handheld()
     {

@@ -111,6 +111,35 @@ private Q_SLOTS:
         QTRY_COMPARE(page.state(), 1);
     }
 
+    void degasFailedReadIsUnknown()
+    {
+        pageFakeDevice d;
+        d.emitCombi(1e-7, device::NoError);
+        d.ints["Degas"] = 1;  // running
+        ui_device_settings_degas page(&d, nullptr);
+        QTRY_COMPARE(page.state(), 0);
+        auto* button = page.findChild<QPushButton*>("pushButtonDegasEnable");
+        auto* label = page.findChild<QLabel*>("labelStatusValue");
+        // the gauge stops answering while degas runs: not "off", and nothing to click
+        d.setMode("readDegas", fakeSettingsDevice::Fail);
+        QTRY_VERIFY_WITH_TIMEOUT(page.state() != 0, 3000);
+        QCOMPARE(page.state(), 3);
+        QCOMPARE(label->text(), QString("Degas state unknown: the gauge does not answer."));
+        QVERIFY(!button->isEnabled());
+        d.emitCombi(1e-7, device::NoError);  // a reading tells nothing about degas
+        QCOMPARE(page.state(), 3);
+        // it keeps asking, one read at a time however slow the answers
+        d.delays["readDegas"] = 2500;
+        d.setMode("readDegas", fakeSettingsDevice::Answer);
+        d.ints["Degas"] = 0;
+        const int before = d.callCount("readDegas");
+        QTRY_VERIFY_WITH_TIMEOUT(d.callCount("readDegas") > before, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.state() == 1, 6000);
+        QCOMPARE(d.callCount("readDegas"), before + 1);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(label->text(), QString("No active degas process."));
+    }
+
     // ---- controller status and panel lock ----
     void switchPages_data()
     {
@@ -150,6 +179,60 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sw->isChecked(), 3000);
         QVERIFY(d.writes.isEmpty());
     }
+    void switchFailedReadIsUnknown()
+    {
+        QFETCH(bool, panel);
+        const QString stem = panel ? "PanelLock" : "ControllerStatus";
+        pageFakeDevice d;
+        d.ints[stem] = 0;
+        d.setMode("read" + stem, fakeSettingsDevice::Fail);
+        std::unique_ptr<QWidget> page(panel ? static_cast<QWidget*>(new ui_device_settings_panelLock(&d, nullptr))
+                                            : new ui_device_settings_controllerStatus(&d, nullptr));
+        auto* sw = page->findChild<QPushButton*>("pushButton");
+        auto* unknown = page->findChild<QLabel*>("labelStateUnknown");
+        QVERIFY(unknown);
+        QTRY_VERIFY(!sw->isEnabled());
+        // neither "on" nor "locked": the state is unknown and the switch cannot be used
+        QVERIFY(!sw->isChecked());
+        QVERIFY(!unknown->isHidden());
+        QCOMPARE(unknown->text(), QString("State unknown: the gauge does not answer."));
+        // the gauge answers again
+        d.ints[stem] = 1;
+        d.setMode("read" + stem, fakeSettingsDevice::Answer);
+        QTRY_VERIFY_WITH_TIMEOUT(sw->isEnabled(), 3000);
+        QVERIFY(sw->isChecked());
+        QVERIFY(unknown->isHidden());
+        QVERIFY(d.writes.isEmpty());
+    }
+    void switchFailedReadIsUnknown_data() { switchPages_data(); }
+
+    void switchPollsOneReadAtATime()
+    {
+        QFETCH(bool, panel);
+        const QString stem = panel ? "PanelLock" : "ControllerStatus";
+        pageFakeDevice d;
+        d.ints[stem] = 1;
+        d.delays["read" + stem] = 2500;  // a gauge that answers slower than the tick
+        std::unique_ptr<QWidget> page(panel ? static_cast<QWidget*>(new ui_device_settings_panelLock(&d, nullptr))
+                                            : new ui_device_settings_controllerStatus(&d, nullptr));
+        auto* sw = page->findChild<QPushButton*>("pushButton");
+        int readsAtAnswer = -1;
+        connect(sw, &QPushButton::toggled, this, [&] {
+            if (readsAtAnswer < 0)
+                readsAtAnswer = d.callCount("read" + stem);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(readsAtAnswer >= 0, 5000);
+        // two ticks passed while the first read was out: they sent nothing
+        QCOMPARE(readsAtAnswer, 1);
+        QVERIFY(sw->isChecked());
+        // a click goes out at once, not behind a queue of reads
+        d.delays["write" + stem] = 0;
+        sw->click();
+        QCOMPARE(writesText(d), QString("write%1=0").arg(stem));
+        QTRY_VERIFY(!sw->isChecked());
+    }
+    void switchPollsOneReadAtATime_data() { switchPages_data(); }
+
     void switchRefusedWriteRereadsAtOnce()
     {
         pageFakeDevice d;

@@ -129,15 +129,35 @@ QVector<Dot> valueDots(const AnalogOutputParameter& p, double f)
     const double beyond = (p.rangeMax + 200.0) * f;
     for (double x = start; x <= end; x += 100.0) {
         Dot d;
+        d.x = x;
         // Samples: x0, the whole numbers from trunc(x0) below the range end, the end, and beyond.
         d.found = (x >= std::trunc(x0) && x < last) || x == x0 || x == last || x == beyond;
-        if (d.found) {
-            d.x = x;
+        if (d.found)
             d.y = clean(outputAt(p, x, f));
-        }
         dots.append(d);
     }
     return dots;
+}
+
+QVector<bool> dotsShownApart(const QVector<double>& px, double minApart)
+{
+    QVector<bool> shown(px.size(), false);
+    int kept = -1;
+    for (int i = 0; i < px.size(); ++i) {
+        if (!std::isfinite(px[i]))
+            continue;
+        if (kept < 0 || std::fabs(px[i] - px[kept]) >= minApart) {
+            shown[i] = true;
+            kept = i;
+        }
+    }
+    const int last = px.size() - 1;
+    if (last >= 0 && !shown[last] && std::isfinite(px[last])) {
+        if (kept >= 0 && kept != last && std::fabs(px[last] - px[kept]) < minApart)
+            shown[kept] = false;
+        shown[last] = true;
+    }
+    return shown;
 }
 
 bool naturalLessThan(const QString& a, const QString& b)

@@ -36,11 +36,16 @@ QVector<double> outputSamples(const AnalogOutputParameter& p, const QVector<doub
 
 struct Dot
 {
-    double x = 0.0;
+    double x = 0.0;      // the dot's place on the pressure axis, found or not
     double y = 0.0;
     bool found = false;  // false: no sample stands at the dot, it keeps its old place
 };
 QVector<Dot> valueDots(const AnalogOutputParameter& p, double f);
+
+// Which dots (pixel positions in axis order) are drawn and labelled: a dot is kept when it stands
+// at least `minApart` pixels from the one kept before it. The last is always kept (its label
+// goes to the other side) and takes the place of a kept dot too close before it.
+QVector<bool> dotsShownApart(const QVector<double>& px, double minApart);
 
 // Natural order of the predefined list: the digit runs starting at the first difference are
 // compared as numbers (a run that does not fit an int counts as 0).

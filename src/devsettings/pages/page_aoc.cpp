@@ -28,12 +28,18 @@ bool sameFloats(const QList<float>& a, const QList<float>& b)
     return true;
 }
 
+// A point that did not arrive is NaN in both tables: that is no edit.
+bool sameValue(float x, float y)
+{
+    return x == y || (std::isnan(x) && std::isnan(y));
+}
+
 bool sameTables(const aocTable::Table& a, const aocTable::Table& b)
 {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
-        if (!(a[i].first == b[i].first) || !(a[i].second == b[i].second))
+        if (!sameValue(a[i].first, b[i].first) || !sameValue(a[i].second, b[i].second))
             return false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "pagecommon.h"
 
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
@@ -505,13 +506,26 @@ void ui_device_settings_analog_output::updateMarkers()
     const auto dots = aoPlot::valueDots(currentParameters, pressureUnitFactor);
     const QString unit = currentParameters.isCurrent() ? QStringLiteral("mA") : QStringLiteral("V");
     const QLocale loc = QLocale::system();
+    const QFont font(QStringLiteral("Helvetica"), 10);
+    // A range shown in a small unit places thousands of dots: only those the axis can show apart
+    // are drawn and labelled (a label is about as wide as the widest output text).
+    const QwtScaleMap map = plot->canvasMap(QwtPlot::xBottom);
+    QVector<double> px(dots.size());
+    for (int i = 0; i < dots.size(); ++i)
+        px[i] = map.transform(dots[i].x);
+    const double apart = QFontMetrics(font).horizontalAdvance(QStringLiteral("-88.8mA")) + 8;
+    const QVector<bool> drawn = aoPlot::dotsShownApart(px, apart);
     for (int i = 0; i < valueMarkers.size() && i < dots.size(); ++i) {
         if (!dots[i].found)
             continue;
         QwtPlotMarker* m = valueMarkers[i];
         m->setValue(dots[i].x, dots[i].y);
+        if (!drawn[i]) {
+            m->setVisible(false);
+            continue;
+        }
         QwtText t(loc.toString(dots[i].y, 'G', 3) + unit);
-        t.setFont(QFont(QStringLiteral("Helvetica"), 10));
+        t.setFont(font);
         m->setLabel(t);
         m->setLabelAlignment(side | Qt::AlignRight);
         m->setVisible(showValues);
@@ -546,9 +560,11 @@ void ui_device_settings_analog_output::updateAnalogOutLabel()
 
 bool ui_device_settings_analog_output::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == plot->canvas() && event->type() == QEvent::Resize && !canvasShown) {
+    if (watched == plot->canvas() && event->type() == QEvent::Resize) {
+        // How many value dots fit apart depends on the canvas width.
+        if (!outputSamples.isEmpty())
+            updateMarkers();
         plot->replot();
-        canvasShown = true;
     }
     return QDialog::eventFilter(watched, event);
 }

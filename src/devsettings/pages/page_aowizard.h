@@ -87,5 +87,4 @@ private:
     QVector<double> outputSamples;
     bool gainPositive = true;
     bool overrangeAboveUnderrange = true;
-    bool canvasShown = false;
 };

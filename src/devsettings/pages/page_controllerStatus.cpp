@@ -2,14 +2,33 @@
 #include "ui_ui_device_settings_controllerStatus.h"
 
 #include "helptextbuilder.h"
-#include "pagecommon.h"
+#include "polledswitch.h"
+
+#include <QLabel>
 
 ui_device_settings_controllerStatus::ui_device_settings_controllerStatus(QPointer<device> dev, QWidget* parent)
     : QWidget(parent), ui(new Ui::ui_device_settings_controllerStatus), m_device(dev)
 {
     ui->setupUi(this);
-    connect(&m_timer, &QTimer::timeout, this, &ui_device_settings_controllerStatus::read);
-    m_timer.start(1000);
+    auto* unknown = new QLabel(tr("State unknown: the gauge does not answer."), ui->groupBoxControllerStatus);
+    unknown->setObjectName(QStringLiteral("labelStateUnknown"));
+    ui->horizontalLayout_2->insertWidget(1, unknown);
+    QPointer<device> d = m_device;
+    m_switch = new PolledSwitch(
+        ui->pushButton, unknown,
+        [d](std::function<void(int)> cb) {
+            if (!d)
+                return false;
+            d->readControllerStatus(cb);
+            return true;
+        },
+        [d](qint32 v, std::function<void(int)> cb) {
+            if (!d)
+                return false;
+            d->writeControllerStatus(v, cb);
+            return true;
+        },
+        "ControllerStatusWritten: ", this);
     read();
     ui->groupBoxControllerStatus->setWhatsThis(
         HelpTextBuilder::createHtml(tr("Controller Status"), tr("Switch the controller on or off.")));
@@ -20,35 +39,27 @@ ui_device_settings_controllerStatus::~ui_device_settings_controllerStatus()
     delete ui;
 }
 
+bool ui_device_settings_controllerStatus::knownState() const
+{
+    return m_switch->state();
+}
+
+bool ui_device_settings_controllerStatus::stateKnown() const
+{
+    return m_switch->stateKnown();
+}
+
 void ui_device_settings_controllerStatus::read()
 {
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_controllerStatus> self(this);
-    m_device->readControllerStatus([self](int v) {
-        LM_PAGE_GUARD(self);
-        self->m_state = (v != 0);
-        self->ui->pushButton->setChecked(self->m_state);
-    });
+    m_switch->read();
 }
 
 void ui_device_settings_controllerStatus::on_pushButton_clicked()
 {
-    write(!m_state);
+    write(!m_switch->state());
 }
 
 void ui_device_settings_controllerStatus::write(bool on)
 {
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_controllerStatus> self(this);
-    m_device->writeControllerStatus(on ? 1 : 0, [self, on](int r) {
-        LM_PAGE_GUARD(self);
-        self->m_state = on;
-        self->ui->pushButton->setChecked(on);
-        qDebug() << Q_FUNC_INFO << "ControllerStatusWritten: " << r;
-        // A refused switch shows the gauge's real state at once, not after the next tick.
-        if (r != 0)
-            self->read();
-    });
+    m_switch->write(on);
 }

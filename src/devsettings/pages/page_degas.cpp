@@ -62,6 +62,13 @@ void ui_device_settings_degas::updateStatus()
         ui->pushButtonDegasEnable->setEnabled(true);
         m_timer.stop();
         break;
+    case DegasUnknown:
+        ui->labelStatusValue->setText(tr("Degas state unknown: the gauge does not answer."));
+        ui->pushButtonDegasEnable->setEnabled(false);
+        // Degas may be running: keep asking until the gauge answers.
+        if (!m_timer.isActive())
+            m_timer.start(1000);
+        break;
     default: {
         QString t = tr("Degas is not allowed with pressure greater than $VALUE $UNIT.");
         t.replace(QLatin1String("$VALUE"), degasLimitValueText(pageCommon::unitFactor()));
@@ -79,9 +86,14 @@ void ui_device_settings_degas::read()
 {
     if (!m_device)
         return;
+    // A silent gauge takes longer than the poll tick: one read at a time.
+    if (m_readPending)
+        return;
+    m_readPending = true;
     QPointer<ui_device_settings_degas> self(this);
-    m_device->readDegas([self](quint32 a) {
+    m_device->readDegas([self](qint32 a) {
         LM_PAGE_GUARD(self);
+        self->m_readPending = false;
         self->degasState = degasAfterAnswer(a, self->m_pressurePermits);
         self->updateStatus();
         qDebug() << Q_FUNC_INFO << "Degas: " << a;

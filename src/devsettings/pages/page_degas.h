@@ -38,4 +38,5 @@ private:
     int degasState = 2;
     // Whether the last combined reading permits degas (at or below the limit, no error flag).
     bool m_pressurePermits = false;
+    bool m_readPending = false;
 };

@@ -7,6 +7,7 @@
 #include "pagecommon.h"
 
 #include <QDataStream>
+#include <QTimer>
 #include <cmath>
 
 // ---- item ----------------------------------------------------------------------------------
@@ -63,6 +64,16 @@ void ui_device_settings_gas_correction_factor_item::setValue(double v)
     ui->doubleSpinBox->setValue(v);
 }
 
+bool ui_device_settings_gas_correction_factor_item::hasValue() const
+{
+    return !ui->doubleSpinBox->cleanText().isEmpty();
+}
+
+double ui_device_settings_gas_correction_factor_item::shownValue() const
+{
+    return hasValue() ? ui->doubleSpinBox->value() : std::nan("");
+}
+
 void ui_device_settings_gas_correction_factor_item::setReadOnly(bool ro)
 {
     ui->doubleSpinBox->setReadOnly(ro);
@@ -97,6 +108,17 @@ void ui_device_settings_gas_correction_factor_item::write()
 {
     if (!isChanged() || !m_device)
         return;
+    if (!hasValue()) {
+        // A cleared box (a gas without a factor for this sensor) has no value: the spin box
+        // still holds the previous one, which must not reach the gauge unseen.
+        const QString msg = tr("Nothing written for %1: its box shows no value.").arg(name);
+        QPointer<ui_device_settings_gas_correction_factor_item> self(this);
+        QTimer::singleShot(0, this, [self, msg] {
+            if (self)
+                emit self->writeStatus(true, msg);
+        });
+        return;
+    }
     QPointer<ui_device_settings_gas_correction_factor_item> self(this);
     m_device->writeGasCorrectionFactor(m_channel, float(ui->doubleSpinBox->value()), [self](qint32 r) {
         LM_PAGE_GUARD(self);
@@ -112,14 +134,15 @@ void ui_device_settings_gas_correction_factor_item::write()
 
 bool ui_device_settings_gas_correction_factor_item::isChanged()
 {
-    return m_readOk && ui->doubleSpinBox->value() != m_lastRead;
+    // An empty box differs from whatever factor the gauge holds.
+    return m_readOk && (!hasValue() || ui->doubleSpinBox->value() != m_lastRead);
 }
 
 QByteArray ui_device_settings_gas_correction_factor_item::getData()
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << ui->doubleSpinBox->value();
+    s << qint32(1) << shownValue();
     return b;
 }
 
@@ -202,7 +225,7 @@ void ui_device_settings_gas_correction_factor::checkValuesForComboboxEntry()
 {
     QList<double> values;
     for (auto* item : m_items)
-        values.append(item->value());
+        values.append(item->shownValue());
     const int g = pageCodec::matchGas(m_gases, values);
     if (g >= 0)
         ui->comboBox->setCurrentText(m_gases[g].name);

@@ -31,6 +31,10 @@ public:
     bool setData(QByteArray data) override;
 
     double value() const;
+    // False while the box is cleared (a gas without a factor for this sensor was chosen).
+    bool hasValue() const;
+    // The value the box shows; NaN while it is cleared.
+    double shownValue() const;
     void setValue(double v);
     void setReadOnly(bool ro);
     void clearValue();

@@ -56,22 +56,28 @@ bool ui_device_settings_logging_interval::applyCode(qint32 code)
     if (s.index == LogTime) {
         if (!(s.seconds > 0.0))
             return false;
-        // The box covers what the gauge holds, so an interval beyond the configured range is
-        // shown as it is rather than clamped and written back unseen.
-        const double whole = std::round(s.seconds);
-        if (whole > ui->spinBox->maximum())
-            ui->spinBox->setMaximum(whole);
-        if (whole < ui->spinBox->minimum() && whole >= 1.0)
-            ui->spinBox->setMinimum(whole);
+        // The box shows what the gauge holds, exactly (1.5 s is no "2") and even beyond the
+        // configured range, rather than rounding or clamping it and writing that back unseen.
+        ui->spinBox->setDecimals(loggingDecimals(s.seconds));
+        if (s.seconds > ui->spinBox->maximum())
+            ui->spinBox->setMaximum(s.seconds);
+        if (s.seconds < ui->spinBox->minimum())
+            ui->spinBox->setMinimum(s.seconds);
         ui->spinBox->setValue(s.seconds);
     }
     ui->comboBox->setCurrentIndex(s.index);
+    m_appliedCode = code;
+    m_appliedSeconds = ui->spinBox->value();
     return true;
 }
 
 qint32 ui_device_settings_logging_interval::encodeWidgets() const
 {
-    return encodeLogging(ui->comboBox->currentIndex(), ui->spinBox->value());
+    const int index = ui->comboBox->currentIndex();
+    // Untouched, the box stands for the code it was set from, whatever it rounds to.
+    if (index == LogTime && decodeLogging(m_appliedCode).index == LogTime && ui->spinBox->value() == m_appliedSeconds)
+        return m_appliedCode;
+    return encodeLogging(index, ui->spinBox->value());
 }
 
 void ui_device_settings_logging_interval::read()

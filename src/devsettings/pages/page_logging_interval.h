@@ -37,5 +37,8 @@ private:
     Ui::ui_device_settings_logging_interval* ui;
     QPointer<device> m_device;
     qint32 m_lastCode = 0;
+    // The code last shown (read or loaded) and the box value it gave.
+    qint32 m_appliedCode = 0;
+    double m_appliedSeconds = 0.0;
     bool m_readOk = false;
 };

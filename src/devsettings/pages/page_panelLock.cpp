@@ -2,17 +2,37 @@
 #include "ui_ui_device_settings_panelLock.h"
 
 #include "helptextbuilder.h"
-#include "pagecommon.h"
+#include "polledswitch.h"
+
+#include <QLabel>
 
 ui_device_settings_panelLock::ui_device_settings_panelLock(QPointer<device> dev, QWidget* parent)
     : QWidget(parent), ui(new Ui::ui_device_settings_panelLock), m_device(dev)
 {
     ui->setupUi(this);
-    connect(&m_timer, &QTimer::timeout, this, &ui_device_settings_panelLock::read);
-    m_timer.start(1000);
+    auto* unknown = new QLabel(tr("State unknown: the gauge does not answer."), ui->groupBoxPanelLock);
+    unknown->setObjectName(QStringLiteral("labelStateUnknown"));
+    ui->horizontalLayout_2->insertWidget(1, unknown);
+    QPointer<device> d = m_device;
+    m_switch = new PolledSwitch(
+        ui->pushButton, unknown,
+        [d](std::function<void(int)> cb) {
+            if (!d)
+                return false;
+            d->readPanelLock(cb);
+            return true;
+        },
+        [d](qint32 v, std::function<void(int)> cb) {
+            if (!d)
+                return false;
+            d->writePanelLock(v, cb);
+            return true;
+        },
+        "PanelLock Written: ", this);
     read();
     ui->groupBoxPanelLock->setWhatsThis(
-        HelpTextBuilder::createHtml(tr("Panel Lock"), tr("Lock or unlock the front panel buttons of the connected device.")));
+        HelpTextBuilder::createHtml(tr("Panel Lock"),
+                                    tr("Lock or unlock the front panel buttons of the connected device.")));
 }
 
 ui_device_settings_panelLock::~ui_device_settings_panelLock()
@@ -20,35 +40,27 @@ ui_device_settings_panelLock::~ui_device_settings_panelLock()
     delete ui;
 }
 
+bool ui_device_settings_panelLock::knownState() const
+{
+    return m_switch->state();
+}
+
+bool ui_device_settings_panelLock::stateKnown() const
+{
+    return m_switch->stateKnown();
+}
+
 void ui_device_settings_panelLock::read()
 {
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_panelLock> self(this);
-    m_device->readPanelLock([self](int v) {
-        LM_PAGE_GUARD(self);
-        self->m_state = (v != 0);
-        self->ui->pushButton->setChecked(self->m_state);
-    });
+    m_switch->read();
 }
 
 void ui_device_settings_panelLock::on_pushButton_clicked()
 {
-    write(!m_state);
+    write(!m_switch->state());
 }
 
 void ui_device_settings_panelLock::write(bool on)
 {
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_panelLock> self(this);
-    m_device->writePanelLock(on ? 1 : 0, [self, on](int r) {
-        LM_PAGE_GUARD(self);
-        self->m_state = on;
-        self->ui->pushButton->setChecked(on);
-        qDebug() << Q_FUNC_INFO << "PanelLock Written: " << r;
-        // A refused switch shows the gauge's real state at once, not after the next tick.
-        if (r != 0)
-            self->read();
-    });
+    m_switch->write(on);
 }

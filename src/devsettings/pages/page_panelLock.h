@@ -4,8 +4,9 @@
 #include "device.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
+
+class PolledSwitch;
 
 namespace Ui {
 class ui_device_settings_panelLock;
@@ -19,7 +20,9 @@ public:
     ~ui_device_settings_panelLock() override;
 
     void write(bool on);
-    bool knownState() const { return m_state; }
+    bool knownState() const;
+    // False after a failed read, until the gauge answers again.
+    bool stateKnown() const;
 
 public Q_SLOTS:
     void read();
@@ -30,6 +33,5 @@ private Q_SLOTS:
 private:
     Ui::ui_device_settings_panelLock* ui;
     QPointer<device> m_device;
-    QTimer m_timer;
-    bool m_state = false;
+    PolledSwitch* m_switch;
 };

@@ -76,6 +76,18 @@ qint32 encodeLogging(int index, double seconds)
     }
 }
 
+int loggingDecimals(double seconds)
+{
+    if (!(seconds > 0.0) || !std::isfinite(seconds))
+        return 0;
+    double scaled = seconds;
+    for (int d = 0; d < 6; ++d, scaled *= 10.0) {
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-9 * scaled)
+            return d;
+    }
+    return 6;
+}
+
 bool sameInterval(double a, double b)
 {
     return std::fabs(a - b) * 1e12 <= std::min(std::fabs(a), std::fabs(b));
@@ -206,7 +218,8 @@ bool degasPressurePermits(double p, unsigned flags)
 
 int degasAfterReading(int state, double p, unsigned flags)
 {
-    if (state == DegasRunning)
+    // Readings tell nothing about whether degas runs.
+    if (state == DegasRunning || state == DegasUnknown)
         return state;
     if (flags != 0 || p > DegasLimitMbar)
         return DegasForbidden;
@@ -215,8 +228,10 @@ int degasAfterReading(int state, double p, unsigned flags)
     return state;  // NaN without a flag: no reading yet
 }
 
-int degasAfterAnswer(quint32 answer, bool pressurePermits)
+int degasAfterAnswer(qint32 answer, bool pressurePermits)
 {
+    if (answer < 0)
+        return DegasUnknown;
     if (answer == 1)
         return DegasRunning;
     return pressurePermits ? DegasPermitted : DegasForbidden;

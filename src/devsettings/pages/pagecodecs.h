@@ -39,6 +39,8 @@ qint32 encodeLogging(int index, double seconds);
 inline qint32 loggingCodeToSend(qint32 code) { return code == LogCodeOff ? 0 : code; }
 // ... and may report the 0 it was sent: that is "off" as well.
 inline qint32 normalizeLoggingCode(qint32 code) { return code == 0 ? LogCodeOff : code; }
+// Decimals that show an interval exactly (a code has four significant digits); at most 6.
+int loggingDecimals(double seconds);
 // Whether the number of seconds equals the given interval (relative 1e-12, as the toolkit's fuzzy compare).
 bool sameInterval(double a, double b);
 
@@ -86,13 +88,14 @@ QString degasLimitValueText(double unitFactor);
 
 // ---- degas state machine -------------------------------------------------------------------
 
-enum DegasState { DegasRunning = 0, DegasPermitted = 1, DegasForbidden = 2 };
+// Unknown: the last read failed, so the gauge may be degassing or not.
+enum DegasState { DegasRunning = 0, DegasPermitted = 1, DegasForbidden = 2, DegasUnknown = 3 };
 constexpr double DegasLimitMbar = 2e-6;
 // State after one combined reading (p in mbar, error flags).
 int degasAfterReading(int state, double p, unsigned flags);
-// State after a read answer: 1 is running; otherwise off, and only permitted when the last
-// combined reading allows it.
-int degasAfterAnswer(quint32 answer, bool pressurePermits);
+// State after a read answer: 1 is running; the driver's failure value (negative) is unknown;
+// otherwise off, and only permitted when the last combined reading allows it.
+int degasAfterAnswer(qint32 answer, bool pressurePermits);
 bool degasPressurePermits(double p, unsigned flags);
 
 // ---- operating hours item ------------------------------------------------------------------

@@ -1,0 +1,65 @@
+#include "polledswitch.h"
+
+#include "pagecommon.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+PolledSwitch::PolledSwitch(QPushButton* button, QLabel* unknownLabel, ReadOp read, WriteOp write,
+                           const char* writtenLog, QObject* parent)
+    : QObject(parent),
+      m_button(button),
+      m_unknownLabel(unknownLabel),
+      m_read(std::move(read)),
+      m_write(std::move(write)),
+      m_writtenLog(writtenLog)
+{
+    m_unknownLabel->hide();
+    connect(&m_timer, &QTimer::timeout, this, &PolledSwitch::read);
+    m_timer.start(1000);
+}
+
+void PolledSwitch::read()
+{
+    // A gauge that does not answer takes longer than the tick: ask again only once it has.
+    if (m_readPending || !m_read)
+        return;
+    m_readPending = true;
+    QPointer<PolledSwitch> self(this);
+    const bool asked = m_read([self](int v) {
+        LM_PAGE_GUARD(self);
+        self->m_readPending = false;
+        // The driver's failure value: the gauge's state is not known.
+        if (v < 0)
+            self->showState(false, false);
+        else
+            self->showState(true, v != 0);
+    });
+    if (!asked)
+        m_readPending = false;
+}
+
+void PolledSwitch::write(bool on)
+{
+    if (!m_write)
+        return;
+    QPointer<PolledSwitch> self(this);
+    const char* log = m_writtenLog;
+    m_write(on ? 1 : 0, [self, on, log](int r) {
+        LM_PAGE_GUARD(self);
+        self->showState(true, on);
+        qDebug() << Q_FUNC_INFO << log << r;
+        // A refused switch shows the gauge's real state at once, not after the next tick.
+        if (r != 0)
+            self->read();
+    });
+}
+
+void PolledSwitch::showState(bool known, bool on)
+{
+    m_known = known;
+    m_state = known && on;
+    m_button->setEnabled(known);
+    m_button->setChecked(m_state);
+    m_unknownLabel->setVisible(!known);
+}
