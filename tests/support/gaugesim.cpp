@@ -1,6 +1,7 @@
 #include "gaugesim.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -271,6 +272,12 @@ void GaugeSimulator::clearReceived()
     received_.clear();
 }
 
+QList<SimSent> GaugeSimulator::sent() const
+{
+    QMutexLocker l(&lock_);
+    return sent_;
+}
+
 bool GaugeSimulator::takeFault(FaultState& f, SimFault which)
 {
     auto it = f.counts.find(which);
@@ -355,6 +362,9 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     {
         QMutexLocker l(&lock_);
         received_.append(frame);
+        // A simulator left running for days must not grow without bound.
+        if (received_.size() > logLimit)
+            received_.removeFirst();
     }
     if (n < 6 || !isDigit(frame[0]) || !isDigit(frame[1]) || !isDigit(frame[2]))
         return;
@@ -459,6 +469,13 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         out = faults.junkBefore + out + faults.junkAfter;
     if (on.value(SimFault::Late))
         sleepMs(faults.delayMs);
+    {
+        // Taken before the first byte goes out: the program cannot have read it any earlier.
+        QMutexLocker l(&lock_);
+        sent_.append(SimSent{QDateTime::currentMSecsSinceEpoch(), frame, out});
+        if (sent_.size() > logLimit)
+            sent_.removeFirst();
+    }
     writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
     g->afterAnswer();
 }
