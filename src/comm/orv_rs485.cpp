@@ -1,5 +1,6 @@
 #include "orv_rs485.h"
 
+#include "answerframes.h"
 #include "sercom_232.h"
 
 #include <QCoreApplication>
@@ -721,9 +722,15 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation)
         return;
     const int baud = searchBauds.value(baudIndex);
     // A gauge that answered a probe too late for its budget: the answer was waiting in the line
-    // when this probe went out. It counts if it was heard at the rate it was asked at.
-    if (lateAnswerBaud == baud && !resp.stale.isEmpty())
-        acceptProbeAnswer(resp.stale, baud);
+    // when this probe went out, or came in front of its answer. It counts if it was heard at the
+    // rate it was asked at.
+    if (lateAnswerBaud == baud) {
+        QByteArray late = resp.stale;
+        QByteArray leading;
+        for (QByteArray f = answerFrames::takeFrame(late, leading); !f.isEmpty();
+             f = answerFrames::takeFrame(late, leading))
+            acceptProbeAnswer(f, baud);
+    }
     const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
     if (accepted)
         repeatCount = 0;

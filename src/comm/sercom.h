@@ -18,7 +18,8 @@ struct sc_resp
     qint64 timestamp = 0; // ms since the epoch when the exchange ended
     int durationMs = 0;  // from taking the task to the end of the exchange
     bool timeout = false; // no answer (time-out, port not open, task dropped)
-    QByteArray stale;     // bytes found waiting before the request was written (a late answer)
+    QByteArray stale;     // bytes before the answer that are not it: waiting before the request was
+                          // written, or late frames in front of the answer
 };
 Q_DECLARE_METATYPE(sc_resp)
 

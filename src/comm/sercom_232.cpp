@@ -1,10 +1,12 @@
 #include "sercom_232.h"
 
+#include "answerframes.h"
 #include "portenumerator.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
 #include <QSerialPort>
 
 namespace {
@@ -30,11 +32,6 @@ void poll()
 {
     QThread::usleep(1000);
     processEvents();
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -82,6 +79,8 @@ struct sercom_232::runState
     bool reopenPending = false;  // unplugged; re-opened once the port is listed again
     bool firstOpen = true;
     bool firstPass = true;
+    // Addresses (their three digits) whose answers timed out and may still come, late.
+    QHash<QByteArray, int> lateAnswers;
     QList<sc_task> dropped;      // tasks given up unanswered, answered as time-outs at the end
 };
 
@@ -170,6 +169,7 @@ bool sercom_232::openPort(runState& w)
 {
     w.openedName = portName;
     w.currentBaud = baudrate;
+    w.lateAnswers.clear();
     w.port.close();
     w.port.setPortName(portName);
     w.port.setBaudRate(baudrate, QSerialPort::AllDirections);
@@ -221,6 +221,8 @@ void sercom_232::switchBaudrate(runState& w)
     // Ends whatever the gauges may have half-read at the old rate.
     w.port.write("\r", 1);
     w.currentBaud = baudrate;
+    // Late answers at the old rate arrive garbled.
+    w.lateAnswers.clear();
 }
 
 sc_resp sercom_232::exchange(runState& w, bool& lineError)
@@ -238,17 +240,20 @@ sc_resp sercom_232::exchange(runState& w, bool& lineError)
         w.port.clearError();
     } else {
         resp.stale = purgeInput(w.port);
+        heardIn(w, resp.stale);
         writeRequest(w.port, w.current.request);
         QByteArray buffer;
-        if (!waitFirstByte(w.port, w.current.timeoutMs, buffer)) {
+        int budget = w.current.timeoutMs;
+        if (!waitForBytes(w.port, budget, buffer)) {
             resp.timeout = true;
             const QByteArray rest = w.port.readAll();
             resp.data = QByteArray("Wait read response timeout with message") + " " + asText(w.current.request) +
                         asText(rest);
             qDebug() << resp.data;
+            oweAnswer(w);
         } else {
             readUntilCarriageReturn(w.port, buffer);
-            resp.data = trimAnswer(buffer, w.current.request);
+            resp.data = takeAnswer(w, buffer, budget, resp.stale);
         }
         lineError = w.port.error() == QSerialPort::ReadError || w.port.error() == QSerialPort::ResourceError;
         if (resp.timeout)
@@ -267,9 +272,13 @@ QByteArray sercom_232::purgeInput(QSerialPort& port)
     QByteArray discarded = port.readAll();
     processEvents();
     processEvents();
+    // The line is read directly, without the event loop, right before the request goes out, so
+    // that nothing received before it can pass for its answer.
+    for (int n = 0; n < 64 && port.waitForReadyRead(0); ++n) {
+    }
+    if (port.error() == QSerialPort::TimeoutError)
+        port.clearError();
     const QByteArray stale = port.readAll();
-    processEvents();
-    processEvents();
     if (!stale.isEmpty())
         qDebug() << "Serialbuffer contains data before write: " << stale;
     return discarded + stale;
@@ -277,20 +286,20 @@ QByteArray sercom_232::purgeInput(QSerialPort& port)
 
 void sercom_232::writeRequest(QSerialPort& port, const QByteArray& request)
 {
+    // flush() writes at once; events are processed only after the request is on the line.
     port.write(request);
-    processEvents();
     port.flush();
     for (int n = 0; n < 20 && port.bytesToWrite() > 0; ++n) {
         poll();
         port.flush();
     }
+    processEvents();
 }
 
-bool sercom_232::waitFirstByte(QSerialPort& port, int budgetPolls, QByteArray& buffer)
+bool sercom_232::waitForBytes(QSerialPort& port, int& budget, QByteArray& buffer)
 {
     // Counted in 1 ms polls, not on the clock; a stop request ends the wait early.
-    buffer = port.readAll();
-    int budget = budgetPolls;
+    buffer += port.readAll();
     while (buffer.isEmpty() && budget > 0 && !stop) {
         QThread::usleep(1000);
         --budget;
@@ -315,24 +324,79 @@ void sercom_232::readUntilCarriageReturn(QSerialPort& port, QByteArray& buffer)
     }
 }
 
-QByteArray sercom_232::trimAnswer(QByteArray buffer, const QByteArray& request)
+QByteArray sercom_232::takeAnswer(runState& w, QByteArray& buffer, int& budget, QByteArray& late)
 {
-    int lead = 0;
-    while (lead < buffer.size() && !isDigit(buffer.at(lead)))
-        ++lead;
-    if (lead > 0) {
-        qDebug() << "Removed leading data from frame: " << buffer.left(lead);
-        buffer.remove(0, lead);
+    const QByteArray& request = w.current.request;
+    const QByteArray address = request.left(3);
+    QList<QByteArray> frames;
+    QByteArray leading;
+    QByteArray frame = answerFrames::takeFrame(buffer, leading);
+    for (;;) {
+        if (!leading.isEmpty())
+            qDebug() << "Removed leading data from frame: " << leading;
+        if (frame.isEmpty())
+            break;
+        frames.append(frame);
+        if (!answerFrames::wantsMore(frames, request, w.lateAnswers))
+            break;
+        // A late answer came first; the request's own may still follow within its budget.
+        if (buffer.isEmpty() && !waitForBytes(w.port, budget, buffer))
+            break;
+        readUntilCarriageReturn(w.port, buffer);
+        frame = answerFrames::takeFrame(buffer, leading);
     }
-    const int cr = buffer.indexOf('\r');
-    const int n = cr < 0 ? 0 : cr + 1;
-    const QByteArray frame = buffer.left(n);
-    if (!frame.isEmpty() && frame.left(3) != request.left(3))
-        qDebug() << "address failure: " << request << " " << frame;
-    const QByteArray tail = buffer.mid(n);
+
+    QByteArray answer;
+    QByteArray tail;
+    if (!frames.isEmpty()) {
+        const int chosen = answerFrames::answerIndex(frames, request);
+        for (int i = 0; i <= chosen; ++i) {
+            const QByteArray& f = frames.at(i);
+            if (f.left(3) != address)
+                qDebug() << "address failure: " << request << " " << f;
+            else if (i < chosen)
+                qDebug() << "Removed leading data from frame: " << f;
+            if (i < chosen)
+                late += f;
+            heard(w, f);
+        }
+        answer = frames.at(chosen);
+        for (int i = chosen + 1; i < frames.size(); ++i)
+            tail += frames.at(i);
+    }
+    tail += buffer;
     if (!tail.isEmpty())
         qDebug() << "Removed appending data from frame: " << tail;
-    return frame;
+    // The gauge answers in order: once its answer came nothing older is due. Only other
+    // addresses' frames came: its answer may still come, late. (Bytes without a carriage return
+    // were its answer, cut short.)
+    if (answer.left(3) == address)
+        w.lateAnswers.remove(address);
+    else if (!answer.isEmpty())
+        oweAnswer(w);
+    heardIn(w, tail);
+    return answer;
+}
+
+void sercom_232::oweAnswer(runState& w)
+{
+    int& owed = w.lateAnswers[w.current.request.left(3)];
+    owed = qMin(owed + 1, maxLateAnswers);
+}
+
+void sercom_232::heard(runState& w, const QByteArray& frame)
+{
+    const auto it = w.lateAnswers.find(frame.left(3));
+    if (it != w.lateAnswers.end() && --it.value() <= 0)
+        w.lateAnswers.erase(it);
+}
+
+void sercom_232::heardIn(runState& w, QByteArray bytes)
+{
+    QByteArray leading;
+    for (QByteArray f = answerFrames::takeFrame(bytes, leading); !f.isEmpty();
+         f = answerFrames::takeFrame(bytes, leading))
+        heard(w, f);
 }
 
 void sercom_232::afterExchange(runState& w, int reopenDelayMs, bool failed)

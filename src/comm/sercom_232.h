@@ -21,6 +21,8 @@ protected:
 
 private:
     struct runState;
+    // Late answers counted per address; more are not waited for.
+    static constexpr int maxLateAnswers = 4;
 
     // The steps of the worker loop. Under portLock: takeNextTask (waits for work; false on a
     // stop request), openPort (false: the first opening failed, fatalError emitted and portLock
@@ -31,14 +33,21 @@ private:
     QString openFailureText(int errorCode) const;
     void switchBaudrate(runState& w);
     sc_resp exchange(runState& w, bool& lineError);
-    // Returns what was discarded.
+    // Returns what was discarded: everything received before the request goes out.
     QByteArray purgeInput(QSerialPort& port);
     void writeRequest(QSerialPort& port, const QByteArray& request);
-    // False when no byte came within the budget of 1 ms polls.
-    bool waitFirstByte(QSerialPort& port, int budgetPolls, QByteArray& buffer);
+    // Appends to buffer until it holds bytes; false when none came within the budget of 1 ms
+    // polls (budget is left at what remains).
+    bool waitForBytes(QSerialPort& port, int& budget, QByteArray& buffer);
     void readUntilCarriageReturn(QSerialPort& port, QByteArray& buffer);
-    // The frame up to its carriage return, without leading non-digits; the rest is logged.
-    static QByteArray trimAnswer(QByteArray buffer, const QByteArray& request);
+    // The request's answer frame out of buffer (see answerframes.h); waits within the remaining
+    // budget while a late answer may stand in front of it. Frames in front of the answer are
+    // appended to `late`; what is left is logged.
+    QByteArray takeAnswer(runState& w, QByteArray& buffer, int& budget, QByteArray& late);
+    // Late-answer bookkeeping: the current request's address owes one more; a frame was heard.
+    void oweAnswer(runState& w);
+    static void heard(runState& w, const QByteArray& frame);
+    static void heardIn(runState& w, QByteArray bytes);
     // Reopen delay and the unplug check.
     void afterExchange(runState& w, int reopenDelayMs, bool failed);
     // Sleeps in short steps so a stop request is seen promptly.

@@ -20,7 +20,7 @@ public:
     ~measure() override;
 
     qint32 interval = -1;    // ms
-    qint64 startTime = 0;    // ms since the epoch, set by measurementManager::startMeasure
+    qint64 startTime = 0;    // ms since the epoch, set by measurementManager::startMeasure; time 0 of every channel
     QVector<QPointer<measureData>> data;
 
 private:

@@ -130,7 +130,7 @@ void measureData::setCathodeMode(uint mode)
     cathodeMode = int(mode);
 }
 
-void measureData::startMeasure()
+void measureData::startMeasure(qint64 timeOriginMs)
 {
     if (!device) {
         qDebug() << Q_FUNC_INFO << "Is called with device is nullptr";
@@ -158,8 +158,10 @@ void measureData::startMeasure()
     connect(th, &QThread::finished, timer, &QTimer::stop);
     th->start(QThread::TimeCriticalPriority);
 
-    firstTimestamp = 0;
-    timeOriginSet = false;
+    // The first answer comes one interval after the start: it must not be time 0, or every
+    // sample would show one interval early against the start.
+    firstTimestamp = timeOriginMs;
+    timeOriginSet = timeOriginMs != 0;
     Q_EMIT newMeasurementStarted();
 }
 

@@ -40,7 +40,9 @@ public:
 
     void prepareMeasure(measureCfg cfg, qint32 intervalMs);
     measureCfg getMeasureCfg() const { return cfg; }
-    void startMeasure();
+    // timeOriginMs (ms since the epoch) is time 0 of the series: the measurement's start, so that
+    // start + t is when each answer arrived. 0: the first answer is time 0.
+    void startMeasure(qint64 timeOriginMs = 0);
     void stopMeasure();
     bool isRunning() const;
     // One answer. Error1: only its time goes to errorTimes. Otherwise the flag is kept and the
@@ -66,7 +68,7 @@ public:
     QVector<double> times;        // seconds after firstTimestamp
     QVector<double> errorTimes;   // seconds after firstTimestamp of answers flagged Error1
     QVector<int> flags;           // device::errorFlg_t of each sample
-    qint64 firstTimestamp = 0;    // ms since the epoch; 0 = not set yet
+    qint64 firstTimestamp = 0;    // ms since the epoch, time 0 of the series; 0 = not set yet
     double minimum = 0.0;
     double maximum = 0.0;
     qint32 interval = -1;         // ms

@@ -58,6 +58,9 @@ void measurementManager::startMeasure(QPointer<measure> m)
         return;
     }
     m->started = true;
+    // Before the channels start: the start is their time 0, and their first answers come one
+    // interval later.
+    m->startTime = QDateTime::currentMSecsSinceEpoch();
     for (const QPointer<measureData>& md : qAsConst(m->data)) {
         if (!md)
             continue;
@@ -69,9 +72,8 @@ void measurementManager::startMeasure(QPointer<measure> m)
             interfaceLoad[cl.interfaceId] += cl.load;
             m->recordedLoads.append(cl);
         }
-        md->startMeasure();
+        md->startMeasure(m->startTime);
     }
-    m->startTime = QDateTime::currentMSecsSinceEpoch();
 }
 
 void measurementManager::stopMeasure(QPointer<measure> m)

@@ -255,6 +255,42 @@ private Q_SLOTS:
         QCOMPARE(sim->receivedCount(), frames);
     }
 
+    // An answer that comes after its request timed out arrives in front of the next request's
+    // answer, on a gauge held up as a starved or busy one would be: the next request still gets
+    // its own answer, and the late one is logged. The same gauge's late answer (also one to a
+    // request that is then resent) never passes for the answer to its next request.
+    void lateAnswerInFrontOfTheOwn_data()
+    {
+        QTest::addColumn<int>("address");  // of the second request
+        QTest::addColumn<int>("retries");  // of the first
+        QTest::addColumn<QString>("log");
+        QTest::newRow("another gauge's") << 2 << 0 << "^address failure: .*\"002Mbbb.*\"001Maaa";
+        QTest::newRow("the same gauge's") << 1 << 0 << "^Removed leading data from frame: .*\"001Maaa";
+        QTest::newRow("the same gauge's, resent") << 1 << 1 << "^Removed leading data from frame: .*\"001Maaa";
+    }
+    void lateAnswerInFrontOfTheOwn()
+    {
+        QFETCH(int, address);
+        QFETCH(int, retries);
+        QFETCH(QString, log);
+        sim->addGauge(std::make_unique<EchoGauge>("TG2", 2, 9600));
+        // Long enough that the first request has long timed out and the second is on the line.
+        sim->setDelayMs(1, 1500);
+        sim->setFault(1, SimFault::Late, 1);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
+        Answers first, second;
+        sendV1(first, 'M', "aaa", retries, 3, -1, 1, 20);
+        sendV1(second, 'M', "bbb", 0, 3, -1, address);
+        QVERIFY(first.wait(1));
+        QVERIFY(second.wait(1));
+        QCOMPARE(second.got.first().error, 0);
+        QCOMPARE(second.got.first().data, QByteArray("bbb"));
+        // Resent, the first request gets its own answer too.
+        QCOMPARE(first.got.first().error, retries > 0 ? 0 : 1);
+        if (retries > 0)
+            QCOMPARE(first.got.first().data, QByteArray("aaa"));
+    }
+
     void missingCarriageReturnWithoutRetry()
     {
         sim->setFault(1, SimFault::NoCarriageReturn, -1);

@@ -1,5 +1,6 @@
 // Frame building and answer judging of both protocol versions, without a line.
 
+#include "answerframes.h"
 #include "orv_rs485.h"
 
 #include <QTest>
@@ -243,6 +244,61 @@ private Q_SLOTS:
         QCOMPARE(mn, 0);
         QCOMPARE(mx, 0);
         QCOMPARE(o.getProgressValue(), 0);
+    }
+
+    // Which of the frames after a request to address 001 is its answer, and whether to wait for
+    // another, given the late answers 001 and 002 owe.
+    void answerAmongLateFrames_data()
+    {
+        QTest::addColumn<QStringList>("from");  // the address of each frame heard, in order
+        QTest::addColumn<int>("owed1");
+        QTest::addColumn<int>("owed2");
+        QTest::addColumn<bool>("wantsMore");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("nothing yet") << QStringList{} << 0 << 0 << true << 0;
+        QTest::newRow("own answer") << QStringList{"001"} << 0 << 0 << false << 0;
+        QTest::newRow("own, a late one owed") << QStringList{"001"} << 1 << 0 << true << 0;
+        QTest::newRow("late own, then own") << QStringList{"001", "001"} << 1 << 0 << false << 1;
+        QTest::newRow("two late own, then own") << QStringList{"001", "001", "001"} << 2 << 0 << false << 2;
+        QTest::newRow("another's, none owed") << QStringList{"002"} << 0 << 0 << false << 0;
+        QTest::newRow("another's late one") << QStringList{"002"} << 0 << 1 << true << 0;
+        QTest::newRow("another's late one, then own") << QStringList{"002", "001"} << 0 << 1 << false << 1;
+        QTest::newRow("another's, one more than owed") << QStringList{"002", "002"} << 0 << 1 << false << 0;
+        QTest::newRow("own, then another's late one") << QStringList{"001", "002"} << 1 << 1 << false << 0;
+    }
+    void answerAmongLateFrames()
+    {
+        QFETCH(QStringList, from);
+        QFETCH(int, owed1);
+        QFETCH(int, owed2);
+        QList<QByteArray> frames;
+        for (const QString& a : from)
+            frames << framed(a.toLatin1() + "M5");
+        const QByteArray request = framed("001M");
+        const QHash<QByteArray, int> owed{{"001", owed1}, {"002", owed2}};
+        QTEST(answerFrames::wantsMore(frames, request, owed), "wantsMore");
+        QTEST(answerFrames::answerIndex(frames, request), "answer");
+    }
+
+    void takeFrame_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QByteArray>("leading");
+        QTest::addColumn<QByteArray>("rest");
+        QTest::newRow("frame") << QByteArray("001M5A\r") << QByteArray("001M5A\r") << QByteArray() << QByteArray();
+        QTest::newRow("junk, two frames") << QByteArray("\n\n001M5A\r002M6B\r") << QByteArray("001M5A\r")
+                                          << QByteArray("\n\n") << QByteArray("002M6B\r");
+        QTest::newRow("no carriage return yet") << QByteArray("x001M5") << QByteArray() << QByteArray("x")
+                                                << QByteArray("001M5");
+    }
+    void takeFrame()
+    {
+        QFETCH(QByteArray, buffer);
+        QByteArray leading;
+        QTEST(answerFrames::takeFrame(buffer, leading), "frame");
+        QTEST(leading, "leading");
+        QTEST(buffer, "rest");
     }
 };
 

@@ -138,6 +138,51 @@ private Q_SLOTS:
         ports.dropPort(sim.portName());
     }
 
+    // The measurement's start plus a sample's time is when its answer came over the line, on the
+    // simulator's clock; the first answer comes one interval after the start.
+    void sampleTimeIsWhenTheAnswerCame()
+    {
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 1));
+        dev_manager mgr;
+        closeInterfacesAtEnd closer(mgr);
+        QPointer<device> dev = findGauge(mgr, sim);
+        QVERIFY(dev);
+        dev->addReference();
+        // Only the measurement asks for readings, so its answers are the simulator's M answers.
+        dev->removeReadingUser(device::combi);
+        const QPointer<orv_rs485> iface = mgr.getOpenInterfaces().value(0);
+        QVERIFY(iface);
+        QTRY_COMPARE_WITH_TIMEOUT(iface->pendingCount(), 0, 10000);
+
+        measurementManager mm;
+        const int intervalMs = 2000;
+        QPointer<measure> m = mm.createMeasure({measureCfg{dev, device::combi}}, intervalMs);
+        mm.startMeasure(m);
+        QPointer<measureData> md = m->data.first();
+        QTRY_VERIFY_WITH_TIMEOUT(md->values.size() >= 3, 30000);
+        mm.stopMeasure(m);
+        QVERIFY(md->errorTimes.isEmpty());
+
+        QList<qint64> answered;
+        for (const SimSent& s : sim.sent())
+            if (s.request.mid(3, 1) == "M" && s.atMs >= m->startTime)
+                answered << s.atMs;
+        QVERIFY(answered.size() >= 3);
+        for (int i = 0; i < 3; ++i) {
+            const qint64 at = m->startTime + qRound64(md->times.at(i) * 1000.0);
+            // Read after it was written, within the exchange.
+            const qint64 after = at - answered.at(i);
+            QVERIFY2(after >= 0 && after < intervalMs / 4,
+                     qPrintable(QStringLiteral("sample %1 is %2 ms after its answer").arg(i).arg(after)));
+        }
+        QVERIFY(md->times.first() >= intervalMs / 1000.0);
+        delete m.data();
+        dev->releaseReference();
+        ports.dropPort(sim.portName());
+    }
+
     void loggerReadout_data()
     {
         QTest::addColumn<loggerRecords>("records");

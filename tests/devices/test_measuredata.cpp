@@ -211,6 +211,25 @@ private Q_SLOTS:
         QCOMPARE(md.values.first(), 2.0);
     }
 
+    // A started channel counts from the start it was given, not from its first answer (which
+    // comes an interval later): start + t is when each answer came.
+    void timesCountFromTheStart()
+    {
+        fakeDevice dev;
+        dev.addReference();
+        dev.set_connected(true);
+        measureData md;
+        md.prepareMeasure(measureCfg{&dev, device::combi}, 2000);
+        const qint64 start = 1700000000000;
+        md.startMeasure(start);
+        md.stopMeasure();
+        md.storeSample(-1.0, start + 2012, device::Error1);
+        md.storeSample(1.0, start + 4015, device::NoError);
+        QCOMPARE(md.errorTimes.toList(), QList<double>{2.012});
+        QCOMPARE(md.times.toList(), QList<double>{4.015});
+        QCOMPARE(md.firstTimestamp, start);
+    }
+
     // The poll thread must never call into a device that is being deleted.
     void deviceDeletedWhileTicking()
     {

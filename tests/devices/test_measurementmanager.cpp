@@ -85,8 +85,11 @@ private Q_SLOTS:
         other.duration = 700;
         QPointer<measure> m = mm.createMeasure(channels({&other}), 1000);
         QCOMPARE(mm.getNumOfRunningMeasures(), 1);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
         mm.startMeasure(m);
-        QVERIFY(m->startTime > 0);
+        QVERIFY(m->startTime >= before);
+        // Every channel counts its samples from the measurement's start.
+        QCOMPARE(m->data.first()->firstTimestamp, m->startTime);
         QCOMPARE(mm.getInterfaceLoad("SP#ttyOTHER"), 700);
         QVERIFY(mm.getMaxInterfaceLoad(channels({&a}), 1000) >= 700);
 

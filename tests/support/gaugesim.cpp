@@ -1,6 +1,7 @@
 #include "gaugesim.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -280,6 +281,12 @@ void GaugeSimulator::clearReceived()
     received_.clear();
 }
 
+QList<SimSent> GaugeSimulator::sent() const
+{
+    QMutexLocker l(&lock_);
+    return sent_;
+}
+
 bool GaugeSimulator::takeFault(FaultState& f, SimFault which)
 {
     auto it = f.counts.find(which);
@@ -364,6 +371,9 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     {
         QMutexLocker l(&lock_);
         received_.append(frame);
+        // A simulator left running for days must not grow without bound.
+        if (received_.size() > logLimit)
+            received_.removeFirst();
     }
     if (n < 6 || !isDigit(frame[0]) || !isDigit(frame[1]) || !isDigit(frame[2]))
         return;
@@ -473,6 +483,13 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         sleepMs(faults.delayMs);
     if (lateMs > 0)
         sleepMs(lateMs);
+    {
+        // Taken before the first byte goes out: the program cannot have read it any earlier.
+        QMutexLocker l(&lock_);
+        sent_.append(SimSent{QDateTime::currentMSecsSinceEpoch(), frame, out});
+        if (sent_.size() > logLimit)
+            sent_.removeFirst();
+    }
     writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
     g->afterAnswer();
 }

@@ -95,6 +95,14 @@ private:
     std::atomic<int> baud_;
 };
 
+// One answer the simulator wrote.
+struct SimSent
+{
+    qint64 atMs = 0;     // ms since the epoch when its first byte went out
+    QByteArray request;  // the frame it answers
+    QByteArray answer;   // the bytes written, faults applied
+};
+
 enum class SimFault {
     Silent,            // no answer at all
     BadChecksum,       // checksum character off by one
@@ -155,6 +163,9 @@ public:
     QList<QByteArray> received() const;
     int receivedCount() const;
     void clearReceived();
+    // Every answer written, oldest first. Both logs keep the latest logLimit entries.
+    QList<SimSent> sent() const;
+    static constexpr int logLimit = 100000;
 
 private:
     struct FaultState
@@ -185,4 +196,5 @@ private:
     std::vector<std::shared_ptr<SimGauge>> gauges_;
     QMap<int, FaultState> faults_;
     QList<QByteArray> received_;
+    QList<SimSent> sent_;
 };
