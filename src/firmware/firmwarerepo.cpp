@@ -75,7 +75,8 @@ firmwareRepo* firmwareRepo::shared()
     static QPointer<firmwareRepo> repo;
     if (!repo && g_lmConf && QCoreApplication::instance()) {
         // Offline the folder is still listed, but the firmware server is never asked.
-        const QUrl list = qEnvironmentVariableIsSet("LUMEROC_OFFLINE") ? QUrl() : g_lmConf->application.FirmwareRepoURL;
+        const bool offline = qEnvironmentVariableIsSet("LUMEROC_OFFLINE");
+        const QUrl list = offline ? QUrl() : g_lmConf->application.FirmwareRepoURL;
         repo = new firmwareRepo(list, QString(), QCoreApplication::instance());
     }
     return repo;

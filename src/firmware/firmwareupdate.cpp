@@ -94,17 +94,17 @@ void firmwareUpdate::triggerCheckBLM()
     if (!target)
         return;
     target->readBootloaderMode(step<int>("firmwareUpdate::triggerCheckBLM()::<lambda(int)>",
-                                    tr("Entering bootloader mode failed."), [this](int mode) {
-                                        if (mode == 0) {
-                                            Q_EMIT updateState(1);
-                                            triggerEnterBLM();
-                                        } else if (mode == 1) {
-                                            Q_EMIT updateState(2);
-                                            triggerFlashErase();
-                                        } else {
-                                            abortUpdate(tr("Entering bootloader mode failed."));
-                                        }
-                                    }));
+                                         tr("Entering bootloader mode failed."), [this](int mode) {
+                                             if (mode == 0) {
+                                                 Q_EMIT updateState(1);
+                                                 triggerEnterBLM();
+                                             } else if (mode == 1) {
+                                                 Q_EMIT updateState(2);
+                                                 triggerFlashErase();
+                                             } else {
+                                                 abortUpdate(tr("Entering bootloader mode failed."));
+                                             }
+                                         }));
 }
 
 void firmwareUpdate::triggerEnterBLM()
@@ -112,14 +112,14 @@ void firmwareUpdate::triggerEnterBLM()
     if (!target)
         return;
     target->writeBootloaderMode(step<int>("firmwareUpdate::triggerEnterBLM()::<lambda(int)>",
-                                     tr("Entering bootloader mode failed."), [this](int result) {
-                                         if (result != 0) {
-                                             abortUpdate(tr("Entering bootloader mode failed."));
-                                             return;
-                                         }
-                                         Q_EMIT updateState(2);
-                                         settleThen("triggerFlashErase");
-                                     }));
+                                          tr("Entering bootloader mode failed."), [this](int result) {
+                                              if (result != 0) {
+                                                  abortUpdate(tr("Entering bootloader mode failed."));
+                                                  return;
+                                              }
+                                              Q_EMIT updateState(2);
+                                              settleThen("triggerFlashErase");
+                                          }));
 }
 
 void firmwareUpdate::triggerFlashErase()
@@ -127,14 +127,14 @@ void firmwareUpdate::triggerFlashErase()
     if (!target)
         return;
     target->flashErase(step<int>("firmwareUpdate::triggerFlashErase()::<lambda(int)>", tr("Flash erase failed."),
-                            [this](int result) {
-                                if (result != 0) {
-                                    abortUpdate(tr("Flash erase failed."));
-                                    return;
-                                }
-                                Q_EMIT updateState(4);
-                                triggerFlashPage();
-                            }));
+                                 [this](int result) {
+                                     if (result != 0) {
+                                         abortUpdate(tr("Flash erase failed."));
+                                         return;
+                                     }
+                                     Q_EMIT updateState(4);
+                                     triggerFlashPage();
+                                 }));
 }
 
 void firmwareUpdate::triggerSwitchBaudrate()
@@ -142,14 +142,14 @@ void firmwareUpdate::triggerSwitchBaudrate()
     if (!target)
         return;
     target->switchBaudrate(115200, step<int>("firmwareUpdate::triggerSwitchBaudrate()::<lambda(int)>",
-                                        tr("Switch baudrate failed."), [this](int result) {
-                                            if (result != 0) {
-                                                abortUpdate(tr("Switch baudrate failed."));
-                                                return;
-                                            }
-                                            Q_EMIT updateState(3);
-                                            triggerFlashErase();
-                                        }));
+                                             tr("Switch baudrate failed."), [this](int result) {
+                                                 if (result != 0) {
+                                                     abortUpdate(tr("Switch baudrate failed."));
+                                                     return;
+                                                 }
+                                                 Q_EMIT updateState(3);
+                                                 triggerFlashErase();
+                                             }));
 }
 
 void firmwareUpdate::triggerFlashPage()
@@ -162,16 +162,16 @@ void firmwareUpdate::triggerFlashPage()
     }
     target->writeFlashPage(file.pages.at(pageIndex),
                            step<int>("firmwareUpdate::triggerFlashPage()::<lambda(int)>", tr("Write flash page failed."),
-                                [this](int result) {
-                                    if (result != 0) {
-                                        abortUpdate(tr("Write flash page failed."));
-                                        return;
-                                    }
-                                    ++pageIndex;
-                                    const int reached = pageIndex + 4;
-                                    triggerFlashPage();  // the next command goes out first
-                                    Q_EMIT updateState(reached);
-                                }));
+                                     [this](int result) {
+                                         if (result != 0) {
+                                             abortUpdate(tr("Write flash page failed."));
+                                             return;
+                                         }
+                                         ++pageIndex;
+                                         const int reached = pageIndex + 4;
+                                         triggerFlashPage();  // the next command goes out first
+                                         Q_EMIT updateState(reached);
+                                     }));
 }
 
 void firmwareUpdate::triggerRestartDevice()
@@ -179,14 +179,14 @@ void firmwareUpdate::triggerRestartDevice()
     if (!target)
         return;
     target->restartDevice(step<int>("firmwareUpdate::triggerRestartDevice()::<lambda(int)>",
-                               tr("Restart device failed."), [this](int result) {
-                                   if (result != 0) {
-                                       abortUpdate(tr("Restart device failed."));
-                                       return;
-                                   }
-                                   Q_EMIT updateState(pageIndex + 5);
-                                   settleThen("triggerAfterUpdate");
-                               }));
+                                    tr("Restart device failed."), [this](int result) {
+                                        if (result != 0) {
+                                            abortUpdate(tr("Restart device failed."));
+                                            return;
+                                        }
+                                        Q_EMIT updateState(pageIndex + 5);
+                                        settleThen("triggerAfterUpdate");
+                                    }));
 }
 
 void firmwareUpdate::triggerAfterUpdate()

@@ -609,7 +609,8 @@ GaugeAnswer GaugeModel::bootCommand(const GaugeFrame& f)
     if (cmd == "DR") {
         if (f.access != 2)
             return error;
-        if (bootloader && !validImage.isEmpty() && (flashOffset != validImage.size() || flash.left(flashOffset) != validImage)) {
+        const bool flashValid = flashOffset == validImage.size() && flash.left(flashOffset) == validImage;
+        if (bootloader && !validImage.isEmpty() && !flashValid) {
             erased = false;
             ++restarts;
             return GaugeAnswer::data(QByteArray());  // the boot loader starts again
