@@ -2,6 +2,10 @@
 // and reading the same number of bytes as one plain buffer. A save goes through QSaveFile, which
 // syncs the data to disk before it replaces the old file: it is compared with a plain buffer
 // written the same way, and the format's own cost with a plain write into a QFile.
+// The load is compared with a plain read of the same file into fresh memory as large as what the
+// load fills (the file image and the sample lists), the two taking turns so that both see the
+// same page cache; large blocks are never reused between rounds (each comes fresh from the
+// system, as a load's do in the program).
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 
@@ -13,7 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -64,12 +75,37 @@ lmwData* makeDocument()
     return d;
 }
 
+// Fresh memory for the plain read, advised for large pages as the reader advises its buffers.
+struct FreshBlock
+{
+    explicit FreshBlock(qint64 n) : bytes(size_t(n)), data(new char[bytes])
+    {
+#ifdef Q_OS_LINUX
+        const quintptr page = 2u << 20;
+        const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
+        const quintptr end = (quintptr(data) + bytes) & ~(page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    }
+    ~FreshBlock() { delete[] data; }
+    FreshBlock(const FreshBlock&) = delete;
+    FreshBlock& operator=(const FreshBlock&) = delete;
+    size_t bytes;
+    char* data;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
+#ifdef __GLIBC__
+    // A fixed threshold: every large block is mapped fresh and returned on free, never reused
+    // already paged in (glibc's own threshold grows after the first free and then reuses them).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -116,22 +152,49 @@ int main(int argc, char** argv)
     const double crcMs = bestMs([&] { crc = lmwFileFormat::crc32(image.constData(), image.size() - 4); });
     image.clear();
 
+    // The load and the plain read take turns on the same file; the first round of each only
+    // brings the file into the page cache and is not counted.
+    const qint64 totalSamples = qint64(curves) * samples;
+    const qint64 listBytes = lmwFileFormat::memoryNeeded(totalSamples, 0);
     qint64 loaded = 0;
-    const double loadMs = bestMs([&] {
-        lmwData back;
-        err = lmwFileFormat::read(lmw, &back);
-        loaded = back.plots.isEmpty() ? 0 : back.plots[0]->curves.size() * qint64(back.plots[0]->curves[0]->values.size());
-    });
-    if (!err.isEmpty() || loaded != qint64(curves) * samples) {
-        std::fprintf(stderr, "load failed: %s (%lld samples)\n", qPrintable(err), loaded);
-        return 1;
-    }
     qint64 readBytes = 0;
-    const double plainReadMs = bestMs([&] {
-        QFile f(plain);
-        if (f.open(QIODevice::ReadOnly))
-            readBytes = f.readAll().size();
-    });
+    double loadMs = 1e300;
+    double plainReadMs = 1e300;
+    for (int round = 0; round <= rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        {
+            lmwData back;
+            err = lmwFileFormat::read(lmw, &back);
+            loaded = 0;
+            if (!back.plots.isEmpty())
+                for (const auto& c : back.plots[0]->curves)
+                    loaded += c->values.size();
+        }
+        const double load = t.nsecsElapsed() / 1e6;
+        if (!err.isEmpty() || loaded != totalSamples) {
+            std::fprintf(stderr, "load failed: %s (%lld samples)\n", qPrintable(err), loaded);
+            return 1;
+        }
+        t.restart();
+        {
+            // the file image, read whole as the load does, and the lists it fills
+            QFile f(lmw);
+            FreshBlock image(size);
+            readBytes = f.open(QIODevice::ReadOnly) ? f.read(image.data, size) : -1;
+            FreshBlock lists(listBytes);
+            std::memset(lists.data, 1, lists.bytes);
+        }
+        const double read = t.nsecsElapsed() / 1e6;
+        if (readBytes != size) {
+            std::fprintf(stderr, "plain read failed\n");
+            return 1;
+        }
+        if (round > 0) {
+            loadMs = std::min(loadMs, load);
+            plainReadMs = std::min(plainReadMs, read);
+        }
+    }
 
     std::printf("document: %d curves x %d samples, file %.1f MB\n", curves, samples, size / 1e6);
     std::printf("lmw save:   %8.1f ms\n", saveMs);
@@ -140,8 +203,9 @@ int main(int argc, char** argv)
     std::printf("lmw write into a QFile (no sync): %.1f ms\n", lmwWriteMs);
     std::printf("plain write:%8.1f ms\n", plainWriteMs);
     std::printf("plain write through QSaveFile: %.1f ms\n", plainSaveFileMs);
-    std::printf("lmw load:   %8.1f ms\n", loadMs);
-    std::printf("plain read: %8.1f ms (%lld bytes)\n", plainReadMs, readBytes);
+    std::printf("lmw load:   %8.1f ms (%.1f ns per sample)\n", loadMs, loadMs * 1e6 / double(totalSamples));
+    std::printf("plain read into fresh memory: %.1f ms (%lld bytes read, %lld bytes of lists filled)\n",
+                plainReadMs, readBytes, listBytes);
     std::printf("ratio lmw_save_vs_plain_write: %.2f\n", saveMs / plainWriteMs);
     std::printf("ratio lmw_save_vs_plain_savefile_write: %.2f\n", saveMs / plainSaveFileMs);
     std::printf("ratio lmw_write_vs_plain_write: %.2f\n", lmwWriteMs / plainWriteMs);

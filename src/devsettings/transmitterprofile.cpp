@@ -45,6 +45,10 @@ bool decode(const QByteArray& data, transmitterProfile* out)
     in >> count;
     if (in.status() != QDataStream::Ok)
         return false;
+    // The program saves local times only; a time-zone spec from elsewhere does not survive
+    // being written again.
+    if (p.savedAt.timeSpec() != Qt::LocalTime)
+        return false;
     // Each entry takes at least two 4-byte lengths: a larger count cannot be genuine.
     if (count > quint32(content.size() / 8))
         return false;

@@ -3,7 +3,8 @@
 // type, feature-set name, save time, hardware and firmware version and a map of page key to page
 // block (written in descending key order), followed by a big-endian ISO 3309 CRC-16 over all bytes
 // before it. Decoding checks the size, the checksum, magic and version before anything else, and
-// accepts a file only when every field reads cleanly.
+// accepts a file only when every field reads cleanly and the save time is a local time (the only
+// kind the program writes).
 
 #include <QByteArray>
 #include <QDateTime>

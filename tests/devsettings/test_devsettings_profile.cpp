@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtEndian>
+#include <QTimeZone>
 #include <QtTest>
 
 #include "dialogfixture.h"
@@ -134,6 +135,21 @@ private Q_SLOTS:
         qToBigEndian(quint32(0x7FFFFFFF), huge.data() + countAt);
         QTest::newRow("absurd entry count, right checksum") << withCrc(huge);
         QTest::newRow("trailing bytes") << withCrc(good.left(good.size() - 2) + "xx");
+        // Save times the program never writes: only local times are accepted.
+        const QDateTime local = sampleProfile().savedAt;
+        const QDateTime foreign[] = {local.toUTC(), local.toOffsetFromUtc(3600),
+                                     local.toTimeZone(QTimeZone(7200))};
+        for (const QDateTime& when : foreign) {
+            transmitterProfile p = sampleProfile();
+            p.savedAt = when;
+            QTest::newRow(qPrintable(QStringLiteral("save time spec %1").arg(int(when.timeSpec()))))
+                << transmitterProfileFile::encode(p);
+        }
+        // Found by fuzzing: a time-zone spec whose zone Qt cannot write back (it crashed there).
+        QTest::newRow("unwritable time zone") << withCrc(QByteArray::fromBase64(
+            "9uf35wAAAAEAAAAMAE4ARABBADIAMAA4AAAABgBOAEQAQQAAAAAA//////////8AAAAEADAAMgAAAAgAMAAyADEANAAAAAIA"
+            "AAAiAHMAZQB0AHQAaQBuAGcAcwBfAHIAZQBsAGEAeQBWADIAMgAAABkAAAACAAAAAT9QYk3S8an8P2BiTdLxqfwAAAAAIgBz"
+            "AGUAdAB0AGkAbgBnAHMAXwByAGUAbABhAHkAVgAyADEAAAAZAAAAAgAAAAE/UGJN0vGp/D9gYk3S8an8AA=="));
     }
 
     void damagedFilesAreRefused()

@@ -1,0 +1,64 @@
+// libFuzzer target: the ".orv" import must never crash or hang, and whatever it imports must be
+// savable as a measurement file that reads back with the same plots and curves.
+#include "lmconf.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "orvfileformat.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QColor>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+// The import reads its line colours from the configuration only when none are given.
+lmConf* g_lmConf = nullptr;
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The import reads a named file: one scratch file per process, rewritten for every input.
+QString scratchFile()
+{
+    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_orvreader.%1.orv").arg(::getpid()));
+    return path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool installed = (qInstallMessageHandler(quiet), true);
+    Q_UNUSED(installed);
+    if (size > 1 << 20)
+        return 0;
+    const QString path = scratchFile();
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            abort();
+    }
+    static const QList<QColor> colours{Qt::black, Qt::red, Qt::green};
+    lmwData tree;
+    const QString err = orvFileFormat::read(path, &tree, colours);
+    if (!err.isEmpty()) {
+        if (!tree.plots.isEmpty())
+            abort(); // a refused file adds nothing
+        return 0;
+    }
+    if (tree.plots.size() != 1)
+        abort();
+    QByteArray image;
+    if (!lmwFileFormat::serialize(&tree, &image).isEmpty())
+        abort(); // an imported file must be savable
+    lmwData back;
+    if (!lmwFileFormat::readFromMemory(image, &back).isEmpty() || !back.isCleanLoad()
+        || back.plots.size() != 1 || back.plots[0]->curves.size() != tree.plots[0]->curves.size())
+        abort();
+    return 0;
+}
