@@ -363,6 +363,8 @@ private Q_SLOTS:
         QTest::newRow("2-point, above") << 2 << 1.0f << 1.1f << false;
         QTest::newRow("2-point, above, after Reset") << 2 << 1.0f << 1.1f << true;
         QTest::newRow("2-point, small") << 2 << 2e-4f << 3e-5f << false;
+        QTest::newRow("2-point, 1.3 x set point") << 2 << 1.3e-3f << 1.3e-3f << false;
+        QTest::newRow("3-point, 1.3 x set point") << 3 << 1.3e-3f << 9e-4f << false;
         QTest::newRow("3-point, 0.9 x set point") << 3 << 9e-4f << 9e-4f << false;
         QTest::newRow("3-point, above") << 3 << 1.0f << 1.1f << false;
         QTest::newRow("3-point, above, after Reset") << 3 << 1.0f << 1.1f << true;
@@ -387,15 +389,22 @@ private Q_SLOTS:
         const auto sps = block.findChildren<ui_device_settings_switchpoint*>();
         const auto hs = block.findChildren<ui_device_settings_hysteresis*>();
         QCOMPARE(hs.size(), 2);
-        QTimer::singleShot(0, [&block, reset] {
+        bool exact = false;
+        QTimer::singleShot(0, [&block, &exact, reset, h1, h2] {
             auto* w = block.runningWizard();
             QVERIFY(w);
             auto* buttons = w->findChild<QDialogButtonBox*>("buttonBox");
             if (reset)
                 buttons->button(QDialogButtonBox::Reset)->click();
+            // exactly the values passed in, not a round trip through the ratio
+            if (auto* e2 = w->findChild<ui_setpoint2p*>())
+                exact = e2->parameter().hysteresis == double(h1);
+            if (auto* e3 = w->findChild<ui_setpoint3p*>())
+                exact = e3->parameter().hysteresis1 == double(h1) && e3->parameter().hysteresis2 == double(h2);
             buttons->button(QDialogButtonBox::Ok)->click();
         });
         block.on_pushButtonWizard_clicked();
+        QVERIFY(exact);
         for (auto* sp : sps) {
             QCOMPARE(sp->getValue(), 1e-3f);
             QVERIFY(!sp->isChanged());

@@ -1,0 +1,75 @@
+// Not a test: shows one scenario of the settings pages on fake gauges as a real window, for a
+// look under a display (xvfb-run, then a screenshot of the screen). Scenarios: "pages" (gas
+// factors with a cleared box, a 1.5 s logging interval, switches and degas on a gauge that does
+// not answer), "wizard-mtorr" and "wizard-mbar" (the analog-output wizard, 0-2000 mbar, linear).
+
+#include "page_aowizard.h"
+#include "page_controllerStatus.h"
+#include "page_degas.h"
+#include "page_gas_correction_factor.h"
+#include "page_logging_interval.h"
+#include "page_panelLock.h"
+#include "pagetestkit.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString scenario = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("pages");
+    lmConf conf{QStringList{}};
+    fillTestConfig(conf);
+    g_lmConf = &conf;
+    const bool mtorr = scenario == QLatin1String("wizard-mtorr");
+    ui_device_settings_baseclass::setPressureUnitSource([mtorr] {
+        return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);
+    });
+
+    pageFakeDevice d;
+    d.attributes.SensorTypeID = {1, 2};
+    d.attributes.LoggingRange = {1.0, 3600.0};
+    d.gcf[1] = 1.0f;
+    d.gcf[2] = 1.0f;
+    d.ints["LoggingMode"] = 150020;
+    d.ints["Degas"] = 1;
+    d.emitCombi(1e-7, device::NoError);
+
+    std::unique_ptr<QWidget> top;
+    if (scenario.startsWith(QLatin1String("wizard"))) {
+        AnalogOutputParameter p;
+        p.name = QStringLiteral("NDA208");
+        p.sensorTypes = {1};
+        p.scaleType = 1;
+        p.rangeMin = 0;
+        p.rangeMax = 2000;
+        p.outputMax = 10.5;
+        p.gain = 0.005;
+        top.reset(new ui_device_settings_analog_output(QStringLiteral("V"), p, nullptr));
+        top->resize(1092, 691);
+    } else {
+        top.reset(new QWidget);
+        auto* l = new QVBoxLayout(top.get());
+        auto* gas = new ui_device_settings_gas_correction_factor(&d, top.get());
+        l->addWidget(gas);
+        l->addWidget(new ui_device_settings_logging_interval(&d, top.get()));
+        l->addWidget(new ui_device_settings_controllerStatus(&d, top.get()));
+        l->addWidget(new ui_device_settings_panelLock(&d, top.get()));
+        l->addWidget(new ui_device_settings_degas(&d, top.get()));
+        l->addStretch();
+        top->resize(520, 560);
+        // after the first answers: Ar, then Xe (no Pirani factor); the gauge stops answering
+        QTimer::singleShot(500, [&d, gas] {
+            auto* combo = gas->findChild<QComboBox*>("comboBox");
+            combo->setCurrentText("Ar");
+            combo->setCurrentText("Xe");
+            for (const char* op : {"readControllerStatus", "readPanelLock", "readDegas"})
+                d.setMode(op, fakeSettingsDevice::Fail);
+        });
+    }
+    top->move(0, 0);
+    top->show();
+    QTimer::singleShot(argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 8000, &app, &QApplication::quit);
+    return app.exec();
+}
