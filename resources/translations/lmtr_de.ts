@@ -1111,9 +1111,12 @@
         <source>Curve</source>
         <translation>Kurve</translation>
     </message>
-    <message>
-        <source>%1 lines lie more than %2 years from the first measurement (the first of them is line %3); a measurement file cannot hold such times, so they were left out.</source>
-        <translation>%1 Zeilen liegen mehr als %2 Jahre von der ersten Messung entfernt (die erste davon ist Zeile %3); eine Messdatei kann solche Zeiten nicht aufnehmen, daher wurden sie ausgelassen.</translation>
+    <message numerus="yes">
+        <source>%n line(s) lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</source>
+        <translation>
+            <numerusform>%n Zeile liegt mehr als %1 Jahre von der ersten Messung entfernt (Zeile %2); eine Messdatei kann eine solche Zeit nicht aufnehmen, daher wurde sie ausgelassen.</numerusform>
+            <numerusform>%n Zeilen liegen mehr als %1 Jahre von der ersten Messung entfernt (die erste davon ist Zeile %2); eine Messdatei kann solche Zeiten nicht aufnehmen, daher wurden sie ausgelassen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2129,6 +2132,14 @@
     <message>
         <source>Are you sure you want to reset all settings to factory condition?</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the device identification...</source>
+        <translation>Die Geräteidentifikation wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -1093,9 +1093,12 @@
         <source>Curve</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 lines lie more than %2 years from the first measurement (the first of them is line %3); a measurement file cannot hold such times, so they were left out.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n line(s) lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</source>
+        <translation>
+            <numerusform>%n line lies more than %1 years from the first measurement (line %2); a measurement file cannot hold such a time, so it was left out.</numerusform>
+            <numerusform>%n lines lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2111,6 +2114,14 @@
     <message>
         <source>Are you sure you want to reset all settings to factory condition?</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the device identification...</source>
+        <translation>Reading the device identification...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

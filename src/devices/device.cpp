@@ -420,6 +420,12 @@ void device::setIdentificationComplete()
     Q_EMIT identificationComplete();
 }
 
+void device::endDetailRead()
+{
+    if (detailsPending > 0 && --detailsPending == 0)
+        Q_EMIT detailsRead();
+}
+
 void device::itemEnabled(bool enabled, int dataSource)
 {
     if (!validSource(dataSource))

@@ -127,6 +127,9 @@ public:
     const devAttributes_t* getDevAttributes() const { return devAttributes; }
     bool isCapturing() const { return capturing; }
     bool isIdentificationComplete() const { return identComplete; }
+    // False while reads that decide the settings pages (serial number, unit, operating hours)
+    // still run after the identification.
+    bool areDetailsRead() const { return detailsPending == 0; }
     device::errorFlg_t getCurrentErrorFlag(int dataSource) const;
     bool isItemEnabled(int dataSource) const;
     qint32 getReferenceCount() const { return referenceCount; }
@@ -250,6 +253,9 @@ public:
     void pauseReading();
     void unpauseReading();
     void setIdentificationComplete();
+    // A driver counts its detail reads in and out; the last one out emits detailsRead().
+    void beginDetailRead() { ++detailsPending; }
+    void endDetailRead();
 
 Q_SIGNALS:
     void deviceDeleted(QPointer<device> dev);
@@ -271,6 +277,7 @@ Q_SIGNALS:
     void sNewReadingPiezoRel(QString p, device::errorFlg_t errorflg);
     void dataLoggerReadableChanged(bool stat);
     void identificationComplete();
+    void detailsRead();
     void devItemEnabled(bool enabled, int dataSource);
 
 public Q_SLOTS:
@@ -314,6 +321,7 @@ protected:
     quint32 errorCount = 0;
     bool paused = false;
     bool identComplete = false;
+    int detailsPending = 0;
     QTimer mtimer;
     qint32 referenceCount = 0;
     qint32 readingUsers[numSources];

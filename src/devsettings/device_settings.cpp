@@ -8,6 +8,10 @@
 #include "userprompt.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QStyle>
+#include <QProgressDialog>
 #include <QDebug>
 #include <QIcon>
 #include <QKeyEvent>
@@ -79,6 +83,8 @@ ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
     if (scrolledTabs) {
         fitScrolledTabs();
         adjustSize();
+        // adjustSize() stops at two thirds of the screen; the tabs may have what the screen allows.
+        resize(width(), qMax(height(), qMin(sizeHint().height(), screenLimit)));
     }
     if (pages.isEmpty()) {
         for (QPushButton* b : {ui->pushButtonRead, ui->pushButtonWrite, ui->pushButtonFactoryReset,
@@ -103,10 +109,38 @@ ui_device_settings::~ui_device_settings()
 
 void ui_device_settings::openFor(QPointer<device> dev, QWidget* parent)
 {
-    if (!dev)
+    if (!waitForDetails(dev, parent))
         return;
     ui_device_settings dialog(dev, parent);
     dialog.exec();
+}
+
+bool ui_device_settings::waitForDetails(QPointer<device> dev, QWidget* parent, int timeLimitMs)
+{
+    if (!dev)
+        return false;
+    if (dev->areDetailsRead())
+        return true;
+    QProgressDialog progress(tr("Reading the device identification..."), tr("Cancel"), 0, 0, parent);
+    progress.setWindowTitle(tr("Device Settings for") + QLatin1Char(' ') + dev->getName());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    QEventLoop loop;
+    connect(dev.data(), &device::detailsRead, &loop, &QEventLoop::quit);
+    connect(dev.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(dev.data(), &device::connection_status_changed, &loop, [&loop](bool connected) {
+        if (!connected)
+            loop.quit();
+    });
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeLimitMs);
+    loop.exec();
+    if (!limit.isActive() && dev && !dev->areDetailsRead())
+        qWarning() << Q_FUNC_INFO << "time limit: the pages are built from what is known";
+    return dev && !progress.wasCanceled();
 }
 
 QLabel* ui_device_settings::addInfoRow(const QString& caption, const QString& value)
@@ -247,8 +281,18 @@ void ui_device_settings::on_groupBoxDeviceInformation_clicked()
     const int m = expanded ? 9 : 0;
     ui->layoutGroupBoxDeviceInformation->setContentsMargins(m, m, m, m);
     setLabelsVisible(ui->groupBoxDeviceInformation, expanded);
-    if (!ui->labelProfileDateValue->text().isEmpty())
+    // Collapsed, a group is its title line only, not an empty frame.
+    auto titleLineOnly = [expanded](QGroupBox* group) {
+        group->setFlat(!expanded);
+        const int title = qMax(group->fontMetrics().height(), group->style()->pixelMetric(QStyle::PM_IndicatorHeight));
+        group->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : title + 4);
+    };
+    titleLineOnly(ui->groupBoxDeviceInformation);
+    if (!ui->labelProfileDateValue->text().isEmpty()) {
+        ui->formLayout->setContentsMargins(m, m, m, m);
         setLabelsVisible(ui->groupBoxProfileInfo, expanded);
+        titleLineOnly(ui->groupBoxProfileInfo);
+    }
 }
 
 void ui_device_settings::keyPressEvent(QKeyEvent* event)

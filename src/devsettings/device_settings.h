@@ -42,6 +42,10 @@ public:
 
     // Runs the settings dialog of a gauge modally; does nothing for a null gauge.
     static void openFor(QPointer<device> dev, QWidget* parent);
+    // Waits, with a progress note and a Cancel button, until the reads that decide the gauge's
+    // pages have ended (right after a search they may still run), at most timeLimitMs. False when
+    // the user cancelled or the gauge went away.
+    static bool waitForDetails(QPointer<device> dev, QWidget* parent, int timeLimitMs = defaultAnswerTimeLimitMs);
 
 Q_SIGNALS:
     void resetCounters();
@@ -82,6 +86,9 @@ private:
     void setLabelsVisible(QWidget* group, bool expanded);
     // Tabs in scroll areas take the room the screen allows, measured with the groups as shown.
     void fitScrolledTabs();
+    // The groups above the pages changed height: the tabs are fitted again and the dialog grows
+    // only as far as it must (never shrinks), so its buttons stay where the user found them.
+    void refitAfterInformationChange();
 
     Ui::ui_device_settings* ui;
     QList<ui_device_settings_baseclass*> pages;

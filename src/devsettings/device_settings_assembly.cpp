@@ -161,3 +161,13 @@ void ui_device_settings::fitScrolledTabs()
                       2 * layout()->spacing();
     scrolledTabs->setMinimumHeight(qMax(0, qMin(scrolledTabsHeight, screenLimit - frame)));
 }
+
+void ui_device_settings::refitAfterInformationChange()
+{
+    fitScrolledTabs();
+    layout()->activate();
+    // Not the size hint: for tabs in scroll areas it asks for more than the screen has.
+    const QSize wanted = size().expandedTo(minimumSizeHint());
+    if (wanted != size())
+        resize(wanted);
+}

@@ -104,7 +104,6 @@ void ui_device_settings::on_pushButtonLoadProfile_clicked()
 
     ui->labelProfileDeviceValue->setText(profile.attributeName);
     ui->labelProfileDateValue->setText(QLocale().toString(profile.savedAt, QLocale::ShortFormat));
-    adjustSize();
     const bool fwKnown = profile.firmwareVersion != QLatin1String("*");
     ui->labelProfileFWVValue->setText(fwKnown ? profile.firmwareVersion : QString());
     ui->labelProfileFWV->setVisible(fwKnown);
@@ -115,6 +114,7 @@ void ui_device_settings::on_pushButtonLoadProfile_clicked()
     ui->labelProfileHWVValue->setVisible(hwKnown);
     ui->groupBoxProfileInfo->show();
     on_groupBoxDeviceInformation_clicked();
+    refitAfterInformationChange();
 
     QStringList failed;
     for (ui_device_settings_baseclass* page : qAsConst(pages)) {

@@ -337,19 +337,24 @@ void SetpointSwitchpointBase::replot()
 
 QwtText SPScaleDraw::label(double value) const
 {
+    // Relay k steps between the levels 3k - 2 ("off") and 3k ("on") above the axis start; its
+    // group name sits between them. Ticks outside a complete group stay unlabelled.
     const int lower = int(scaleDiv().lowerBound());
     const int upper = int(scaleDiv().upperBound());
-    const int v = int(value);
-    int position = 0;
-    for (int i = lower; i < upper; i += 3, ++position) {
-        if (v == i)
-            return QwtText(QObject::tr("off"));
-        if (v == i + 1)
-            return QwtText(QStringLiteral("SP%1").arg(position + 1));
-        if (v == i + 2)
-            return QwtText(QObject::tr("on"));
+    const int offset = int(value) - lower;
+    if (offset < 1)
+        return QwtText();
+    const int group = (offset + 2) / 3;
+    if (lower + 3 * group > upper)
+        return QwtText();
+    switch (offset % 3) {
+    case 1:
+        return QwtText(QObject::tr("off"));
+    case 2:
+        return QwtText(QStringLiteral("SP%1").arg(group));
+    default:
+        return QwtText(QObject::tr("on"));
     }
-    return QwtText();
 }
 
 QwtText SPLogScaleDraw::label(double value) const

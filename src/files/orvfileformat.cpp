@@ -174,9 +174,9 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     data->adoptPlotsAndCurves();
     if (farLines > 0) {
         data->dataComplete = false;
-        data->warnings << tr("%1 lines lie more than %2 years from the first measurement (the first of them is "
-                             "line %3); a measurement file cannot hold such times, so they were left out.")
-                              .arg(farLines)
+        data->warnings << tr("%n line(s) lie more than %1 years from the first measurement (the first of them is "
+                             "line %2); a measurement file cannot hold such times, so they were left out.",
+                             nullptr, farLines)
                               .arg(int(lmwFileFormat::maxTimeMs / (1000.0 * 3600 * 24 * 365.25)))
                               .arg(firstFarLine);
     }

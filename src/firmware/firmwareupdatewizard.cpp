@@ -81,7 +81,8 @@ void ui_FirmwareUpdateWizard::build(const QList<QPointer<device>>& devices)
         QString text = dev->getName() + QStringLiteral("  ") + tr("Firmware Version") + QStringLiteral(": ") +
                        dev->getFirmwareVersion();
         if (compareFirmwareVersions(newest, dev->getFirmwareVersion()) > 0 && offersUpdate(dev)) {
-            text += QStringLiteral("    ") + tr("New firmware version available") + QStringLiteral(": ") + newest;
+            // On a line of its own, so the entry fits the list.
+            text += QLatin1Char('\n') + tr("New firmware version available") + QStringLiteral(": ") + newest;
             colourText(box, Qt::darkGreen);
         }
         box->setText(text);

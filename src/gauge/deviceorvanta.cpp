@@ -258,19 +258,20 @@ void deviceOrvanta::readElement(int step)
         {"PN", "", "PN Read: ", &deviceOrvanta::partNumber},
         {"OH", "0", "OH Read: ", nullptr},
     };
+    // Every way out of the chain ends its detail read.
     if (step < 0 || step >= int(sizeof chain / sizeof chain[0]))
-        return;
+        return endDetailRead();
     // a gauge whose application is not running has nothing beyond its serial number
     if (step > 0 && firmwareVersion == QLatin1String("0000"))
-        return;
+        return endDetailRead();
     if (!chain[step].field && (!devAttributes || devAttributes->OperatingHours == -1))
-        return;
+        return endDetailRead();
     const Element& e = chain[step];
     sendV2(orv_rs485::v2Read, e.cmd, e.data, "deviceOrvanta::checkDeviceElements()::<lambda(orv_rs485_resp)>",
            [step, e](deviceOrvanta* self, const orv_rs485_resp& r) {
                qDebug() << e.log << r.data;
                if (r.error != 0)
-                   return; // a failed read ends the chain
+                   return self->endDetailRead(); // a failed read ends the chain
                if (e.field)
                    self->*e.field = orvCodec::payloadText(r.data);
                else
@@ -282,9 +283,13 @@ void deviceOrvanta::readElement(int step)
 
 void deviceOrvanta::checkDeviceElements()
 {
+    beginDetailRead();
+    const bool unitAsText = devAttributes && devAttributes->unitsAsText;
+    if (unitAsText)
+        beginDetailRead();
     readElement(0);
 
-    if (devAttributes && devAttributes->unitsAsText) {
+    if (unitAsText) {
         QPointer<deviceOrvanta> self(this);
         readUnitV2([self](QByteArray unit) {
             if (!self) {
@@ -294,6 +299,7 @@ void deviceOrvanta::checkDeviceElements()
             }
             if (!unit.isEmpty())
                 self->unitV2Available = true;
+            self->endDetailRead();
         });
     }
 }

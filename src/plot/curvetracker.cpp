@@ -3,6 +3,7 @@
 #include "plotcurve.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QPen>
 #include <qwt_picker_machine.h>
 #include <qwt_plot.h>
@@ -61,13 +62,16 @@ QwtText CurveTracker::trackerTextF(const QPointF& pos) const
     text.setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
 
     const double t = pos.x();
+    // A seconds count, not an amount: no group separator ("7.430" reads as seven seconds in German).
+    QLocale seconds;
+    seconds.setNumberOptions(seconds.numberOptions() | QLocale::OmitGroupSeparator);
     // The header is filled before the rows are added, so no title can take a placeholder.
     const QString header =
-        QStringLiteral("<table><tr><td><b>%1</b></td><td></td></tr><tr><td>%L2</td><td>[s]</td></tr>"
+        QStringLiteral("<table><tr><td><b>%1</b></td><td></td></tr><tr><td>%2</td><td>[s]</td></tr>"
                        "<tr><td>%3</td><td>[dd:hh:mm:ss:ms]</td></tr><tr><td><b>%4</b></td>"
                        "<td><b>%5</b></td></tr>")
             .arg(tr("Time"))
-            .arg(qint64(t))
+            .arg(seconds.toString(qint64(t)))
             .arg(timeString(t))
             .arg(tr("Pressure"))
             .arg(tr("Curve"));

@@ -95,18 +95,34 @@ QwtText DateScaleDraw::label(double value) const
 ISODateScaleDraw::ISODateScaleDraw() = default;
 ISODateScaleDraw::~ISODateScaleDraw() = default;
 
-QString ISODateScaleDraw::format(double seconds)
+int ISODateScaleDraw::secondDecimals(double step)
 {
+    step = std::fabs(step);
+    int decimals = 0;
+    // 1e-9: a step of 0.1 s held as 0.09999... still needs one decimal, not two.
+    while (decimals < 3 && step > 0.0 && step * std::pow(10.0, decimals) < 1.0 - 1e-9)
+        ++decimals;
+    return decimals;
+}
+
+QString ISODateScaleDraw::format(double seconds, int decimals)
+{
+    decimals = qBound(0, decimals, 3);
     QString text;
     double v = seconds;
     if (v < 0) {
         text = QStringLiteral("-");
         v = -v;
     }
-    const qint64 days = qint64(v / 86400.0);
-    const int hours = int(std::fmod(v / 3600.0, 24.0));
-    const int minutes = int(std::fmod(v / 60.0, 60.0));
-    const int secs = int(std::fmod(v, 60.0));
+    // Whole seconds are cut (59.9 s is still 00:59); a fraction is rounded to what is shown.
+    const double scale = std::pow(10.0, decimals);
+    const qint64 units = decimals == 0 ? qint64(v) : qint64(std::llround(v * scale));
+    const qint64 whole = decimals == 0 ? units : units / qint64(scale);
+    const qint64 fraction = decimals == 0 ? 0 : units % qint64(scale);
+    const qint64 days = whole / 86400;
+    const int hours = int(whole / 3600 % 24);
+    const int minutes = int(whole / 60 % 60);
+    const int secs = int(whole % 60);
     const QChar zero('0');
     if (days != 0)
         text += QString::number(days) + QLatin1Char(':');
@@ -114,12 +130,23 @@ QString ISODateScaleDraw::format(double seconds)
     if (hours != 0 || days != 0)
         text += QStringLiteral("%1:").arg(hours, 2, 10, zero);
     text += QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(secs, 2, 10, zero);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, decimals, 10, zero);
     return text;
 }
 
 QwtText ISODateScaleDraw::label(double value) const
 {
-    return QwtText(format(value));
+    // Ticks closer than a second get the fraction that tells them apart.
+    QList<double> ticks = scaleDiv().ticks(QwtScaleDiv::MajorTick);
+    std::sort(ticks.begin(), ticks.end());
+    double step = 0.0;
+    for (int i = 1; i < ticks.size(); ++i) {
+        const double d = ticks[i] - ticks[i - 1];
+        if (d > 0.0 && (step == 0.0 || d < step))
+            step = d;
+    }
+    return QwtText(format(value, secondDecimals(step)));
 }
 
 // ---------------------------------------------------------------- DateScaleEngine

@@ -49,7 +49,10 @@ public:
     ~ISODateScaleDraw() override;
     QwtText label(double value) const override;
 
-    static QString format(double seconds);
+    // decimals: digits of the second shown (0..3); whole seconds are cut, fractions rounded.
+    static QString format(double seconds, int decimals = 0);
+    // Digits of the second that tell ticks `step` seconds apart (0 for a second or more).
+    static int secondDecimals(double step);
 };
 
 class DateScaleEngine : public QwtDateScaleEngine

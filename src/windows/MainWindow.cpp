@@ -105,11 +105,7 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
         resize(int(std::lround(std::lround(avail.width() * 4.0) / 5.0)),
                int(std::lround(std::lround(avail.height() * 4.0) / 5.0)));
     }
-    const QList<QTabBar*> bars = ui->mdiArea->findChildren<QTabBar*>();
-    if (!bars.isEmpty()) {
-        mdiTabBar = bars.first();
-        connect(mdiTabBar, &QTabBar::tabBarDoubleClicked, this, &MainWindow::mdiAreaTabBarDoubleClick);
-    }
+    // setViewMode above has hooked the tab bar's double click.
     // Once the event loop runs, so the dialogs set after construction are in place.
     QTimer::singleShot(0, this, [this] {
         if (g_settingsManager && g_settingsManager->getCheckUpdates())

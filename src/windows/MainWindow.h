@@ -126,6 +126,7 @@ public Q_SLOTS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -142,6 +143,9 @@ private:
 
     Ui::MainWindow* ui;
     QTabBar* mdiTabBar = nullptr;
+    // A window opened while another window (a closing file dialog) had the focus: it is made
+    // current again once the focus has come back, which would re-activate the previous one.
+    QPointer<QMdiSubWindow> openedWhileInactive;
     QSvgRenderer backgroundRenderer;
     int graphCounter = 1;
     MainWindowDialogs hooks;

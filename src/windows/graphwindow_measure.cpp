@@ -121,6 +121,9 @@ void ui_graph_window::startMeasurement(bool calledByDelayTimer)
         if (!(row->isConnected() && row->isActive()))
             row->setMeasureEnabled(false);
     }
+    // The old series are gone: a countdown must not be drawn over their last picture.
+    if (plot)
+        plot->replot();
 
     currentMeasure = mm->createMeasure(channels, intervalMs);
     for (const QPointer<ui_device_item>& row : deviceItems) {

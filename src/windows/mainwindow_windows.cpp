@@ -17,6 +17,7 @@
 #include "windowdocument.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QInputDialog>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 ui_graph_window* MainWindow::activeGraphWindow() const
 {
@@ -56,10 +58,34 @@ void MainWindow::addSubWindow(QMdiSubWindow* sub, const QString& title)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(QStringLiteral(":/images/Mdi/MdiChildIcon-active.svg")));
     sub->setWindowTitle(title);
+    // The window's own questions and warnings carry its tab title.
+    gw->setWindowTitle(title);
     gw->setPlotTitle(title);
     ui->mdiArea->addSubWindow(sub);
     sub->show();
     ui->mdiArea->setActiveSubWindow(sub);
+    sub->setFocus();
+    if (!isActiveWindow() || QApplication::activeModalWidget())
+        openedWhileInactive = sub;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !openedWhileInactive)
+        return;
+    // Runs after the activation has handed the focus back to the widget that had it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isActiveWindow() || QApplication::activeModalWidget())
+            return;  // the next activation tries again
+        QPointer<QMdiSubWindow> sub = openedWhileInactive;
+        openedWhileInactive.clear();
+        if (!sub)
+            return;
+        ui->mdiArea->setActiveSubWindow(sub);
+        sub->setFocus();
+        updateWindowMenu();
+    });
 }
 
 ui_graph_window* MainWindow::fileNew()

@@ -15,6 +15,7 @@
 #include "device_settings_relay.h"
 #include "device_settings_sp_wizard.h"
 #include "fakesettingsdevice.h"
+#include "fileprompt.h"
 #include "gaugetestkit.h"
 #include "settingspages.h"
 #include "userprompt.h"
@@ -38,6 +39,22 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
     dlg.show();
     QTest::qWait(2500);  // the pages' first reads
     save(&dlg, name);
+    // Load Profile: the dialog keeps its size and its buttons their place.
+    if (!bench.dev->getSerialNumber().isEmpty()) {
+        RecordingFilePrompt files;
+        FilePrompt::setInstance(&files);
+        const QString profile = QDir(outDir).filePath(name + QStringLiteral(".lmds"));
+        files.answers.enqueue({profile});
+        dlg.on_pushButtonSaveProfile_clicked();
+        const QSize before = dlg.size();
+        files.answers.enqueue({profile});
+        dlg.on_pushButtonLoadProfile_clicked();
+        QTest::qWait(500);
+        save(&dlg, name + QStringLiteral("-profile"));
+        qInfo().noquote() << name << "before load" << before.width() << "x" << before.height() << "after"
+                          << dlg.width() << "x" << dlg.height();
+        FilePrompt::setInstance(nullptr);
+    }
     if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
         group->setChecked(true);
         dlg.on_groupBoxDeviceInformation_clicked();

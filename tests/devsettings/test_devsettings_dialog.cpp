@@ -3,6 +3,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void disconnectClosesWithoutAsking();
     void deletedDeviceClosesDialog();
     void informationGroup();
+    void collapsedInformationIsATitleLine();
+    void opensOnlyAfterTheDetailReads();
     void missingDescriptionCloses();
     void everyCathodeRowHasItsOwnLabel();
 
@@ -316,6 +319,49 @@ void TestDevSettingsDialog::informationGroup()
     dlg.on_groupBoxDeviceInformation_clicked();
     QVERIFY(!hw->isHidden());
     QCOMPARE(hw->text(), QStringLiteral("-"));
+}
+
+void TestDevSettingsDialog::collapsedInformationIsATitleLine()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    ui_device_settings dlg(&dev, nullptr);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* group = dlg.findChild<QGroupBox*>("groupBoxDeviceInformation");
+    QVERIFY(!group->isChecked());
+    const int line = QFontMetrics(group->font()).height();
+    QTRY_VERIFY2(group->height() <= line + 8, qPrintable(QStringLiteral("%1 px (hint %3, min %4, layout %5) for a %2 px title")
+                                                                   .arg(group->height()).arg(line).arg(group->sizeHint().height())
+                                                                   .arg(group->minimumSizeHint().height()).arg(group->layout()->sizeHint().height())));
+    group->setChecked(true);
+    dlg.on_groupBoxDeviceInformation_clicked();
+    QTRY_VERIFY(group->height() > 2 * line);
+    QVERIFY(!group->isFlat());
+}
+
+// Right after a search the serial number and unit reads may still run: the dialog is built
+// once they have ended, or not at all when the user cancels the wait.
+void TestDevSettingsDialog::opensOnlyAfterTheDetailReads()
+{
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    QVERIFY(ui_device_settings::waitForDetails(&dev, nullptr, 50));  // nothing pending
+
+    dev.beginDetailRead();
+    dev.beginDetailRead();
+    QTimer::singleShot(20, &dev, [&] { dev.endDetailRead(); });
+    QTimer::singleShot(40, &dev, [&] { dev.endDetailRead(); });
+    QVERIFY(ui_device_settings::waitForDetails(&dev, nullptr, 10000));
+    QVERIFY(dev.areDetailsRead());
+
+    dev.beginDetailRead();
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()));
+        static_cast<QProgressDialog*>(QApplication::activeModalWidget())->cancel();
+    });
+    QVERIFY(!ui_device_settings::waitForDetails(&dev, nullptr, 10000));
+    dev.endDetailRead();
 }
 
 void TestDevSettingsDialog::missingDescriptionCloses()

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtEndian>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -207,6 +209,48 @@ private Q_SLOTS:
         // Hardware version "*": its row stays hidden.
         QVERIFY(other.findChild<QLabel*>("labelProfileHWVValue")->isHidden());
         QCOMPARE(dev.writeCallCount(), 0);  // loading never talks to the gauge
+    }
+
+    // Loading a profile shows its information above the pages: the tabs that fill the screen keep
+    // their room and the buttons stay where they were.
+    void loadKeepsTheFittedSize()
+    {
+        dialogFixture fx;
+        fakeSettingsDevice dev;
+        dev.attributes.Unit = QStringList{"mbar"};
+        dev.attributes.LoggingType = 1;
+        dev.attributes.AutoOffType = 1;
+        dev.attributes.CathodeMode = 1;
+        dev.attributes.FilamentControl = true;
+        testPage::minimumPageHeight = 200;
+        ui_device_settings dlg(&dev, nullptr);
+        testPage::minimumPageHeight = 0;
+        const auto areas = dlg.findChildren<QScrollArea*>();
+        QCOMPARE(areas.size(), 2);
+        fx.files.answers.enqueue({profilePath(fx, "tall.lmds")});
+        dlg.on_pushButtonSaveProfile_clicked();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* close = dlg.findChild<QPushButton*>("pushButtonClose");
+        const QSize before = dlg.size();
+        const int buttonsY = close->mapTo(&dlg, QPoint()).y();
+        const int viewport = areas[0]->viewport()->height();
+
+        fx.files.answers.enqueue({profilePath(fx, "tall.lmds")});
+        dlg.on_pushButtonLoadProfile_clicked();
+        QVERIFY(fx.prompt.calls.isEmpty());
+        QTRY_VERIFY(dlg.findChild<QWidget*>("groupBoxProfileInfo")->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.size(), before);
+        QCOMPARE(close->mapTo(&dlg, QPoint()).y(), buttonsY);
+        // The tabs give up only the room the new group takes, and every page can still be reached.
+        const int group = dlg.findChild<QWidget*>("groupBoxProfileInfo")->height();
+        QVERIFY2(areas[0]->viewport()->height() >= viewport - group - dlg.layout()->spacing() * 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(viewport).arg(areas[0]->viewport()->height())));
+        for (QScrollArea* a : areas) {
+            const bool fits = a->widget()->height() <= a->viewport()->height();
+            QVERIFY(fits || a->verticalScrollBar()->maximum() >= a->widget()->height() - a->viewport()->height());
+        }
     }
 
     void otherTypeAndMissingKeys()

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void switchTextColours();
     void switchMinimumWidthAndPaint();
     void lineEditWidthFollowsText();
+    void lineEditCutTextKeepsBothEnds();
     void groupBoxFitsTitle();
 };
 
@@ -407,6 +408,41 @@ void TestDevSettingsWidgets::lineEditWidthFollowsText()
     QCOMPARE(edit.sizeHint().height(), QLineEdit().sizeHint().height());
     edit.setText("a longer curve name");
     QCOMPARE(edit.sizeHint().width(), base + fm.horizontalAdvance("a longer curve name"));
+}
+
+// A curve name wider than its field keeps the gauge name and the address; editing shows it whole.
+void TestDevSettingsWidgets::lineEditCutTextKeepsBothEnds()
+{
+    QWidget window;
+    auto* edit = new LineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    const QString name = QStringLiteral("R5 Gauge /dev/pts/0@1");
+    edit->setText(name);
+    edit->setCursorPosition(0);
+    edit->resize(edit->sizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QCOMPARE(edit->shownText(), name);
+
+    edit->resize(edit->fontMetrics().horizontalAdvance(name) * 2 / 3, edit->height());
+    const QString shown = edit->shownText();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("R5")) && shown.endsWith(QStringLiteral("0@1")), qPrintable(shown));
+    // What is painted is the elided text: the end of the address is drawn, unlike a plain cut field.
+    auto* plain = new QLineEdit(&window);
+    plain->move(0, 80);
+    plain->setText(name);
+    plain->setCursorPosition(0);
+    plain->resize(edit->size());
+    plain->show();
+    QVERIFY(edit->grab().toImage() != plain->grab().toImage());
+    QCOMPARE(edit->text(), name);
+
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->shownText(), name);
 }
 
 void TestDevSettingsWidgets::groupBoxFitsTitle()

@@ -14,6 +14,8 @@
 #include <qwt_plot_marker.h>
 #include <qwt_plot_zoneitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
 #include "device_settings_hysteresis.h"
@@ -237,15 +239,66 @@ private Q_SLOTS:
         QVERIFY(editor->relay1()->relais->isVisible());
     }
 
+    // Each relay's two levels carry "off" and "on" on the wizard's own axis, for every kind of
+    // editor.
+    void relayLevelsAreLabelled_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("editors");
+        QTest::newRow("switch points") << "switch" << 4;
+        QTest::newRow("two-point set points") << "2p" << 2;
+        QTest::newRow("three-point set point") << "3p" << 1;
+    }
+    void relayLevelsAreLabelled()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, editors);
+        wizardFixture fx;
+        QList<QwtPlotCurve*> relays;
+        for (int i = 0; i < editors; ++i) {
+            if (kind == "switch") {
+                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
+                relays << fx.wizard.findChildren<ui_switchpoint*>().last()->relais;
+            } else if (kind == "2p") {
+                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
+                relays << fx.wizard.findChildren<ui_setpoint2p*>().last()->relais;
+            } else {
+                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
+                auto* e = fx.wizard.findChildren<ui_setpoint3p*>().last();
+                relays << e->relay1()->relais << e->relay2()->relais;
+            }
+        }
+        QwtPlot* plot = fx.wizard.relayPlotWidget();
+        fx.wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
+        plot->replot();
+        const QwtAbstractScaleDraw* draw = plot->axisScaleDraw(QwtPlot::yLeft);
+        for (QwtPlotCurve* relay : relays) {
+            double low = 1e9, high = -1e9;
+            for (const QPointF& p : samplesOf(relay)) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+            QCOMPARE(high - low, 2.0);  // it switches during the example
+            QCOMPARE(draw->label(low).text(), QStringLiteral("off"));
+            QCOMPARE(draw->label(high).text(), QStringLiteral("on"));
+            QVERIFY(draw->label(low + 1).text().startsWith(QStringLiteral("SP")));
+        }
+    }
+
     void scaleDraws_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0.0 << "off";
-        QTest::newRow("1") << 1.0 << "SP1";
-        QTest::newRow("2") << 2.0 << "on";
-        QTest::newRow("4.9") << 4.9 << "SP2";
-        QTest::newRow("6 (upper bound)") << 6.0 << "";
+        // Relay k's step runs from "off" on 3k - 2 to "on" on 3k; its name lies between.
+        QTest::newRow("0 (below the first relay)") << 0.0 << "";
+        QTest::newRow("1") << 1.0 << "off";
+        QTest::newRow("2") << 2.0 << "SP1";
+        QTest::newRow("3") << 3.0 << "on";
+        QTest::newRow("4") << 4.0 << "off";
+        QTest::newRow("5.9 truncated") << 5.9 << "SP2";
+        QTest::newRow("6 (upper bound, relay 2 on)") << 6.0 << "on";
+        QTest::newRow("7 (past the axis)") << 7.0 << "";
     }
 
     void scaleDraws()

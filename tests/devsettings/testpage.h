@@ -28,8 +28,13 @@ public:
         l->addWidget(box);
         key = pageKey;
         name = pageName;
+        if (minimumPageHeight > 0)
+            setMinimumHeight(minimumPageHeight);
         read();
     }
+
+    // Tall pages make the dialog put its tabs into scroll areas.
+    static inline int minimumPageHeight = 0;
 
     void read() override
     {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <ctime>
@@ -32,12 +33,20 @@ class TestOrvImport : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        // The English catalogue gives the counted texts their singular and plural.
+        QVERIFY(english.load(QStringLiteral(":/translations/lmtr_en.qm")));
+        QCoreApplication::installTranslator(&english);
+    }
     void import_data();
     void import();
     void refused_data();
     void refused();
     void datesBeyondTheFileFormat();
+    void farLinesCounted_data();
+    void farLinesCounted();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -49,6 +58,7 @@ private:
         return path;
     }
     QTemporaryDir dir;
+    QTranslator english;
     int counter = 0;
 };
 
@@ -193,6 +203,27 @@ void TestOrvImport::refused()
     if (!exists)
         QCOMPARE(err, QStringLiteral("Can not open file"));
     QVERIFY(d.plots.isEmpty());
+}
+
+void TestOrvImport::farLinesCounted_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("one") << QByteArray("01.02.2920\t10:00:01\t2\n") << "1 line lies more than 17 years";
+    QTest::newRow("two") << QByteArray("01.02.2920\t10:00:01\t2\n01.02.1020\t10:00:03\t4\n")
+                         << "2 lines lie more than 17 years";
+}
+
+void TestOrvImport::farLinesCounted()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, start);
+    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n01.02.2020\t10:00:00\t1\n") + lines);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours), QString());
+    QCOMPARE(d.warnings.size(), 1);
+    QVERIFY2(d.warnings[0].startsWith(start), qPrintable(d.warnings[0]));
+    QVERIFY2(d.warnings[0].contains(QStringLiteral("line 4")), qPrintable(d.warnings[0]));
 }
 
 int main(int argc, char** argv)

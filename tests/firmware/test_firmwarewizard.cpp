@@ -1,3 +1,4 @@
+#include <QScrollArea>
 #include <QtTest>
 
 #include "fakebootdevice.h"
@@ -131,8 +132,14 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QString text = "Fake gauge  Firmware Version: " + firmware;
         if (note)
-            text += "    New firmware version available: " + QString::fromLatin1(repoVersion);
+            text += "\nNew firmware version available: " + QString::fromLatin1(repoVersion);
         QCOMPARE(boxes[0]->text(), text);
+        // The entry fits the list without a horizontal scroll bar.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = w.findChild<QScrollArea*>("scrollArea_2");
+        QVERIFY2(boxes[0]->sizeHint().width() <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(boxes[0]->sizeHint().width()).arg(list->viewport()->width())));
         QCOMPARE(boxes[0]->isEnabled(), enabled);
         QCOMPARE(textColour(boxes[0]) == QColor(Qt::darkGreen), note);
     }

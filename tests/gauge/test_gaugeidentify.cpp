@@ -18,6 +18,7 @@ private Q_SLOTS:
     void identification_data();
     void identification();
     void unconfiguredType();
+    void detailReadsEndAfterTheLastElement();
     void unsupportedOperationsAnswer();
     void measurement_data();
     void measurement();
@@ -106,6 +107,27 @@ void TestGaugeIdentify::identification()
         askedHours |= f.cmd == "OH";
     QCOMPARE(askedHours, operatingHours != -1);
     QVERIFY(d->getIoDescription());
+}
+
+// The settings dialog waits for these reads: their end is announced once, after the serial number,
+// the part number and the hours have been stored.
+void TestGaugeIdentify::detailReadsEndAfterTheLastElement()
+{
+    GaugeBench b;
+    auto model = GaugeModel::makeNDA208("02", "0214");
+    QVERIFY(b.start(model, false));
+    deviceOrvanta* d = b.dev;
+    QString serialAtEnd;
+    int ends = 0;
+    connect(d, &device::detailsRead, d, [&] {
+        ++ends;
+        serialAtEnd = d->getSerialNumber();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(d->isIdentificationComplete(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 10000);
+    QVERIFY(d->areDetailsRead());
+    QCOMPARE(serialAtEnd, QString::fromLatin1(model->factorySetting("SD")));
+    QVERIFY(d->getPartNumber() != QLatin1String("*"));
 }
 
 void TestGaugeIdentify::unconfiguredType()

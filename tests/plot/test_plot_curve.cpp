@@ -42,6 +42,7 @@ private Q_SLOTS:
     void reductionStillDrawsShortSeries();
     void trackerRows_data();
     void trackerRows();
+    void trackerSecondsWithoutGroupSeparator();
     void trackerTime_data();
     void trackerTime();
     void liveCurveRendered();
@@ -528,6 +529,17 @@ void CurveTest::trackerRows()
                            .arg(QLocale().toString(qint64(t)), CurveTracker::timeString(t))
                        + QStringLiteral("<tr><td><font color=#000000>") + expected
                        + QStringLiteral("</font></td><td>") + title + QStringLiteral("</td></tr></table>"));
+}
+
+void CurveTest::trackerSecondsWithoutGroupSeparator()
+{
+    Rig rig;
+    rig.channel.add(7000, 1e-3, 0);
+    rig.channel.add(8000, 1e-3, 0);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString text = rig.plot.getTracker()->trackerTextF(QPointF(7430.5, 0)).text();
+    QLocale::setDefault(QLocale::c());
+    QVERIFY2(text.contains(QStringLiteral("<td>7430</td><td>[s]</td>")), qPrintable(text));
 }
 
 void CurveTest::trackerTime_data()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QtTest>
+#include <memory>
 #include <qwt_scale_div.h>
 
 class ScalesTest : public QObject
@@ -17,6 +18,10 @@ private Q_SLOTS:
     void absoluteLabels_data();
     void absoluteLabels();
     void dateAutoScale();
+    void shortRangesLabelEveryTickApart_data();
+    void shortRangesLabelEveryTickApart();
+    void relativeFractions_data();
+    void relativeFractions();
 };
 
 void ScalesTest::logDivision_data()
@@ -155,6 +160,69 @@ void ScalesTest::dateAutoScale()
     QCOMPARE(step0, step1);
     QCOMPARE(y1, y1b);
     QCOMPARE(y2, y2b);
+}
+
+void ScalesTest::shortRangesLabelEveryTickApart_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<double>("x2");
+    for (double x2 : {1.0, 2.5, 30.0}) {
+        QTest::addRow("relative %g s", x2) << true << x2;
+        QTest::addRow("absolute %g s", x2) << false << x2;
+    }
+    QTest::addRow("relative 0.05 s") << true << 0.05;
+}
+
+// What the plot does on a time axis: autoscale, divide, then label each major tick.
+void ScalesTest::shortRangesLabelEveryTickApart()
+{
+    QFETCH(bool, relative);
+    QFETCH(double, x2);
+    const qint64 start = QDateTime(QDate(2026, 6, 1), QTime(10, 3, 17, 250), Qt::UTC).toMSecsSinceEpoch();
+    std::unique_ptr<QwtScaleEngine> engine;
+    std::unique_ptr<QwtAbstractScaleDraw> draw;
+    if (relative) {
+        engine.reset(new QwtLinearScaleEngine(10));
+        draw.reset(new ISODateScaleDraw);
+    } else {
+        engine.reset(new DateScaleEngine(Qt::UTC, start));
+        auto* d = new DateScaleDraw(Qt::UTC, start);
+        d->setTimeSpec(Qt::OffsetFromUTC);
+        draw.reset(d);
+    }
+    double x1 = 0, step = 0;
+    engine->autoScale(8, x1, x2, step);
+    draw->setScaleDiv(engine->divideScale(x1, x2, 8, 5, step));
+    const QList<double> ticks = draw->scaleDiv().ticks(QwtScaleDiv::MajorTick);
+    QVERIFY(ticks.size() >= 2);
+    QStringList labels;
+    for (double t : ticks)
+        labels << draw->label(t).text();
+    QStringList unique = labels;
+    unique.removeDuplicates();
+    QVERIFY2(unique.size() == labels.size(), qPrintable(labels.join(QStringLiteral(" | "))));
+}
+
+void ScalesTest::relativeFractions_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a second apart") << 1.0 << 59.9 << "00:59";
+    QTest::newRow("tenths") << 0.2 << 0.6 << "00:00.6";
+    QTest::newRow("tenths held inexactly") << 0.1 << 0.30000000000000004 << "00:00.3";
+    QTest::newRow("hundredths") << 0.05 << 61.25 << "01:01.25";
+    QTest::newRow("rounding carries into the minute") << 0.1 << 59.96 << "01:00.0";
+    QTest::newRow("milliseconds at most") << 0.0001 << 1.0006 << "00:01.001";
+    QTest::newRow("negative") << 0.5 << -1.5 << "-00:01.5";
+}
+
+void ScalesTest::relativeFractions()
+{
+    QFETCH(double, step);
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(ISODateScaleDraw::format(seconds, ISODateScaleDraw::secondDecimals(step)), text);
 }
 
 QTEST_MAIN(ScalesTest)

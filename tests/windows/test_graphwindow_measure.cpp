@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "plotpressure.h"
+#include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
@@ -234,6 +236,76 @@ private Q_SLOTS:
         QVERIFY(!s.w->isDelayedMeasurementArmed());
         QVERIFY(!awake.held());
         QVERIFY(startStop.size() >= 3);
+    }
+
+    // The start deletes the previous measurement: its curves leave the plot at once, not only
+    // when the countdown ends.
+    void countdownShowsNoOldCurves()
+    {
+        setup s(1);
+        s.tick(0);
+        s.w->resize(900, 600);
+        s.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.w.get()));
+        s.w->form()->startButton->click();
+        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+            answerAll(s.gauges, 1.0e-3 * (i + 1));
+            QTRY_VERIFY(s.row(0)->getMeasureData()->values.size() > i);
+        }
+        s.w->form()->startButton->click();
+        PlotPressure* plot = s.w->getPressurePlot();
+        plot->setAxisScale(QwtPlot::xBottom, -1, 10);
+        plot->setAxisScale(QwtPlot::yLeft, 1e-4, 1e-1);
+        plot->replot();
+        // The legend inside the canvas keeps its line in the curve's colour.
+        for (QwtPlotItem* legend : plot->itemList(QwtPlotItem::Rtti_PlotLegend))
+            legend->setVisible(false);
+        const QColor colour = s.row(0)->getColor();
+        auto curvePixels = [&] {
+            const QImage img = plot->canvas()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixelColor(x, y) == colour;
+            return n;
+        };
+        QVERIFY(curvePixels() > 20);
+
+        prompt.answers.enqueue(QMessageBox::Yes);  // overwrite the unsaved measurement
+        s.w->updateMeasurementTimers({clock.t.addSecs(60), clock.t.addSecs(3600)}, 0, QString());
+        QVERIFY(s.w->countdownLabel());
+        QCOMPARE(curvePixels(), 0);
+        s.w->startStopMeasurement(false);
+    }
+
+    // Each button of the side column has a picture of its own, and the curve comparison's
+    // picture is no look-alike of the plot's.
+    void sideColumnIconsDiffer()
+    {
+        setup s(0);
+        QList<QPair<QString, QImage>> pictures;
+        for (const char* name : {"textViewButton", "startButton", "timerButton", "pushButtonPlotSettings",
+                                 "delayedStartButton", "tableViewButton", "graphViewButton"}) {
+            auto* b = s.w->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(b && !b->icon().isNull(), name);
+            pictures << qMakePair(QString::fromLatin1(name), b->icon().pixmap(22, 22).toImage());
+        }
+        pictures << qMakePair(QStringLiteral("compare"),
+                              QIcon(QStringLiteral(":/images/Curve/Curve-Compare.svg")).pixmap(22, 22).toImage());
+        for (int i = 0; i < pictures.size(); ++i) {
+            for (int j = i + 1; j < pictures.size(); ++j) {
+                const QImage a = pictures[i].second.convertToFormat(QImage::Format_ARGB32);
+                const QImage b = pictures[j].second.convertToFormat(QImage::Format_ARGB32);
+                int differ = 0;
+                for (int y = 0; y < 22; ++y)
+                    for (int x = 0; x < 22; ++x)
+                        differ += qAbs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 64;
+                QVERIFY2(differ > 22 * 22 / 10,
+                         qPrintable(pictures[i].first + " looks like " + pictures[j].first));
+            }
+        }
     }
 
     void stopDuringCountdownLeavesIdle()

@@ -15,6 +15,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QTabBar>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -105,6 +109,37 @@ private Q_SLOTS:
         w.setViewMode("mdiView");
         QCOMPARE(menu->title(), QString("Windows"));
         QVERIFY(menu->actions().contains(act(w, "tileAct")));
+    }
+
+    // A double click on a tab asks once for the new name; the window's own questions carry it.
+    void tabRenameAsksOnce()
+    {
+        MainWindow w;
+        ui_graph_window* first = w.fileNew();
+        w.fileNew();
+        QCOMPARE(first->windowTitle(), QString("Graph 1"));
+        auto* area = w.findChild<QMdiArea*>("mdiArea");
+        QCOMPARE(area->viewMode(), QMdiArea::TabbedView);
+        area->setActiveSubWindow(area->subWindowList().first());
+        auto* bar = area->findChild<QTabBar*>();
+        QVERIFY(bar);
+        int dialogs = 0;
+        QTimer answer;
+        answer.setInterval(0);
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                d->setTextValue("Renamed");
+                d->accept();
+            }
+        });
+        answer.start();
+        Q_EMIT bar->tabBarDoubleClicked(0);
+        answer.stop();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(bar->tabText(0), QString("Renamed"));
+        QCOMPARE(first->windowTitle(), QString("Renamed"));
+        QCOMPARE(first->getPlotTitle(), QString("Renamed"));
     }
 
     void closingWithUnsavedWindowsAsksOnce()
@@ -215,6 +250,7 @@ private Q_SLOTS:
         p->intervalMs = -1;
         w.openLmw(p, "Loaded File:  x.lmw");
         ui_graph_window* gw = w.activeGraphWindow();
+        QCOMPARE(gw->windowTitle(), QString("Loaded File:  x.lmw"));
         QStringList rows;
         for (const QPointer<ui_device_item>& r : gw->getDeviceItems())
             rows << r->getCurveTitle();
@@ -279,6 +315,53 @@ private Q_SLOTS:
         w.menuDataLoggerDevices_triggered(&entry);
         QVERIFY(fx->prompt.hasText("no longer available"));
         QCOMPARE(w.graphWindows().size(), 0);
+    }
+
+    // A file opened through the real file dialog becomes the current window, although closing
+    // the dialog hands the focus back to the window that had it.
+    void openedFileBecomesCurrentAfterTheRealDialog()
+    {
+        lmwData d;
+        d.plots.append(plotWithMarkers(0));
+        const QString path = fx->dir->filePath("opened.lmw");
+        QCOMPARE(lmwFileFormat::write(path, &d), QString());
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ui_graph_window* first = w.fileNew();
+        QVERIFY(first);
+        auto* area = w.findChild<QMdiArea*>("mdiArea");
+        QMdiSubWindow* firstSub = area->activeSubWindow();
+        QCOMPARE(firstSub->widget(), static_cast<QWidget*>(first));
+        firstSub->setFocus();
+        auto focusIn = [](QWidget* sub) {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == sub || sub->isAncestorOf(f));
+        };
+        QTRY_VERIFY2(focusIn(firstSub), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+
+        FilePrompt::setInstance(nullptr);  // the real QFileDialog
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = static_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+            answered = true;
+        });
+        act(w, "openAct")->trigger();
+        QVERIFY(answered);
+        QTRY_COMPARE(w.graphWindows().size(), 2);
+        // Let the focus come back from the closed dialog.
+        QTRY_VERIFY(w.isActiveWindow() && QApplication::focusWidget());
+        QCoreApplication::processEvents();
+        QCOMPARE(area->activeSubWindow()->windowTitle(), QString("Loaded File:  opened.lmw"));
+        QCOMPARE(w.activeGraphWindow(), w.graphWindows().last());
+        QVERIFY(focusIn(area->activeSubWindow()));
+        QVERIFY(area->activeSubWindow()->isVisible());
     }
 
     void compareCurvesFreesItsPlots()
