@@ -3,11 +3,14 @@
 // samples expected against those stored, the largest gap between two samples of one channel and
 // the growth of resident memory.
 //
+// The gauges are the simulator program (lumeroc-gaugesim) in a process of its own, with real-time
+// scheduling where the system allows it, as real gauges answer whatever the computer's load: a
+// simulator in this process would be starved by the very load the run measures, and its late
+// answers would be counted against the program.
+//
 // Duration: first argument or LUMEROC_SOAK_SECONDS, in seconds (default 600).
 
 #include "deviceorvanta.h"
-#include "gauge_simgauge.h"
-#include "gaugesim.h"
 #include "lmconf.h"
 #include "measure.h"
 #include "measuredata.h"
@@ -17,12 +20,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <memory>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,8 +60,21 @@ double residentMiB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Late answers the transport found and set aside, and answers that never came.
+int g_lateFrames = 0;
+int g_timeouts = 0;
+int g_lateTaken = 0;  // late answers that answered their resent request
+
 void quiet(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
+    if (msg.startsWith(QLatin1String("address failure")) ||
+        msg.startsWith(QLatin1String("Removed leading data from frame:  \"")) ||
+        msg.startsWith(QLatin1String("Serialbuffer contains data before write")))
+        ++g_lateFrames;
+    else if (msg.startsWith(QLatin1String("\"Wait read response timeout")))
+        ++g_timeouts;
+    else if (msg.startsWith(QLatin1String("Late answer taken")))
+        ++g_lateTaken;
     if (type >= QtWarningMsg)
         std::fprintf(stderr, "%s\n", qPrintable(msg));
 }
@@ -71,12 +88,54 @@ int durationSeconds(int argc, char** argv)
     return ok && s > 0 ? s : 600;
 }
 
-struct line_t
+// The simulator program ends when its standard input closes.
+struct simulatorProcess
 {
-    std::unique_ptr<GaugeSimulator> sim;
-    QPointer<orv_rs485> iface;
-    std::vector<std::shared_ptr<GaugeModel>> models;
+    QProcess process;
+    ~simulatorProcess()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
 };
+
+// Starts the simulator program with four gauges on each line and returns its ports. The gauges
+// are not the program: a run pinned to a few processors (taskset) does not pin them.
+QStringList startSimulator(QProcess& sim)
+{
+    cpu_set_t own, all;
+    const bool pinned = sched_getaffinity(0, sizeof own, &own) == 0;
+    CPU_ZERO(&all);
+    for (long c = 0; c < sysconf(_SC_NPROCESSORS_ONLN) && c < CPU_SETSIZE; ++c)
+        CPU_SET(int(c), &all);
+    if (pinned)
+        sched_setaffinity(0, sizeof all, &all);  // the child takes this thread's set
+
+    QStringList args{QStringLiteral("--realtime")};
+    for (int l = 0; l < kLines; ++l) {
+        if (l > 0)
+            args << QStringLiteral("--line");
+        for (int a = 1; a <= kGaugesPerLine; ++a)
+            args << QStringLiteral("NDA208:%1").arg(a);
+    }
+    sim.start(QStringLiteral(LM_GAUGESIM_PATH), args);
+    sim.waitForStarted(30000);
+    if (pinned)
+        sched_setaffinity(0, sizeof own, &own);
+    QStringList ports;
+    QElapsedTimer t;
+    t.start();
+    while (ports.size() < kLines && t.elapsed() < 30000) {
+        if (!sim.canReadLine() && !sim.waitForReadyRead(200))
+            continue;
+        while (sim.canReadLine())
+            ports << QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+    return ports;
+}
 
 } // namespace
 
@@ -90,41 +149,40 @@ int main(int argc, char** argv)
     deviceOrvanta::setConfiguration(&conf);
     measurementManager manager;
 
+    simulatorProcess sim;
+    const QStringList ports = startSimulator(sim.process);
+    if (ports.size() != kLines) {
+        std::printf("the simulator did not start (%s)\n", LM_GAUGESIM_PATH);
+        return 1;
+    }
+    // Listed like any port the user adds, so the unplug check after a time-out finds them.
+    qputenv("LUMEROC_EXTRA_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
+
     // Two lines with four gauges each, found by a search as the program finds them.
-    std::vector<line_t> lines(kLines);
+    std::vector<QPointer<orv_rs485>> lines;
     QList<QPointer<deviceOrvanta>> devices;
     for (int l = 0; l < kLines; ++l) {
-        line_t& line = lines[size_t(l)];
-        line.sim = std::make_unique<GaugeSimulator>();
-        if (!line.sim->isValid()) {
-            std::printf("no pseudo-terminal\n");
-            return 1;
-        }
         QMultiMap<int, int> keys;
-        for (int a = 1; a <= kGaugesPerLine; ++a) {
-            auto m = addModelGauge(*line.sim, GaugeModel::makeNDA208("02", "0214", a));
-            m->setPressure(0, 1e-3 * (l * kGaugesPerLine + a));
-            line.models.push_back(m);
+        for (int a = 1; a <= kGaugesPerLine; ++a)
             keys.insert(kBaud, a);
-        }
-        line.iface = new orv_rs485();
+        QPointer<orv_rs485> iface = new orv_rs485();
+        lines.push_back(iface);
         interface_t it;
-        it.identifier = QStringLiteral("SP#") + line.sim->portName();
+        it.identifier = QStringLiteral("SP#") + ports.at(l);
         it.type = QStringLiteral("Serial");
-        it.portName = line.sim->portName();
+        it.portName = ports.at(l);
         it.settings = QString::number(kBaud);
         it.enabled = true;
-        line.iface->open(it);
+        iface->open(it);
         bool searched = false;
-        QObject::connect(line.iface, &orv_rs485::dev_search_cmpl, [&searched](QStringList) { searched = true; });
-        line.iface->search(keys);
-        if (!spin([&searched] { return searched; }, 30000) ||
-            line.iface->getFoundDevices().size() != kGaugesPerLine) {
-            std::printf("search on line %d found %d gauges\n", l + 1, int(line.iface->getFoundDevices().size()));
+        QObject::connect(iface, &orv_rs485::dev_search_cmpl, [&searched](QStringList) { searched = true; });
+        iface->search(keys);
+        if (!spin([&searched] { return searched; }, 30000) || iface->getFoundDevices().size() != kGaugesPerLine) {
+            std::printf("search on line %d found %d gauges\n", l + 1, int(iface->getFoundDevices().size()));
             return 1;
         }
         for (int a = 1; a <= kGaugesPerLine; ++a) {
-            auto* d = new deviceOrvanta(line.iface, a, QStringLiteral("NDA208"));
+            auto* d = new deviceOrvanta(iface, a, QStringLiteral("NDA208"));
             d->addReference();
             d->set_connected(true);
             devices << d;
@@ -163,24 +221,17 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     manager.startMeasure(m);
-    // Drift the pressures a little so the series are not one repeated value.
-    QTimer drift;
-    int step = 0;
-    QObject::connect(&drift, &QTimer::timeout, [&] {
-        ++step;
-        for (const line_t& line : lines)
-            for (const auto& model : line.models)
-                model->setPressure(0, 1e-3 * (1.0 + 0.5 * std::sin(step * 0.01 + model->address())));
-        if (step % 600 == 0) {
-            std::printf("  %4lld s: resident %.1f MiB\n", clock.elapsed() / 1000, residentMiB());
-            std::fflush(stdout);
-        }
+    // The simulator drifts the pressures itself.
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        std::printf("  %4lld s: resident %.1f MiB\n", clock.elapsed() / 1000, residentMiB());
+        std::fflush(stdout);
     });
-    drift.start(100);
+    progress.start(60000);
     spin([&clock, seconds] { return clock.elapsed() >= qint64(seconds) * 1000; }, seconds * 1000 + 1000);
     const double elapsedS = double(clock.elapsed()) / 1000.0;
     manager.stopMeasure(m);
-    drift.stop();
+    progress.stop();
     // Answers already asked for still arrive.
     spin([] { return false; }, 1500);
     const double memAfter = residentMiB();
@@ -207,6 +258,8 @@ int main(int argc, char** argv)
     const double ratio = expected > 0 ? double(stored) / double(expected) : 0.0;
     std::printf("samples expected %lld, stored %lld, error answers %lld, gauges disconnected %d times\n", expected,
                 stored, errors, disconnects);
+    std::printf("answers timed out %d, late frames set aside %d, of them answering their resent request %d\n",
+                g_timeouts, g_lateFrames, g_lateTaken);
     std::printf("largest gap between samples of one channel: %.3f s (channel %d, interval %.3f s)\n", largestGap,
                 worstChannel + 1, intervalMs / 1000.0);
     std::printf("resident memory %.1f MiB before, %.1f MiB after (growth %.1f MiB, %.1f bytes per stored sample)\n",
@@ -216,8 +269,8 @@ int main(int argc, char** argv)
     delete m.data();
     for (const QPointer<deviceOrvanta>& d : devices)
         delete d.data();
-    for (line_t& line : lines)
-        delete line.iface.data();
+    for (const QPointer<orv_rs485>& iface : lines)
+        delete iface.data();
     std::printf("ratio soak_samples_stored_vs_expected: %.4f\n", ratio);
     return 0;
 }

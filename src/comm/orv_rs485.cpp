@@ -555,6 +555,9 @@ void orv_rs485::finishNoResponse(const sc_resp& resp, const orv_rs485_request& r
 
 void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
 {
+    // They came before this task's answer.
+    if (!resp.stale.isEmpty())
+        takeLateAnswers(resp, id);
     orv_rs485_request rec;
     if (!takePending(id, &rec) || rec.quiet)
         return;
@@ -564,6 +567,7 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
             if (!v2)
                 qDebug() << "Retry Transmission @" << rec.address << "Count: " << rec.retries;
             --rec.retries;
+            rec.resentAfterTimeout = true;
             if (resend(rec))
                 return;
         }
@@ -576,22 +580,59 @@ void orv_rs485::response(sc_resp resp, quint64 id, bool v2)
     r.timestamp = resp.timestamp;
     if (r.error == errCrc && rec.crcRetry == 0) {
         rec.crcRetry = -1;
+        rec.resentAfterTimeout = false;
         if (!resend(rec))
             finishNoResponse(resp, rec);
         return;
     }
-    if (v2 && r.error != errCrc) {
-        const QByteArray& a = resp.data;
-        if (a.size() >= 6 && a.at(3) == '3' && (a.mid(4, 2) == "BC" || a.mid(4, 2) == "BR")) {
-            bool ok = false;
-            int rate = r.data.toInt(&ok);
-            if (!ok)
-                rate = 0;
-            QMutexLocker l(&baudLock);
-            deviceBaudrates[qint16(a.left(3).toInt())] = rate;
-        }
-    }
+    if (v2 && r.error != errCrc)
+        noteBaudAnswer(resp.data, r);
     finish(rec, r);
+}
+
+void orv_rs485::noteBaudAnswer(const QByteArray& a, const orv_rs485_resp& r)
+{
+    if (a.size() >= 6 && a.at(3) == '3' && (a.mid(4, 2) == "BC" || a.mid(4, 2) == "BR")) {
+        bool ok = false;
+        int rate = r.data.toInt(&ok);
+        if (!ok)
+            rate = 0;
+        QMutexLocker l(&baudLock);
+        deviceBaudrates[qint16(a.left(3).toInt())] = rate;
+    }
+}
+
+void orv_rs485::takeLateAnswers(const sc_resp& resp, quint64 current)
+{
+    QByteArray bytes = resp.stale;
+    QByteArray leading;
+    for (QByteArray f = answerFrames::takeFrame(bytes, leading); !f.isEmpty();
+         f = answerFrames::takeFrame(bytes, leading)) {
+        orv_rs485_request rec;
+        orv_rs485_resp r;
+        bool found = false;
+        {
+            QMutexLocker l(&pendingLock);
+            for (int i = 0; i < pending.size() && !found; ++i) {
+                const orv_rs485_request& p = pending.at(i);
+                // A prefixed pair is always repeated whole; its frames are not taken apart.
+                if (p.id == current || !p.resentAfterTimeout || p.partner != 0 || p.quiet)
+                    continue;
+                r = p.v2 ? checkV2Answer(p.frame, f, false) : checkV1Answer(p.frame, f, false);
+                if (r.error == errNone) {
+                    rec = pending.takeAt(i);
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            continue;
+        qDebug() << "Late answer taken for its resent request: " << f;
+        r.timestamp = resp.timestamp;
+        if (rec.v2)
+            noteBaudAnswer(f, r);
+        finish(rec, r);
+    }
 }
 
 bool orv_rs485::resend(const orv_rs485_request& rec)

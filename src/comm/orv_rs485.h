@@ -46,6 +46,7 @@ struct orv_rs485_request
     bool quiet = false;      // answer swallowed (a superseded frame or a repeated prefix)
     QByteArray partnerFrame; // the prefix frame, kept with the data frame for a resend
     bool v2 = false;         // protocol version of the frame
+    bool resentAfterTimeout = false;  // a late answer to an earlier attempt answers it
 };
 
 // One call of send_orv_v1/send_orv_v2 with every argument, as the caller passed it.
@@ -178,6 +179,12 @@ private:
     sc_task taskOf(const orv_rs485_request& rec) const;
     void finish(const orv_rs485_request& rec, const orv_rs485_resp& r);
     void finishNoResponse(const sc_resp& resp, const orv_rs485_request& rec);
+    // Late frames that came with another task's answer (resp.stale): a clean answer to a
+    // request that was resent after timing out, and whose resend still waits, answers it. The
+    // resend's own answer then finds no record and is dropped. `current` is the task in hand.
+    void takeLateAnswers(const sc_resp& resp, quint64 current);
+    // A V2 baud-rate write's answer updates the address's rate before the callback runs.
+    void noteBaudAnswer(const QByteArray& answer, const orv_rs485_resp& r);
 
     void search_devices_msg();
     void send_search_frame();

@@ -60,6 +60,26 @@ private:
     QSet<QByteArray> once;
 };
 
+// Echoes each data tag the first time it hears it; silent when it hears it again.
+class OnceGauge : public EchoGauge
+{
+public:
+    using EchoGauge::EchoGauge;
+    SimAnswer handleV1(const SimV1Request& r) override
+    {
+        {
+            QMutexLocker l(&stateLock());
+            if (heard.contains(r.data))
+                return SimAnswer::silent();
+            heard.insert(r.data);
+        }
+        return EchoGauge::handleV1(r);
+    }
+
+private:
+    QSet<QByteArray> heard;
+};
+
 class TestCommExchange : public QObject
 {
     Q_OBJECT
@@ -289,6 +309,43 @@ private Q_SLOTS:
         QCOMPARE(first.got.first().error, retries > 0 ? 0 : 1);
         if (retries > 0)
             QCOMPARE(first.got.first().data, QByteArray("aaa"));
+    }
+
+    // A late answer answers its request when that was resent after timing out and the resend
+    // still waits, also when the resend then gets no answer; the resend's own outcome is
+    // dropped, so the request is answered once.
+    void lateAnswerAnswersItsResentRequest_data()
+    {
+        QTest::addColumn<int>("address");  // of the request whose exchange the late answer meets
+        QTest::newRow("another gauge's exchange") << 2;
+        QTest::newRow("the same gauge's exchange") << 1;
+    }
+    void lateAnswerAnswersItsResentRequest()
+    {
+        QFETCH(int, address);
+        sim->removeGauge(1);
+        sim->addGauge(std::make_unique<OnceGauge>("TG1", 1, 9600));
+        sim->addGauge(std::make_unique<EchoGauge>("TG2", 2, 9600));
+        sim->setDelayMs(1, 1500);
+        sim->setFault(1, SimFault::Late, 1);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^Late answer taken for its resent request: .*\"001Maaa"));
+        Answers first, second, third;
+        sendV1(first, 'M', "aaa", 1, 3, -1, 1, 20);
+        sendV1(second, 'M', "bbb", 0, 3, -1, address);
+        QVERIFY(first.wait(1));
+        QVERIFY(second.wait(1));
+        QCOMPARE(first.got.first().error, 0);
+        QCOMPARE(first.got.first().data, QByteArray("aaa"));
+        QVERIFY(first.got.first().timestamp <= second.got.first().timestamp);
+        QCOMPARE(second.got.first().error, 0);
+        QCOMPARE(second.got.first().data, QByteArray("bbb"));
+        // Queued behind the resend: when it is answered, the resend's exchange is over.
+        sendV1(third, 'M', "ccc", 0, 3, -1, 2);
+        QVERIFY(third.wait(1));
+        QCOMPARE(sim->received().count(orv_rs485::buildV1Frame(1, 'M', "aaa")), 2);
+        QCOMPARE(first.got.size(), 1);
+        QCOMPARE(orv->pendingCount(), 0);
     }
 
     void missingCarriageReturnWithoutRetry()

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +47,9 @@ const char* usage()
            "\n"
            "Options:\n"
            "  --steady   constant pressures (default: they drift slowly up and down)\n"
+           "  --realtime answer in time whatever the machine's load, as hardware does: real-time\n"
+           "             scheduling where the system allows it (root or CAP_SYS_NICE), else a\n"
+           "             warning and normal scheduling\n"
            "  --keep     ignore stdin (implied when stdin is /dev/null, as for a job started\n"
            "             with & from a script)\n"
            "  --help     this text\n"
@@ -110,7 +114,7 @@ void drift(const QList<std::shared_ptr<GaugeModel>>& models, double seconds)
 
 int main(int argc, char** argv)
 {
-    bool steady = false, keep = false;
+    bool steady = false, keep = false, realtime = false;
     QList<QList<GaugeSpec>> lines{{}};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -122,6 +126,8 @@ int main(int argc, char** argv)
             steady = true;
         } else if (a == QLatin1String("--keep")) {
             keep = true;
+        } else if (a == QLatin1String("--realtime")) {
+            realtime = true;
         } else if (a == QLatin1String("--line")) {
             if (!lines.last().isEmpty())
                 lines.append(QList<GaugeSpec>());
@@ -150,6 +156,17 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Before the line threads start: they take this thread's scheduling. The lowest real-time
+    // priority is enough to be ahead of every ordinary process; the threads mostly sleep.
+    if (realtime) {
+        struct sched_param sp;
+        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        if (sched_setscheduler(0, SCHED_FIFO, &sp) != 0)
+            std::fprintf(stderr, "lumeroc-gaugesim: no real-time scheduling (%s); answers may come late on a "
+                                 "loaded machine\n",
+                         std::strerror(errno));
+    }
 
     std::vector<std::unique_ptr<GaugeSimulator>> sims;
     QList<std::shared_ptr<GaugeModel>> models;
