@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QTextStream>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 // Runs the event loop until `done` holds or the time limit passes; the wizard stays painted meanwhile.
@@ -34,10 +35,29 @@ bool waitFor(const std::function<bool()>& done, QObject* context, const char* si
     return done();
 }
 
-bool ownedByRootAndClosed(const QFileInfo& info)
+// Belongs to root and no one else may write it. In a folder with the sticky bit (as /tmp) others
+// may add entries but not replace one of root's, so it may lie on the way to the script.
+bool ownedByRootAndClosed(const QString& path, bool stickyWillDo = false)
 {
-    const QFile::Permissions others = QFile::WriteGroup | QFile::WriteOther;
-    return info.exists() && info.ownerId() == 0 && !(info.permissions() & others);
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != 0)
+        return false;
+    if (!(st.st_mode & (S_IWGRP | S_IWOTH)))
+        return true;
+    return stickyWillDo && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+// Ends the elevation tool. It passes SIGTERM on to the command it runs with administrator rights;
+// SIGKILL would end only the tool and leave that command running.
+void stopElevated(QProcess* p)
+{
+    if (!p || p->state() == QProcess::NotRunning)
+        return;
+    p->terminate();
+    if (!p->waitForFinished(3000)) {
+        p->kill();
+        p->waitForFinished(1000);
+    }
 }
 }  // namespace
 
@@ -71,10 +91,7 @@ ui_setupWizard::ui_setupWizard(QWidget* parent) : QWizard(parent), ui(new Ui::ui
 
 ui_setupWizard::~ui_setupWizard()
 {
-    if (process && process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(1000);
-    }
+    stopElevated(process);
     delete ui;
 }
 
@@ -132,12 +149,20 @@ QString ui_setupWizard::driverFolder() const
 
 QString ui_setupWizard::unsafeScriptReason(const QString& folder)
 {
-    const QFileInfo dir(folder);
-    const QFileInfo script(folder + QStringLiteral("/install.sh"));
-    if (!script.exists())
+    const QString script = folder + QStringLiteral("/install.sh");
+    if (!QFileInfo::exists(script))
         return tr("The installation script was not found.");
-    // The script runs with administrator rights: anyone who could change it would own the machine.
-    if (!ownedByRootAndClosed(dir) || !ownedByRootAndClosed(script))
+    // The script runs with administrator rights: anyone who could change it, or swap a folder on
+    // its way, would own the machine. So every folder up to "/" must be root's alone.
+    const QString dir = QFileInfo(folder).canonicalFilePath();
+    bool safe = !dir.isEmpty() && QFileInfo(script).canonicalFilePath() == dir + QStringLiteral("/install.sh") &&
+                ownedByRootAndClosed(script) && ownedByRootAndClosed(dir);
+    for (QString above = QFileInfo(dir).path(); safe && above != dir; above = QFileInfo(above).path()) {
+        safe = ownedByRootAndClosed(above, true);
+        if (above == QLatin1String("/"))
+            break;
+    }
+    if (!safe)
         return tr("The installation script or its folder may be changed by other users, so it is not run.");
     return QString();
 }
@@ -222,7 +247,7 @@ void ui_setupWizard::on_pButtonInstallDriver_clicked()
     installErrors.clear();
     auto* p = new QProcess(this);
     process = p;
-    p->setWorkingDirectory(folder);
+    p->setWorkingDirectory(QFileInfo(folder).canonicalFilePath());  // the path that was checked
     connect(p, &QProcess::readyReadStandardError, this, &ui_setupWizard::readProcessErrors);
     // -k: always ask, so the password typed here is the one that counts; -p "": no prompt text
     // mixed into the error output; -S: the password comes on standard input, never as an argument.
@@ -238,8 +263,7 @@ void ui_setupWizard::on_pButtonInstallDriver_clicked()
     if (!started) {
         ui->lineEditPassword->clear();
         setBusy(false);
-        if (guard)
-            guard->kill();
+        stopElevated(guard);
         UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, title,
                                      replaceNames(tr("$APPLICATION was not able to start the install process.")) +
                                          QStringLiteral(" ") + tr("Please try again or start the process manually from the application folder."));
@@ -250,10 +274,8 @@ void ui_setupWizard::on_pButtonInstallDriver_clicked()
     ui->lineEditPassword->clear();  // the password lives no longer than the attempt
     const bool finished = waitFor([guard]() { return !guard || guard->state() == QProcess::NotRunning; }, p,
                                   SIGNAL(finished(int, QProcess::ExitStatus)), timeLimitMs);
-    if (guard && !finished) {
-        guard->kill();  // never left running with administrator rights in the background
-        guard->waitForFinished(3000);
-    }
+    if (!finished)
+        stopElevated(guard);  // never left running with administrator rights in the background
     readProcessErrors();
     const bool success = finished && guard && guard->exitStatus() == QProcess::NormalExit && guard->exitCode() == 0;
     if (success) {

@@ -22,8 +22,9 @@ public:
 
     // The second dot-separated number of a version text ("10.13.6" -> 13); 0 when there is none.
     static int minorVersion(const QString& productVersion);
-    // Why the installation script may not be run: empty when it and its folder belong to root and
-    // no one else may write them.
+    // Why the installation script may not be run: empty when it, its folder and every folder
+    // above up to "/" belong to root and no one else may write them (above it, a folder with the
+    // sticky bit will do).
     static QString unsafeScriptReason(const QString& folder);
 
     // For tests: the limit of each wait (start, finish) and the folder that holds "Resources".

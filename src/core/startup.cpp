@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTranslator>
 #include <algorithm>
@@ -114,6 +115,8 @@ QString enableExtraPorts(const QString& stored, const QStringList& extraPorts)
 
 bool clearStaleLockFile(const QString& lockFile, int staleMs)
 {
+    if (!QFileInfo::exists(lockFile))
+        return true;
     QLockFile lock(lockFile);
     // A live holder keeps an advisory lock on the file, so only a dead one's file is removed.
     lock.setStaleLockTime(staleMs);

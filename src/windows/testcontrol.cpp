@@ -114,8 +114,9 @@ void TestControl::run(const QByteArray& line)
     const QByteArray cmd = sp < 0 ? line : line.left(sp);
     const QString arg = sp < 0 ? QString() : QString::fromUtf8(line.mid(sp + 1));
     if (cmd == "close") {
-        notifier->setEnabled(false);
-        window->close();
+        // The window may refuse (unsaved data, answer no): then commands go on being read.
+        if (window->close())
+            notifier->setEnabled(false);
     } else if (cmd == "trigger") {
         const QStringList parts = arg.split(QLatin1Char(' '));
         auto* a = window->findChild<QAction*>(parts.value(0));

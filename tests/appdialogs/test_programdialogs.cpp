@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& data, QFile::Permissions perms = {})
@@ -47,7 +50,8 @@ private Q_SLOTS:
     {
         UserPrompt::setInstance(&prompt);
         // A stand-in for the elevation tool: checks the password read from standard input, then
-        // runs the command it was given. It records its arguments.
+        // runs the command it was given as its child, and passes SIGTERM (not SIGKILL, which
+        // cannot be caught) on to it, as the real one does. It records its arguments.
         writeFile(fakeBin.filePath("sudo"),
                   "#!/bin/sh\n"
                   "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
@@ -55,7 +59,10 @@ private Q_SLOTS:
                   "[ \"$1\" = \"-k\" ] && [ \"$2\" = \"-S\" ] && [ \"$3\" = \"-p\" ] && [ -z \"$4\" ] || exit 9\n"
                   "shift 4\n"
                   "if [ \"$pw\" != \"secret\" ]; then echo 'Sorry, try again.' >&2; echo 'incorrect password' >&2; exit 1; fi\n"
-                  "exec \"$@\"\n",
+                  "\"$@\" < /dev/null &\n"
+                  "child=$!\n"
+                  "trap 'kill -TERM $child 2>/dev/null' TERM\n"
+                  "while :; do wait $child; rc=$?; kill -0 $child 2>/dev/null || exit $rc; done\n",
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                       QFile::ReadOther | QFile::ExeOther);
         oldPath = qgetenv("PATH");
@@ -219,29 +226,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<bool>("othersMayWrite");
+        QTest::addColumn<QString>("openTo");  // who besides root may write on the script's way
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("textStart");
         QTest::addColumn<bool>("sudoRan");
-        QTest::newRow("success") << QByteArray("exit 0\n") << "secret" << false << "Finished installing driver."
+        QTest::newRow("success") << QByteArray("exit 0\n") << "secret" << "" << "Finished installing driver."
                                  << "The driver was installed successfully." << true;
-        QTest::newRow("success with a warning on stderr") << QByteArray("echo note >&2; exit 0\n") << "secret" << false
+        QTest::newRow("success with a warning on stderr") << QByteArray("echo note >&2; exit 0\n") << "secret" << ""
                                                           << "Finished installing driver." << "The driver was installed" << true;
-        QTest::newRow("wrong password") << QByteArray("exit 0\n") << "wrong" << false << "Error installing driver."
+        QTest::newRow("wrong password") << QByteArray("exit 0\n") << "wrong" << "" << "Error installing driver."
                                         << "Wrong password entered." << true;
-        QTest::newRow("script fails quietly") << QByteArray("exit 3\n") << "secret" << false
+        QTest::newRow("script fails quietly") << QByteArray("exit 3\n") << "secret" << ""
                                               << "Error installing driver." << "" << true;
-        QTest::newRow("hangs past the limit") << QByteArray("sleep 30\n") << "secret" << false
+        QTest::newRow("hangs past the limit") << QByteArray("echo $$ > install.pid; exec sleep 30\n") << "secret" << ""
                                               << "Error installing driver." << "" << true;
-        QTest::newRow("script writable by others") << QByteArray("exit 0\n") << "secret" << true
+        QTest::newRow("script writable by others") << QByteArray("exit 0\n") << "secret" << "script"
                                                    << "Error installing driver." << "The installation script or its folder"
                                                    << false;
+        QTest::newRow("a folder above writable by others") << QByteArray("exit 0\n") << "secret" << "folder above"
+                                                           << "Error installing driver." << "The installation script or its folder"
+                                                           << false;
+        QTest::newRow("a sticky folder above, as /tmp") << QByteArray("exit 0\n") << "secret" << "sticky folder above"
+                                                        << "Finished installing driver." << "The driver was installed" << true;
     }
     void installAttempts()
     {
         QFETCH(QByteArray, script);
         QFETCH(QString, password);
-        QFETCH(bool, othersMayWrite);
+        QFETCH(QString, openTo);
         QFETCH(QString, title);
         QFETCH(QString, textStart);
         QFETCH(bool, sudoRan);
@@ -251,10 +263,16 @@ private Q_SLOTS:
         w.setResourceBase(resources.path());
         w.setTimeLimit(1500);
         QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        if (othersMayWrite)
+        if (openTo == "script")
             perms |= QFile::WriteOther;
+        const QString pidFile = w.driverFolder() + "/install.pid";
+        QFile::remove(pidFile);
         writeFile(w.driverFolder() + "/install.sh", script, perms);
         chmod(QFile::encodeName(w.driverFolder()).constData(), 0755);
+        // The folder that holds the driver folders, two levels above the script.
+        const QByteArray above = QFile::encodeName(QFileInfo(w.driverFolder()).path());
+        chmod(above.constData(), openTo == "folder above" ? 0777 : openTo == "sticky folder above" ? 01777 : 0755);
+        const auto restore = qScopeGuard([&] { chmod(above.constData(), 0755); });
         w.findChild<QCheckBox*>("cBoxInstallDriver")->click();
         auto* pw = w.findChild<QLineEdit*>("lineEditPassword");
         pw->setText(password);
@@ -271,6 +289,13 @@ private Q_SLOTS:
         QVERIFY(pw->text().isEmpty());  // cleared after every attempt
         QCOMPARE(w.findChild<QPushButton*>("pButtonInstallDriver")->text(), QString("Install Driver"));
         QVERIFY(t.elapsed() < 10000);
+        // Nothing is left running with administrator rights.
+        QFile pid(pidFile);
+        if (pid.open(QIODevice::ReadOnly)) {
+            const pid_t script = pid_t(pid.readAll().trimmed().toInt());
+            QVERIFY(script > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(::kill(script, 0) != 0 && errno == ESRCH, 5000);
+        }
     }
 };
 

@@ -4,7 +4,9 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <QTemporaryDir>
 #include <QUuid>
+#include <sys/stat.h>
 #include <QtTest>
 
 class RunGuardTest : public QObject
@@ -30,6 +32,59 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(QString, hash);
         QCOMPARE(RunGuard::generateKeyHash(key, suffix), hash);
+    }
+
+    // The user's runtime folder holds the names only when it is the user's alone.
+    void instanceFolderIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("runtime");  // below a temp folder; empty: not set
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("closed to others") << "run" << 0700 << true;
+        QTest::newRow("open to others") << "run" << 0755 << false;
+        QTest::newRow("missing") << "gone" << 0 << false;
+        QTest::newRow("not set") << QString() << 0 << false;
+    }
+
+    void instanceFolderIsTheUsersOwn()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(int, mode);
+        QFETCH(bool, used);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(runtime);
+        if (mode) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+        }
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        const QString chosen = instanceFolder();
+        if (wasSet)
+            qputenv("XDG_RUNTIME_DIR", saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(chosen, used ? folder : QDir::tempPath());
+        QVERIFY(userInstanceName("X").startsWith("X_"));
+        QVERIFY(userInstanceName("X") != "X_");
+    }
+
+    // Guards of one key in two folders (two users' runtime folders) never meet.
+    void foldersKeepGuardsApart()
+    {
+        QTemporaryDir a;
+        QTemporaryDir b;
+        const QString key = uniqueKey();
+        RunGuard first(key, a.path());
+        RunGuard second(key, b.path());
+        QVERIFY(first.tryToRun());
+        QVERIFY(second.tryToRun());
+        RunGuard third(key, a.path());
+        QVERIFY(third.isAnotherRunning());
     }
 
     void oneHolderAtATime()

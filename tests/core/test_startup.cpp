@@ -431,6 +431,11 @@ private Q_SLOTS:
         Program* first = start({});
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
         QVERIFY(settle(first));
+        {
+            // As on a first start: the defaults a starting instance stores are not there yet.
+            QSettings s(settingsFile(), QSettings::IniFormat);
+            s.remove("Settings/autoSelectDevices");
+        }
         QLockFile lock(settingsFile() + ".lock");
         QVERIFY(lock.tryLock(10000));
         const QString file = m_dir->filePath("work/held.lmw");

@@ -62,6 +62,7 @@ class ProgramTest : public QObject
         env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
         env.insert("XDG_DATA_HOME", m_dir->filePath("data"));
         env.insert("TMPDIR", m_dir->filePath("tmp"));
+        env.remove("XDG_RUNTIME_DIR");  // the single-instance guard then lives in this test's TMPDIR
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LUMEROC_TEST_CONTROL", "1");
         env.insert("LUMEROC_EXTRA_PORTS", m_port);
@@ -178,6 +179,22 @@ private Q_SLOTS:
         const QByteArray rows = again->waitForLine("ROWS");
         QVERIFY2(rows.contains(names.at(0).toUtf8()) && rows.contains(names.at(1).toUtf8()), rows.constData());
         QVERIFY(closeProgram(again));
+    }
+
+    // A close the user refuses (unsaved data, answer no) leaves the program taking commands.
+    void refusedCloseKeepsTakingCommands()
+    {
+        Process* p = program();
+        measure(p);
+        if (QTest::currentTestFailed())
+            return;
+        p->send("answer no");
+        p->send("close");
+        QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("PROMPT")), 30000);
+        p->send("windows");
+        QCOMPARE(p->waitForLine("WINDOWS", 20000), QByteArray("WINDOWS 1: Graph 1"));
+        p->send("answer yes");
+        QVERIFY(closeProgram(p));
     }
 
     void autosaveAndCrashRecovery_data()
