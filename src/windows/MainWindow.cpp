@@ -66,6 +66,15 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
     docs = new Documents(this);
     connect(docs, &Documents::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
+    connect(docs, &Documents::plotRecovered, this, [this](lmwPlot* plot, const QString& title, const QString& heldFile) {
+        QPointer<ui_graph_window> opened;
+        const auto grab = connect(this, &MainWindow::graphWindowOpened, this,
+                                  [&opened](ui_graph_window* gw) { opened = gw; });
+        openLmw(plot, title);
+        disconnect(grab);
+        if (opened)
+            opened->setRecovered(heldFile);
+    });
     search = new DeviceSearch(this, this);
     windowDocs = new GraphWindowDocuments(this);
     ui_graph_window::setDocument(windowDocs);
@@ -126,15 +135,20 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 MainWindow::~MainWindow()
 {
     // The windows go first, while everything they report to still exists, and without the
-    // refreshes a closing window triggers.
-    for (QMdiSubWindow* sub : ui->mdiArea->subWindowList()) {
+    // refreshes a closing window triggers. Closed ones whose deletion is still pending count
+    // too: they would otherwise report to this window after `ui` is gone.
+    ui->mdiArea->disconnect(this);
+    QList<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* sub : ui->mdiArea->findChildren<QMdiSubWindow*>()) {
         sub->disconnect(this);
         if (QWidget* gw = sub->widget()) {
             gw->disconnect(this);
             gw->disconnect(multi);
         }
-        delete sub;
+        subs.append(sub);
     }
+    for (const QPointer<QMdiSubWindow>& sub : qAsConst(subs))
+        delete sub.data();
     if (ui_graph_window::document() == windowDocs)
         ui_graph_window::setDocument(nullptr);
     UserPrompt::setNotifier(nullptr);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -49,27 +50,69 @@ QString Documents::autoSaveFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/autoSave/");
 }
 
-QStringList Documents::recoveryCandidates(const QString& folder)
+namespace {
+// The measurement an autosave file belongs to: "<id>.lmw", "<id>_tmp.lmw" (written, not yet
+// renamed) and "<id>_tmp.lmw.XXXXXX" (a write cut short) are one measurement.
+QString measurementKey(const QString& name)
 {
-    QStringList names;
+    QString key = name.left(name.indexOf(QLatin1String(".lmw")));
+    if (key.endsWith(QLatin1String("_tmp")))
+        key.chop(4);
+    return key;
+}
+
+// Which file of a measurement is opened: the renamed-to-be temporary file is complete and the
+// newest, then the last finished autosave, then whatever a cut-short write left.
+int preference(const QString& name)
+{
+    if (name.endsWith(QLatin1String("_tmp.lmw")))
+        return 0;
+    if (name.endsWith(QLatin1String(".lmw")))
+        return 1;
+    return 2;
+}
+} // namespace
+
+QList<Documents::Recovery> Documents::recoveryCandidates(const QString& folder)
+{
+    QList<Recovery> found;
+    QHash<QString, int> byKey;
+    const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
     const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& n : all) {
-        if (n.contains(QLatin1String(".lmw")))
-            names.append(n);
+        if (!n.contains(QLatin1String(".lmw")))
+            continue;
+        const QString key = measurementKey(n);
+        const auto it = byKey.constFind(key);
+        if (it == byKey.constEnd()) {
+            byKey.insert(key, found.size());
+            found.append(Recovery{base + n, {}});
+            continue;
+        }
+        Recovery& r = found[*it];
+        if (preference(n) < preference(QFileInfo(r.file).fileName())) {
+            r.superseded.append(r.file);
+            r.file = base + n;
+        } else {
+            r.superseded.append(base + n);
+        }
     }
-    return names;
+    return found;
 }
 
 void Documents::loadFile(const QString& fileName, bool removeAfterLoad)
 {
-    startLoad(fileName, removeAfterLoad, nullptr);
+    const Recovery recovery{fileName, {}};
+    startLoad(fileName, removeAfterLoad ? &recovery : nullptr, nullptr);
 }
 
-void Documents::startLoad(const QString& fileName, bool removeAfterLoad, std::shared_ptr<bool> batchCanceled)
+void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo, std::shared_ptr<bool> batchCanceled)
 {
     qDebug() << Q_FUNC_INFO << fileName;
     Q_EMIT loadRequested(fileName);
     ++running;
+    const bool recovery = recoveryInfo != nullptr;
+    const QStringList superseded = recovery ? recoveryInfo->superseded : QStringList();
     // The tree belongs to the GUI thread; the reader fills it on the pool and nothing else
     // touches it until the read has finished.
     auto* data = new lmwData();
@@ -88,28 +131,39 @@ void Documents::startLoad(const QString& fileName, bool removeAfterLoad, std::sh
         if (!error.isEmpty()) {
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"),
                                          tr("The file %1 could not be loaded.\n%2").arg(shortName, error));
-            if (removeAfterLoad)
+            if (recovery)
                 UserPrompt::instance()->tell(window, QMessageBox::Information, tr("Document Recovery"),
                                              tr("The recovery file %1 was kept.").arg(fileName));
             Q_EMIT loadFinished(fileName, false);
             return;
         }
+        // A recovered measurement lives on in one window, which holds its file from now on.
+        // Anything else (damaged, several plots) leaves the files where they are.
+        QString heldFile;
         if (!tree->isCleanLoad()) {
             // Still shown, so nothing measured is lost, but the user has to know.
             QString text = tr("The file %1 is damaged; what could be read was loaded.\n%2")
                                .arg(shortName, tree->warnings.join(QLatin1Char('\n')));
-            if (removeAfterLoad)
+            if (recovery)
                 text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(fileName);
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"), text);
-        } else if (removeAfterLoad && !QFile::remove(fileName)) {
-            qWarning() << Q_FUNC_INFO << "could not remove" << fileName;
+        } else if (recovery && tree->plots.size() == 1) {
+            heldFile = fileName;
+            for (const QString& old : superseded) {
+                if (!QFile::remove(old))
+                    qWarning() << Q_FUNC_INFO << "could not remove" << old;
+            }
         }
         const QString title = tr("Loaded File:") + QStringLiteral("  ") + shortName;
         QVector<QPointer<lmwPlot>> plots;
         plots.swap(tree->plots);
         tree.reset();
         for (const QPointer<lmwPlot>& p : qAsConst(plots)) {
-            if (p)
+            if (!p)
+                continue;
+            if (recovery)
+                Q_EMIT plotRecovered(p.data(), title, heldFile);
+            else
                 Q_EMIT plotLoaded(p.data(), title);
         }
         Q_EMIT loadFinished(fileName, true);
@@ -143,7 +197,7 @@ void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
     for (int i = 0; i < files.size(); ++i) {
         if (progress)
             progress->setValue(i + 1);
-        startLoad(files.at(i), false, canceled);
+        startLoad(files.at(i), nullptr, canceled);
         // Finished loads open their windows in between, and the cancel button can be pressed.
         QCoreApplication::processEvents();
         if (!self)
@@ -162,21 +216,26 @@ void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
 void Documents::recoverAutoSavedFiles()
 {
     const QString folder = QDir(autoSaveFolder()).absolutePath();
-    const QStringList names = recoveryCandidates(folder);
-    if (names.isEmpty())
+    const QList<Recovery> found = recoveryCandidates(folder);
+    if (found.isEmpty())
         return;
+    QStringList names;
+    for (const Recovery& r : found)
+        names << QFileInfo(r.file).fileName();
     qDebug() << "autoSave Files detected." << names;
     QString text = tr("$APPLICATION found %n measurement(s) from the last session to recover. "
                       "Do you want to recover this(these) file(s)?",
-                      nullptr, names.size());
+                      nullptr, found.size());
     text.replace(QLatin1String("$APPLICATION"), appName());
     const auto answer = UserPrompt::instance()->ask(window, tr("Document Recovery"), text,
                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    for (const QString& n : names) {
-        const QString path = folder + QLatin1Char('/') + n;
-        if (answer == QMessageBox::Yes)
-            loadFile(path, true);
-        else
-            QFile::remove(path);
+    for (const Recovery& r : found) {
+        if (answer == QMessageBox::Yes) {
+            startLoad(r.file, &r, nullptr);
+            continue;
+        }
+        QFile::remove(r.file);
+        for (const QString& f : r.superseded)
+            QFile::remove(f);
     }
 }

@@ -19,8 +19,9 @@ public:
     explicit Documents(QWidget* window);
     ~Documents() override;
 
-    // Starts reading one file. With removeAfterLoad (recovery) the file is deleted only after a
-    // complete, clean load.
+    // Starts reading one file. With removeAfterLoad the file is an autosave file being recovered:
+    // its plots come as plotRecovered, and after a complete, clean load of one plot the file is
+    // handed to that window, which removes it once its data are saved or let go.
     void loadFile(const QString& fileName, bool removeAfterLoad);
     // Starts the reads of several files with a progress bar and a cancel button in `bar`. The
     // button discards the loads of this batch that finish after the click, and nothing else.
@@ -29,11 +30,18 @@ public:
     void discardAll() { closing = true; }
     int runningLoads() const { return running; }
 
-    // The autosave folder and the files in it that are offered for recovery.
+    // One measurement found in the autosave folder: the file to open, and the other files of the
+    // same measurement (an older autosave, or what a write cut short left), which go once `file`
+    // has been taken over by its window.
+    struct Recovery
+    {
+        QString file;
+        QStringList superseded;
+    };
+    // The autosave folder and the measurements in it that are offered for recovery, one each.
     static QString autoSaveFolder();
-    static QStringList recoveryCandidates(const QString& folder);
-    // Asks once for all autosaved files; Yes loads them (each removed after a clean load),
-    // No removes them.
+    static QList<Recovery> recoveryCandidates(const QString& folder);
+    // Asks once for all autosaved measurements; Yes opens them, No removes their files.
     void recoverAutoSavedFiles();
 
     // ".lmw" or ".orv", in any case.
@@ -45,11 +53,14 @@ Q_SIGNALS:
     void loadRequested(QString fileName);
     // One per plot of a finished load; the receiver takes ownership of plot.
     void plotLoaded(lmwPlot* plot, QString title);
+    // The same for a recovery load: the data are unsaved. heldFile, when not empty, is the
+    // autosave file that the receiving window now holds (see ui_graph_window::setRecovered).
+    void plotRecovered(lmwPlot* plot, QString title, QString heldFile);
     // After every finished load that was not discarded; ok is false when nothing could be read.
     void loadFinished(QString fileName, bool ok);
 
 private:
-    void startLoad(const QString& fileName, bool removeAfterLoad, std::shared_ptr<bool> batchCanceled);
+    void startLoad(const QString& fileName, const Recovery* recovery, std::shared_ptr<bool> batchCanceled);
 
     QPointer<QWidget> window;
     bool closing = false;

@@ -106,6 +106,7 @@ ui_graph_window::~ui_graph_window()
     delete plotManager;
     delete ui;
     QFile::remove(autoSaveFileName);
+    releaseRecoveryFile();
     Q_EMIT numOfActiveDevItemsChanged();
 }
 
@@ -226,6 +227,21 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
 }
 
 // ---- documents ----
+
+void ui_graph_window::setRecovered(const QString& heldFile)
+{
+    recoveryFileName = heldFile;
+    unsaved = true;
+}
+
+void ui_graph_window::releaseRecoveryFile()
+{
+    if (recoveryFileName.isEmpty())
+        return;
+    if (!QFile::remove(recoveryFileName) && QFile::exists(recoveryFileName))
+        qWarning() << Q_FUNC_INFO << "could not remove" << recoveryFileName;
+    recoveryFileName.clear();
+}
 
 void ui_graph_window::setDocument(graphWindowDocument* document) { s_document = document; }
 graphWindowDocument* ui_graph_window::document() { return s_document; }

@@ -100,6 +100,12 @@ public:
     QTimer* getAutoSaveTimer() { return &autoSaveTimer; }
     QString getAutoSaveFileName() const { return autoSaveFileName; }
     QString getAutoSaveTmpFileName() const { return autoSaveTmpFileName; }
+    // Data recovered after a crash count as unsaved. heldFile, when given, is the autosave file
+    // they came from: it stays on disk until the data are saved (releaseRecoveryFile) or the
+    // window goes, so a second crash still finds them.
+    void setRecovered(const QString& heldFile);
+    QString recoveryFile() const { return recoveryFileName; }
+    void releaseRecoveryFile();
     QLabel* countdownLabel() const { return countdown; }
     // Creates a row for this window's plot and table (parentRow for an extra sensor row).
     ui_device_item* createRow(ui_device_item* parentRow = nullptr);
@@ -188,6 +194,7 @@ private:
     QTimer autoSaveTimer;
     QString autoSaveFileName;
     QString autoSaveTmpFileName;
+    QString recoveryFileName;
     std::unique_ptr<ui_timebase_settings> timebaseSettings;
     PlotManager* plotManager = nullptr;
     ui_tableview* tableView = nullptr;

@@ -70,7 +70,7 @@ struct GraphWindowDocuments::SaveJob
     QList<QPointer<measureData>> sources;
     QList<int> lengths;
     int next = 0;
-    std::function<void(bool)> done;
+    std::function<void(const QString& error)> done;
     QString fileName;
 };
 
@@ -120,11 +120,22 @@ lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
 bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fileName,
                                       std::function<void(bool ok)> done)
 {
+    return startSave(window, fileName, [done = std::move(done)](const QString& error) {
+               if (done)
+                   done(error.isEmpty());
+           })
+        .isEmpty();
+}
+
+QString GraphWindowDocuments::startSave(ui_graph_window* window, const QString& fileName,
+                                        std::function<void(const QString& error)> done)
+{
     auto job = std::make_shared<SaveJob>();
     job->file = std::make_unique<QSaveFile>(fileName);
     if (!job->file->open(QIODevice::WriteOnly)) {
-        qDebug() << "Can not save file to " << fileName;
-        return false;
+        qDebug() << "Can not save file to " << fileName << job->file->errorString();
+        const QString reason = job->file->errorString();
+        return reason.isEmpty() ? tr("The file could not be opened for writing.") : reason;
     }
     job->data = std::make_unique<lmwData>();
     job->data->formatWord = 0;
@@ -146,7 +157,7 @@ bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fi
     job->fileName = fileName;
     ++inFlight;
     copyNextSlice(job);
-    return true;
+    return QString();
 }
 
 void GraphWindowDocuments::copyNextSlice(std::shared_ptr<SaveJob> job)
@@ -212,7 +223,7 @@ void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
             qWarning() << "Save failed:" << job->fileName << error;
         Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
         if (job->done)
-            job->done(error.isEmpty());
+            job->done(error);
     });
     QSaveFile* f = job->file.get();
     lmwData* d = job->data.get();
@@ -241,23 +252,29 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
     const bool measuringAtStart = window->isMeasureing();
     QPointer<ui_graph_window> guard(window);
     QPointer<GraphWindowDocuments> self(this);
-    const bool started = saveToFile(window, name, [guard, self, name, measuringAtStart, savedNote](bool ok) {
-        if (ok) {
+    const QString shown = QDir::toNativeSeparators(name);
+    const QString notStarted = startSave(window, name, [guard, self, shown, measuringAtStart, savedNote](const QString& error) {
+        if (error.isEmpty()) {
             // Only a written file clears the mark; a save while measuring leaves it set.
-            if (guard && !measuringAtStart)
+            if (guard && !measuringAtStart) {
                 guard->setUnsaved(false);
+                // Saved by the user: the recovered data are safe now.
+                guard->releaseRecoveryFile();
+            }
             if (self)
                 Q_EMIT self->note(savedNote);
             return;
         }
         UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The measurement could not be saved to %1. It is kept in the window.")
-                                         .arg(QDir::toNativeSeparators(name)));
+                                             .arg(shown) +
+                                         QLatin1Char('\n') + error);
     });
-    if (!started)
+    if (!notStarted.isEmpty())
         UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Save Plot"),
-                                     tr("The file %1 can not be written.").arg(QDir::toNativeSeparators(name)));
-    return started;
+                                     tr("The file %1 can not be written.").arg(shown) + QLatin1Char('\n') +
+                                         notStarted);
+    return notStarted.isEmpty();
 }
 
 void GraphWindowDocuments::autoSave(ui_graph_window* window)

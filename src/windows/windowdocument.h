@@ -44,6 +44,9 @@ Q_SIGNALS:
 
 private:
     struct SaveJob;
+    // Starts a save; returns why it could not start (empty: started). done(error) runs once the
+    // file is written (error empty) or the write failed.
+    QString startSave(ui_graph_window* window, const QString& fileName, std::function<void(const QString& error)> done);
     lmwPlot* buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources);
     void copyNextSlice(std::shared_ptr<SaveJob> job);
     void startWrite(std::shared_ptr<SaveJob> job);

@@ -42,6 +42,7 @@ class DocumentsTest : public QObject
     struct Outcome
     {
         QList<QString> titles;
+        QStringList heldFiles;  // of recovered plots
         int finished = 0;
         bool ok = false;
     };
@@ -57,11 +58,18 @@ class DocumentsTest : public QObject
             ++out.finished;
             out.ok = ok;
         });
+        auto c3 = connect(&docs, &Documents::plotRecovered, this,
+                          [&](lmwPlot* p, const QString& title, const QString& held) {
+                              out.titles.append(title);
+                              out.heldFiles.append(held);
+                              delete p;
+                          });
         docs.loadFile(path, removeAfterLoad);
         [&] { QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000); }();
         QCoreApplication::processEvents();
         disconnect(c1);
         disconnect(c2);
+        disconnect(c3);
         return out;
     }
 
@@ -81,8 +89,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("windows");
         QTest::addColumn<QString>("message");  // a fragment of the message to the user; empty: none
         QTest::addColumn<bool>("fileKept");
+        // A recovery file stays until its window is saved or let go (the window holds it).
         QTest::newRow("clean") << "clean" << false << 1 << "" << true;
-        QTest::newRow("clean recovery file removed") << "clean" << true << 1 << "" << false;
+        QTest::newRow("clean recovery file held by its window") << "clean" << true << 1 << "" << true;
         QTest::newRow("byte changed in a sample: loads, told, kept")
             << "sample" << true << 1 << "is damaged; what could be read was loaded" << true;
         QTest::newRow("cut short: loads what was read, told, kept")
@@ -143,6 +152,10 @@ private Q_SLOTS:
             QVERIFY(m_prompt.hasText(QFileInfo(path).fileName()));
         }
         QCOMPARE(QFile::exists(path), fileKept);
+        // Only a cleanly recovered measurement is handed to its window; a damaged one stays put.
+        QCOMPARE(out.heldFiles.size(), removeAfterLoad ? windows : 0);
+        for (const QString& held : qAsConst(out.heldFiles))
+            QCOMPARE(held, kind == "clean" ? path : QString());
     }
 
     void openableDocuments_data()
@@ -176,7 +189,7 @@ private Q_SLOTS:
     void recovery_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("yes opens and empties the folder") << true;
+        QTest::newRow("yes opens, each window holds its file") << true;
         QTest::newRow("no empties the folder") << false;
     }
     void recovery()
@@ -194,16 +207,68 @@ private Q_SLOTS:
         m_prompt.clear();
         m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         Documents docs(nullptr);
-        int plots = 0;
-        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        QStringList held;
+        connect(&docs, &Documents::plotLoaded, this, [](lmwPlot* p) { delete p; QFAIL("recovered data came as a plain load"); });
+        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+            held << QFileInfo(file).fileName();
+            delete p;
+        });
         docs.recoverAutoSavedFiles();
         QCOMPARE(m_prompt.calls.size(), 1);
         QCOMPARE(m_prompt.calls.at(0).title, QString("Document Recovery"));
         QVERIFY(m_prompt.calls.at(0).text.contains("found 2 measurement(s)"));
         QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
-        QCOMPARE(plots, accept ? 2 : 0);
-        QCOMPARE(QDir(folder).entryList({"*.lmw"}, QDir::Files), QStringList());
+        held.sort();
+        const QStringList files = accept ? QStringList{"0a1b.lmw", "9c8d_tmp.lmw"} : QStringList();
+        QCOMPARE(held, files);
+        // Nothing is deleted before its window has saved the data or let them go.
+        QCOMPARE(QDir(folder).entryList({"*.lmw"}, QDir::Files), files);
         QVERIFY(QFile::exists(folder + "notes.txt"));
+    }
+
+    // A crash between writing an autosave's temporary file and renaming it leaves both files of
+    // one measurement (and a cut-short write may leave a third): it is offered and opened once,
+    // from its newest complete file, and the others go once that file is held by its window.
+    void recoveryOffersEachMeasurementOnce_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void recoveryOffersEachMeasurementOnce()
+    {
+        QFETCH(bool, accept);
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(writeSample("older.lmw", 3), folder + "5e6f.lmw"));
+        QVERIFY(QFile::copy(writeSample("newer.lmw", 5), folder + "5e6f_tmp.lmw"));
+        {
+            QFile partial(folder + "5e6f_tmp.lmw.Ab12Cd");
+            QVERIFY(partial.open(QIODevice::WriteOnly));
+            partial.write("LMW cut short");
+        }
+        QVERIFY(QFile::copy(writeSample("other.lmw", 2), folder + "7a8b.lmw"));
+        m_prompt.clear();
+        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
+        Documents docs(nullptr);
+        QMap<QString, int> samples;  // held file -> samples of its curve
+        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+            samples[QFileInfo(file).fileName()] = p->curves.value(0) ? p->curves.value(0)->values.size() : -1;
+            delete p;
+        });
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QVERIFY2(m_prompt.calls.at(0).text.contains("found 2 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        if (accept) {
+            QCOMPARE(samples.keys(), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
+            QCOMPARE(samples.value("5e6f_tmp.lmw"), 5);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
+        } else {
+            QVERIFY(samples.isEmpty());
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        }
     }
 
     void recoveryKeepsADamagedFile()
@@ -217,11 +282,14 @@ private Q_SLOTS:
         m_prompt.clear();
         m_prompt.answers.enqueue(QMessageBox::Yes);
         Documents docs(nullptr);
-        int plots = 0;
-        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        QStringList held;
+        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+            held << file;
+            delete p;
+        });
         docs.recoverAutoSavedFiles();
         QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
-        QCOMPARE(plots, 1);
+        QCOMPARE(held, QStringList{QString()});  // shown, but the file is not the window's to delete
         QVERIFY(QFile::exists(bad));
         QVERIFY(m_prompt.hasText("was kept"));
     }

@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "deviceitem.h"
+#include "documents.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <csignal>
+#include <sys/resource.h>
 
 // The main window with real measurement windows: names and the Window menu, closing, saving and
 // autosave of a window, multi-window start and stop, curve comparison.
@@ -209,6 +212,59 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), QByteArray("previous content"));
     }
 
+    // A failed save says why, not only that it failed.
+    void failedSaveSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limit hit while writing") << "limit" << "File too large";
+        QTest::newRow("folder missing") << "folder" << "No such file or directory";
+    }
+    void failedSaveSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        MainWindow w;
+        auto* p = plotWithMarkers(0);
+        for (int i = 3; i < 20000; ++i) {
+            p->curves.at(0)->values.append(1.0 / i);
+            p->curves.at(0)->timestamps.append(i);
+            p->curves.at(0)->flags.append(0);
+        }
+        w.openLmw(p, "large");
+        ui_graph_window* gw = w.activeGraphWindow();
+        gw->setUnsaved(true);
+        const QString target = kind == "folder" ? fx->dir->filePath("gone/run.lmw") : fx->dir->filePath("run.lmw");
+        fx->files.answers.enqueue({target});
+        fx->prompt.clear();
+        // Writes past 64 KiB fail with EFBIG instead of a signal, as on a full quota.
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct Restore
+        {
+            rlimit limit;
+            void (*handler)(int);
+            ~Restore()
+            {
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, handler);
+            }
+        } restore{old, oldHandler};
+        if (kind == "limit") {
+            struct rlimit small = old;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        w.fileSave();
+        QTRY_COMPARE(fx->prompt.calls.size(), 1);
+        const QString text = fx->prompt.calls.at(0).text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(gw->hasUnsavedData());
+        QVERIFY(!QFile::exists(target));
+    }
+
     void autosaveNeverOverlapsAndKeepsTheLastGoodFile()
     {
         MainWindow w;
@@ -234,6 +290,66 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), good);
         QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
+    }
+
+    // Recovered data count as unsaved, and their autosave file stays until they are saved or
+    // the user lets them go, so neither a close without a question nor a second crash loses them.
+    void recoveredWindowHoldsItsFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("program closed after asking") << "close";
+        QTest::newRow("window closed after asking") << "closeWindow";
+        QTest::newRow("saved") << "save";
+    }
+    void recoveredWindowHoldsItsFile()
+    {
+        QFETCH(QString, how);
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "3f2e.lmw";
+        {
+            lmwData d;
+            d.plots.append(plotWithMarkers(0));
+            QCOMPARE(lmwFileFormat::write(file, &d), QString());
+        }
+        fx->prompt.answers << QMessageBox::Yes;
+        MainWindow w;  // offers the recovery once its event loop runs
+        w.show();
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* gw = w.graphWindows().at(0);
+        QCOMPARE(gw->getPlotTitle(), QString("Loaded File:  3f2e.lmw"));
+        QVERIFY(gw->hasUnsavedData());
+        QCOMPARE(gw->recoveryFile(), QDir(folder).absoluteFilePath("3f2e.lmw"));
+        QVERIFY(QFile::exists(file));
+        fx->prompt.clear();
+
+        if (how == "save") {
+            const QString target = fx->dir->filePath("recovered");
+            fx->files.answers.enqueue({target});
+            w.fileSave();
+            QTRY_VERIFY(!gw->hasUnsavedData());
+            QVERIFY(!QFile::exists(file));
+            QVERIFY(QFile::exists(target + ".lmw"));
+            QVERIFY(w.close());
+            QCOMPARE(fx->prompt.calls.size(), 0);  // saved: nothing to ask
+            return;
+        }
+        // Declined: everything stays.
+        auto closeIt = [&] {
+            return how == "close" ? w.close() : qobject_cast<QMdiSubWindow*>(gw->parentWidget())->close();
+        };
+        fx->prompt.answers << QMessageBox::No;
+        QVERIFY(!closeIt());
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("unsaved"), qPrintable(fx->prompt.calls.at(0).text));
+        QCOMPARE(w.graphWindows().size(), 1);
+        QVERIFY(QFile::exists(file));
+        // Let go: the file goes with the window.
+        fx->prompt.answers << QMessageBox::Yes;
+        QVERIFY(closeIt());
+        QCOMPARE(fx->prompt.calls.size(), 2);
+        QTRY_VERIFY(!QFile::exists(file));
     }
 
     void loadedWindowShowsStoredCurves()
