@@ -44,8 +44,7 @@ Q_SIGNALS:
 
 private:
     struct SaveJob;
-    lmwPlot* buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources);
-    void copyNextSlice(std::shared_ptr<SaveJob> job);
+    lmwPlot* buildPlot(ui_graph_window* window);
     void startWrite(std::shared_ptr<SaveJob> job);
 
     int inFlight = 0;

@@ -144,9 +144,9 @@ private Q_SLOTS:
             else
                 QCOMPARE(md.values.at(i), values.at(i));
         }
-        QCOMPARE(md.times.toList(), times);
-        QCOMPARE(md.flags.toList(), flags);
-        QCOMPARE(md.errorTimes.toList(), errorTimes);
+        QCOMPARE(md.times.toVector().toList(), times);
+        QCOMPARE(md.flags.toVector().toList(), flags);
+        QCOMPARE(md.errorTimes.toVector().toList(), errorTimes);
         QCOMPARE(md.minimum, minimum);
         QCOMPARE(md.maximum, maximum);
         QCOMPARE(md.firstTimestamp, answers.first().timeMs);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(prompt.calls.first().title, title);
         QCOMPARE(prompt.calls.first().text, text);
         QVERIFY(dev.isDataLoggerReadable());
-        QCOMPARE(md.times.toList(), times);
+        QCOMPARE(md.times.toVector().toList(), times);
         QCOMPARE(md.firstTimestamp, firstTimestamp);
         QCOMPARE(dev.loggerReads, records.size());
     }
