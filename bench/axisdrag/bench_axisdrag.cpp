@@ -51,9 +51,6 @@ Result drag(int samples, bool logarithmic)
     for (int c = 0; c < 4; ++c) {
         channels.emplace_back(new Channel);
         measureData& md = channels.back()->md;
-        md.times.reserve(samples);
-        md.values.reserve(samples);
-        md.flags.reserve(samples);
         for (int i = 0; i < samples; ++i) {
             const double x = double(i) / samples;
             const double v = (1000.0 * std::exp(-20.0 * x) + 1e-6 * (1 + c)) * std::exp(noise(rng));

@@ -61,13 +61,10 @@ lmwData* makeDocument()
         curve->curveFlag = true;
         curve->rangeMin = 1e-10;
         curve->rangeMax = 1300.0;
-        curve->values.resize(samples);
-        curve->timestamps.resize(samples);
-        curve->flags.resize(samples);
         for (int k = 0; k < samples; ++k) {
-            curve->values[k] = 1e-3 * (1.0 + (k % 977) * 1e-3);
-            curve->timestamps[k] = k * 0.1;
-            curve->flags[k] = (k % 5000 == 0) ? 2 : 0;
+            curve->values.append(1e-3 * (1.0 + (k % 977) * 1e-3));
+            curve->timestamps.append(k * 0.1);
+            curve->flags.append((k % 5000 == 0) ? 2 : 0);
         }
         p->curves.append(curve);
     }

@@ -28,9 +28,6 @@ struct Channel
     Channel() { md.device = &dev; }
     void reserve(int n)
     {
-        md.times.reserve(n);
-        md.values.reserve(n);
-        md.flags.reserve(n);
     }
     void add(double t, double v, int flag, bool announce)
     {
@@ -86,7 +83,7 @@ double appendCost(int size, int flag)
     curve.attachToPlot(&plot);
     fill(ch, size, 0);
     for (int i = size / 2; i < size; ++i)
-        ch.md.flags[i] = flag;
+        ch.md.flags.set(i, flag);
     curve.newCurveData();
     std::mt19937 rng(7);
     const int appends = 20000;
@@ -113,10 +110,10 @@ struct ReplotRig
             fill(*channels.back(), n, c);
             if (flagged) {
                 const int flags[] = {device::UR, device::OR, device::SEDIS};
-                QVector<int>& f = channels.back()->md.flags;
+                auto& f = channels.back()->md.flags;
                 for (int k = 0; k < 3; ++k)
                     for (int i = n / 10 + k * n / 4; i < n / 10 + k * n / 4 + n / 5; ++i)
-                        f[i] = flags[(k + c) % 3];
+                        f.set(i, flags[(k + c) % 3]);
             }
             curves.back()->setDataPointer(&channels.back()->md);
             curves.back()->setColor(colours[c % 4]);
@@ -154,10 +151,8 @@ struct ReplotRig
         PlotCurve& curve = *curves.front();
         curve.setDragOffset(dx);
         plot.replot();
-        for (double& t : ch.md.times)
-            t += dx;
-        for (double& t : ch.md.errorTimes)
-            t += dx;
+        ch.md.times.transform([dx](double& t) { t += dx; });
+        ch.md.errorTimes.transform([dx](double& t) { t += dx; });
         curve.setDragOffset(0.0);
         curve.setTimeOffset(dx);
         curve.newCurveData();

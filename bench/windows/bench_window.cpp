@@ -77,9 +77,6 @@ struct nullAwake : keepAwakeBackend
 void preload(measureData* md, int n, qint64 endMs, qint32 intervalMs)
 {
     const QSignalBlocker quiet(md);
-    md->values.reserve(n + 1000000);
-    md->times.reserve(n + 1000000);
-    md->flags.reserve(n + 1000000);
     const qint64 start = endMs - qint64(n) * intervalMs;
     for (int i = 0; i < n; ++i)
         md->storeSample(1.0e-3 * (1.0 + 0.5 * ((i / 1000) % 10)), start + qint64(i) * intervalMs, device::NoError);

@@ -32,9 +32,6 @@ lmwPlot* makePlot()
         auto* curve = new lmwCurve;
         curve->name = QStringLiteral("Gauge %1").arg(c + 1);
         curve->hasTimestamps = true;
-        curve->values.reserve(kSamples);
-        curve->timestamps.reserve(kSamples);
-        curve->flags.reserve(kSamples);
         for (int i = 0; i < kSamples; ++i) {
             curve->values.append(1.0e-3 * (1.0 + 0.5 * std::sin(i * 1e-4 + c)));
             curve->timestamps.append(i * 0.1);

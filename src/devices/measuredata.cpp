@@ -8,6 +8,7 @@
 
 #include "lmconf.h"
 #include "measurerange.h"
+#include "seriesbin.h"
 #include "userprompt.h"
 
 namespace {
@@ -78,17 +79,13 @@ measureData::~measureData()
         delete timer;
     }
     timer = nullptr;
+    seriesBin bin;
+    bin.take(values);
+    bin.take(times);
+    bin.take(errorTimes);
+    bin.take(flags);
+    bin.empty();
     qDebug() << Q_FUNC_INFO << "measureData deleted";
-}
-
-void measureData::reserveSeries()
-{
-    // Address space only: pages are touched as samples arrive. Without it every regrowth copies
-    // the whole series into fresh pages, and first touches of pages are what a long series
-    // costs (see bench/devices).
-    values.reserve(reservedSamples);
-    times.reserve(reservedSamples);
-    flags.reserve(reservedSamples);
 }
 
 void measureData::prepareMeasure(measureCfg c, qint32 intervalMs)
@@ -251,8 +248,6 @@ void measureData::storeSample(double value, qint64 timeMs, device::errorFlg_t fl
         return;
     }
 
-    if (flags.capacity() == 0)
-        reserveSeries();
     flags.append(int(flag));
     const ::device::dataSource_t source = cfg.dataSource;
     if (flag & ::device::UR) {

@@ -1,7 +1,7 @@
 #pragma once
 // The samples of one measured channel and the driver that polls its device from a thread of its
-// own. The series are written and read only in the GUI thread; read them through const
-// references (a copy held while samples arrive costs a full copy at the next sample).
+// own. The series are written and read only in the GUI thread. They are stored in blocks, so a
+// copy (a save's snapshot, a compared curve) shares them and costs no more than one block later.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +14,7 @@
 
 #include "device.h"
 #include "measurecfg.h"
+#include "sampleseries.h"
 
 class measureData : public QObject
 {
@@ -32,8 +33,6 @@ public:
 
     // Readings asked for and not yet answered before a tick issues nothing.
     static constexpr int maxPendingRequests = 4;
-    // Room the series take at their first sample: a run of days at short intervals.
-    static constexpr int reservedSamples = 3000000;
 
     explicit measureData(QObject* parent = nullptr);
     ~measureData() override;
@@ -64,10 +63,10 @@ public:
     void readKX8Dataset(double value, double time, device::errorFlg_t flag, QPointer<measureData> md,
                         QPointer<::device> dev);
 
-    QVector<double> values;
-    QVector<double> times;        // seconds after firstTimestamp
-    QVector<double> errorTimes;   // seconds after firstTimestamp of answers flagged Error1
-    QVector<int> flags;           // device::errorFlg_t of each sample
+    sampleSeries<double> values;
+    sampleSeries<double> times;       // seconds after firstTimestamp
+    sampleSeries<double> errorTimes;  // seconds after firstTimestamp of answers flagged Error1
+    sampleSeries<int> flags;          // device::errorFlg_t of each sample
     qint64 firstTimestamp = 0;    // ms since the epoch, time 0 of the series; 0 = not set yet
     double minimum = 0.0;
     double maximum = 0.0;
@@ -83,7 +82,6 @@ public Q_SLOTS:
     void setCathodeMode(uint mode);
 
 private:
-    void reserveSeries();
     double underrangeValue(::device::dataSource_t source) const;
     // Asks dev for its next logger record, answered through readKX8Dataset.
     void requestNextRecord(QPointer<::device> dev);

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "sampleseries.h"
+
 #include <array>
 #include <limits>
 
@@ -41,10 +43,11 @@ public:
     double rangeMin = 0.0;
     double rangeMax = 0.0;
     double auxValue = 20.0;
-    QVector<double> values;
-    QVector<double> timestamps;
-    QVector<int> flags;
-    QVector<double> errorTimes;
+    // Copies share their blocks with the series they came from (see sampleSeries).
+    sampleSeries<double> values;
+    sampleSeries<double> timestamps;
+    sampleSeries<int> flags;
+    sampleSeries<double> errorTimes;
 };
 
 // One plot of a document with its curves, settings and user markers. Owns its curves.

@@ -42,7 +42,7 @@ constexpr int maxFlagBits = 0x003FFFFF;
 constexpr double timeLimitMs = 549755813888.0; // 2^39
 // Largest file built in one QByteArray; offsets and sizes are int32 as well.
 constexpr qint64 maxFileSize = 0x7FFFFF00;
-// Longest series one curve can hold in memory (a QVector<double> stays below 2 GiB).
+// Longest series one curve can hold (kept as it was when curves were single vectors below 2 GiB).
 constexpr qint64 maxSamplesPerCurve = (qint64(std::numeric_limits<int>::max()) - 64) / qint64(sizeof(double));
 // Memory a loaded sample takes (value, time, flag) and an error time.
 constexpr qint64 bytesPerSample = 2 * sizeof(double) + sizeof(int);
@@ -563,8 +563,8 @@ struct Layout
 QString checkSamples(const lmwCurve* c, int plotIndex, int curveIndex)
 {
     const int count = c->values.size();
-    const int* f = c->flags.constData();
-    const double* t = c->timestamps.constData();
+    const sampleSeries<int>& f = c->flags;
+    const sampleSeries<double>& t = c->timestamps;
     for (int k = 0; k < count; ++k) {
         if (f[k] < 0 || f[k] > maxFlagBits)
             return lmwFileFormat::tr("Curve %1: the sample flags %2 do not fit the file format.")
@@ -735,7 +735,7 @@ private:
         const lmwCurve* c = piece.curve;
         const bool multi = layout.multi;
         if (piece.errorTimes) {
-            const double* e = c->errorTimes.constData();
+            const sampleSeries<double>& e = c->errorTimes;
             for (int k = piece.from; k < piece.to; ++k) {
                 if (multi)
                     put16(p, piece.id);
@@ -743,9 +743,9 @@ private:
                 putTime(p, e[k]);
             }
         } else {
-            const double* v = c->values.constData();
-            const double* t = c->timestamps.constData();
-            const int* f = c->flags.constData();
+            const sampleSeries<double>& v = c->values;
+            const sampleSeries<double>& t = c->timestamps;
+            const sampleSeries<int>& f = c->flags;
             for (int k = piece.from; k < piece.to; ++k) {
                 if (multi)
                     put16(p, piece.id);
@@ -1123,22 +1123,10 @@ QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
     const qint64 need = lmwFileFormat::memoryNeeded(samples, errors);
     if (need > memoryBudget)
         return notEnoughMemory(samples, need, memoryBudget);
-    try {
-        for (CurveSlot& s : curveSlots) {
-            lmwCurve* c = s.curve;
-            // Reserved, not resized: the filling pass is the first to touch the memory.
-            c->values.reserve(int(s.nSamples));
-            c->timestamps.reserve(int(s.nSamples));
-            c->flags.reserve(int(s.nSamples));
-            c->errorTimes.reserve(int(s.nErrors));
-            adviseLargePages(c->values.constData(), s.nSamples * qint64(sizeof(double)));
-            adviseLargePages(c->timestamps.constData(), s.nSamples * qint64(sizeof(double)));
-            adviseLargePages(c->flags.constData(), s.nSamples * qint64(sizeof(int)));
-            s.nSamples = 0;
-            s.nErrors = 0;
-        }
-    } catch (const std::bad_alloc&) {
-        return lmwFileFormat::tr("There is not enough memory to load the file.");
+    // The series grow block by block in the filling pass; it counts again from 0.
+    for (CurveSlot& s : curveSlots) {
+        s.nSamples = 0;
+        s.nErrors = 0;
     }
     return QString();
 }

@@ -61,19 +61,28 @@ void ValueSummary::close(int level)
     a = Acc();
 }
 
-void ValueSummary::extend(const double* y, int n)
+void ValueSummary::extend(const sampleSeries<double>& y, int n)
 {
     if (n < m_covered)
         clear();
+    n = std::min(n, y.size());
     constexpr int leafMask = (1 << LeafShift) - 1;
-    for (int k = m_covered; k < n; ++k) {
-        const double v = y[k];
-        if (std::isfinite(v))
-            m_open[0].add(v, v, k, k, AllFinite | AnyFinite);
-        else
-            m_open[0].flags &= quint8(~AllFinite);
-        if ((k & leafMask) == leafMask)
-            close(0);
+    constexpr int S = sampleSeries<double>::blockShift;
+    // Block by block: the inner loop reads one contiguous span.
+    for (int k = m_covered; k < n;) {
+        const int b = k >> S;
+        const double* span = y.blockData(b);
+        const int base = b << S;
+        const int end = std::min(n, base + (1 << S));
+        for (; k < end; ++k) {
+            const double v = span[k - base];
+            if (std::isfinite(v))
+                m_open[0].add(v, v, k, k, AllFinite | AnyFinite);
+            else
+                m_open[0].flags &= quint8(~AllFinite);
+            if ((k & leafMask) == leafMask)
+                close(0);
+        }
     }
     m_covered = std::max(m_covered, n);
 }
@@ -83,9 +92,9 @@ bool CurveDecimator::isDrawable(double y, bool logY)
     return std::isfinite(y) && (!logY || y > 0.0);
 }
 
-QVector<QPair<int, int>> CurveDecimator::drawableRuns(const double* y, int from, int to, bool logY)
+QVector<QPair<int, int>> CurveDecimator::drawableRuns(const sampleSeries<double>& y, int from, int to, bool logY)
 {
-    return runsWhere(from, to, [y, logY](int i) { return isDrawable(y[i], logY); });
+    return runsWhere(from, to, [&y, logY](int i) { return isDrawable(y[i], logY); });
 }
 
 namespace {
@@ -162,7 +171,7 @@ private:
 class RangeWalker
 {
 public:
-    RangeWalker(const double* y, double factor, bool logY, const ValueSummary* summary)
+    RangeWalker(const sampleSeries<double>& y, double factor, bool logY, const ValueSummary* summary)
         : m_y(y), m_factor(factor), m_logY(logY), m_s(summary)
     {
         // The summary orders raw values; a factor that is not a plain positive scale
@@ -270,7 +279,7 @@ private:
         return m_logY && !(m_s->maxValue(l, b) * m_factor > 0.0);
     }
 
-    const double* m_y;
+    const sampleSeries<double>& m_y;
     double m_factor;
     bool m_logY;
     const ValueSummary* m_s;
@@ -280,7 +289,7 @@ private:
 
 // lower_bound for v in x[first, last), searched outwards from hint: the next pixel
 // column usually holds about as many points as the last one.
-int lowerBoundNear(const double* x, int first, int last, double v, int hint)
+int lowerBoundNear(const sampleSeries<double>& x, int first, int last, double v, int hint)
 {
     hint = std::clamp(hint, first, last);
     int lo = first, hi = last;
@@ -309,24 +318,25 @@ int lowerBoundNear(const double* x, int first, int last, double v, int hint)
             hi = p;
         }
     }
-    return int(std::lower_bound(x + lo, x + hi, v) - x);
+    return int(std::lower_bound(x.begin() + lo, x.begin() + hi, v) - x.begin());
 }
 
 } // namespace
 
-void CurveDecimator::decimate(const double* x, const double* y, double factor, int from, int to,
-                              const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
+void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
+                              int from, int to, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
                               const ValueSummary* summary, QVector<QPolygonF>& out,
                               bool roundPoints)
 {
-    if (!x || !y || from < 0 || to < from)
+    to = std::min(to, std::min(x.size(), y.size()) - 1);
+    if (from < 0 || to < from)
         return;
 
     // Visible index range plus one point on each side, so lines run to the edges.
     const double xl = std::min(xMap.s1(), xMap.s2());
     const double xh = std::max(xMap.s1(), xMap.s2());
-    int lo = int(std::lower_bound(x + from, x + to + 1, xl) - x);
-    int hi = int(std::upper_bound(x + from, x + to + 1, xh) - x);
+    int lo = int(std::lower_bound(x.begin() + from, x.begin() + to + 1, xl) - x.begin());
+    int hi = int(std::upper_bound(x.begin() + from, x.begin() + to + 1, xh) - x.begin());
     lo = std::max(from, lo - 1);
     hi = std::min(to, hi);
     if (lo > hi)

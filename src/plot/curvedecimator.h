@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "sampleseries.h"
+
 class QwtScaleMap;
 
 // A tree of value summaries over a growing series: leaf nodes of 64 values, each higher
@@ -24,7 +26,7 @@ public:
 
     void clear();
     // Summarises values [covered(), n) of y; earlier nodes are kept. A shorter n starts over.
-    void extend(const double* y, int n);
+    void extend(const sampleSeries<double>& y, int n);
     int covered() const { return m_covered; }
 
     static int shift(int level) { return LeafShift + level * FanShift; }
@@ -72,13 +74,14 @@ public:
     static bool isDrawable(double y, bool logY);
 
     // summary, when given, must summarise the raw values y (before the factor).
-    static void decimate(const double* x, const double* y, double factor, int from, int to,
+    static void decimate(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
+                         int from, int to,
                          const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
                          const ValueSummary* summary, QVector<QPolygonF>& out,
                          bool roundPoints = false);
 
     // Runs of drawable points inside [from, to] as index pairs (for step and other styles).
-    static QVector<QPair<int, int>> drawableRuns(const double* y, int from, int to, bool logY);
+    static QVector<QPair<int, int>> drawableRuns(const sampleSeries<double>& y, int from, int to, bool logY);
 
     // Runs of consecutive indices in [from, to] for which drawable(i) holds.
     template <typename Drawable>

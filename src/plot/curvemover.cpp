@@ -195,10 +195,8 @@ void CurveMover::curveMovedFinished(double dx)
         return;
     disconnect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished);
 
-    for (double& t : m_data->times)
-        t += dx;
-    for (double& t : m_data->errorTimes)
-        t += dx;
+    m_data->times.transform([dx](double& t) { t += dx; });
+    m_data->errorTimes.transform([dx](double& t) { t += dx; });
 
     curve->setDragOffset(0.0);
     curve->setMarkerCurvesVisible(true);

@@ -52,7 +52,7 @@ public:
     {
         QVector<QPolygonF> lines;
         const bool round = QwtPainter::roundingAlignment(s.painter);
-        CurveDecimator::decimate(pts.xs, pts.ys, pts.factor, a, b, *s.xMap, *s.yMap, isLogMap(*s.yMap),
+        CurveDecimator::decimate(*pts.xs, *pts.ys, pts.factor, a, b, *s.xMap, *s.yMap, isLogMap(*s.yMap),
                                  pts.summary, lines, round);
         s.painter->setPen(s.pen);
         s.painter->setBrush(Qt::NoBrush);
@@ -76,7 +76,7 @@ public:
             line.reserve(2 * (run.second - run.first) + 1);
             QPointF last;
             for (int i = run.first; i <= run.second; ++i) {
-                const QPointF p(s.xMap->transform(pts.xs[i]), s.yMap->transform(pts.ys[i] * pts.factor));
+                const QPointF p(s.xMap->transform((*pts.xs)[i]), s.yMap->transform((*pts.ys)[i] * pts.factor));
                 if (i > run.first)
                     line.append(s.stepsInverted ? QPointF(last.x(), p.y()) : QPointF(p.x(), last.y()));
                 line.append(p);
@@ -108,8 +108,8 @@ public:
         s.painter->setRenderHint(QPainter::Antialiasing, false);
         for (const auto& run : drawableRuns(s, pts, a, b)) {
             for (int i = run.first; i <= run.second; ++i) {
-                double xi = s.xMap->transform(pts.xs[i]);
-                double yi = s.yMap->transform(pts.ys[i] * pts.factor);
+                double xi = s.xMap->transform((*pts.xs)[i]);
+                double yi = s.yMap->transform((*pts.ys)[i] * pts.factor);
                 if (align) {
                     xi = qRound(xi);
                     yi = qRound(yi);
@@ -134,7 +134,7 @@ public:
         QPolygonF dots;
         for (const auto& run : drawableRuns(s, pts, a, b)) {
             for (int i = run.first; i <= run.second; ++i) {
-                QPointF p(s.xMap->transform(pts.xs[i]), s.yMap->transform(pts.ys[i] * pts.factor));
+                QPointF p(s.xMap->transform((*pts.xs)[i]), s.yMap->transform((*pts.ys)[i] * pts.factor));
                 if (align)
                     p = QPointF(qRound(p.x()), qRound(p.y()));
                 if (s.canvasRect.contains(p))
@@ -149,7 +149,7 @@ public:
 
 bool CurvePoints::isDrawable(int i, bool logX, bool logY) const
 {
-    return CurveDecimator::isDrawable(xs[i], logX) && CurveDecimator::isDrawable(ys[i] * factor, logY);
+    return CurveDecimator::isDrawable((*xs)[i], logX) && CurveDecimator::isDrawable((*ys)[i] * factor, logY);
 }
 
 CurveStylePainter::~CurveStylePainter() = default;

@@ -1,10 +1,12 @@
 #pragma once
-// The drawing styles of a measurement curve, one type each. They paint from plain arrays of
+// The drawing styles of a measurement curve, one type each. They paint from the block-stored
 // times and values, so a long series draws without a copy or a per-point virtual call.
 
 #include <QPen>
 #include <QRectF>
 #include <QVector>
+
+#include "sampleseries.h"
 
 class QPainter;
 class QwtScaleMap;
@@ -13,8 +15,8 @@ class ValueSummary;
 // The points of one curve as drawn: y in the store's unit, times factor = display unit.
 struct CurvePoints
 {
-    const double* xs = nullptr;
-    const double* ys = nullptr;
+    const sampleSeries<double>* xs = nullptr;
+    const sampleSeries<double>* ys = nullptr;
     double factor = 1.0;
     const ValueSummary* summary = nullptr;  // block summary of ys, when it covers them
 

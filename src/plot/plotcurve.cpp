@@ -227,10 +227,8 @@ void PlotCurve::newCurveData()
 
     scanNewSamples();
 
-    // Read the series through const references: a copy held here would make the
-    // next appended sample copy the whole series.
-    const QVector<double>& T = m->times;
-    const QVector<double>& V = m->values;
+    const sampleSeries<double>& T = m->times;
+    const sampleSeries<double>& V = m->values;
     const int n = std::min({T.size(), V.size(), m->flags.size()});
 
     // A view store is brought up to date in place: no allocation per sample.
@@ -251,7 +249,7 @@ void PlotCurve::newCurveData()
         store->setSeriesView(m, &m->times, &m->values, n);
         if (valueSummary.covered() > n)
             valueSummary.clear();
-        valueSummary.extend(V.constData(), n);
+        valueSummary.extend(V, n);
     }
 
     if (m->minimum < 0)
@@ -305,10 +303,10 @@ void PlotCurve::newCurveData()
 void PlotCurve::scanNewSamples()
 {
     const measureData* m = d_data->m_data.data();
-    const QVector<double>& T = m->times;
-    const QVector<double>& V = m->values;
-    const QVector<int>& F = m->flags;
-    const QVector<double>& E = m->errorTimes;
+    const sampleSeries<double>& T = m->times;
+    const sampleSeries<double>& V = m->values;
+    const sampleSeries<int>& F = m->flags;
+    const sampleSeries<double>& E = m->errorTimes;
     const int n = std::min({T.size(), V.size(), F.size()});
     const double uf = d_data->unitFactor;
     PrivateData* d = d_data;
@@ -800,7 +798,7 @@ void PlotCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const Qwt
     QwtPlotCurve::drawSeries(painter, shifted, yMap, canvasRect, from, to);
 }
 
-CurvePoints PlotCurve::pointsForDrawing(QVector<double>& x, QVector<double>& y) const
+CurvePoints PlotCurve::pointsForDrawing(sampleSeries<double>& x, sampleSeries<double>& y) const
 {
     CurvePoints points;
     if (drawsFromOwnStore()) {
@@ -812,15 +810,15 @@ CurvePoints PlotCurve::pointsForDrawing(QVector<double>& x, QVector<double>& y) 
     }
     // Points set from outside: copied once per redraw, already in the display unit.
     const int n = int(dataSize());
-    x.resize(n);
-    y.resize(n);
+    x.clear();
+    y.clear();
     for (int i = 0; i < n; ++i) {
         const QPointF p = sample(i);
-        x[i] = p.x();
-        y[i] = p.y();
+        x.append(p.x());
+        y.append(p.y());
     }
-    points.xs = x.constData();
-    points.ys = y.constData();
+    points.xs = &x;
+    points.ys = &y;
     return points;
 }
 
@@ -830,7 +828,7 @@ void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
     const CurveStylePainter* stylePainter = CurveStylePainter::forStyle(style);
     if (!stylePainter)
         return;
-    QVector<double> copyX, copyY;
+    sampleSeries<double> copyX, copyY;
     const CurvePoints points = pointsForDrawing(copyX, copyY);
     if (!points.xs || !points.ys)
         return;
@@ -874,12 +872,14 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
                             const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
 {
     Q_UNUSED(canvasRect)
-    QVector<double> copyX, copyY;
+    sampleSeries<double> copyX, copyY;
     const CurvePoints points = pointsForDrawing(copyX, copyY);
-    const double* xs = points.xs;
-    const double* ys = points.ys;
+    if (!points.xs || !points.ys)
+        return;
+    const sampleSeries<double>& xs = *points.xs;
+    const sampleSeries<double>& ys = *points.ys;
     to = qMin(to, int(dataSize()) - 1);
-    if (from < 0 || to < from || !xs || !ys)
+    if (from < 0 || to < from)
         return;
 
     // Only the visible index range, never a reading the axis cannot show, and one
@@ -888,8 +888,8 @@ void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qw
     const double factor = points.factor;
     const double xl = std::min(xMap.s1(), xMap.s2());
     const double xh = std::max(xMap.s1(), xMap.s2());
-    int lo = int(std::lower_bound(xs + from, xs + to + 1, xl) - xs);
-    int hi = int(std::upper_bound(xs + from, xs + to + 1, xh) - xs) - 1;
+    int lo = int(std::lower_bound(xs.begin() + from, xs.begin() + to + 1, xl) - xs.begin());
+    int hi = int(std::upper_bound(xs.begin() + from, xs.begin() + to + 1, xh) - xs.begin()) - 1;
     const int step = qMax(1, currentSymbolInterval);
     // Stay on the symbol grid that starts at from.
     lo = from + ((qMax(lo, from) - from) / step) * step;

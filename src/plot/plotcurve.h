@@ -133,7 +133,7 @@ private:
     void gapStep(int k);
     void stopSEDISInterval(int k);
     // The store's points as arrays; a store set from outside is copied into x and y.
-    CurvePoints pointsForDrawing(QVector<double>& x, QVector<double>& y) const;
+    CurvePoints pointsForDrawing(sampleSeries<double>& x, sampleSeries<double>& y) const;
     QString leakageRateTitle(const QRectF& rect, double volume) const;
     void updateLeakageRateTitle();
     Plot* ownPlot() const;

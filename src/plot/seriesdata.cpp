@@ -21,11 +21,7 @@ QList<int> sortedIndicesWithin(QList<int> list, int lowest, int n)
 
 } // namespace
 
-SeriesData::SeriesData()
-{
-    xData.reserve(10000);
-    yData.reserve(10000);
-}
+SeriesData::SeriesData() = default;
 
 SeriesData::~SeriesData() = default;
 
@@ -98,18 +94,18 @@ bool SeriesData::reductionApplies(bool on, int reductionFactor, int n)
     return qint64(2) * reductionFactor * stride < n;
 }
 
-const double* SeriesData::xValues() const
+const sampleSeries<double>* SeriesData::xValues() const
 {
     if (isView())
-        return viewAlive() ? viewX->constData() : nullptr;
-    return xData.constData();
+        return viewAlive() ? viewX : nullptr;
+    return &xData;
 }
 
-const double* SeriesData::yValues() const
+const sampleSeries<double>* SeriesData::yValues() const
 {
     if (isView())
-        return viewAlive() ? viewY->constData() : nullptr;
-    return yData.constData();
+        return viewAlive() ? viewY : nullptr;
+    return &yData;
 }
 
 void SeriesData::fillUnreducedSegments(int n)
@@ -125,7 +121,7 @@ void SeriesData::fillUnreducedSegments(int n)
     segmentStopIndices = sortedIndicesWithin(error1StartIndices, 0, n);
 }
 
-void SeriesData::setSamples(const QVector<double>& x, const QVector<double>& y)
+void SeriesData::setSamples(const sampleSeries<double>& x, const sampleSeries<double>& y)
 {
     viewX = viewY = nullptr;
     viewOwner = nullptr;
@@ -133,8 +129,8 @@ void SeriesData::setSamples(const QVector<double>& x, const QVector<double>& y)
     if (reductionApplies(dataReduction, dataReductionFactor, n)) {
         reduce(x, y, n);
     } else {
-        xData = x.mid(0, n);
-        yData = y.mid(0, n);
+        xData = x.left(n);
+        yData = y.left(n);
         if (dataReduction && dataReductionFactor != 1)
             fillUnreducedSegments(n);
     }
@@ -143,8 +139,8 @@ void SeriesData::setSamples(const QVector<double>& x, const QVector<double>& y)
     boundingRectangle = qwtBoundingRect(*this);
 }
 
-void SeriesData::setSeriesView(const QObject* owner, const QVector<double>* x,
-                               const QVector<double>* y, int count)
+void SeriesData::setSeriesView(const QObject* owner, const sampleSeries<double>* x,
+                               const sampleSeries<double>* y, int count)
 {
     viewOwner = owner;
     viewX = x;
@@ -152,8 +148,6 @@ void SeriesData::setSeriesView(const QObject* owner, const QVector<double>* x,
     viewCount = std::max(0, count);
     xData.clear();
     yData.clear();
-    xData.squeeze();
-    yData.squeeze();
     if (dataReduction && dataReductionFactor != 1)
         fillUnreducedSegments(int(size()));
     else {
@@ -162,7 +156,7 @@ void SeriesData::setSeriesView(const QObject* owner, const QVector<double>* x,
     }
 }
 
-void SeriesData::reduce(const QVector<double>& x, const QVector<double>& y, int n)
+void SeriesData::reduce(const sampleSeries<double>& x, const sampleSeries<double>& y, int n)
 {
     const int stride = std::max(1, n / 5000);
     const int step = stride * dataReductionFactor;
@@ -177,8 +171,6 @@ void SeriesData::reduce(const QVector<double>& x, const QVector<double>& y, int 
     yData.clear();
     segmentStartIndices.clear();
     segmentStopIndices.clear();
-    xData.reserve(n / step + starts.size() + stops.size() + 2);
-    yData.reserve(xData.capacity());
 
     int lastIndex = -1;
     auto keep = [&](int idx) {

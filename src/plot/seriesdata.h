@@ -6,7 +6,9 @@
 #include <QVector>
 #include <qwt_series_data.h>
 
-// Point store of a curve: times and values in two vectors, values scaled to the
+#include "sampleseries.h"
+
+// Point store of a curve: times and values in two block-stored series, values scaled to the
 // display unit when read. Either owns its points (setSamples, optionally reduced)
 // or is a view of a growing series held elsewhere (setSeriesView), which avoids
 // copying a long series on every new sample.
@@ -31,11 +33,11 @@ public:
     void setError1StartIndices(const QList<int>& indices);
     void setError1StopIndices(const QList<int>& indices);
 
-    void setSamples(const QVector<double>& x, const QVector<double>& y);
+    void setSamples(const sampleSeries<double>& x, const sampleSeries<double>& y);
 
     // View of the first count points of x and y; owner guards their lifetime.
     // Bounding rectangle: x from the first and last time, y from min/max values.
-    void setSeriesView(const QObject* owner, const QVector<double>* x, const QVector<double>* y,
+    void setSeriesView(const QObject* owner, const sampleSeries<double>* x, const sampleSeries<double>* y,
                        int count);
     bool isView() const { return viewX != nullptr; }
 
@@ -45,18 +47,18 @@ public:
     // True when setSamples with these settings would thin the series out.
     static bool reductionApplies(bool on, int reductionFactor, int n);
 
-    // Raw access for drawing: pointers valid until the series changes.
-    const double* xValues() const;
-    const double* yValues() const;
+    // Access for drawing, nullptr when a viewed series is gone; valid until the series changes.
+    const sampleSeries<double>* xValues() const;
+    const sampleSeries<double>* yValues() const;
 
 private:
     bool viewAlive() const;
-    void reduce(const QVector<double>& x, const QVector<double>& y, int n);
+    void reduce(const sampleSeries<double>& x, const sampleSeries<double>& y, int n);
     void fillUnreducedSegments(int n);
 
     QRectF boundingRectangle;
-    QVector<double> xData;
-    QVector<double> yData;
+    sampleSeries<double> xData;
+    sampleSeries<double> yData;
     double factor = 1.0;
     double maxValue = 0.0;
     double minValue = 0.0;
@@ -69,7 +71,7 @@ private:
     QList<int> segmentStopIndices;
 
     QPointer<const QObject> viewOwner;
-    const QVector<double>* viewX = nullptr;
-    const QVector<double>* viewY = nullptr;
+    const sampleSeries<double>* viewX = nullptr;
+    const sampleSeries<double>* viewY = nullptr;
     int viewCount = 0;
 };

@@ -64,7 +64,7 @@ lmwCurve* ui_curve_compare::copyCurve(const lmwCurve& s)
     c->rangeMin = s.rangeMin;
     c->rangeMax = s.rangeMax;
     c->auxValue = s.auxValue;
-    c->values = s.values;  // implicitly shared: no copy of the samples until one side writes
+    c->values = s.values;  // shares the blocks: a live series copies at most its last block later
     c->timestamps = s.timestamps;
     c->flags = s.flags;
     c->errorTimes = s.errorTimes;

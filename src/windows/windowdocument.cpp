@@ -42,39 +42,37 @@ QString GraphWindowDocuments::withSuffix(const QString& fileName)
 
 namespace {
 
-// Samples copied per event-loop turn while a save takes its snapshot (a few ms at most).
-constexpr int kSliceSamples = 64 * 1024;
-
-// Copies [copied, copied + count) of src behind dst, which holds exactly `copied` items.
-template <typename T>
-int copySlice(QVector<T>& dst, const QVector<T>& src, int target, int budget)
+// Drops the document's samples. Called on the pool once the file is written: the snapshot may
+// hold the only reference to hundreds of megabytes (a measurement restarted meanwhile).
+void releaseSamples(lmwData* d)
 {
-    const int have = dst.size();
-    const int count = qMin(budget, qMin(target, src.size()) - have);
-    if (count <= 0)
-        return 0;
-    dst.resize(have + count);
-    std::copy(src.constData() + have, src.constData() + have + count, dst.data() + have);
-    return count;
+    for (const QPointer<lmwPlot>& p : d->plots) {
+        if (!p)
+            continue;
+        for (const QPointer<lmwCurve>& c : p->curves) {
+            if (!c)
+                continue;
+            c->values.clear();
+            c->timestamps.clear();
+            c->flags.clear();
+            c->errorTimes.clear();
+        }
+    }
 }
 
 } // namespace
 
-// One save in progress: the tree, its file, and the snapshot of the rows' samples that is taken
-// slice by slice, so the GUI thread never copies a long series in one go.
+// One save in progress: the tree and its file. The tree's curves share the rows' sample blocks,
+// so taking the snapshot copies nothing; samples stored meanwhile do not belong to the save.
 struct GraphWindowDocuments::SaveJob
 {
     std::unique_ptr<lmwData> data;
     std::unique_ptr<QSaveFile> file;
-    QList<QPointer<lmwCurve>> curves;
-    QList<QPointer<measureData>> sources;
-    QList<int> lengths;
-    int next = 0;
     std::function<void(const QString& error)> done;
     QString fileName;
 };
 
-lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources)
+lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window)
 {
     auto* p = new lmwPlot;
     PlotPressure* plot = window->getPressurePlot();
@@ -90,20 +88,11 @@ lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window, QList<QPointer
     for (const QPointer<ui_device_item>& row : window->getDeviceItems()) {
         if (!row)
             continue;
-        // Shares the row's sample vectors: nothing is copied here.
+        // Shares the row's sample blocks: nothing is copied here.
         lmwCurve* c = row->createLmwCurve();
         if (c->values.isEmpty()) {
             delete c;
             continue;
-        }
-        if (sources) {
-            // The snapshot is copied in slices later; holding the shared vectors while samples
-            // arrive would make the next sample copy the whole series at once.
-            sources->append(row->getMeasureData());
-            // Assigned, not clear(): clearing a shared vector copies it first.
-            c->values = QVector<double>();
-            c->timestamps = QVector<double>();
-            c->flags = QVector<int>();
         }
         p->curves.append(c);
     }
@@ -114,7 +103,7 @@ lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window, QList<QPointer
 
 lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
 {
-    return buildPlot(window, nullptr);
+    return buildPlot(window);
 }
 
 bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fileName,
@@ -140,56 +129,12 @@ QString GraphWindowDocuments::startSave(ui_graph_window* window, const QString& 
     job->data = std::make_unique<lmwData>();
     job->data->formatWord = 0;
     job->data->formatExtra = 0;
-    lmwPlot* plot = buildPlot(window, &job->sources);
-    job->data->plots.append(plot);
-    for (int i = 0; i < plot->curves.size(); ++i) {
-        job->curves.append(plot->curves.at(i));
-        const QPointer<measureData>& md = job->sources.at(i);
-        // The samples up to now belong to this save; later ones do not.
-        job->lengths.append(md ? md->values.size() : 0);
-        if (lmwCurve* c = plot->curves.at(i)) {
-            c->values.reserve(job->lengths.last());
-            c->timestamps.reserve(job->lengths.last());
-            c->flags.reserve(job->lengths.last());
-        }
-    }
+    job->data->plots.append(buildPlot(window));
     job->done = std::move(done);
     job->fileName = fileName;
     ++inFlight;
-    copyNextSlice(job);
-    return QString();
-}
-
-void GraphWindowDocuments::copyNextSlice(std::shared_ptr<SaveJob> job)
-{
-    int budget = kSliceSamples;
-    while (budget > 0 && job->next < job->curves.size()) {
-        lmwCurve* c = job->curves.at(job->next);
-        measureData* md = job->sources.at(job->next);
-        const int n = job->lengths.at(job->next);
-        if (!c || !md || md->values.size() < n || md->times.size() < n || md->flags.size() < n) {
-            // The row went, or its series was restarted: keep what was taken so far.
-            if (c) {
-                const int k = qMin(c->values.size(), qMin(c->timestamps.size(), c->flags.size()));
-                c->values.resize(k);
-                c->timestamps.resize(k);
-                c->flags.resize(k);
-            }
-            ++job->next;
-            continue;
-        }
-        const int before = budget;
-        budget -= copySlice(c->values, md->values, n, budget);
-        budget -= copySlice(c->timestamps, md->times, n, budget);
-        budget -= copySlice(c->flags, md->flags, n, budget);
-        if (budget == before || (c->values.size() == n && c->timestamps.size() == n && c->flags.size() == n))
-            ++job->next;
-    }
-    if (job->next < job->curves.size()) {
-        QTimer::singleShot(0, this, [this, job] { copyNextSlice(job); });
-        return;
-    }
     startWrite(job);
+    return QString();
 }
 
 void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
@@ -199,25 +144,7 @@ void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
         const QString error = watcher->result();
         watcher->deleteLater();
         job->file.reset();  // never committed when the write failed: the old file stays
-        // Hundreds of megabytes are given back on the pool, not in the GUI thread.
-        struct Samples
-        {
-            QVector<double> values, timestamps, errorTimes;
-            QVector<int> flags;
-        };
-        auto released = std::make_shared<QList<Samples>>();
-        for (const QPointer<lmwCurve>& c : qAsConst(job->curves)) {
-            if (!c)
-                continue;
-            released->append(Samples());
-            Samples& s = released->last();
-            s.values.swap(c->values);
-            s.timestamps.swap(c->timestamps);
-            s.errorTimes.swap(c->errorTimes);
-            s.flags.swap(c->flags);
-        }
-        job->data.reset();
-        QtConcurrent::run([released]() mutable { released.reset(); });
+        job->data.reset();  // its samples were already given back on the pool
         --inFlight;
         if (!error.isEmpty())
             qWarning() << "Save failed:" << job->fileName << error;
@@ -227,7 +154,11 @@ void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
     });
     QSaveFile* f = job->file.get();
     lmwData* d = job->data.get();
-    watcher->setFuture(QtConcurrent::run([f, d] { return lmwFileFormat::write(f, d); }));
+    watcher->setFuture(QtConcurrent::run([f, d] {
+        const QString error = lmwFileFormat::write(f, d);
+        releaseSamples(d);
+        return error;
+    }));
 }
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)

@@ -47,8 +47,7 @@ private:
     // Starts a save; returns why it could not start (empty: started). done(error) runs once the
     // file is written (error empty) or the write failed.
     QString startSave(ui_graph_window* window, const QString& fileName, std::function<void(const QString& error)> done);
-    lmwPlot* buildPlot(ui_graph_window* window, QList<QPointer<measureData>>* sources);
-    void copyNextSlice(std::shared_ptr<SaveJob> job);
+    lmwPlot* buildPlot(ui_graph_window* window);
     void startWrite(std::shared_ptr<SaveJob> job);
 
     int inFlight = 0;

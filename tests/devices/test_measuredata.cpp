@@ -144,9 +144,9 @@ private Q_SLOTS:
             else
                 QCOMPARE(md.values.at(i), values.at(i));
         }
-        QCOMPARE(md.times.toList(), times);
-        QCOMPARE(md.flags.toList(), flags);
-        QCOMPARE(md.errorTimes.toList(), errorTimes);
+        QCOMPARE(md.times.toVector().toList(), times);
+        QCOMPARE(md.flags.toVector().toList(), flags);
+        QCOMPARE(md.errorTimes.toVector().toList(), errorTimes);
         QCOMPARE(md.minimum, minimum);
         QCOMPARE(md.maximum, maximum);
         QCOMPARE(md.firstTimestamp, answers.first().timeMs);
@@ -225,8 +225,8 @@ private Q_SLOTS:
         md.stopMeasure();
         md.storeSample(-1.0, start + 2012, device::Error1);
         md.storeSample(1.0, start + 4015, device::NoError);
-        QCOMPARE(md.errorTimes.toList(), QList<double>{2.012});
-        QCOMPARE(md.times.toList(), QList<double>{4.015});
+        QCOMPARE(md.errorTimes.toVector(), QVector<double>{2.012});
+        QCOMPARE(md.times.toVector(), QVector<double>{4.015});
         QCOMPARE(md.firstTimestamp, start);
     }
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(prompt.calls.first().title, title);
         QCOMPARE(prompt.calls.first().text, text);
         QVERIFY(dev.isDataLoggerReadable());
-        QCOMPARE(md.times.toList(), times);
+        QCOMPARE(md.times.toVector().toList(), times);
         QCOMPARE(md.firstTimestamp, firstTimestamp);
         QCOMPARE(dev.loggerReads, records.size());
     }

@@ -144,7 +144,7 @@ void TestDeviceLoadedData::deletionLeavesCurve()
     delete d.data();
     QVERIFY(d.isNull());
     QCOMPARE(deleted.count(), 1);
-    QCOMPARE(c.values, QVector<double>({1.0, 2.0}));
+    QCOMPARE(c.values.toVector(), QVector<double>({1.0, 2.0}));
     QCOMPARE(c.portName, QStringLiteral("COM1"));
 
     // otherwise its parent, the measurement window, ends it
@@ -152,7 +152,7 @@ void TestDeviceLoadedData::deletionLeavesCurve()
     QPointer<device> owned = new deviceLoadedData(&c, window);
     delete window;
     QVERIFY(owned.isNull());
-    QCOMPARE(c.values, QVector<double>({1.0, 2.0}));
+    QCOMPARE(c.values.toVector(), QVector<double>({1.0, 2.0}));
 }
 
 QTEST_MAIN(TestDeviceLoadedData)

@@ -442,8 +442,8 @@ void TestLmwFile::flagMapping()
     QCOMPARE(lmwFileFormat::readFromMemory(save(&d), &got), QString());
     const lmwCurve* c = got.plots[0]->curves[0];
     if (errorTime) {
-        QCOMPARE(c->errorTimes, QVector<double>({0.0}));
-        QCOMPARE(c->values, QVector<double>({7.0}));
+        QCOMPARE(c->errorTimes.toVector(), QVector<double>({0.0}));
+        QCOMPARE(c->values.toVector(), QVector<double>({7.0}));
         return;
     }
     QCOMPARE(c->values.size(), 2);
@@ -451,7 +451,7 @@ void TestLmwFile::flagMapping()
         QVERIFY(std::isnan(c->values[0]));
     else
         QCOMPARE(c->values[0], value);
-    QCOMPARE(c->flags, QVector<int>({readFlag, 0}));
+    QCOMPARE(c->flags.toVector(), QVector<int>({readFlag, 0}));
     QVERIFY(c->errorTimes.isEmpty());
 }
 
@@ -472,7 +472,7 @@ void TestLmwFile::unequalListsKeepIds()
     QCOMPARE(curves.size(), 3);
     QCOMPARE(curves[1]->name, QStringLiteral("broken"));
     QVERIFY(curves[1]->values.isEmpty());
-    QCOMPARE(curves[2]->values, QVector<double>({3.0}));
+    QCOMPARE(curves[2]->values.toVector(), QVector<double>({3.0}));
 }
 
 void TestLmwFile::untimedRecords_data()
@@ -518,14 +518,14 @@ void TestLmwFile::untimedRecords()
     QVERIFY(got.isCleanLoad());
     const lmwCurve* c = got.plots[0]->curves[0];
     QVERIFY(!c->hasTimestamps);
-    QCOMPARE(c->values, QVector<double>({1.0, 2.0, 1300.0}));
-    QCOMPARE(c->flags, QVector<int>({0, 0, 4}));
-    QCOMPARE(c->timestamps, QVector<double>({0.0, 0.5, 1.5}));
-    QCOMPARE(c->errorTimes, QVector<double>({1.0}));
+    QCOMPARE(c->values.toVector(), QVector<double>({1.0, 2.0, 1300.0}));
+    QCOMPARE(c->flags.toVector(), QVector<int>({0, 0, 4}));
+    QCOMPARE(c->timestamps.toVector(), QVector<double>({0.0, 0.5, 1.5}));
+    QCOMPARE(c->errorTimes.toVector(), QVector<double>({1.0}));
     if (multi) {
         const lmwCurve* c2 = got.plots[0]->curves[1];
-        QCOMPARE(c2->values, QVector<double>({3.0}));
-        QCOMPARE(c2->timestamps, QVector<double>({0.0}));
+        QCOMPARE(c2->values.toVector(), QVector<double>({3.0}));
+        QCOMPARE(c2->timestamps.toVector(), QVector<double>({0.0}));
     }
 }
 
@@ -543,7 +543,7 @@ void TestLmwFile::unknownMaskBitsIgnored()
     lmwData got;
     QCOMPARE(lmwFileFormat::readFromMemory(bytes, &got), QString());
     QVERIFY(got.isCleanLoad());
-    QCOMPARE(got.plots[0]->curves[0]->values, QVector<double>({5.0, 6.0}));
+    QCOMPARE(got.plots[0]->curves[0]->values.toVector(), QVector<double>({5.0, 6.0}));
 }
 
 void TestLmwFile::damagedChecksumStillLoads_data()
@@ -662,7 +662,7 @@ void TestLmwFile::truncatedFiles()
     lmwData got;
     QCOMPARE(lmwFileFormat::readFromMemory(shortFile, &got), QString());
     QVERIFY(!got.dataComplete);
-    QCOMPARE(got.plots[1]->curves[0]->values, QVector<double>({5.0}));
+    QCOMPARE(got.plots[1]->curves[0]->values.toVector(), QVector<double>({5.0}));
     QCOMPARE(got.plots[0]->curves[1]->values.size(), 3);
 }
 

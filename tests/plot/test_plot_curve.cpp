@@ -440,18 +440,20 @@ void CurveTest::updatesDoNotShareTheSeries()
 {
     QFETCH(bool, reduction);
     Rig rig;
-    rig.channel.md.times.reserve(30000);
-    rig.channel.md.values.reserve(30000);
     rig.curve.setDataReductionEnabled(reduction);
     rig.curve.setDataReductionFactor(2);
     for (int i = 0; i < 20000; ++i)
         rig.channel.add(i, 1e-3 + i * 1e-7, 0, false);
     rig.curve.newCurveData();
-    QVERIFY(rig.channel.md.times.isDetached());
-    QVERIFY(rig.channel.md.values.isDetached());
-    const double* before = rig.channel.md.times.constData();
+    const sampleSeries<double>& times = rig.channel.md.times;
+    const sampleSeries<double>& values = rig.channel.md.values;
+    for (int b = 0; b < times.blockCount(); ++b) {
+        QVERIFY(times.ownsBlock(b));
+        QVERIFY(values.ownsBlock(b));
+    }
+    const double* before = times.blockData(times.blockCount() - 1);
     rig.channel.add(20000, 1e-3);
-    QCOMPARE(rig.channel.md.times.constData(), before);
+    QCOMPARE(times.blockData(times.blockCount() - 1), before);
     QCOMPARE(rig.curve.boundingRect().right(), 20000.0);
     QCOMPARE(int(rig.curve.dataSize()), reduction ? 2501 : 20001);
 }

@@ -129,20 +129,22 @@ void DecimatorTest::summaryWalkMatchesPointWalk()
     QVector<double> x(n);
     for (int i = 0; i < n; ++i)
         x[i] = i + (i % 7) * 0.1;  // not evenly spaced
+    // Block-stored as the channels store them: the ranges cross block borders.
+    const sampleSeries<double> xs(x), ys(y);
     ValueSummary summary;
     // Grown in uneven steps, as a live curve grows.
     for (int m = 1; m < n; m = m * 3 + 17)
-        summary.extend(y.constData(), m);
-    summary.extend(y.constData(), n);
+        summary.extend(ys, m);
+    summary.extend(ys, n);
 
     const QwtScaleMap xm = xMapFor(x0, x1, width);
     const QwtScaleMap ym = yMapFor(logY);
     for (bool round : {true, false}) {
         for (const auto& range : {qMakePair(0, n - 1), qMakePair(4096, 262144), qMakePair(777, n - 2)}) {
             QVector<QPolygonF> fast, walked;
-            CurveDecimator::decimate(x.constData(), y.constData(), factor, range.first, range.second, xm, ym,
+            CurveDecimator::decimate(xs, ys, factor, range.first, range.second, xm, ym,
                                      logY, &summary, fast, round);
-            CurveDecimator::decimate(x.constData(), y.constData(), factor, range.first, range.second, xm, ym,
+            CurveDecimator::decimate(xs, ys, factor, range.first, range.second, xm, ym,
                                      logY, nullptr, walked, round);
             QCOMPARE(fast.size(), walked.size());
             for (int k = 0; k < fast.size(); ++k)
@@ -161,7 +163,7 @@ void DecimatorTest::summaryWalkMatchesPointWalk()
         return img;
     };
     QVector<QPolygonF> fast;
-    CurveDecimator::decimate(x.constData(), y.constData(), factor, 0, n - 1, xm, ym, logY, &summary, fast, true);
+    CurveDecimator::decimate(xs, ys, factor, 0, n - 1, xm, ym, logY, &summary, fast, true);
     // Like the decimator: the visible points and one beyond each edge.
     const int first = std::max(0, int(std::lower_bound(x.begin(), x.end(), x0) - x.begin()) - 1);
     const int last = std::min(n - 1, int(std::upper_bound(x.begin(), x.end(), x1) - x.begin()));
@@ -200,11 +202,12 @@ void DecimatorTest::summaryGrowsLikeOneBuilt()
     QVector<double> y = series(QStringLiteral("nan gaps"), n);
     for (int i = 0; i < n; i += 5)
         y[i] = std::floor(y[i] * 1e4) / 1e4;  // ties
+    const sampleSeries<double> ys(y);
     ValueSummary once, grown;
-    once.extend(y.constData(), n);
+    once.extend(ys, n);
     for (int m = 0; m <= n; m += 1 + m % 13)
-        grown.extend(y.constData(), m);
-    grown.extend(y.constData(), n);
+        grown.extend(ys, m);
+    grown.extend(ys, n);
     QCOMPARE(grown.levelCount(), once.levelCount());
     QCOMPARE(once.levelCount(), 5);  // 64, 512, 4096, 32768 and 262144 values per node
     for (int l = 0; l < once.levelCount(); ++l) {
@@ -238,7 +241,7 @@ void DecimatorTest::summaryGrowsLikeOneBuilt()
         }
     }
     // A shorter series (replaced data) starts over.
-    grown.extend(y.constData(), 100);
+    grown.extend(ys, 100);
     QCOMPARE(grown.covered(), 100);
     QCOMPARE(grown.nodeCount(0), 1);
     QCOMPARE(grown.levelCount(), 1);

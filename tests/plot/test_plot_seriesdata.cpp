@@ -141,21 +141,19 @@ void SeriesDataTest::minMaxBeforeFactor()
 void SeriesDataTest::viewSharesNothing()
 {
     QObject owner;
-    QVector<double> x = ramp(1000);
-    QVector<double> y = ramp(1000, 0.5);
-    x.reserve(2000);
-    y.reserve(2000);
+    sampleSeries<double> x = ramp(1000);
+    sampleSeries<double> y = ramp(1000, 0.5);
     SeriesData store;
     store.setFactor(2.0);
     store.setMinValue(0.0);
     store.setMaxValue(499.5);
     store.setSeriesView(&owner, &x, &y, 1000);
-    QVERIFY(x.isDetached());
-    QVERIFY(y.isDetached());
-    const double* before = x.constData();
+    QVERIFY(x.ownsBlock(0));
+    QVERIFY(y.ownsBlock(0));
+    const double* before = x.blockData(0);
     x.append(1000);
     y.append(500);
-    QCOMPARE(x.constData(), before);
+    QCOMPARE(x.blockData(0), before);
     QCOMPARE(int(store.size()), 1000);  // until the next update
     store.setSeriesView(&owner, &x, &y, 1001);
     QCOMPARE(store.sample(1000), QPointF(1000, 1000));

@@ -100,8 +100,8 @@ void TestPlotToolsMover::dragMovesCurveAndSeries()
 void TestPlotToolsMover::moveKeepsFastStoreAndMarkers()
 {
     ToolPlot f("Gauge 1", ramp, 101, 200.0, 0.0, 200.0);
-    f.md.flags[20] = 2;
-    f.md.flags[60] = 4;
+    f.md.flags.set(20, 2);
+    f.md.flags.set(60, 4);
     f.curve->clearPrivateData();
     f.curve->newCurveData();
     QCOMPARE(f.curve->markerCurve(0)->sample(0).x(), 20.0);
@@ -140,7 +140,7 @@ void TestPlotToolsMover::clickOnEmptyCanvasMovesNothing()
     f.plot.setAutoReplot(true);
     f.plot.setCurveMoverEnabled(true);
     QSignalSpy moved(f.plot.getCurveMover(), &CurveMover::curveMoved);
-    const QVector<double> times = f.md.times;
+    const sampleSeries<double> times = f.md.times;
 
     const QPoint empty = f.pixel(80.0, 190.0);
     f.drag(empty, empty + QPoint(50, 0));
@@ -157,7 +157,7 @@ void TestPlotToolsMover::twoButtonsDoNotMove()
     ToolPlot f("Gauge 1", ramp, 50, 100.0, 0.0, 200.0);
     f.plot.setCurveMoverEnabled(true);
     QSignalSpy moved(f.plot.getCurveMover(), &CurveMover::curveMoved);
-    const QVector<double> times = f.md.times;
+    const sampleSeries<double> times = f.md.times;
 
     const QPoint from = f.pixel(10.0, ramp(10.0));
     f.press(from);
@@ -182,7 +182,7 @@ void TestPlotToolsMover::curveBeingMeasuredIsNotMoved()
     f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 100.0);
     f.plot.setAxisScale(QwtPlot::yLeft, 0.0, 200.0);
     f.plot.replot();
-    const QVector<double> times = f.md.times;
+    const sampleSeries<double> times = f.md.times;
     f.plot.setCurveMoverEnabled(true);
 
     const QPoint from = f.pixel(10.0, ramp(10.0));

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void offeredCurves();
     void comparisonSurvivesItsSources_data();
     void comparisonSurvivesItsSources();
+    void comparisonSharesTheSamples();
     void nothingCheckedCreatesNothing();
     void cancelEmitsNothing();
 };
@@ -121,6 +122,40 @@ void CurveCompareTest::comparisonSurvivesItsSources()
         got << c->name;
     }
     QCOMPARE(got, names);
+}
+
+// Compared while measuring: the compared curve and the growing series share their full blocks,
+// so the next stored sample copies at most one block, and neither sees the other's changes.
+void CurveCompareTest::comparisonSharesTheSamples()
+{
+    const int n = 2 * sampleSeries<double>::blockSize + 5;
+    Windows w;
+    lmwCurve* live = w.first->curves.at(0);
+    for (int i = live->values.size(); i < n; ++i) {
+        live->values.append(1e-3 * (i + 1));
+        live->timestamps.append(i);
+        live->flags.append(0);
+    }
+    ui_curve_compare dialog(w.list());
+    lmwPlot* result = nullptr;
+    connect(&dialog, &ui_curve_compare::newCompareComplete, this, [&](lmwPlot* p, QString) { result = p; });
+    box(dialog, QStringLiteral("A1"))->setChecked(true);
+    dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(result);
+    std::unique_ptr<lmwPlot> owned(result);
+    const lmwCurve* compared = result->curves.at(0);
+
+    live->values.append(-1.0);
+    live->timestamps.append(n);
+    live->flags.append(0);
+    QCOMPARE(compared->values.size(), n);
+    QCOMPARE(compared->values.last(), 1e-3 * n);
+    QCOMPARE(live->values.last(), -1.0);
+    for (int b = 0; b < 2; ++b) {
+        QCOMPARE(compared->values.blockData(b), live->values.blockData(b));
+        QCOMPARE(compared->timestamps.blockData(b), live->timestamps.blockData(b));
+        QCOMPARE(compared->flags.blockData(b), live->flags.blockData(b));
+    }
 }
 
 void CurveCompareTest::nothingCheckedCreatesNothing()

@@ -182,7 +182,7 @@ private Q_SLOTS:
         lmwData back;
         QCOMPARE(lmwFileFormat::read(base + ".lmw", &back), QString());
         QCOMPARE(back.plots.at(0)->curves.size(), 1);
-        QCOMPARE(back.plots.at(0)->curves.at(0)->values, QVector<double>({1.0, 0.5, 0.25}));
+        QCOMPARE(back.plots.at(0)->curves.at(0)->values.toVector(), QVector<double>({1.0, 0.5, 0.25}));
         QCOMPARE(back.plots.at(0)->markers.size(), 2);
         QCOMPARE(g_settings->value("savePath").toString(), fx->dir->path());
     }

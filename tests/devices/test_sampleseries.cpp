@@ -1,0 +1,195 @@
+#include <QtTest>
+
+#include "measuredata.h"
+#include "sampleseries.h"
+
+namespace {
+
+constexpr int B = sampleSeries<double>::blockSize;
+
+double valueAt(int i)
+{
+    return 0.5 * i + 1.0;
+}
+
+sampleSeries<double> filled(int n)
+{
+    sampleSeries<double> s;
+    for (int i = 0; i < n; ++i)
+        s.append(valueAt(i));
+    return s;
+}
+
+bool holds(const sampleSeries<double>& s, int n, double (*f)(int) = valueAt)
+{
+    if (s.size() != n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (s[i] != f(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestSampleSeries : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void appendAcrossBlocks_data();
+    void appendAcrossBlocks();
+    void copySharesFullBlocks_data();
+    void copySharesFullBlocks();
+    void writeToSharedBlockCopiesOnlyIt();
+    void leftSharesAndStaysApart();
+    void storedSampleAfterSnapshot();
+};
+
+void TestSampleSeries::appendAcrossBlocks_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("bulk");
+    for (int n : {0, 1, B - 1, B, B + 1, 2 * B, 3 * B + 7}) {
+        QTest::addRow("%d one by one", n) << n << false;
+        QTest::addRow("%d in bulk", n) << n << true;
+    }
+}
+
+void TestSampleSeries::appendAcrossBlocks()
+{
+    QFETCH(int, n);
+    QFETCH(bool, bulk);
+    sampleSeries<double> s;
+    if (bulk) {
+        // In uneven pieces, so pieces straddle block borders.
+        QVector<double> v;
+        for (int i = 0; i < n; ++i)
+            v.append(valueAt(i));
+        for (int from = 0; from < n; from += 1000)
+            s.append(v.constData() + from, qMin(1000, n - from));
+    } else {
+        s = filled(n);
+    }
+    QVERIFY(holds(s, n));
+    QCOMPARE(s.blockCount(), (n + B - 1) / B);
+    int spanned = 0;
+    for (int b = 0; b < s.blockCount(); ++b) {
+        QCOMPARE(s.blockLength(b), qMin(B, n - b * B));
+        QCOMPARE(s.blockData(b)[0], valueAt(b * B));
+        spanned += s.blockLength(b);
+    }
+    QCOMPARE(spanned, n);
+    QCOMPARE(s.toVector().size(), n);
+    int i = 0;
+    for (double v : s)
+        QCOMPARE(v, valueAt(i++));
+    QCOMPARE(i, n);
+    if (n > 0) {
+        QCOMPARE(s.last(), valueAt(n - 1));
+        QCOMPARE(*std::lower_bound(s.begin(), s.end(), valueAt(n - 1)), valueAt(n - 1));
+    }
+}
+
+void TestSampleSeries::copySharesFullBlocks_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("last block partly filled") << 2 * B + B / 2;
+    QTest::newRow("last block full") << 2 * B;
+    QTest::newRow("one sample") << 1;
+}
+
+void TestSampleSeries::copySharesFullBlocks()
+{
+    QFETCH(int, n);
+    sampleSeries<double> live = filled(n);
+    const sampleSeries<double> snapshot = live;
+    for (int b = 0; b < live.blockCount(); ++b)
+        QCOMPARE(snapshot.blockData(b), live.blockData(b));
+
+    const int blocksBefore = live.blockCount();
+    for (int i = n; i < n + 10; ++i)
+        live.append(valueAt(i));
+    // The other side keeps exactly what it had.
+    QVERIFY(holds(snapshot, n));
+    QVERIFY(holds(live, n + 10));
+    // Full blocks stay shared; only a partly filled last block was copied.
+    const int fullBlocks = n / B;
+    for (int b = 0; b < fullBlocks; ++b)
+        QCOMPARE(live.blockData(b), snapshot.blockData(b));
+    if (n % B != 0)
+        QVERIFY(live.blockData(blocksBefore - 1) != snapshot.blockData(blocksBefore - 1));
+
+    // The copy now holds its last block alone and grows in place.
+    sampleSeries<double> other = snapshot;
+    const double* lastBefore = other.blockData(other.blockCount() - 1);
+    other.append(-1.0);
+    if (n % B != 0)
+        QVERIFY(other.blockData(blocksBefore - 1) != lastBefore);  // still shared with snapshot
+    QCOMPARE(other.last(), -1.0);
+    QVERIFY(holds(snapshot, n));
+    QCOMPARE(live[n], valueAt(n));
+}
+
+void TestSampleSeries::writeToSharedBlockCopiesOnlyIt()
+{
+    sampleSeries<double> a = filled(3 * B);
+    const sampleSeries<double> b = a;
+    a.set(B + 5, -7.0);
+    QCOMPARE(a[B + 5], -7.0);
+    QCOMPARE(b[B + 5], valueAt(B + 5));
+    QCOMPARE(a.blockData(0), b.blockData(0));
+    QVERIFY(a.blockData(1) != b.blockData(1));
+    QCOMPARE(a.blockData(2), b.blockData(2));
+
+    a.transform([](double& v) { v += 1.0; });
+    QVERIFY(holds(b, 3 * B));
+    QCOMPARE(a[0], valueAt(0) + 1.0);
+    QCOMPARE(a[B + 5], -6.0);
+    QCOMPARE(a[3 * B - 1], valueAt(3 * B - 1) + 1.0);
+}
+
+void TestSampleSeries::leftSharesAndStaysApart()
+{
+    const sampleSeries<double> whole = filled(B + 100);
+    sampleSeries<double> head = whole.left(B + 10);
+    QCOMPARE(head.size(), B + 10);
+    QCOMPARE(head.blockData(0), whole.blockData(0));
+    head.append(-1.0);
+    QCOMPARE(head[B + 10], -1.0);
+    QCOMPARE(whole[B + 10], valueAt(B + 10));
+    QVERIFY(holds(whole, B + 100));
+    QCOMPARE(whole.left(0).size(), 0);
+    QCOMPARE(whole.left(5 * B).size(), B + 100);
+}
+
+// A save or a compared curve takes a copy of a running channel's series: the next stored
+// sample must neither change the copy nor duplicate the full blocks they share.
+void TestSampleSeries::storedSampleAfterSnapshot()
+{
+    measureData md;
+    const int n = 2 * B + 3;
+    for (int i = 0; i < n; ++i)
+        md.storeSample(valueAt(i), 1000 + i, device::NoError);
+    const sampleSeries<double> values = md.values;
+    const sampleSeries<double> times = md.times;
+    const sampleSeries<int> flags = md.flags;
+
+    md.storeSample(valueAt(n), 1000 + n, device::OR);
+    QCOMPARE(values.size(), n);
+    QCOMPARE(times.size(), n);
+    QCOMPARE(flags.size(), n);
+    QVERIFY(holds(values, n));
+    QCOMPARE(times.last(), double(n - 1) / 1000.0);
+    QCOMPARE(md.values.size(), n + 1);
+    QCOMPARE(md.flags.last(), int(device::OR));
+    QCOMPARE(md.times.last(), double(n) / 1000.0);
+    for (int b = 0; b < 2; ++b) {
+        QCOMPARE(md.values.blockData(b), values.blockData(b));
+        QCOMPARE(md.times.blockData(b), times.blockData(b));
+        QCOMPARE(md.flags.blockData(b), flags.blockData(b));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSampleSeries)
+#include "test_sampleseries.moc"
