@@ -141,6 +141,10 @@
         <source>The file %1 can not be written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file could not be opened for writing.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LeakageRateCalc</name>
@@ -909,6 +913,14 @@
     </message>
     <message>
         <source>The connection to the device was lost during the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware version could not be read after the restart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device reports firmware version %1 after the restart, not %2 of the update file.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2896,6 +2908,10 @@
         <source>Switch the controller on or off.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>State unknown: the gauge does not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ui_device_settings_degas</name>
@@ -2925,6 +2941,10 @@
     </message>
     <message>
         <source>Degas is not allowed with pressure greater than $VALUE $UNIT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Degas state unknown: the gauge does not answer.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3113,6 +3133,10 @@
         <source>for</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing written for %1: its box shows no value.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ui_device_settings_hysteresis</name>
@@ -3238,6 +3262,10 @@
     </message>
     <message>
         <source>Lock or unlock the front panel buttons of the connected device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State unknown: the gauge does not answer.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3867,7 +3895,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Abbrechen</translation>
     </message>
     <message>
         <source>Ok</source>

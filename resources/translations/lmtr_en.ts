@@ -139,6 +139,10 @@
         <source>The file %1 can not be written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file could not be opened for writing.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LeakageRateCalc</name>
@@ -891,6 +895,14 @@
     </message>
     <message>
         <source>The connection to the device was lost during the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The firmware version could not be read after the restart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device reports firmware version %1 after the restart, not %2 of the update file.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2878,6 +2890,10 @@
         <source>Switch the controller on or off.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>State unknown: the gauge does not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ui_device_settings_degas</name>
@@ -2907,6 +2923,10 @@
     </message>
     <message>
         <source>Degas is not allowed with pressure greater than $VALUE $UNIT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Degas state unknown: the gauge does not answer.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3095,6 +3115,10 @@
         <source>for</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing written for %1: its box shows no value.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ui_device_settings_hysteresis</name>
@@ -3220,6 +3244,10 @@
     </message>
     <message>
         <source>Lock or unlock the front panel buttons of the connected device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State unknown: the gauge does not answer.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3849,7 +3877,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Cancel</translation>
     </message>
     <message>
         <source>Ok</source>
