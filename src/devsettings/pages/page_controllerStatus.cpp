@@ -13,22 +13,8 @@ ui_device_settings_controllerStatus::ui_device_settings_controllerStatus(QPointe
     auto* unknown = new QLabel(tr("State unknown: the gauge does not answer."), ui->groupBoxControllerStatus);
     unknown->setObjectName(QStringLiteral("labelStateUnknown"));
     ui->horizontalLayout_2->insertWidget(1, unknown);
-    QPointer<device> d = m_device;
-    m_switch = new PolledSwitch(
-        ui->pushButton, unknown,
-        [d](std::function<void(int)> cb) {
-            if (!d)
-                return false;
-            d->readControllerStatus(cb);
-            return true;
-        },
-        [d](qint32 v, std::function<void(int)> cb) {
-            if (!d)
-                return false;
-            d->writeControllerStatus(v, cb);
-            return true;
-        },
-        "ControllerStatusWritten: ", this);
+    m_switch = PolledSwitch::forDevice(ui->pushButton, unknown, m_device, &device::readControllerStatus, &device::writeControllerStatus,
+                                       "ControllerStatusWritten: ", this);
     read();
     ui->groupBoxControllerStatus->setWhatsThis(
         HelpTextBuilder::createHtml(tr("Controller Status"), tr("Switch the controller on or off.")));

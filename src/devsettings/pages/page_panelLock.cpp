@@ -13,22 +13,8 @@ ui_device_settings_panelLock::ui_device_settings_panelLock(QPointer<device> dev,
     auto* unknown = new QLabel(tr("State unknown: the gauge does not answer."), ui->groupBoxPanelLock);
     unknown->setObjectName(QStringLiteral("labelStateUnknown"));
     ui->horizontalLayout_2->insertWidget(1, unknown);
-    QPointer<device> d = m_device;
-    m_switch = new PolledSwitch(
-        ui->pushButton, unknown,
-        [d](std::function<void(int)> cb) {
-            if (!d)
-                return false;
-            d->readPanelLock(cb);
-            return true;
-        },
-        [d](qint32 v, std::function<void(int)> cb) {
-            if (!d)
-                return false;
-            d->writePanelLock(v, cb);
-            return true;
-        },
-        "PanelLock Written: ", this);
+    m_switch = PolledSwitch::forDevice(ui->pushButton, unknown, m_device, &device::readPanelLock, &device::writePanelLock,
+                                       "PanelLock Written: ", this);
     read();
     ui->groupBoxPanelLock->setWhatsThis(
         HelpTextBuilder::createHtml(tr("Panel Lock"),

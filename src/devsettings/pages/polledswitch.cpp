@@ -1,5 +1,7 @@
 #include "polledswitch.h"
 
+#include "device.h"
+
 #include "pagecommon.h"
 
 #include <QLabel>
@@ -17,6 +19,28 @@ PolledSwitch::PolledSwitch(QPushButton* button, QLabel* unknownLabel, ReadOp rea
     m_unknownLabel->hide();
     connect(&m_timer, &QTimer::timeout, this, &PolledSwitch::read);
     m_timer.start(1000);
+}
+
+PolledSwitch* PolledSwitch::forDevice(QPushButton* button, QLabel* unknownLabel, QPointer<device> dev,
+                                      void (device::*readOp)(std::function<void(int)>),
+                                      void (device::*writeOp)(qint32, std::function<void(int)>),
+                                      const char* writtenLog, QObject* parent)
+{
+    return new PolledSwitch(
+        button, unknownLabel,
+        [dev, readOp](std::function<void(int)> cb) {
+            if (!dev)
+                return false;
+            (dev.data()->*readOp)(std::move(cb));
+            return true;
+        },
+        [dev, writeOp](qint32 v, std::function<void(int)> cb) {
+            if (!dev)
+                return false;
+            (dev.data()->*writeOp)(v, std::move(cb));
+            return true;
+        },
+        writtenLog, parent);
 }
 
 void PolledSwitch::read()

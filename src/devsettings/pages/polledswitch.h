@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class device;
 
 class PolledSwitch : public QObject
 {
@@ -22,6 +23,12 @@ public:
     // is gone (nothing was asked).
     PolledSwitch(QPushButton* button, QLabel* unknownLabel, ReadOp read, WriteOp write, const char* writtenLog,
                  QObject* parent);
+
+    // A switch over one of the device's read/write pairs; nothing is asked once the device is gone.
+    static PolledSwitch* forDevice(QPushButton* button, QLabel* unknownLabel, QPointer<device> dev,
+                                   void (device::*readOp)(std::function<void(int)>),
+                                   void (device::*writeOp)(qint32, std::function<void(int)>),
+                                   const char* writtenLog, QObject* parent);
 
     void read();
     void write(bool on);
