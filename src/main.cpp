@@ -33,10 +33,6 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-const char* const kVersion = "11.1.04";
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -69,8 +65,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(g_lmConf->vendor.Company);
     QCoreApplication::setOrganizationDomain(g_lmConf->vendor.URL);
     QCoreApplication::setApplicationName(appCfg.Name);
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
-    qDebug() << "APP_Version: " << kVersion;
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMEROC_VERSION));
+    qDebug() << "APP_Version: " << LUMEROC_VERSION;
 
     auto app = std::make_unique<QApplication>(argc, argv);
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());

@@ -71,16 +71,16 @@ void ui_settings_iflist_item::status_changed(interface_t info)
     if (info.identifier != identifier)
         return;
     switch (info.status) {
-    case 1:
-    case 2:
+    case interface_t::Usable:
+    case interface_t::InUse:
         ui->groupBox->setTitle(title);
         ui->checkBox->setEnabled(true);
         break;
-    case 4:
+    case interface_t::Unplugged:
         ui->groupBox->setTitle(title + QStringLiteral(" (") + tr("unplugged") + QStringLiteral(")"));
         ui->checkBox->setEnabled(true);
         break;
-    default:
+    case interface_t::New:
         ui->groupBox->setTitle(title);
         ui->checkBox->setEnabled(false);
         break;

@@ -127,8 +127,8 @@ void interface_manager::discoverInterfaces()
             interface_t* i = findLocked(id);
             if (!i)
                 continue;
-            if (i->status != 4) {
-                i->status = 4;
+            if (i->status != interface_t::Unplugged) {
+                i->status = interface_t::Unplugged;
                 changed << *i;
             } else {
                 interfaces.removeOne(i);
@@ -183,7 +183,7 @@ void interface_manager::discoverInterfaces()
                     }
                 }
             }
-            rec->status = 1;
+            rec->status = interface_t::Usable;
             const QString key = rec->identifier + QLatin1Char(':');
             int found = -1;
             for (int k = 0; k < entries.size(); ++k)
@@ -247,7 +247,7 @@ bool interface_manager::changeListed(const QString& identifier, const std::funct
 
 void interface_manager::setIfOpened(QString identifier)
 {
-    changeListed(identifier, [](interface_t& i) { i.status = 2; });
+    changeListed(identifier, [](interface_t& i) { i.status = interface_t::InUse; });
 }
 
 void interface_manager::setIfClosed(QString identifier)
@@ -255,7 +255,7 @@ void interface_manager::setIfClosed(QString identifier)
     changeListed(identifier, [](interface_t& i) {
         qDebug() << "void interface_manager::setIfClosed(QString)"
                  << "ifClosed";
-        i.status = 1;
+        i.status = interface_t::Usable;
     });
 }
 
@@ -316,7 +316,8 @@ QList<interface_t> interface_manager::getEnabledInterfaces()
     QList<interface_t> out;
     QMutexLocker l(&lock);
     for (const interface_t* i : qAsConst(interfaces))
-        if (i->enabled && (i->status == 1 || i->status == 2 || i->status == 4))
+        if (i->enabled && (i->status == interface_t::Usable || i->status == interface_t::InUse
+                             || i->status == interface_t::Unplugged))
             out << *i;
     return out;
 }

@@ -18,6 +18,8 @@ struct interface_t
     QString settings;       // "0": automatic baud detection, else the fixed baud rate
     bool enabled = false;
     bool known = true;      // false hides it from the user's list
-    int status = 5;         // 5 new, 1 usable, 2 in use, 4 unplugged
+    // The values are the ones the interface list has always used.
+    enum Status { Usable = 1, InUse = 2, Unplugged = 4, New = 5 };
+    Status status = New;
 };
 Q_DECLARE_METATYPE(interface_t)

@@ -65,6 +65,7 @@ public:
 Q_SIGNALS:
     void response(sc_resp resp, std::function<void(sc_resp)> callback);
     void fatalError(QString msg);
+    // For transports that can lose their link; the serial one handles an unplugged port itself.
     void connectionLost();
 
 public Q_SLOTS:

@@ -365,6 +365,73 @@ void lmConf::p_device(QXmlStreamReader* xml, devEntry_t* entry)
     });
 }
 
+namespace {
+// Elements that hold one number or one flag; the rest need their own parsing below.
+struct IntField
+{
+    const char* element;
+    qint32 devAttributes_t::*member;
+};
+struct FlagField
+{
+    const char* element;
+    bool devAttributes_t::*member;
+};
+
+const IntField kIntFields[] = {
+        {"AdjustModeType", &devAttributes_t::AdjustModeType},
+        {"CathodeMode", &devAttributes_t::CathodeMode},
+        {"FilamentType", &devAttributes_t::FilamentType},
+        {"DegasType", &devAttributes_t::DegasType},
+        {"LoggingType", &devAttributes_t::LoggingType},
+        {"AutoOffType", &devAttributes_t::AutoOffType},
+        {"ControllerType", &devAttributes_t::ControllerType},
+        {"PanelLockType", &devAttributes_t::PanelLockType},
+        {"nonGCF", &devAttributes_t::nonGCF},
+        {"FixHysteresis", &devAttributes_t::FixHysteresis},
+        {"MultiValueMeasure", &devAttributes_t::MultiValueMeasure},
+        {"nonCFG", &devAttributes_t::nonCFG},
+        {"RelayV2", &devAttributes_t::RelayV2},
+        {"RelayCount", &devAttributes_t::RelayCount},
+        {"RelayChannelCount", &devAttributes_t::RelayChannelCount},
+        {"FWU", &devAttributes_t::FWU},
+        {"DigitalLogic", &devAttributes_t::DigitalLogic},
+        {"DisplayOrientation", &devAttributes_t::DisplayOrientation},
+        {"nonVD", &devAttributes_t::nonVD},
+        {"OperatingHours", &devAttributes_t::OperatingHours},
+        {"AOChannelCount", &devAttributes_t::AOChannelCount}
+};
+
+const FlagField kFlagFields[] = {
+        {"FilamentControl", &devAttributes_t::FilamentControl},
+        {"AcceptCfgWhileMeasureing", &devAttributes_t::AcceptCfgWhileMeasureing},
+        {"RelDS", &devAttributes_t::RelDS},
+        {"AODS", &devAttributes_t::AODS},
+        {"DisplayDS", &devAttributes_t::DisplayDS},
+        {"RelAdjust", &devAttributes_t::RelAdjust},
+        {"AdjustReset", &devAttributes_t::AdjustReset},
+        {"RelDSSupport", &devAttributes_t::RelDSSupport}
+};
+
+// Reads the element when it is one of the plain fields; false leaves it unread.
+bool readPlainField(QXmlStreamReader* xml, const QStringRef& n, devAttributes_t* attr)
+{
+    for (const IntField& f : kIntFields) {
+        if (n == QLatin1String(f.element)) {
+            attr->*f.member = toInt(text(xml));
+            return true;
+        }
+    }
+    for (const FlagField& f : kFlagFields) {
+        if (n == QLatin1String(f.element)) {
+            attr->*f.member = toFlag(text(xml));
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
 {
     const QXmlStreamAttributes startAttrs = xml->attributes();
@@ -385,6 +452,8 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
     };
 
     readChildren(xml, QLatin1String("Attribute"), [&](const QStringRef& n) {
+        if (readPlainField(xml, n, attr))
+            return;
         if (n == QLatin1String("intType")) {
             attr->intType = text(xml);
         } else if (n == QLatin1String("Name")) {
@@ -402,16 +471,6 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
             const int id = idAttr(&hasId);
             if (hasId)
                 insertClamped(attr->TransistionMode, id, pairFromParts(splitKeep(text(xml))));
-        } else if (n == QLatin1String("AdjustModeType")) {
-            attr->AdjustModeType = toInt(text(xml));
-        } else if (n == QLatin1String("CathodeMode")) {
-            attr->CathodeMode = toInt(text(xml));
-        } else if (n == QLatin1String("FilamentType")) {
-            attr->FilamentType = toInt(text(xml));
-        } else if (n == QLatin1String("DegasType")) {
-            attr->DegasType = toInt(text(xml));
-        } else if (n == QLatin1String("LoggingType")) {
-            attr->LoggingType = toInt(text(xml));
         } else if (n == QLatin1String("LoggingRange")) {
             const QStringList parts = splitKeep(text(xml));
             if (parts.size() == 2)
@@ -426,8 +485,6 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
                 attr->Unit.append(t);
                 attr->unitsAsText = true;
             }
-        } else if (n == QLatin1String("AutoOffType")) {
-            attr->AutoOffType = toInt(text(xml));
         } else if (n == QLatin1String("AOCType")) {
             const int idx = channelIndex(xml, attr);
             const QStringList parts = splitKeep(text(xml));
@@ -448,34 +505,8 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
                 ch.extraValue = toInt(parts.at(9));
             if (parts.size() >= 11)
                 ch.tab = aocTab(parts.at(10));
-        } else if (n == QLatin1String("ControllerType")) {
-            attr->ControllerType = toInt(text(xml));
-        } else if (n == QLatin1String("PanelLockType")) {
-            attr->PanelLockType = toInt(text(xml));
-        } else if (n == QLatin1String("nonGCF")) {
-            attr->nonGCF = toInt(text(xml));
-        } else if (n == QLatin1String("FixHysteresis")) {
-            attr->FixHysteresis = toInt(text(xml));
         } else if (n == QLatin1String("CustomTransistionMode")) {
             attr->CustomTransistionMode = pairFromParts(splitKeep(text(xml)));
-        } else if (n == QLatin1String("MultiValueMeasure")) {
-            attr->MultiValueMeasure = toInt(text(xml));
-        } else if (n == QLatin1String("FilamentControl")) {
-            attr->FilamentControl = toFlag(text(xml));
-        } else if (n == QLatin1String("nonCFG")) {
-            attr->nonCFG = toInt(text(xml));
-        } else if (n == QLatin1String("AcceptCfgWhileMeasureing")) {
-            attr->AcceptCfgWhileMeasureing = toFlag(text(xml));
-        } else if (n == QLatin1String("RelayV2")) {
-            attr->RelayV2 = toInt(text(xml));
-        } else if (n == QLatin1String("RelayCount")) {
-            attr->RelayCount = toInt(text(xml));
-        } else if (n == QLatin1String("RelayChannelCount")) {
-            attr->RelayChannelCount = toInt(text(xml));
-        } else if (n == QLatin1String("FWU")) {
-            attr->FWU = toInt(text(xml));
-        } else if (n == QLatin1String("DigitalLogic")) {
-            attr->DigitalLogic = toInt(text(xml));
         } else if (n == QLatin1String("devPrecision")) {
             const QStringList parts = splitKeep(text(xml));
             if (parts.size() == 3)
@@ -496,33 +527,13 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
                 insertClamped(attr->relayDefaultValues, id, row);
             else
                 attr->relayDefaultValues.append(row);
-        } else if (n == QLatin1String("DisplayOrientation")) {
-            attr->DisplayOrientation = toInt(text(xml));
         } else if (n == QLatin1String("AOCTab")) {
             const int idx = channelIndex(xml, attr);
             const QString t = text(xml);
             if (idx >= 0)
                 attr->aocChannels[idx].tabEnabled = toInt(t) != 0;
-        } else if (n == QLatin1String("RelDS")) {
-            attr->RelDS = toFlag(text(xml));
-        } else if (n == QLatin1String("AODS")) {
-            attr->AODS = toFlag(text(xml));
-        } else if (n == QLatin1String("DisplayDS")) {
-            attr->DisplayDS = toFlag(text(xml));
-        } else if (n == QLatin1String("RelAdjust")) {
-            attr->RelAdjust = toFlag(text(xml));
-        } else if (n == QLatin1String("nonVD")) {
-            attr->nonVD = toInt(text(xml));
-        } else if (n == QLatin1String("OperatingHours")) {
-            attr->OperatingHours = toInt(text(xml));
-        } else if (n == QLatin1String("AdjustReset")) {
-            attr->AdjustReset = toFlag(text(xml));
-        } else if (n == QLatin1String("RelDSSupport")) {
-            attr->RelDSSupport = toFlag(text(xml));
         } else if (n == QLatin1String("PreventiveMaintenance")) {
             appendInts(attr->PreventiveMaintenance);
-        } else if (n == QLatin1String("AOChannelCount")) {
-            attr->AOChannelCount = toInt(text(xml));
         } else if (n == QLatin1String("AdjustLowRangeCfg")) {
             const QStringList parts = splitKeep(text(xml));
             if (parts.size() == 3) {

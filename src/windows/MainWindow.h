@@ -94,6 +94,7 @@ public Q_SLOTS:
     void extrasActionGeneralSettings();
     void extrasActionGeneralPlotSettings();
     void extrasShowHideToolbar(bool visible);
+    // A public slot kept for callers; no action of this window is connected to it.
     void viewModeTriggered(QAction* action);
     void activateTileView();
     void helpContent();
@@ -132,6 +133,7 @@ protected:
 
 private:
     void createActions();
+    void createPlotToolActions();
     void createMenus();
     void createToolBars();
     QAction* makeAction(const char* name, const QString& text, const QString& icon, const QString& tip);

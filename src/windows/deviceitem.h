@@ -92,6 +92,7 @@ public Q_SLOTS:
     void enableMultiMeasureMenuEntry();
     void connecetion_status(bool state);
     void captureingStatusChanged(bool state);
+    // Kept in the row's slot list; the curve redraws itself.
     void update_curve() {}
     void new_current_reading(QString reading, device::errorFlg_t errorflags);
     void on_settingsButton_clicked();

@@ -147,6 +147,7 @@ public Q_SLOTS:
     void setPlotTitle(QString name) { plotTitle = name; }
     void exportPlot(bool on);
     void startStopMultipleMeasurements();
+    // Part of the window's public slots; only logs, nothing connects to it yet.
     void setSaveAsFileFormat(QString format);
     void startStopMeasurement(bool calledByDelayTimer);
     void update_timer_timeout();

@@ -11,8 +11,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 QString appName()
@@ -51,55 +54,131 @@ QAction* MainWindow::makeAction(const char* name, const QString& text, const QSt
 void MainWindow::createActions()
 {
     const QString app = appName();
+    const auto withApp = [&app](QString text) { return text.replace(QLatin1String("$APPLICATION"), app); };
     windowListSeparatorAct = new QAction(this);
     windowListSeparatorAct->setSeparator(true);
 
-    newAct = makeAction("newAct", tr("New..."), QStringLiteral(":/images/Measurement/Measurement-New.svg"),
-                        tr("Create a new measurement plot"));
+    // Plain actions: made, given their tip and connected alike.
+    struct Plain
+    {
+        QAction** member;
+        const char* name;
+        QString text;
+        const char* icon;
+        QString tip;
+        std::function<void()> onTriggered;
+    };
+    QMdiArea* mdi = ui->mdiArea;
+    const Plain plain[] = {
+        {&newAct, "newAct", tr("New..."), ":/images/Measurement/Measurement-New.svg",
+         tr("Create a new measurement plot"), [this] { fileNew(); }},
+        {&openAct, "openAct", tr("Open..."), ":/images/Measurement/Measurement-Load.svg",
+         tr("Open a previously saved measurement"), [this] { fileLoad(); }},
+        {&saveAct, "saveAct", tr("Save..."), ":/images/Measurement/Measurement-Save.svg",
+         tr("Save the current measurement into a file"), [this] { fileSave(); }},
+        {&saveAllAct, "saveAllAct", tr("Save All..."), ":/images/Measurement/Measurement-Save.svg",
+         tr("Save all measurements in all tabs into a file (one for each open tab)"), [this] { fileSaveAll(); }},
+        {&exportAct, "exportAct", tr("Export"), ":/images/Measurement/Measurement-Export.svg",
+         tr("Export the current plot to CSV file, into a pixel graphic or into a vector graphic"),
+         [this] { fileExport(); }},
+        {&printPreviewAct, "printPreviewAct", tr("Print Preview"), ":/images/Measurement/Measurement-PrintPreview.svg",
+         tr("Show a preview dialog to print the current plot"), [this] { filePrintPlotPreview(); }},
+        {&printAct, "printAct", tr("Print"), ":/images/Measurement/Measurement-Print.svg",
+         tr("Print the current plot"), [this] { filePrintPlot(); }},
+        {&exitAct, "exitAct", tr("Quit") + QLatin1Char(' ') + app, ":/images/Lumeroc/Lumeroc-Exit.svg",
+         tr("Quit the program"), [this] { close(); }},
+        {&clearRecentFilesAct, "clearRecentFilesAct", tr("Clear List"), "", tr("Clear the list of recent files"),
+         [this] { recentFilesClear(); }},
+        {&searchDevicesAct, "searchDevicesAct", tr("Search Devices"), ":/images/Transmitter/Search-Serial.svg",
+         tr("Search devices at serial interfaces that are enabled in default settings"), [this] { deviceSearch(); }},
+        {&firmwareUpdateAct, "firmwareUpdateAct", tr("Firmware Upgrade Wizard"),
+         ":/images/Device/Device-FirmwareUpdate.svg", tr("Firmware Upgrade Wizard"),
+         [this] { firmwareUpdateWizard(); }},
+        {&zoomAllAct, "zoomAllAct", tr("Zoom To Content"), ":/images/Plot/Plot-ZoomAll.svg",
+         tr("Zoom to content of plot"), [this] { zoomAll(); }},
+        {&compareCurvesAct, "compareCurvesAct", tr("Compare Curves"), ":/images/Curve/Curve-Compare.svg",
+         tr("Compare several curves in one single plot"), [this] { plotCompareCurves(); }},
+        {&settingsAct, "settingsAct", tr("Settings"), ":/images/Lumeroc/Lumeroc-Settings.svg",
+         withApp(tr("Show the dialog to change $APPLICATION settings")), [this] { extrasActionGeneralSettings(); }},
+        {&plotSettingsAct, "plotSettingsAct", tr("Default Plot Settings"), ":/images/Lumeroc/Lumeroc-Settings.svg",
+         tr("Show the dialog to change the default plot settings"), [this] { extrasActionGeneralPlotSettings(); }},
+        {&closeAct, "closeAct", tr("Close"), "", tr("Close the current tab or window"),
+         [mdi] { mdi->closeActiveSubWindow(); }},
+        {&closeAllAct, "closeAllAct", tr("Close All"), "", tr("Close all open tabs or windows"),
+         [mdi] { mdi->closeAllSubWindows(); }},
+        {&tileAct, "tileAct", tr("Tile"), "", tr("Change the view mode, tile all open windows"),
+         [this] { activateTileView(); }},
+        {&cascadeAct, "cascadeAct", tr("Cascade"), "", tr("Change the view mode, cascade all open windows"),
+         [mdi] { mdi->cascadeSubWindows(); }},
+        {&nextAct, "nextAct", tr("Next"), "", tr("Change the focus to the next window"),
+         [mdi] { mdi->activateNextSubWindow(); }},
+        {&previousAct, "previousAct", tr("Previous"), "", tr("Change the focus to the previous window"),
+         [mdi] { mdi->activatePreviousSubWindow(); }},
+        {&helpAct, "helpAct", tr("Help"), ":/images/Lumeroc/Lumeroc-Help.svg",
+         tr("Open the help in your default web browser"), [this] { helpContent(); }},
+        {&whatsThisAct, "whatsThisAct", tr("What's This?"), ":/images/Lumeroc/Lumeroc-WhatsThis.svg",
+         tr("Activate the \"What's This?\" mode to show more help using point and click with your mouse"),
+         [this] { helpWhatsThis(); }},
+        {&firstStartWizardAct, "firstStartWizardAct", tr("First Start Wizard"), "",
+         tr("Show the \"First Start Wizard\" to guide you through important settings"),
+         [this] { helpFirstStartWizard(); }},
+        {&checkUpdatesAct, "checkUpdatesAct", tr("Check for Updates"), "", tr("Check if program updates are available"),
+         [this] { checkUpdates(); }},
+        {&reportBugAct, "reportBugAct", tr("Report a Bug"), ":/images/Lumeroc/Lumeroc-Bug.svg",
+         tr("Open your default mail software to report a bug"), [this] { helpReportBug(); }},
+        {&aboutQtAct, "aboutQtAct", tr("About Qt"), "",
+         withApp(tr("$APPLICATION is built on the toolkit Qt; this shows an info about Qt")), [] { QApplication::aboutQt(); }},
+        {&aboutAct, "aboutAct", tr("About") + QLatin1Char(' ') + app, ":/images/Lumeroc/Lumeroc-Info.svg",
+         withApp(tr("Show the info about $APPLICATION")), [this] { helpAboutLumeroc(); }},
+    };
+    for (const Plain& p : plain) {
+        *p.member = makeAction(p.name, p.text, QString::fromLatin1(p.icon), p.tip);
+        connect(*p.member, &QAction::triggered, this, p.onTriggered);
+    }
     newAct->setShortcuts(QKeySequence::New);
-    connect(newAct, &QAction::triggered, this, [this] { fileNew(); });
-    openAct = makeAction("openAct", tr("Open..."), QStringLiteral(":/images/Measurement/Measurement-Load.svg"),
-                         tr("Open a previously saved measurement"));
     openAct->setShortcuts(QKeySequence::Open);
-    connect(openAct, &QAction::triggered, this, &MainWindow::fileLoad);
-    saveAct = makeAction("saveAct", tr("Save..."), QStringLiteral(":/images/Measurement/Measurement-Save.svg"),
-                         tr("Save the current measurement into a file"));
     saveAct->setShortcuts(QKeySequence::Save);
-    connect(saveAct, &QAction::triggered, this, &MainWindow::fileSave);
-    saveAllAct = makeAction("saveAllAct", tr("Save All..."), QStringLiteral(":/images/Measurement/Measurement-Save.svg"),
-                            tr("Save all measurements in all tabs into a file (one for each open tab)"));
-    connect(saveAllAct, &QAction::triggered, this, &MainWindow::fileSaveAll);
-    exportAct = makeAction("exportAct", tr("Export"), QStringLiteral(":/images/Measurement/Measurement-Export.svg"),
-                           tr("Export the current plot to CSV file, into a pixel graphic or into a vector graphic"));
-    connect(exportAct, &QAction::triggered, this, &MainWindow::fileExport);
-    printPreviewAct = makeAction("printPreviewAct", tr("Print Preview"),
-                                 QStringLiteral(":/images/Measurement/Measurement-PrintPreview.svg"),
-                                 tr("Show a preview dialog to print the current plot"));
-    connect(printPreviewAct, &QAction::triggered, this, &MainWindow::filePrintPlotPreview);
-    printAct = makeAction("printAct", tr("Print"), QStringLiteral(":/images/Measurement/Measurement-Print.svg"),
-                          tr("Print the current plot"));
     printAct->setShortcuts(QKeySequence::Print);
-    connect(printAct, &QAction::triggered, this, &MainWindow::filePrintPlot);
-    exitAct = makeAction("exitAct", tr("Quit") + QLatin1Char(' ') + app,
-                         QStringLiteral(":/images/Lumeroc/Lumeroc-Exit.svg"), tr("Quit the program"));
     exitAct->setShortcuts(QKeySequence::Quit);
-    connect(exitAct, &QAction::triggered, this, &QWidget::close);
-    clearRecentFilesAct = makeAction("clearRecentFilesAct", tr("Clear List"), QString(),
-                                     tr("Clear the list of recent files"));
-    connect(clearRecentFilesAct, &QAction::triggered, this, &MainWindow::recentFilesClear);
+    helpAct->setShortcut(QKeySequence(Qt::Key_F1));
 
-    searchDevicesAct = makeAction("searchDevicesAct", tr("Search Devices"),
-                                  QStringLiteral(":/images/Transmitter/Search-Serial.svg"),
-                                  tr("Search devices at serial interfaces that are enabled in default settings"));
-    connect(searchDevicesAct, &QAction::triggered, this, &MainWindow::deviceSearch);
-    firmwareUpdateAct = makeAction("firmwareUpdateAct", tr("Firmware Upgrade Wizard"),
-                                   QStringLiteral(":/images/Device/Device-FirmwareUpdate.svg"),
-                                   tr("Firmware Upgrade Wizard"));
-    connect(firmwareUpdateAct, &QAction::triggered, this, &MainWindow::firmwareUpdateWizard);
+    createPlotToolActions();
 
-    zoomAllAct = makeAction("zoomAllAct", tr("Zoom To Content"), QStringLiteral(":/images/Plot/Plot-ZoomAll.svg"),
-                            tr("Zoom to content of plot"));
-    connect(zoomAllAct, &QAction::triggered, this, &MainWindow::zoomAll);
+    relativeTimeAxisXAct = makeAction("relativeTimeAxisXAct", QString(), QString(), QString());
+    relativeTimeAxisXAct->setCheckable(true);
+    relativeTimeAxisXAct->setChecked(true);
+    connect(relativeTimeAxisXAct, &QAction::toggled, this, &MainWindow::showRelativeTimeAxisX);
+    showRelativeTimeAxisX(true);
+    logAxisYAct = makeAction("logAxisYAct", QString(), QString(), QString());
+    logAxisYAct->setCheckable(true);
+    logAxisYAct->setChecked(true);
+    connect(logAxisYAct, &QAction::toggled, this, &MainWindow::showLogarithmicAxisY);
+    showLogarithmicAxisY(true);
+
+    showFileToolBarAct = makeAction("showFileToolBarAct", tr("Show/Hide the File Toolbar"), QString(),
+                                    tr("Show or hide the file toolbar"));
+    showPlotToolBarAct = makeAction("showPlotToolBarAct", tr("Show/Hide the Plot Toolbar"), QString(),
+                                    tr("Show or hide the plot toolbar"));
+    showHelpToolBarAct = makeAction("showHelpToolBarAct", tr("Show/Hide the Help Toolbar"), QString(),
+                                    tr("Show or hide the help toolbar"));
+    for (QAction* a : {showFileToolBarAct, showPlotToolBarAct, showHelpToolBarAct}) {
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, &MainWindow::extrasShowHideToolbar);
+    }
+    for (QToolBar* t : {ui->mainToolBar, ui->toolBarPlot, ui->toolBarHelp})
+        connect(t, &QToolBar::visibilityChanged, this, &MainWindow::extrasShowHideToolbar);
+
+    multipleMeasurementsAct = makeAction("multipleMeasurementsAct", QString(),
+                                         QStringLiteral(":/images/Measurement/Measurement-Start.svg"),
+                                         tr("Start/Stop multiple measurements simultaneously"));
+    multipleMeasurementsAct->setCheckable(true);
+    multipleMeasurementsAct->setChecked(false);
+    multipleMeasurementsAct->setEnabled(false);
+    connect(multipleMeasurementsAct, &QAction::toggled, this, &MainWindow::setMultipleMeasurements);
+}
+
+void MainWindow::createPlotToolActions()
+{
     plotToolGroup = new QActionGroup(this);
     plotToolGroup->setExclusive(true);
     magnifierAct = makeAction("magnifierAct", tr("Plot Magnifier"), QStringLiteral(":/images/Plot/Plot-Magnifier.svg"),
@@ -108,7 +187,6 @@ void MainWindow::createActions()
     magnifierAct->setCheckable(true);
     magnifierAct->setChecked(true);
     connect(magnifierAct, &QAction::triggered, this, &MainWindow::magnifierTriggered, Qt::UniqueConnection);
-
     struct Tool
     {
         QAction** member;
@@ -154,89 +232,6 @@ void MainWindow::createActions()
         connect(a, &QAction::triggered, this, t.slot, Qt::UniqueConnection);
         *t.member = a;
     }
-
-    compareCurvesAct = makeAction("compareCurvesAct", tr("Compare Curves"),
-                                  QStringLiteral(":/images/Curve/Curve-Compare.svg"),
-                                  tr("Compare several curves in one single plot"));
-    connect(compareCurvesAct, &QAction::triggered, this, &MainWindow::plotCompareCurves, Qt::UniqueConnection);
-
-    relativeTimeAxisXAct = makeAction("relativeTimeAxisXAct", QString(), QString(), QString());
-    relativeTimeAxisXAct->setCheckable(true);
-    relativeTimeAxisXAct->setChecked(true);
-    connect(relativeTimeAxisXAct, &QAction::toggled, this, &MainWindow::showRelativeTimeAxisX);
-    showRelativeTimeAxisX(true);
-    logAxisYAct = makeAction("logAxisYAct", QString(), QString(), QString());
-    logAxisYAct->setCheckable(true);
-    logAxisYAct->setChecked(true);
-    connect(logAxisYAct, &QAction::toggled, this, &MainWindow::showLogarithmicAxisY);
-    showLogarithmicAxisY(true);
-
-    showFileToolBarAct = makeAction("showFileToolBarAct", tr("Show/Hide the File Toolbar"), QString(),
-                                    tr("Show or hide the file toolbar"));
-    showPlotToolBarAct = makeAction("showPlotToolBarAct", tr("Show/Hide the Plot Toolbar"), QString(),
-                                    tr("Show or hide the plot toolbar"));
-    showHelpToolBarAct = makeAction("showHelpToolBarAct", tr("Show/Hide the Help Toolbar"), QString(),
-                                    tr("Show or hide the help toolbar"));
-    for (QAction* a : {showFileToolBarAct, showPlotToolBarAct, showHelpToolBarAct}) {
-        a->setCheckable(true);
-        connect(a, &QAction::toggled, this, &MainWindow::extrasShowHideToolbar);
-    }
-    for (QToolBar* t : {ui->mainToolBar, ui->toolBarPlot, ui->toolBarHelp})
-        connect(t, &QToolBar::visibilityChanged, this, &MainWindow::extrasShowHideToolbar);
-
-    settingsAct = makeAction("settingsAct", tr("Settings"), QStringLiteral(":/images/Lumeroc/Lumeroc-Settings.svg"),
-                             tr("Show the dialog to change $APPLICATION settings").replace(QLatin1String("$APPLICATION"), app));
-    connect(settingsAct, &QAction::triggered, this, &MainWindow::extrasActionGeneralSettings);
-    plotSettingsAct = makeAction("plotSettingsAct", tr("Default Plot Settings"),
-                                 QStringLiteral(":/images/Lumeroc/Lumeroc-Settings.svg"),
-                                 tr("Show the dialog to change the default plot settings"));
-    connect(plotSettingsAct, &QAction::triggered, this, &MainWindow::extrasActionGeneralPlotSettings);
-
-    closeAct = makeAction("closeAct", tr("Close"), QString(), tr("Close the current tab or window"));
-    connect(closeAct, &QAction::triggered, ui->mdiArea, &QMdiArea::closeActiveSubWindow);
-    closeAllAct = makeAction("closeAllAct", tr("Close All"), QString(), tr("Close all open tabs or windows"));
-    connect(closeAllAct, &QAction::triggered, ui->mdiArea, &QMdiArea::closeAllSubWindows);
-    tileAct = makeAction("tileAct", tr("Tile"), QString(), tr("Change the view mode, tile all open windows"));
-    connect(tileAct, &QAction::triggered, this, &MainWindow::activateTileView);
-    cascadeAct = makeAction("cascadeAct", tr("Cascade"), QString(), tr("Change the view mode, cascade all open windows"));
-    connect(cascadeAct, &QAction::triggered, ui->mdiArea, &QMdiArea::cascadeSubWindows);
-    nextAct = makeAction("nextAct", tr("Next"), QString(), tr("Change the focus to the next window"));
-    connect(nextAct, &QAction::triggered, ui->mdiArea, &QMdiArea::activateNextSubWindow);
-    previousAct = makeAction("previousAct", tr("Previous"), QString(), tr("Change the focus to the previous window"));
-    connect(previousAct, &QAction::triggered, ui->mdiArea, &QMdiArea::activatePreviousSubWindow);
-
-    helpAct = makeAction("helpAct", tr("Help"), QStringLiteral(":/images/Lumeroc/Lumeroc-Help.svg"),
-                         tr("Open the help in your default web browser"));
-    helpAct->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(helpAct, &QAction::triggered, this, &MainWindow::helpContent);
-    whatsThisAct = makeAction("whatsThisAct", tr("What's This?"), QStringLiteral(":/images/Lumeroc/Lumeroc-WhatsThis.svg"),
-                              tr("Activate the \"What's This?\" mode to show more help using point and click with "
-                                 "your mouse"));
-    connect(whatsThisAct, &QAction::triggered, this, &MainWindow::helpWhatsThis);
-    firstStartWizardAct = makeAction("firstStartWizardAct", tr("First Start Wizard"), QString(),
-                                     tr("Show the \"First Start Wizard\" to guide you through important settings"));
-    connect(firstStartWizardAct, &QAction::triggered, this, &MainWindow::helpFirstStartWizard);
-    checkUpdatesAct = makeAction("checkUpdatesAct", tr("Check for Updates"), QString(),
-                                 tr("Check if program updates are available"));
-    connect(checkUpdatesAct, &QAction::triggered, this, qOverload<>(&MainWindow::checkUpdates));
-    reportBugAct = makeAction("reportBugAct", tr("Report a Bug"), QStringLiteral(":/images/Lumeroc/Lumeroc-Bug.svg"),
-                              tr("Open your default mail software to report a bug"));
-    connect(reportBugAct, &QAction::triggered, this, &MainWindow::helpReportBug);
-    aboutQtAct = makeAction("aboutQtAct", tr("About Qt"), QString(),
-                            tr("$APPLICATION is built on the toolkit Qt; this shows an info about Qt")
-                                .replace(QLatin1String("$APPLICATION"), app));
-    connect(aboutQtAct, &QAction::triggered, qApp, &QApplication::aboutQt);
-    aboutAct = makeAction("aboutAct", tr("About") + QLatin1Char(' ') + app, QStringLiteral(":/images/Lumeroc/Lumeroc-Info.svg"),
-                          tr("Show the info about $APPLICATION").replace(QLatin1String("$APPLICATION"), app));
-    connect(aboutAct, &QAction::triggered, this, &MainWindow::helpAboutLumeroc);
-
-    multipleMeasurementsAct = makeAction("multipleMeasurementsAct", QString(),
-                                         QStringLiteral(":/images/Measurement/Measurement-Start.svg"),
-                                         tr("Start/Stop multiple measurements simultaneously"));
-    multipleMeasurementsAct->setCheckable(true);
-    multipleMeasurementsAct->setChecked(false);
-    multipleMeasurementsAct->setEnabled(false);
-    connect(multipleMeasurementsAct, &QAction::toggled, this, &MainWindow::setMultipleMeasurements);
 }
 
 void MainWindow::createMenus()

@@ -24,7 +24,7 @@ class IfListItemTest : public QObject
         i.ioDescriptions = descriptions;
         i.settings = settings;
         i.enabled = true;
-        i.status = 1;
+        i.status = interface_t::Usable;
         return i;
     }
     static QStringList entries(ui_settings_iflist_item& row)
@@ -106,10 +106,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("unplugged") << "SP#COM3" << 4 << "Serial Interface: COM3 (unplugged)" << true;
-        QTest::newRow("in use") << "SP#COM3" << 2 << "Serial Interface: COM3" << true;
-        QTest::newRow("blocked") << "SP#COM3" << 5 << "Serial Interface: COM3" << false;
-        QTest::newRow("another interface") << "SP#COM4" << 4 << "Serial Interface: COM3" << true;
+        QTest::newRow("unplugged") << "SP#COM3" << int(interface_t::Unplugged) << "Serial Interface: COM3 (unplugged)" << true;
+        QTest::newRow("in use") << "SP#COM3" << int(interface_t::InUse) << "Serial Interface: COM3" << true;
+        QTest::newRow("blocked") << "SP#COM3" << int(interface_t::New) << "Serial Interface: COM3" << false;
+        QTest::newRow("another interface") << "SP#COM4" << int(interface_t::Unplugged) << "Serial Interface: COM3" << true;
     }
     void status()
     {
@@ -120,7 +120,7 @@ private Q_SLOTS:
         ui_settings_iflist_item row(record({&a}));
         interface_t change = record({&a});
         change.identifier = id;
-        change.status = status;
+        change.status = interface_t::Status(status);
         row.status_changed(change);
         QCOMPARE(row.findChild<QGroupBox*>("groupBox")->title(), title);
         QCOMPARE(row.findChild<QCheckBox*>("checkBox")->isEnabled(), enabled);

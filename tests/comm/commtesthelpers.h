@@ -26,7 +26,7 @@ inline interface_t simInterface(const GaugeSimulator& sim, const QString& settin
     i.type = QStringLiteral("Serial");
     i.settings = settings;
     i.enabled = true;
-    i.status = 1;
+    i.status = interface_t::Usable;
     return i;
 }
 

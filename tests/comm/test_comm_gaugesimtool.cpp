@@ -33,7 +33,7 @@ class TestCommGaugeSimTool : public QObject
         i.type = QStringLiteral("Serial");
         i.settings = QStringLiteral("9600");
         i.enabled = true;
-        i.status = 1;
+        i.status = interface_t::Usable;
         return i;
     }
 

@@ -30,7 +30,7 @@ inline interface_t simInterface(const GaugeSimulator& sim, ioDescription_t* io =
     i.type = QStringLiteral("Serial");
     i.settings = QStringLiteral("9600");
     i.enabled = true;
-    i.status = 1;
+    i.status = interface_t::Usable;
     i.ioDescriptions = {io};
     return i;
 }

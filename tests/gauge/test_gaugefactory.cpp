@@ -53,7 +53,7 @@ private Q_SLOTS:
         itf.type = QStringLiteral("Serial");
         itf.settings = QStringLiteral("9600");
         itf.enabled = true;
-        itf.status = 1;
+        itf.status = interface_t::Usable;
         itf.ioDescriptions = {&io};
 
         dev_manager mgr;
