@@ -392,6 +392,42 @@ private Q_SLOTS:
         inhibitor.release();
     }
 
+    // Stored curves cannot be measured: the mode hides what would start a measurement, shows a
+    // stored interval locked, and a data-logger read-out refreshes the view for good.
+    void modeSwitch_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("storedMs");
+        QTest::addColumn<bool>("measureButtons");
+        QTest::addColumn<bool>("timerButton");
+        QTest::addColumn<bool>("refreshing");
+        QTest::newRow("live") << int(WindowMode::Live) << -1 << true << true << false;
+        QTest::newRow("file without interval") << int(WindowMode::LoadedFile) << -1 << false << false << false;
+        QTest::newRow("file with interval") << int(WindowMode::LoadedFile) << 2500 << false << true << false;
+        QTest::newRow("data logger") << int(WindowMode::DataLogger) << -1 << false << false << true;
+    }
+    void modeSwitch()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, storedMs);
+        QFETCH(bool, measureButtons);
+        QFETCH(bool, timerButton);
+        QFETCH(bool, refreshing);
+        setup s(0, *this);
+        s.w->setMode(WindowMode(mode), storedMs);
+        QCOMPARE(s.w->isLoadedGraph(), WindowMode(mode) != WindowMode::Live);
+        for (const char* name : {"startButton", "delayedStartButton", "textViewButton"})
+            QVERIFY2(s.w->findChild<QPushButton*>(name)->isHidden() != measureButtons, name);
+        auto* timer = s.w->findChild<QPushButton*>("timerButton");
+        QCOMPARE(!timer->isHidden(), timerButton);
+        if (storedMs != -1) {
+            QVERIFY(timer->isEnabled());
+            QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), storedMs);
+            QVERIFY(!s.w->getTimebaseSettings()->form()->pushButtonSetToMinimum->isEnabled());
+        }
+        QCOMPARE(s.w->session()->isRefreshing(), refreshing);
+    }
+
     void restartFileNames_data()
     {
         QTest::addColumn<QString>("base");
