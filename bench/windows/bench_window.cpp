@@ -150,7 +150,7 @@ int main(int argc, char** argv)
                 intervalMs, preloaded, setup.elapsed() / 1000.0);
 
     // The window's own 100 ms update is timed here instead of by its timer.
-    w->getUpdateTimer()->disconnect(w);
+    QObject::disconnect(w->session(), &MeasurementSession::refreshDue, w, nullptr);
     QPushButton* viewButtons[3] = {w->form()->graphViewButton, w->form()->tableViewButton, w->form()->textViewButton};
     const char* viewNames[3] = {"plot", "table", "text"};
     stats updates[3];

@@ -77,7 +77,6 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     });
     search = new DeviceSearch(this, this);
     windowDocs = new GraphWindowDocuments(this);
-    ui_graph_window::setDocument(windowDocs);
     connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
 
     maxRecentFiles = 10;
@@ -149,8 +148,6 @@ MainWindow::~MainWindow()
     }
     for (const QPointer<QMdiSubWindow>& sub : qAsConst(subs))
         delete sub.data();
-    if (ui_graph_window::document() == windowDocs)
-        ui_graph_window::setDocument(nullptr);
     UserPrompt::setNotifier(nullptr);
     delete ui;
 }

@@ -1,6 +1,7 @@
 #include "documents.h"
 
 #include "lmconf.h"
+#include "measurementdocument.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
@@ -45,10 +46,7 @@ bool Documents::isOpenableDocument(const QString& path)
     return hasDocumentSuffix(path) && fi.exists() && fi.isFile() && fi.isReadable();
 }
 
-QString Documents::autoSaveFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/autoSave/");
-}
+QString Documents::autoSaveFolder() { return MeasurementDocument::defaultAutoSaveFolder(); }
 
 namespace {
 // The measurement an autosave file belongs to: "<id>.lmw", "<id>_tmp.lmw" (written, not yet

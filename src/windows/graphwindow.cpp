@@ -3,14 +3,10 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QUuid>
 #include <cmath>
 
-#include "keepawake.h"
 #include "lmconf.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
@@ -23,27 +19,13 @@
 
 graphWindowDocument::~graphWindowDocument() = default;
 
-namespace {
-graphWindowDocument* s_document = nullptr;
-}
-
 ui_graph_window::ui_graph_window(QWidget* parent)
     : QWidget(parent), ui(new Ui::ui_graph_window), timebaseSettings(std::make_unique<ui_timebase_settings>())
 {
     ui->setupUi(this);
-    askBeforeClose = true;
-    unsaved = false;
-    tableViewShown = false;
-
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-                         QStringLiteral("/autoSave/") +
-                         QUuid::createUuid().toString().remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-    autoSaveFileName = base + QStringLiteral(".lmw");
-    autoSaveTmpFileName = base + QStringLiteral("_tmp.lmw");
-
-    measuring = false;
+    m_model = new MeasurementDocument(MeasurementDocument::defaultAutoSaveFolder(), this);
+    m_session = new MeasurementSession(this);
     Q_EMIT isMeasureingChanged(false);
-    currentMeasure.clear();
 
     for (QPushButton* b : ui->sidetoolbar->findChildren<QPushButton*>()) {
         const QSize s = b->iconSize();
@@ -51,10 +33,6 @@ ui_graph_window::ui_graph_window(QWidget* parent)
         b->resize(bigger);
         b->setIconSize(bigger);
     }
-
-    updateTimer.setInterval(100);
-    connect(&updateTimer, &QTimer::timeout, this, &ui_graph_window::update_timer_timeout, Qt::UniqueConnection);
-    connect(&autoSaveTimer, &QTimer::timeout, this, &ui_graph_window::autoSave, Qt::UniqueConnection);
 
     plotManager = new PlotManager(this);
     ui->framePlots->layout()->addWidget(plotManager);
@@ -74,12 +52,7 @@ ui_graph_window::ui_graph_window(QWidget* parent)
     // The per-plot settings dialog lives in another library; until it is wired the button waits.
     ui->pushButtonPlotSettings->setEnabled(bool(windowDialogs::plotSettings()));
 
-    loadedGraph = false;
-    delayedStartTime = QDateTime();
-    delayedStopTime = QDateTime();
-    delayedMeasurementArmed = false;
-    numOfActiveDevItems = 0;
-
+    bindSession();
     connect(this, &ui_graph_window::numOfActiveRelPressureSensorsChanged, getPressurePlot(),
             &Plot::numOfActiveRelPressureSensorsChanged);
     ui->widgetLeft->setMaximumWidth(2 * ui->sidetoolbar->sizeHint().width());
@@ -88,9 +61,7 @@ ui_graph_window::ui_graph_window(QWidget* parent)
 ui_graph_window::~ui_graph_window()
 {
     qDebug() << "delete" << Q_FUNC_INFO;
-    keepAwake::instance()->setMeasuring(this, false);
-    updateTimer.stop();
-    autoSaveTimer.stop();
+    m_session->halt();
     // Rows first: they release their devices and leave the table while plot and table exist.
     for (const QPointer<ui_device_item>& row : deviceItems)
         delete row.data();
@@ -99,15 +70,34 @@ ui_graph_window::~ui_graph_window()
     for (auto it = deviceItemMap.keyBegin(); it != deviceItemMap.keyEnd(); ++it)
         disconnect(*it, &QObject::destroyed, this, &ui_graph_window::forgetDevice);
     deviceItemMap.clear();
-    if (currentMeasure)
-        delete currentMeasure.data();
+    delete m_session;  // and its measure
     delete textView;
     delete tableView;
     delete plotManager;
     delete ui;
-    QFile::remove(autoSaveFileName);
-    releaseRecoveryFile();
+    delete m_model;  // removes the autosave file and a held recovery file
     Q_EMIT numOfActiveDevItemsChanged();
+}
+
+void ui_graph_window::setMode(WindowMode mode, qint32 storedIntervalMs)
+{
+    m_model->setMode(mode);
+    if (mode == WindowMode::Live)
+        return;
+    // Stored curves cannot be measured; a file's interval can be looked at, not changed.
+    if (mode == WindowMode::LoadedFile && storedIntervalMs != -1) {
+        ui->timerButton->setEnabled(true);
+        timebaseSettings->setIntervalLocked(true);
+        timebaseSettings->setIntervalMs(storedIntervalMs);
+    } else {
+        ui->timerButton->hide();
+    }
+    ui->startButton->hide();
+    ui->delayedStartButton->hide();
+    ui->textViewButton->hide();
+    // A read-out fills its curve for the window's whole life.
+    if (mode == WindowMode::DataLogger)
+        m_session->refreshAlways();
 }
 
 PlotPressure* ui_graph_window::getPressurePlot() const { return plotManager ? plotManager->getPressurePlot() : nullptr; }
@@ -198,10 +188,10 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
 {
     qDebug() << "Close Event" << Q_FUNC_INFO;
     UserPrompt* prompt = UserPrompt::instance();
-    if (measuring) {
+    if (isMeasureing()) {
         if (askBeforeClose) {
             QString text = tr("Are you sure you want to close $TABNAME? A measurement is currently running!");
-            if (unsaved)
+            if (hasUnsavedData())
                 text += QLatin1Char(' ') + tr("Its data have not been saved and will be lost.");
             text.replace(QStringLiteral("$TABNAME"), plotTitle);
             if (prompt->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
@@ -214,7 +204,7 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (unsaved && askBeforeClose) {
+    if (hasUnsavedData() && askBeforeClose) {
         QString text = tr("Are you sure you want to close $TABNAME? The tab contains unsaved data!");
         text.replace(QStringLiteral("$TABNAME"), plotTitle);
         if (prompt->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
@@ -228,61 +218,48 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
 
 // ---- documents ----
 
-void ui_graph_window::setRecovered(const QString& heldFile)
-{
-    recoveryFileName = heldFile;
-    unsaved = true;
-}
-
-void ui_graph_window::releaseRecoveryFile()
-{
-    if (recoveryFileName.isEmpty())
-        return;
-    if (!QFile::remove(recoveryFileName) && QFile::exists(recoveryFileName))
-        qWarning() << Q_FUNC_INFO << "could not remove" << recoveryFileName;
-    recoveryFileName.clear();
-}
-
-void ui_graph_window::setDocument(graphWindowDocument* document) { s_document = document; }
-graphWindowDocument* ui_graph_window::document() { return s_document; }
-
-bool ui_graph_window::saveMeasurement() { return s_document && s_document->saveMeasurement(this); }
+bool ui_graph_window::saveMeasurement() { return m_document && m_document->saveMeasurement(this); }
 
 bool ui_graph_window::saveToFile(const QString& fileName, std::function<void(bool)> done)
 {
-    if (!s_document) {
+    if (!m_document) {
         qDebug() << "Can not save file to " << fileName << "(no document support)";
         return false;
     }
-    return s_document->saveToFile(this, fileName, std::move(done));
+    return m_document->saveToFile(this, fileName, std::move(done));
 }
 
-lmwPlot* ui_graph_window::createLmwPlot() { return s_document ? s_document->createLmwPlot(this) : nullptr; }
+lmwPlot* ui_graph_window::createLmwPlot() { return m_document ? m_document->createLmwPlot(this) : nullptr; }
 
 void ui_graph_window::loadLmwPlot(lmwPlot* plot)
 {
-    if (s_document)
-        s_document->loadLmwPlot(this, plot);
+    if (!m_document)
+        return;
+    m_document->loadLmwPlot(this, plot);
+    // Stored relative pressures: the plot's tools follow as for a live relative sensor.
+    if (getPressurePlot() && getPressurePlot()->isRelativePressureMode())
+        Q_EMIT numOfActiveRelPressureSensorsChanged(1);
 }
 
 void ui_graph_window::loadDataLogger(QPointer<device> dev)
 {
-    if (s_document)
-        s_document->loadDataLogger(this, dev);
+    if (m_document)
+        m_document->loadDataLogger(this, dev);
 }
 
 void ui_graph_window::autoSave()
 {
-    if (s_document)
-        s_document->autoSave(this);
+    if (m_document)
+        m_document->autoSave(this);
     else
-        qDebug() << "Trigger autosave to: " << autoSaveFileName << "skipped: no document support";
+        qDebug() << "Trigger autosave to: " << getAutoSaveFileName() << "skipped: no document support";
 }
 
 qint32 ui_graph_window::measurementIntervalMs()
 {
-    if (currentMeasure && currentMeasure->interval > 0)
-        return currentMeasure->interval;
+    const QPointer<measure> current = m_session->currentMeasure();
+    if (current && current->interval > 0)
+        return current->interval;
     return timebaseSettings->getIntervalMs();
 }
 
@@ -294,14 +271,6 @@ QString ui_graph_window::durationText(qint64 ms)
         .arg((ms / 3600000) % 24, 2, 10, zero)
         .arg((ms / 60000) % 60, 2, 10, zero)
         .arg((ms / 1000) % 60, 2, 10, zero);
-}
-
-QString ui_graph_window::restartFileNameFor(const QString& base, int count)
-{
-    QString stem = base;
-    if (stem.endsWith(QStringLiteral(".lmw")))
-        stem.chop(4);
-    return stem + QLatin1Char('_') + QString::number(count) + QStringLiteral(".lmw");
 }
 
 QColor ui_graph_window::graphColor(int position)

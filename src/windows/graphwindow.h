@@ -1,19 +1,19 @@
 #pragma once
-// The measurement window: a list of data-source rows, a plot, a table view and a text view, the
-// measurement buttons and the measurement control of this one window.
+// The measurement window: a list of data-source rows, a plot, a table view and a text view, and
+// the buttons that drive its measurement session and show its document.
 //
-// Saving, autosave and filling the window from a file or a data logger are done by a
-// graphWindowDocument that the documents side provides (setDocument); without one these
-// operations do nothing and report failure.
+// The measurement itself (start, stop, delayed start, restart-and-save, the refresh and autosave
+// timers) is a MeasurementSession; what the window holds as a document (mode, saved or not,
+// autosave and recovery files) is a MeasurementDocument. Saving, autosave and filling the window
+// from a file or a data logger are done by a graphWindowDocument handed in with setDocument;
+// without one these operations do nothing and report failure.
 
 #include <QDateTime>
 #include <QLabel>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QPair>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,6 +21,8 @@
 #include "device.h"
 #include "measure.h"
 #include "measurecfg.h"
+#include "measurementdocument.h"
+#include "measurementsession.h"
 
 namespace Ui {
 class ui_graph_window;
@@ -57,34 +59,39 @@ public:
     explicit ui_graph_window(QWidget* parent = nullptr);
     ~ui_graph_window() override;
 
+    MeasurementSession* session() const { return m_session; }
+    MeasurementDocument* model() const { return m_model; }
+    // Live measurement (the default), a loaded file (storedIntervalMs: the file's interval, -1
+    // when it has none) or a data-logger read-out. Set once, before the window is filled.
+    void setMode(WindowMode mode, qint32 storedIntervalMs = -1);
+
     PlotPressure* getPressurePlot() const;
     PlotManager* getPlotManager() const { return plotManager; }
     QString getPlotTitle() const { return plotTitle; }
-    bool isMeasureing() const { return measuring; }
-    bool hasUnsavedData() const { return unsaved; }
-    void setUnsaved(bool on) { unsaved = on; }
+    bool isMeasureing() const { return m_session->isMeasuring(); }
+    bool hasUnsavedData() const { return m_model->isUnsaved(); }
+    void setUnsaved(bool on) { m_model->setUnsaved(on); }
     void setAskBeforeClose(bool ask) { askBeforeClose = ask; }
-    bool isLoadedGraph() const { return loadedGraph; }
-    void setLoadedGraph(bool loaded) { loadedGraph = loaded; }
+    bool isLoadedGraph() const { return m_model->isLoaded(); }
     bool isTableOrTextViewShown() const { return tableViewShown || textViewShown; }
     bool isTableViewShown() const { return tableViewShown; }
     bool isTextViewShown() const { return textViewShown; }
     int getNumOfActiveDevItems() const { return numOfActiveDevItems; }
     bool hasMeasuringDevItem() const;
-    bool isDelayedMeasurementArmed() const { return delayedMeasurementArmed; }
+    bool isDelayedMeasurementArmed() const { return m_session->isDelayedArmed(); }
     void printPlot();
     void printPlotPreview();
     bool canPrint() const;
     bool canExport() const;
 
     // Saving and filling (through the document collaborator).
+    void setDocument(graphWindowDocument* document) { m_document = document; }
+    graphWindowDocument* document() const { return m_document; }
     bool saveMeasurement();
     bool saveToFile(const QString& fileName, std::function<void(bool ok)> done = {});
     lmwPlot* createLmwPlot();
     void loadLmwPlot(lmwPlot* plot);
     void loadDataLogger(QPointer<device> dev);
-    static void setDocument(graphWindowDocument* document);
-    static graphWindowDocument* document();
 
     // The interval a save stores: the running (or last) measurement's, else the dialog's.
     qint32 measurementIntervalMs();
@@ -95,17 +102,13 @@ public:
     ui_measurement_textview* getTextView() const { return textView; }
     ui_timebase_settings* getTimebaseSettings() const { return timebaseSettings.get(); }
     Ui::ui_graph_window* form() const { return ui; }
-    QPointer<measure> getCurrentMeasure() const { return currentMeasure; }
-    QTimer* getUpdateTimer() { return &updateTimer; }
-    QTimer* getAutoSaveTimer() { return &autoSaveTimer; }
-    QString getAutoSaveFileName() const { return autoSaveFileName; }
-    QString getAutoSaveTmpFileName() const { return autoSaveTmpFileName; }
-    // Data recovered after a crash count as unsaved. heldFile, when given, is the autosave file
-    // they came from: it stays on disk until the data are saved (releaseRecoveryFile) or the
-    // window goes, so a second crash still finds them.
-    void setRecovered(const QString& heldFile);
-    QString recoveryFile() const { return recoveryFileName; }
-    void releaseRecoveryFile();
+    QPointer<measure> getCurrentMeasure() const { return m_session->currentMeasure(); }
+    QString getAutoSaveFileName() const { return m_model->autoSaveFileName(); }
+    QString getAutoSaveTmpFileName() const { return m_model->autoSaveTmpFileName(); }
+    // See MeasurementDocument::setRecovered.
+    void setRecovered(const QString& heldFile) { m_model->setRecovered(heldFile); }
+    QString recoveryFile() const { return m_model->recoveryFile(); }
+    void releaseRecoveryFile() { m_model->releaseRecoveryFile(); }
     QLabel* countdownLabel() const { return countdown; }
     // Creates a row for this window's plot and table (parentRow for an extra sensor row).
     ui_device_item* createRow(ui_device_item* parentRow = nullptr);
@@ -115,15 +118,11 @@ public:
     // Keeps the rows packed at the top and sizes the left pane after rows were added.
     void finishRowList(int widestRowWidth);
 
-    // Seams: the measurement manager (default: the process-wide one) and the clock.
+    // Seam: the measurement manager (default: the process-wide one).
     void setMeasurementManager(measurementManager* manager);
-    static void setClock(std::function<QDateTime()> clock);
-    static QDateTime now();
 
     // days:hours:minutes:seconds, each at least two digits.
     static QString durationText(qint64 ms);
-    // The file of one restart-and-save segment: base name without ".lmw" + "_" + n + ".lmw".
-    static QString restartFileNameFor(const QString& base, int count);
     // The row colour for a position in a device list.
     static QColor graphColor(int position);
 
@@ -159,7 +158,7 @@ public Q_SLOTS:
     void updateNumOfActiveDevItems();
     void changeCurrentView();
     void showCurrentPlotSettings();
-    void unsavedData() { unsaved = true; }
+    void unsavedData() { m_model->markUnsaved(); }
     void splitDeviceItem(QPointer<device> dev, device::dataSource_t dataSource, QPointer<ui_device_item> parentItem);
     void deleteMultiMeasureItem();
     void autoSave();
@@ -168,18 +167,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Measurement control.
+    // Binding to the session.
+    void bindSession();
     QList<measureCfg> collectChannels() const;
-    void startMeasurement(bool calledByDelayTimer);
-    void stopMeasurement();
-    void setMeasuring(bool on);
-    void startCountdown();
-    void countdownTick();
-    void supervisionTick();
-    void restartAndSave();
+    MeasurementSession::Plan planStart();
+    void refuseStart(qint32 intervalMs);
+    void bindMeasure(measure* m);
+    void leaveMeasure();
+    void measurementStarted(qint64 startTime);
+    void startStopDone(bool started);
+    bool saveSegment(const QString& fileName);
+    // Countdown label.
+    void showCountdown(qint64 remainingMs);
     QString countdownText(qint64 ms) const;
     void placeCountdown();
-    measurementManager* manager() const;
     // Rows.
     void connectRow(ui_device_item* row);
     void forgetDevice(QObject* dev);
@@ -191,33 +192,16 @@ private:
     // Device to its primary row; entries go when the device is destroyed.
     QHash<const QObject*, QPointer<ui_device_item>> deviceItemMap;
     QList<QPointer<ui_device_item>> deviceItems;
-    QTimer updateTimer;
-    QTimer autoSaveTimer;
-    QString autoSaveFileName;
-    QString autoSaveTmpFileName;
-    QString recoveryFileName;
     std::unique_ptr<ui_timebase_settings> timebaseSettings;
     PlotManager* plotManager = nullptr;
     ui_tableview* tableView = nullptr;
     ui_measurement_textview* textView = nullptr;
     bool tableViewShown = false;
     bool textViewShown = false;
-    QPointer<measure> currentMeasure;
-    bool measuring = false;
-    bool loadedGraph = false;
     bool askBeforeClose = true;
-    bool unsaved = false;
-    QDateTime delayedStartTime;
-    QDateTime delayedStopTime;
-    bool delayedMeasurementArmed = false;
-    bool restartPending = false;
-    int restartAndSaveHours = 0;
-    int restartCount = 0;
-    QDateTime nextRestartTime;
-    QString restartFileName;
     int numOfActiveDevItems = 0;
     QPointer<QLabel> countdown;
-    QPointer<QTimer> countdownTimer;
-    QPointer<QTimer> supervisionTimer;
-    measurementManager* m_manager = nullptr;
+    MeasurementSession* m_session = nullptr;
+    MeasurementDocument* m_model = nullptr;
+    graphWindowDocument* m_document = nullptr;
 };

@@ -1,5 +1,5 @@
-// Measurement control of one window: start, stop, the delayed start with its countdown, the
-// periodic restart-and-save, the measurement buttons and the active-row count.
+// The window's side of its measurement: what a start measures, how the rows follow the session's
+// measure, the measurement buttons and the active-row count.
 
 #include "graphwindow.h"
 #include "ui_ui_graph_window.h"
@@ -8,43 +8,53 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "keepawake.h"
 #include "measurementmanager.h"
 #include "plotcurve.h"
 #include "leakageratepicker.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
-#include "settingsmanager.h"
 #include "deviceitem.h"
-#include "measurementtimer.h"
 #include "tableview.h"
 #include "timebasesettings.h"
 #include "userprompt.h"
 
-namespace {
-std::function<QDateTime()>& clockSource()
-{
-    static std::function<QDateTime()> c;
-    return c;
-}
-constexpr qint32 loadLimit = 949;  // thousandths of an interface's time
-}  // namespace
-
-void ui_graph_window::setClock(std::function<QDateTime()> clock) { clockSource() = std::move(clock); }
-QDateTime ui_graph_window::now() { return clockSource() ? clockSource()() : QDateTime::currentDateTime(); }
-
 void ui_graph_window::setMeasurementManager(measurementManager* m)
 {
-    m_manager = m;
+    m_session->setMeasurementManager(m);
     timebaseSettings->setMeasurementManager(m);
 }
 
-measurementManager* ui_graph_window::manager() const { return m_manager ? m_manager : g_measurementManager; }
-
-void ui_graph_window::setMeasuring(bool on)
+void ui_graph_window::bindSession()
 {
-    measuring = on;
-    Q_EMIT isMeasureingChanged(on);
+    MeasurementSession* s = m_session;
+    s->setPlanner([this] { return planStart(); });
+    s->setSegmentSaver([this](const QString& name) { return saveSegment(name); });
+    connect(s, &MeasurementSession::measuringChanged, this, [this](bool on) {
+        Q_EMIT isMeasureingChanged(on);
+        ui->startButton->setIcon(QIcon(on ? QStringLiteral(":/images/Measurement/Measurement-Stop.svg")
+                                          : QStringLiteral(":/images/Measurement/Measurement-Start.svg")));
+    });
+    connect(s, &MeasurementSession::startRefused, this, &ui_graph_window::refuseStart);
+    connect(s, &MeasurementSession::measureCreated, this, &ui_graph_window::bindMeasure);
+    connect(s, &MeasurementSession::stopping, this, &ui_graph_window::leaveMeasure);
+    connect(s, &MeasurementSession::started, this, &ui_graph_window::measurementStarted);
+    connect(s, &MeasurementSession::startStopDone, this, &ui_graph_window::startStopDone);
+    connect(s, &MeasurementSession::countdownChanged, this, &ui_graph_window::showCountdown);
+    connect(s, &MeasurementSession::countdownFinished, this, [this] {
+        if (countdown) {
+            countdown->hide();
+            countdown->deleteLater();
+        }
+        countdown.clear();
+    });
+    connect(s, &MeasurementSession::refreshDue, this, &ui_graph_window::update_timer_timeout);
+    connect(s, &MeasurementSession::autoSaveDue, this, &ui_graph_window::autoSave);
+    connect(s, &MeasurementSession::segmentNotSaved, this, [this](const QString& name) {
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
+                                     tr("The measurement could not be saved to %1. It goes on without a restart, "
+                                        "so no data are lost; please save it yourself.")
+                                         .arg(name));
+    });
 }
 
 QList<measureCfg> ui_graph_window::collectChannels() const
@@ -56,57 +66,31 @@ QList<measureCfg> ui_graph_window::collectChannels() const
     return channels;
 }
 
-void ui_graph_window::on_startButton_clicked()
+// The channels of the ticked, connected rows at the dialog's interval, raised to what they need.
+MeasurementSession::Plan ui_graph_window::planStart()
 {
-    if (unsaved && !measuring) {
-        if (UserPrompt::instance()->ask(this, windowTitle(),
-                                        tr("Are you sure you want to overwrite this unsaved measurement?"),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return;
-    }
-    startStopMeasurement(false);
+    MeasurementSession::Plan plan;
+    plan.channels = collectChannels();
+    timebaseSettings->setMinimumInterval(plan.channels);
+    plan.intervalMs = timebaseSettings->getIntervalMs();
+    return plan;
 }
 
-void ui_graph_window::startStopMultipleMeasurements() { startStopMeasurement(false); }
-
-void ui_graph_window::startStopMeasurement(bool calledByDelayTimer)
+void ui_graph_window::refuseStart(qint32 intervalMs)
 {
-    if (measuring)
-        stopMeasurement();
-    else
-        startMeasurement(calledByDelayTimer);
+    timebaseSettings->setMinimumInterval(collectChannels());
+    UserPrompt::instance()->tell(
+        this, QMessageBox::Warning, windowTitle(),
+        tr("The measurement was not started: the interfaces cannot poll the selected devices every %1 s. "
+           "Choose an interval of at least %2 s.")
+            .arg(QLocale().toString(intervalMs / 1000.0, 'f', 3))
+            .arg(QLocale().toString(timebaseSettings->minimumSeconds(), 'f', 3)));
+    timebaseSettings->show();
 }
 
-void ui_graph_window::startMeasurement(bool calledByDelayTimer)
+// The previous measure is gone: its curves and markers leave, and the rows take the new channels.
+void ui_graph_window::bindMeasure(measure* m)
 {
-    measurementManager* mm = manager();
-    if (!mm) {
-        qWarning() << Q_FUNC_INFO << "no measurement manager";
-        return;
-    }
-    // The load is decided before anything of the previous measurement is touched: a refused
-    // start leaves curves, markers and ticks as they were.
-    const QList<measureCfg> channels = collectChannels();
-    timebaseSettings->setMinimumInterval(channels);
-    const qint32 intervalMs = timebaseSettings->getIntervalMs();
-    const qint32 load = mm->getMaxInterfaceLoad(channels, intervalMs);
-    qDebug() << "gw Load" << load;
-    if (load > loadLimit) {
-        timebaseSettings->setMinimumInterval(channels);
-        UserPrompt::instance()->tell(
-            this, QMessageBox::Warning, windowTitle(),
-            tr("The measurement was not started: the interfaces cannot poll the selected devices every %1 s. "
-               "Choose an interval of at least %2 s.")
-                .arg(QLocale().toString(intervalMs / 1000.0, 'f', 3))
-                .arg(QLocale().toString(timebaseSettings->minimumSeconds(), 'f', 3)));
-        timebaseSettings->show();
-        return;
-    }
-
-    if (currentMeasure)
-        delete currentMeasure.data();
-    currentMeasure.clear();
-
     PlotPressure* plot = getPressurePlot();
     for (const QPointer<ui_device_item>& row : deviceItems) {
         if (!row)
@@ -125,12 +109,11 @@ void ui_graph_window::startMeasurement(bool calledByDelayTimer)
     if (plot)
         plot->replot();
 
-    currentMeasure = mm->createMeasure(channels, intervalMs);
     for (const QPointer<ui_device_item>& row : deviceItems) {
         if (!row)
             continue;
         const measureCfg own = row->getMeasureCfg();
-        for (const QPointer<measureData>& md : currentMeasure->data) {
+        for (const QPointer<measureData>& md : m->data) {
             if (!md)
                 continue;
             const measureCfg cfg = md->getMeasureCfg();
@@ -145,44 +128,31 @@ void ui_graph_window::startMeasurement(bool calledByDelayTimer)
     }
     timebaseSettings->setIntervalLocked(true);
     tableView->rebuildTable();
+}
 
-    const bool countdownFirst =
-        calledByDelayTimer && delayedStartTime.isValid() && now().msecsTo(delayedStartTime) > 0;
-    if (countdownFirst) {
-        startCountdown();
-    } else {
-        if (channels.isEmpty()) {
-            setMeasuring(true);
-            startStopMeasurement(false);
-            return;
-        }
-        mm->startMeasure(currentMeasure);
-        if (plot)
-            plot->setStartTime(currentMeasure->startTime);
-        updateTimer.start();
-        unsaved = true;
-        const int autoSaveMs = g_settingsManager ? g_settingsManager->getAutoSaveInterval() : 60000;
-        if (autoSaveMs != 0)
-            autoSaveTimer.start(autoSaveMs);
-        qDebug() << Q_FUNC_INFO << "interval" << intervalMs << "ms";
+void ui_graph_window::measurementStarted(qint64 startTime)
+{
+    if (PlotPressure* plot = getPressurePlot())
+        plot->setStartTime(startTime);
+    m_model->setUnsaved(true);
+}
+
+void ui_graph_window::leaveMeasure()
+{
+    for (const QPointer<ui_device_item>& row : deviceItems) {
+        if (!row)
+            continue;
+        if (row->getState() == ui_device_item::activeMeasure || row->getState() == ui_device_item::inactiveMeasure)
+            row->setState(ui_device_item::inactive);
+        row->setMeasureRunning(false);
     }
+    timebaseSettings->setIntervalLocked(false);
+}
 
-    setMeasuring(true);
-    keepAwake::instance()->setMeasuring(this, true);
-    ui->startButton->setIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Stop.svg")));
-
-    if (delayedMeasurementArmed && !supervisionTimer) {
-        supervisionTimer = new QTimer(this);
-        supervisionTimer->setInterval(1000);
-        QPointer<ui_graph_window> self(this);
-        connect(supervisionTimer, &QTimer::timeout, this, [self] {
-            if (self)
-                self->supervisionTick();
-        });
-        supervisionTimer->start();
-    }
-
-    if (plot) {
+void ui_graph_window::startStopDone(bool started)
+{
+    PlotPressure* plot = getPressurePlot();
+    if (started && plot) {
         plot->setAxisAutoScale(QwtPlot::xBottom, false);
         plot->setAxisScale(QwtPlot::xBottom, 0, 10, 0);
     }
@@ -193,40 +163,20 @@ void ui_graph_window::startMeasurement(bool calledByDelayTimer)
                  << ", y-AutoScale =" << plot->axisAutoScale(QwtPlot::yLeft);
 }
 
-void ui_graph_window::stopMeasurement()
+void ui_graph_window::on_startButton_clicked()
 {
-    setMeasuring(false);
-    for (const QPointer<ui_device_item>& row : deviceItems) {
-        if (!row)
-            continue;
-        if (row->getState() == ui_device_item::activeMeasure || row->getState() == ui_device_item::inactiveMeasure)
-            row->setState(ui_device_item::inactive);
-        row->setMeasureRunning(false);
+    if (hasUnsavedData() && !isMeasureing()) {
+        if (UserPrompt::instance()->ask(this, windowTitle(),
+                                        tr("Are you sure you want to overwrite this unsaved measurement?"),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
     }
-    if (manager() && currentMeasure)
-        manager()->stopMeasure(currentMeasure);
-    updateTimer.stop();
-    autoSaveTimer.stop();
-    ui->startButton->setIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Start.svg")));
-    timebaseSettings->setIntervalLocked(false);
-
-    if (restartPending) {
-        restartPending = false;
-        startStopMeasurement(true);
-    } else {
-        delayedMeasurementArmed = false;
-        if (supervisionTimer)
-            supervisionTimer->deleteLater();
-        supervisionTimer.clear();
-    }
-    if (!measuring)
-        keepAwake::instance()->setMeasuring(this, false);
-    Q_EMIT measurementStartStop();
-    if (PlotPressure* plot = getPressurePlot())
-        qDebug() << "void ui_graph_window::startStopMeasurement(bool)"
-                 << "x-AutoScale =" << plot->axisAutoScale(QwtPlot::xBottom)
-                 << ", y-AutoScale =" << plot->axisAutoScale(QwtPlot::yLeft);
+    startStopMeasurement(false);
 }
+
+void ui_graph_window::startStopMultipleMeasurements() { startStopMeasurement(false); }
+
+void ui_graph_window::startStopMeasurement(bool calledByDelayTimer) { m_session->startStop(calledByDelayTimer); }
 
 void ui_graph_window::on_timerButton_clicked()
 {
@@ -234,14 +184,14 @@ void ui_graph_window::on_timerButton_clicked()
     for (const QPointer<ui_device_item>& row : deviceItems)
         if (row && row->isActive())
             cfgs.append(row->getMeasureCfg());
-    if (!measuring)
+    if (!isMeasureing())
         timebaseSettings->setMinimumInterval(cfgs);
     timebaseSettings->show();
 }
 
 void ui_graph_window::deviceItemStatusChanged()
 {
-    if (measuring)
+    if (isMeasureing())
         return;
     bool any = false;
     for (const QPointer<ui_device_item>& row : deviceItems) {

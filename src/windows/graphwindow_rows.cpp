@@ -74,7 +74,7 @@ void ui_graph_window::connectRow(ui_device_item* row)
     connect(row, &ui_device_item::deviceItemStatusChanged, textView, &ui_measurement_textview::redraw);
     connect(row, &ui_device_item::showCurveChanged, textView, &ui_measurement_textview::redraw);
     connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
-    row->updateMeasuringState(measuring);
+    row->updateMeasuringState(isMeasureing());
 }
 
 void ui_graph_window::setup_transmitterlist(QList<QPointer<device>> transmitterlist)
@@ -95,7 +95,7 @@ void ui_graph_window::setup_transmitterlist(QList<QPointer<device>> transmitterl
         row->setCurveTitle(dev->getName());
         row->setDevice(dev);
         textView->setDeviceItemList(deviceItems);
-        if (measuring)
+        if (isMeasureing())
             row->setState(ui_device_item::inactiveMeasure);
         insertRowAtTop(row);
         widest = qMax(widest, row->sizeHint().width());
@@ -115,7 +115,7 @@ void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t
     connect(row, &ui_device_item::splitDeviceItem, this, &ui_graph_window::splitDeviceItem, Qt::UniqueConnection);
     connect(row, &ui_device_item::deviceItemStatusChanged, this, &ui_graph_window::updateNumOfActiveDevItems);
     connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
-    row->updateMeasuringState(measuring);
+    row->updateMeasuringState(isMeasureing());
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deleteMultiMeasureItem);
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::updateNumOfActiveDevItems);
     connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deviceItemStatusChanged);
@@ -154,7 +154,7 @@ void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t
     }
     row->setDevice(dev);
     appendRow(row, dev);
-    if (measuring)
+    if (isMeasureing())
         row->setState(ui_device_item::inactiveMeasure);
     const int widest = widestRowWidth();
     insertRowAtTop(row);

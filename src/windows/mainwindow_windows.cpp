@@ -48,6 +48,7 @@ QMdiSubWindow* MainWindow::newSubWindow(ui_graph_window** gw)
 {
     auto* sub = new QMdiSubWindow(this);
     *gw = new ui_graph_window(this);
+    (*gw)->setDocument(windowDocs);
     return sub;
 }
 
@@ -125,10 +126,8 @@ void MainWindow::openLmw(lmwPlot* plot, QString title)
     connect(sub, &QObject::destroyed, this, &MainWindow::updateWindowMenu);
     delete plot;
     if (Plot* p = gw->getPressurePlot()) {
-        if (p->isRelativePressureMode()) {
+        if (p->isRelativePressureMode())
             setLinAxisY(1);
-            Q_EMIT gw->numOfActiveRelPressureSensorsChanged(1);
-        }
     }
     Q_EMIT graphWindowOpened(gw);
 }

@@ -10,19 +10,10 @@
 #include "lmconf.h"
 #include "settingsmanager.h"
 
-namespace {
-std::function<QDateTime()>& clockSource()
-{
-    static std::function<QDateTime()> c;
-    return c;
-}
-}  // namespace
+QDateTime ui_measurement_timer::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
-void ui_measurement_timer::setClock(std::function<QDateTime()> clock) { clockSource() = std::move(clock); }
-QDateTime ui_measurement_timer::now() { return clockSource() ? clockSource()() : QDateTime::currentDateTime(); }
-
-ui_measurement_timer::ui_measurement_timer(QWidget* parent, bool running)
-    : QDialog(parent), ui(new Ui::ui_measurement_timer), measurementRunning(running)
+ui_measurement_timer::ui_measurement_timer(QWidget* parent, bool running, std::function<QDateTime()> clock)
+    : QDialog(parent), ui(new Ui::ui_measurement_timer), m_clock(std::move(clock)), measurementRunning(running)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Timer.svg")));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QPair>
+#include <functional>
 
 namespace Ui {
 class ui_measurement_timer;
@@ -14,7 +15,8 @@ class ui_measurement_timer : public QDialog
 {
     Q_OBJECT
 public:
-    ui_measurement_timer(QWidget* parent, bool measurementRunning);
+    // clock: what "now" is (empty: the real clock).
+    ui_measurement_timer(QWidget* parent, bool measurementRunning, std::function<QDateTime()> clock = {});
     ~ui_measurement_timer() override;
 
     void setStartTime(QDateTime t);
@@ -28,9 +30,7 @@ public:
     QString chooseSaveFile();
     Ui::ui_measurement_timer* form() const { return ui; }
 
-    // The clock used for "now" (tests replace it; an empty function restores the real one).
-    static void setClock(std::function<QDateTime()> clock);
-    static QDateTime now();
+    QDateTime now() const;
     // Start and stop ordered, then raised to now; pure.
     static QPair<QDateTime, QDateTime> normalise(QDateTime start, QDateTime stop, QDateTime now);
 
@@ -43,6 +43,7 @@ public Q_SLOTS:
 
 private:
     Ui::ui_measurement_timer* ui = nullptr;
+    std::function<QDateTime()> m_clock;
     QString fileName;
     bool measurementRunning = false;
 };

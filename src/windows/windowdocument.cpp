@@ -1,5 +1,4 @@
 #include "windowdocument.h"
-#include "ui_ui_graph_window.h"
 
 #include "deviceitem.h"
 #include "deviceloadeddata.h"
@@ -19,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -188,9 +186,9 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
         if (error.isEmpty()) {
             // Only a written file clears the mark; a save while measuring leaves it set.
             if (guard && !measuringAtStart) {
-                guard->setUnsaved(false);
+                guard->model()->setUnsaved(false);
                 // Saved by the user: the recovered data are safe now.
-                guard->releaseRecoveryFile();
+                guard->model()->releaseRecoveryFile();
             }
             if (self)
                 Q_EMIT self->note(savedNote);
@@ -210,8 +208,8 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
 
 void GraphWindowDocuments::autoSave(ui_graph_window* window)
 {
-    const QString target = window->getAutoSaveFileName();
-    const QString tmp = window->getAutoSaveTmpFileName();
+    const QString target = window->model()->autoSaveFileName();
+    const QString tmp = window->model()->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
     // One at a time: a slow write is not raced by the next tick on the same temporary file.
     if (autoSaving.contains(window)) {
@@ -240,18 +238,7 @@ void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
 {
     if (!plot)
         return;
-    Ui::ui_graph_window* ui = window->form();
-    if (plot->intervalMs == -1) {
-        ui->timerButton->hide();
-    } else {
-        ui->timerButton->setEnabled(true);
-        window->getTimebaseSettings()->setIntervalLocked(true);
-        window->getTimebaseSettings()->setIntervalMs(plot->intervalMs);
-    }
-    ui->startButton->hide();
-    ui->delayedStartButton->hide();
-    ui->textViewButton->hide();
-    window->setLoadedGraph(true);
+    window->setMode(WindowMode::LoadedFile, plot->intervalMs);
 
     PlotPressure* pressure = window->getPressurePlot();
     if (plot->plotType == 0 && pressure) {
@@ -281,7 +268,7 @@ void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
         if (!guard)
             return;
         widest = qMax(widest, row->sizeHint().width());
-        QObject::connect(row, &ui_device_item::curveDataChanged, window, &ui_graph_window::unsavedData);
+        QObject::connect(row, &ui_device_item::curveDataChanged, window->model(), &MeasurementDocument::markUnsaved);
         const measureData* samples = dev->getMeasureData();
         if (pressure && !samples->values.isEmpty() && samples->minimum <= 0.0)
             pressure->setRelativePressureMode(true);
@@ -290,30 +277,24 @@ void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
     if (pressure) {
         pressure->autoScaleAllAxis();
         pressure->setMarkerData(plot->markers);
-        QObject::connect(pressure, &Plot::dataChanged, window, &ui_graph_window::unsavedData);
+        QObject::connect(pressure, &Plot::dataChanged, window->model(), &MeasurementDocument::markUnsaved);
     }
-    window->setUnsaved(false);
+    window->model()->setUnsaved(false);
 }
 
 void GraphWindowDocuments::loadDataLogger(ui_graph_window* window, QPointer<device> dev)
 {
     if (!dev)
         return;
-    Ui::ui_graph_window* ui = window->form();
-    ui->timerButton->hide();
-    ui->startButton->hide();
-    ui->delayedStartButton->hide();
-    ui->textViewButton->hide();
-    window->setLoadedGraph(true);
+    window->setMode(WindowMode::DataLogger);
     ui_device_item* row = window->createRow();
     row->setColor(Qt::black);
     window->appendRow(row, dev.data());
     row->setCurveTitle(dev->getName());
     row->setDevice(dev.data());
     row->setState(ui_device_item::KX8Loaded);
-    QObject::connect(row, &ui_device_item::curveDataChanged, window, &ui_graph_window::unsavedData);
+    QObject::connect(row, &ui_device_item::curveDataChanged, window->model(), &MeasurementDocument::markUnsaved);
     window->insertRowAtTop(row);
-    window->getUpdateTimer()->start(100);
     window->finishRowList(row->sizeHint().width());
     if (PlotPressure* pressure = window->getPressurePlot())
         pressure->doScaleAllAxis();

@@ -20,12 +20,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         UserPrompt::setInstance(&prompt);
-        ui_graph_window::setDocument(&doc);
     }
     void cleanupTestCase()
     {
         UserPrompt::setInstance(nullptr);
-        ui_graph_window::setDocument(nullptr);
     }
 
     void commandsEnabledOnlyWhenWired()
@@ -73,7 +71,6 @@ private Q_SLOTS:
     void fileMenuExportReachesTheActiveWindow()
     {
         UserPrompt::setInstance(nullptr);
-        ui_graph_window::setDocument(nullptr);
         {
             MainWindowFixture fx;
             exportwiring::install();
@@ -95,12 +92,10 @@ private Q_SLOTS:
             gw->setAskBeforeClose(false);
         }
         UserPrompt::setInstance(&prompt);
-        ui_graph_window::setDocument(&doc);
     }
 
 private:
     RecordingUserPrompt prompt;
-    recordingDocument doc;
 };
 
 QTEST_MAIN(TestExportWiring)

@@ -33,12 +33,14 @@ class GraphWindowMeasureTest : public QObject
         measurementManager mm;
         QList<fakeDevice*> gauges;
         std::unique_ptr<ui_graph_window> w;
-        explicit setup(int n)
+        setup(int n, GraphWindowMeasureTest& test)
         {
             for (int i = 0; i < n; ++i)
                 gauges << makeGauge(QString(), QStringLiteral("SP#ttyFAKE%1").arg(i));
             w = std::make_unique<ui_graph_window>();
             w->setMeasurementManager(&mm);
+            w->setDocument(&test.doc);
+            test.clock.attach(w->session());
             QList<QPointer<device>> list;
             for (fakeDevice* g : gauges)
                 list << QPointer<device>(g);
@@ -58,14 +60,11 @@ private Q_SLOTS:
     {
         UserPrompt::setInstance(&prompt);
         keepAwake::instance()->setBackend(&awake);
-        ui_graph_window::setDocument(&doc);
     }
     void cleanupTestCase()
     {
         UserPrompt::setInstance(nullptr);
         keepAwake::instance()->setBackend(nullptr);
-        ui_graph_window::setDocument(nullptr);
-        testClock::uninstall();
     }
     void init()
     {
@@ -74,12 +73,11 @@ private Q_SLOTS:
         doc.saves.clear();
         doc.openOk = true;
         clock = testClock();
-        clock.install();
     }
 
     void startMeasuresTickedRowsAndStopKeepsTheirSamples()
     {
-        setup s(2);
+        setup s(2, *this);
         QCOMPARE(s.w->getDeviceItems().size(), 2);
         // Newest at the top, coloured from the second configured colour on.
         auto* layout = s.w->form()->scollAreaLayout;
@@ -129,7 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, started);
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         s.w->form()->startButton->click();
         QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
@@ -153,7 +151,7 @@ private Q_SLOTS:
     // told why, and the interval dialog shows the raised minimum.
     void loadRefusalDestroysNothing()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         s.w->startStopMeasurement(false);
         QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
@@ -192,7 +190,7 @@ private Q_SLOTS:
     // shows now.
     void savedIntervalIsTheMeasurementsOne()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         QCOMPARE(s.w->measurementIntervalMs(), 1000);
         s.w->startStopMeasurement(false);
@@ -204,7 +202,7 @@ private Q_SLOTS:
 
     void emptyStartStopsAtOnce()
     {
-        setup s(1);
+        setup s(1, *this);
         QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
         s.w->startStopMeasurement(false);
         QVERIFY(!s.w->isMeasureing());
@@ -214,7 +212,7 @@ private Q_SLOTS:
 
     void delayedStartCountsDownThenMeasures()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         QSignalSpy startStop(s.w.get(), &ui_graph_window::measurementStartStop);
         s.w->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addSecs(3600)}, 0, QString());
@@ -242,7 +240,7 @@ private Q_SLOTS:
     // when the countdown ends.
     void countdownShowsNoOldCurves()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         s.w->resize(900, 600);
         s.w->show();
@@ -284,7 +282,7 @@ private Q_SLOTS:
     // picture is no look-alike of the plot's.
     void sideColumnIconsDiffer()
     {
-        setup s(0);
+        setup s(0, *this);
         QList<QPair<QString, QImage>> pictures;
         for (const char* name : {"textViewButton", "startButton", "timerButton", "pushButtonPlotSettings",
                                  "delayedStartButton", "tableViewButton", "graphViewButton"}) {
@@ -310,7 +308,7 @@ private Q_SLOTS:
 
     void stopDuringCountdownLeavesIdle()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         s.w->updateMeasurementTimers({clock.t.addSecs(60), clock.t.addSecs(3600)}, 0, QString());
         QVERIFY(s.w->countdownLabel());
@@ -323,7 +321,7 @@ private Q_SLOTS:
 
     void restartAndSaveWritesNumberedSegments()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 2, QStringLiteral("/data/run.lmw"));
         QVERIFY(s.w->isMeasureing());
@@ -351,7 +349,7 @@ private Q_SLOTS:
     // A segment that cannot be saved stays in the window and the user is warned.
     void restartWhoseSaveFailsKeepsTheSegment()
     {
-        setup s(1);
+        setup s(1, *this);
         s.tick(0);
         doc.openOk = false;
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/nowhere/run"));
@@ -368,7 +366,7 @@ private Q_SLOTS:
     // One request while any window measures, released when the last one stops or goes away.
     void keepAwakeFollowsAllWindows()
     {
-        setup a(1), b(1);
+        setup a(1, *this), b(1, *this);
         a.tick(0);
         b.tick(0);
         a.w->startStopMeasurement(false);
@@ -394,6 +392,42 @@ private Q_SLOTS:
         inhibitor.release();
     }
 
+    // Stored curves cannot be measured: the mode hides what would start a measurement, shows a
+    // stored interval locked, and a data-logger read-out refreshes the view for good.
+    void modeSwitch_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("storedMs");
+        QTest::addColumn<bool>("measureButtons");
+        QTest::addColumn<bool>("timerButton");
+        QTest::addColumn<bool>("refreshing");
+        QTest::newRow("live") << int(WindowMode::Live) << -1 << true << true << false;
+        QTest::newRow("file without interval") << int(WindowMode::LoadedFile) << -1 << false << false << false;
+        QTest::newRow("file with interval") << int(WindowMode::LoadedFile) << 2500 << false << true << false;
+        QTest::newRow("data logger") << int(WindowMode::DataLogger) << -1 << false << false << true;
+    }
+    void modeSwitch()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, storedMs);
+        QFETCH(bool, measureButtons);
+        QFETCH(bool, timerButton);
+        QFETCH(bool, refreshing);
+        setup s(0, *this);
+        s.w->setMode(WindowMode(mode), storedMs);
+        QCOMPARE(s.w->isLoadedGraph(), WindowMode(mode) != WindowMode::Live);
+        for (const char* name : {"startButton", "delayedStartButton", "textViewButton"})
+            QVERIFY2(s.w->findChild<QPushButton*>(name)->isHidden() != measureButtons, name);
+        auto* timer = s.w->findChild<QPushButton*>("timerButton");
+        QCOMPARE(!timer->isHidden(), timerButton);
+        if (storedMs != -1) {
+            QVERIFY(timer->isEnabled());
+            QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), storedMs);
+            QVERIFY(!s.w->getTimebaseSettings()->form()->pushButtonSetToMinimum->isEnabled());
+        }
+        QCOMPARE(s.w->session()->isRefreshing(), refreshing);
+    }
+
     void restartFileNames_data()
     {
         QTest::addColumn<QString>("base");
@@ -409,7 +443,7 @@ private Q_SLOTS:
         QFETCH(QString, base);
         QFETCH(int, count);
         QFETCH(QString, expected);
-        QCOMPARE(ui_graph_window::restartFileNameFor(base, count), expected);
+        QCOMPARE(MeasurementSession::restartFileNameFor(base, count), expected);
     }
 
     void durationText_data()
@@ -443,7 +477,7 @@ private Q_SLOTS:
         QFETCH(bool, measure);
         QFETCH(bool, unsavedData);
         QFETCH(QString, fragment);
-        setup s(1);
+        setup s(1, *this);
         s.w->setPlotTitle(QStringLiteral("Graph 1"));
         s.tick(0);
         if (measure)
@@ -473,7 +507,7 @@ private Q_SLOTS:
     void disconnectDuringMeasurement()
     {
         windowDialogs::setDeviceSettings([](QPointer<device>, QWidget*) {});
-        setup s(2);
+        setup s(2, *this);
         s.tick(0);
         s.tick(1);
         s.w->startStopMeasurement(false);

@@ -8,18 +8,9 @@
 
 #include "../devices/fakedevice.h"
 #include "graphwindow.h"
-#include "keepawake.h"
+#include "keepawaketestkit.h"
 #include "lmconf.h"
-#include "measurementtimer.h"
-
-struct recordingKeepAwake : keepAwakeBackend
-{
-    int requests = 0;
-    int releases = 0;
-    void request() override { ++requests; }
-    void release() override { ++releases; }
-    bool held() const { return requests > releases; }
-};
+#include "measurementsession.h"
 
 // Saves nothing; records what the window asked for and answers as told.
 struct recordingDocument : graphWindowDocument
@@ -42,20 +33,11 @@ struct recordingDocument : graphWindowDocument
     void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
 };
 
-// A clock the test moves by hand.
+// A clock the test moves by hand; windows and sessions take it with attach.
 struct testClock
 {
     QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
-    void install()
-    {
-        ui_graph_window::setClock([this] { return t; });
-        ui_measurement_timer::setClock([this] { return t; });
-    }
-    static void uninstall()
-    {
-        ui_graph_window::setClock({});
-        ui_measurement_timer::setClock({});
-    }
+    void attach(MeasurementSession* session) { session->setClock([this] { return t; }); }
 };
 
 // A connected fake gauge with a name of its own and a current reading.

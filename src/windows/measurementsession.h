@@ -1,0 +1,123 @@
+#pragma once
+// The measurement of one window, without its widgets: start and stop through the measurement
+// manager, the delayed start with its countdown, the supervised stop time, restart-and-save, and
+// the view-refresh and autosave timers. The window feeds it the channels of a start (the planner)
+// and a way to save a segment, shows what it reports, and asks the user where a question is due.
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "measure.h"
+#include "measurecfg.h"
+
+class measurementManager;
+
+class MeasurementSession : public QObject
+{
+    Q_OBJECT
+public:
+    // What one start measures, decided by the window at the moment of the start.
+    struct Plan
+    {
+        QList<measureCfg> channels;
+        qint32 intervalMs = 1000;
+    };
+    using Clock = std::function<QDateTime()>;
+
+    explicit MeasurementSession(QObject* parent = nullptr);
+    ~MeasurementSession() override;
+
+    // Seams. The manager defaults to the process-wide one, the clock to the real one.
+    void setMeasurementManager(measurementManager* manager) { m_manager = manager; }
+    measurementManager* manager() const;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime now() const;
+    void setPlanner(std::function<Plan()> planner) { m_planner = std::move(planner); }
+    // Starts writing one restart-and-save segment; false when the write could not be started.
+    void setSegmentSaver(std::function<bool(const QString& fileName)> saver) { m_saveSegment = std::move(saver); }
+
+    // Measuring, or counting down to a delayed start.
+    bool isMeasuring() const { return m_measuring; }
+    bool isCountingDown() const { return m_countdown.isActive(); }
+    bool isDelayedArmed() const { return m_delayedArmed; }
+    QPointer<measure> currentMeasure() const { return m_measure; }
+    QDateTime delayedStartTime() const { return m_startAt; }
+    QDateTime delayedStopTime() const { return m_stopAt; }
+    int restartAndSaveHours() const { return m_restartHours; }
+    QString restartFileName() const { return m_restartFile; }
+    int restartCount() const { return m_restartCount; }
+    QDateTime nextRestartTime() const { return m_nextRestart; }
+    bool isRefreshing() const { return m_refresh.isActive(); }
+    bool isAutoSaving() const { return m_autoSave.isActive(); }
+
+    // Stops a running measurement, starts one otherwise; a start from the delayed-start path
+    // counts down first when the start time lies ahead.
+    void startStop(bool calledByDelayTimer);
+    // New times for the delayed measurement. A running one only takes the stop time and the
+    // restart settings. True when the session is idle and may be armed now.
+    bool schedule(const QDateTime& start, const QDateTime& stop, int restartHours, const QString& fileName);
+    // Arms the scheduled measurement: a countdown, or an immediate start.
+    void arm();
+    // Stored times that lie in the past move up to t (the start time only while idle).
+    void raiseScheduleTo(const QDateTime& t);
+    // The view refresh runs from now on for the session's life (a data-logger read-out).
+    void refreshAlways() { m_refresh.start(); }
+    // The owner goes: no further signals, timers stopped, the keep-awake request released. The
+    // measure stays until the session is deleted.
+    void halt();
+
+    // The file of one restart-and-save segment: base without ".lmw" + "_" + n + ".lmw".
+    static QString restartFileNameFor(const QString& base, int count);
+
+Q_SIGNALS:
+    void measuringChanged(bool on);
+    // The interfaces cannot poll the planned channels at the planned interval: nothing changed.
+    void startRefused(qint32 intervalMs);
+    // A new measure replaced the previous one (deleted by now); it is not running yet.
+    void measureCreated(measure* m);
+    // A stop begins; the measure is still running.
+    void stopping();
+    // The measure runs; startTime in ms since the epoch.
+    void started(qint64 startTime);
+    void countdownChanged(qint64 remainingMs);
+    void countdownFinished();
+    // At the end of every start, arming and stop.
+    void startStopDone(bool started);
+    void refreshDue();
+    void autoSaveDue();
+    // The segment of a restart could not be saved: it goes on without a restart.
+    void segmentNotSaved(QString fileName);
+
+private:
+    void start(bool calledByDelayTimer);
+    void stop();
+    void setMeasuring(bool on);
+    void countdownTick();
+    void finishCountdown();
+    void supervisionTick();
+    void restartAndSave();
+
+    measurementManager* m_manager = nullptr;
+    Clock m_clock;
+    std::function<Plan()> m_planner;
+    std::function<bool(const QString&)> m_saveSegment;
+
+    QPointer<measure> m_measure;
+    bool m_measuring = false;
+    QTimer m_refresh;
+    QTimer m_autoSave;
+    QTimer m_countdown;
+    QTimer m_supervision;
+
+    QDateTime m_startAt;
+    QDateTime m_stopAt;
+    bool m_delayedArmed = false;
+    bool m_restartPending = false;
+    int m_restartHours = 0;
+    int m_restartCount = 0;
+    QDateTime m_nextRestart;
+    QString m_restartFile;
+};

@@ -1,0 +1,228 @@
+// The measurement session on its own, without a window: start and stop, the refused start, the
+// delayed start's countdown and stop time, and restart-and-save, timed by a clock the test moves.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "../devices/fakedevice.h"
+#include "keepawaketestkit.h"
+#include "measurementmanager.h"
+#include "measurementsession.h"
+
+class MeasurementSessionTest : public QObject
+{
+    Q_OBJECT
+    configFixture conf;
+    recordingKeepAwake awake;
+
+    // A session over fake gauges, its channels all of them, its saves recorded.
+    struct rig
+    {
+        QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
+        measurementManager mm;
+        std::vector<std::unique_ptr<fakeDevice>> gauges;
+        MeasurementSession session;
+        QStringList saved;
+        bool saveStarts = true;
+        explicit rig(int n)
+        {
+            for (int i = 0; i < n; ++i) {
+                gauges.push_back(std::make_unique<fakeDevice>(nullptr, QStringLiteral("SP#ttyFAKE%1").arg(i)));
+                gauges.back()->set_connected(true);
+            }
+            session.setMeasurementManager(&mm);
+            session.setClock([this] { return t; });
+            session.setPlanner([this] {
+                MeasurementSession::Plan plan;
+                for (const auto& g : gauges)
+                    plan.channels << measureCfg{g.get(), device::combi};
+                return plan;
+            });
+            session.setSegmentSaver([this](const QString& name) {
+                saved << name;
+                return saveStarts;
+            });
+        }
+        fakeDevice* gauge(int i) const { return gauges.at(size_t(i)).get(); }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { keepAwake::instance()->setBackend(&awake); }
+    void cleanupTestCase() { keepAwake::instance()->setBackend(nullptr); }
+    void init() { awake = recordingKeepAwake(); }
+
+    void startPollsAndStopReleasesEverything()
+    {
+        rig r(1);
+        QSignalSpy created(&r.session, &MeasurementSession::measureCreated);
+        QSignalSpy started(&r.session, &MeasurementSession::started);
+        QSignalSpy stopping(&r.session, &MeasurementSession::stopping);
+        QSignalSpy refresh(&r.session, &MeasurementSession::refreshDue);
+
+        r.session.startStop(false);
+        QVERIFY(r.session.isMeasuring());
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(started.size(), 1);
+        QPointer<measure> m = r.session.currentMeasure();
+        QVERIFY(m);
+        QCOMPARE(started.first().first().toLongLong(), m->startTime);
+        QCOMPARE(m->interval, 1000);
+        QVERIFY(r.session.isAutoSaving());
+        QVERIFY(awake.held());
+        QTRY_VERIFY(r.gauge(0)->pendingCount() > 0);
+        QVERIFY(refresh.wait());
+
+        r.session.startStop(false);
+        QVERIFY(!r.session.isMeasuring());
+        QCOMPARE(stopping.size(), 1);
+        QVERIFY(!r.session.isRefreshing());
+        QVERIFY(!r.session.isAutoSaving());
+        QVERIFY(!awake.held());
+        // The stopped measure stays for a save until the next start replaces it.
+        QCOMPARE(r.session.currentMeasure(), m);
+        r.session.startStop(false);
+        QVERIFY(m.isNull());
+        r.session.startStop(false);
+    }
+
+    // Nothing to measure: the start stops at once and nothing stays awake.
+    void emptyPlanStopsAtOnce()
+    {
+        rig r(0);
+        QSignalSpy measuring(&r.session, &MeasurementSession::measuringChanged);
+        r.session.startStop(false);
+        QVERIFY(!r.session.isMeasuring());
+        QCOMPARE(measuring.size(), 2);
+        QCOMPARE(awake.requests, 0);
+    }
+
+    // Too much load: the previous measure and the idle state stay as they were.
+    void refusedStartChangesNothing()
+    {
+        rig r(1);
+        r.session.startStop(false);
+        r.session.startStop(false);
+        QPointer<measure> previous = r.session.currentMeasure();
+        fakeDevice busy(nullptr, QStringLiteral("SP#ttyFAKE0"));
+        busy.set_connected(true);
+        busy.duration = 960;
+        QPointer<measure> other = r.mm.createMeasure({measureCfg{&busy, device::combi}}, 1000);
+        r.mm.startMeasure(other);
+        awake = recordingKeepAwake();
+
+        QSignalSpy refused(&r.session, &MeasurementSession::startRefused);
+        QSignalSpy created(&r.session, &MeasurementSession::measureCreated);
+        r.session.startStop(false);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toInt(), 1000);
+        QCOMPARE(created.size(), 0);
+        QVERIFY(!r.session.isMeasuring());
+        QCOMPARE(r.session.currentMeasure(), previous);
+        QCOMPARE(awake.requests, 0);
+        r.mm.stopMeasure(other);
+        delete other.data();
+    }
+
+    void delayedStartCountsDownThenStopsAtTheStopTime()
+    {
+        rig r(1);
+        QSignalSpy remaining(&r.session, &MeasurementSession::countdownChanged);
+        QSignalSpy started(&r.session, &MeasurementSession::started);
+        QVERIFY(r.session.schedule(r.t.addSecs(5), r.t.addSecs(3600), 0, QString()));
+        r.session.arm();
+        QVERIFY(r.session.isMeasuring());
+        QVERIFY(r.session.isDelayedArmed());
+        QVERIFY(r.session.isCountingDown());
+        QCOMPARE(remaining.first().first().toLongLong(), 5000);
+        QCOMPARE(started.size(), 0);
+        QPointer<measure> reserved = r.session.currentMeasure();
+        QVERIFY(reserved);
+        QCOMPARE(r.gauge(0)->measureCallCount(), 0);
+        QVERIFY(awake.held());
+
+        // Only the injected clock decides: the countdown waits for it.
+        QVERIFY(remaining.wait());
+        QCOMPARE(remaining.last().first().toLongLong(), 5000);
+        QVERIFY(r.session.isCountingDown());
+
+        r.t = r.t.addSecs(6);
+        QTRY_VERIFY(!r.session.isCountingDown());
+        QCOMPARE(started.size(), 1);
+        QVERIFY(r.session.isMeasuring());
+        QVERIFY(reserved.isNull());  // the real start builds a fresh measure
+        QTRY_VERIFY(r.gauge(0)->measureCallCount() > 0);
+
+        r.t = r.t.addSecs(3600);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session.isMeasuring(), 5000);
+        QVERIFY(!r.session.isDelayedArmed());
+        QVERIFY(!awake.held());
+    }
+
+    void stopDuringCountdownEndsItAtTheNextTick()
+    {
+        rig r(1);
+        QSignalSpy finished(&r.session, &MeasurementSession::countdownFinished);
+        QVERIFY(r.session.schedule(r.t.addSecs(60), r.t.addSecs(3600), 0, QString()));
+        r.session.arm();
+        r.session.startStop(false);
+        QVERIFY(!r.session.isMeasuring());
+        QVERIFY(!r.session.isDelayedArmed());
+        QVERIFY(finished.wait());
+        QVERIFY(!r.session.isCountingDown());
+        QCOMPARE(r.gauge(0)->measureCallCount(), 0);
+        QVERIFY(!awake.held());
+        // A new schedule may arm again.
+        QVERIFY(r.session.schedule(r.t.addSecs(60), r.t.addSecs(3600), 0, QString()));
+    }
+
+    // Every 2 hours the segment so far goes to run_N.lmw and a new measure goes on; the segment
+    // after the last restart stays unsaved when the stop time is reached.
+    void restartAndSaveFollowsTheClock()
+    {
+        rig r(1);
+        QVERIFY(r.session.schedule(r.t, r.t.addSecs(5 * 3600), 2, QStringLiteral("/data/run.lmw")));
+        QCOMPARE(r.session.nextRestartTime(), r.t.addSecs(2 * 3600));
+        r.session.arm();
+        QVERIFY(r.session.isMeasuring());
+        QVERIFY(!r.session.isCountingDown());
+        QPointer<measure> first = r.session.currentMeasure();
+
+        r.t = r.t.addSecs(2 * 3600 + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(r.saved, QStringList{QStringLiteral("/data/run_1.lmw")}, 5000);
+        QVERIFY(r.session.isMeasuring());
+        QVERIFY(r.session.isDelayedArmed());
+        QVERIFY(first.isNull());
+        QCOMPARE(r.session.restartCount(), 1);
+        QCOMPARE(r.session.nextRestartTime(), r.t.addSecs(2 * 3600));
+
+        // A segment whose save cannot start stays and goes on, and the user is to be told.
+        r.saveStarts = false;
+        QSignalSpy notSaved(&r.session, &MeasurementSession::segmentNotSaved);
+        QPointer<measure> second = r.session.currentMeasure();
+        r.t = r.t.addSecs(2 * 3600 + 1);
+        QVERIFY(notSaved.wait());
+        QCOMPARE(notSaved.first().first().toString(), QStringLiteral("/data/run_2.lmw"));
+        QCOMPARE(r.session.currentMeasure(), second);
+        QCOMPARE(r.session.restartCount(), 1);
+        QVERIFY(r.session.isMeasuring());
+
+        r.t = r.t.addSecs(3600);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session.isMeasuring(), 5000);
+        QCOMPARE(r.saved.size(), 2);
+    }
+
+    // A running measurement takes a new stop time but is not armed again.
+    void scheduleWhileRunningOnlyMovesTheStop()
+    {
+        rig r(1);
+        r.session.startStop(false);
+        QVERIFY(!r.session.schedule(r.t.addSecs(60), r.t.addSecs(120), 0, QString()));
+        QCOMPARE(r.session.delayedStartTime(), QDateTime());
+        QCOMPARE(r.session.delayedStopTime(), r.t.addSecs(120));
+        QVERIFY(!r.session.isDelayedArmed());
+        r.session.startStop(false);
+    }
+};
+
+QTEST_GUILESS_MAIN(MeasurementSessionTest)
+#include "test_measurementsession.moc"
