@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+#include "answerguard.h"
+
 class device;
 
 class ui_device_settings_baseclass : public QWidget
@@ -59,21 +61,6 @@ protected:
 
     // True (and logged) when the gauge object is gone; pages test this before every use.
     static bool deviceGone(const QPointer<device>& dev, const char* where);
-
-    // Wraps a gauge answer so that it runs only while the page exists; otherwise it logs
-    // "this pointer is zero". f gets the page and the answer's arguments.
-    template <class Page, class F>
-    static auto guarded(Page* page, const char* where, F f)
-    {
-        QPointer<Page> self(page);
-        return [self, where, f](auto... args) {
-            if (!self) {
-                qDebug() << where << "this pointer is zero";
-                return;
-            }
-            f(self.data(), args...);
-        };
-    }
 
     QString name;
     QString key;

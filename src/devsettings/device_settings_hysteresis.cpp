@@ -8,9 +8,10 @@
 #include <cmath>
 
 ui_device_settings_hysteresis::ui_device_settings_hysteresis(QPointer<device> d, int n, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_hysteresis), number(n)
+    : relayValuePage(n, parent), ui(new Ui::ui_device_settings_hysteresis)
 {
     ui->setupUi(this);
+    valueBox = ui->doubleSpinBoxHysteresis;
     relayPageUtil::setupUnit(ui->doubleSpinBoxHysteresis, ui->labelUnit);
     ui->labelHysteresis->setText(ui->labelHysteresis->text() + QLatin1Char(' ') + QString::number(number));
     name = ui->labelHysteresis->text();
@@ -70,11 +71,6 @@ bool ui_device_settings_hysteresis::isChanged()
     return lastValue && double(*lastValue) != ui->doubleSpinBoxHysteresis->value();
 }
 
-QByteArray ui_device_settings_hysteresis::getData()
-{
-    return relayPageUtil::packValue(ui->doubleSpinBoxHysteresis->value());
-}
-
 bool ui_device_settings_hysteresis::setData(QByteArray data)
 {
     double v = 0;
@@ -95,15 +91,4 @@ void ui_device_settings_hysteresis::setFactoryDefaults()
     } else {
         qDebug() << Q_FUNC_INFO << "No default Value specified.";
     }
-}
-
-float ui_device_settings_hysteresis::getValue() const
-{
-    return float(ui->doubleSpinBoxHysteresis->value());
-}
-
-void ui_device_settings_hysteresis::setValue(float value)
-{
-    if (std::isfinite(value))
-        ui->doubleSpinBoxHysteresis->setValue(value);
 }

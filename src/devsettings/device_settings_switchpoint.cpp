@@ -7,9 +7,10 @@
 #include <cmath>
 
 ui_device_settings_switchpoint::ui_device_settings_switchpoint(QPointer<device> d, int n, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_switchpoint), number(n)
+    : relayValuePage(n, parent), ui(new Ui::ui_device_settings_switchpoint)
 {
     ui->setupUi(this);
+    valueBox = ui->spinBoxSP;
     relayPageUtil::setupUnit(ui->spinBoxSP, ui->labelUnit);
     ui->labelRelay->setText(ui->labelRelay->text() + QLatin1Char(' ') + QString::number(number));
     name = ui->labelRelay->text();
@@ -69,11 +70,6 @@ bool ui_device_settings_switchpoint::isChanged()
     return lastValue && *lastValue != ui->spinBoxSP->value();
 }
 
-QByteArray ui_device_settings_switchpoint::getData()
-{
-    return relayPageUtil::packValue(ui->spinBoxSP->value());
-}
-
 bool ui_device_settings_switchpoint::setData(QByteArray data)
 {
     double v = 0;
@@ -99,15 +95,4 @@ void ui_device_settings_switchpoint::setFactoryDefaults()
         qDebug() << Q_FUNC_INFO << "No default Value specified.";
         break;
     }
-}
-
-float ui_device_settings_switchpoint::getValue() const
-{
-    return float(ui->spinBoxSP->value());
-}
-
-void ui_device_settings_switchpoint::setValue(float value)
-{
-    if (std::isfinite(value))
-        ui->spinBoxSP->setValue(value);
 }

@@ -1,14 +1,23 @@
 // Not a test: shows one scenario of the settings pages on fake gauges as a real window, for a
 // look under a display (xvfb-run, then a screenshot of the screen). Scenarios: "pages" (gas
 // factors with a cleared box, a 1.5 s logging interval, switches and degas on a gauge that does
-// not answer), "wizard-mtorr" and "wizard-mbar" (the analog-output wizard, 0-2000 mbar, linear).
+// not answer), "values" (the one-value pages and the cold-cathode page after their first
+// answers, the digital logic failing), "wizard-mtorr" and "wizard-mbar" (the analog-output wizard, 0-2000 mbar, linear).
 
 #include "page_aowizard.h"
+#include "page_autooff.h"
+#include "page_cathodemode.h"
+#include "page_cathodemode_pmt.h"
 #include "page_controllerStatus.h"
 #include "page_degas.h"
+#include "page_digitalLogic.h"
+#include "page_display_datasource.h"
+#include "page_display_orientation.h"
+#include "page_filamentcontrol.h"
 #include "page_gas_correction_factor.h"
 #include "page_logging_interval.h"
 #include "page_panelLock.h"
+#include "page_unitswitch.h"
 #include "pagetestkit.h"
 
 #include <QApplication>
@@ -48,6 +57,31 @@ int main(int argc, char** argv)
         p.gain = 0.005;
         top.reset(new ui_device_settings_analog_output(QStringLiteral("V"), p, nullptr));
         top->resize(1092, 691);
+    } else if (scenario == QLatin1String("values")) {
+        d.attributes.Unit = QStringList{"mbar", "Torr", "hPa"};
+        d.attributes.DisplayDS = true;
+        d.attributes.SensorTypeID = {14, 31};
+        d.attributes.CathodeMode = 3;
+        d.ints["Unit"] = 1;
+        d.ints["AutoOff"] = 12;
+        d.ints["DisplayOrientation"] = 1;
+        d.ints["FilamentControl"] = 2;
+        d.ints["CathodeMode"] = 0;
+        d.cathode = 0;
+        d.displaySource = 3;
+        d.setMode("readDigitalLogic", fakeSettingsDevice::Fail);
+        top.reset(new QWidget);
+        auto* l = new QVBoxLayout(top.get());
+        l->addWidget(new ui_device_settings_unitswitch(&d, top.get()));
+        l->addWidget(new ui_device_settings_autooff(&d, top.get()));
+        l->addWidget(new ui_device_settings_display_orientation(&d, top.get()));
+        l->addWidget(new ui_device_settings_display_datasource(&d, top.get()));
+        l->addWidget(new ui_device_settings_filamentcontrol(&d, top.get()));
+        l->addWidget(new ui_device_settings_digitalLogic(&d, top.get()));
+        l->addWidget(new ui_device_settings_cathodemode(&d, top.get()));
+        l->addWidget(new ui_device_settings_cathodemode_pmt(&d, top.get()));
+        l->addStretch();
+        top->resize(620, 1000);
     } else {
         top.reset(new QWidget);
         auto* l = new QVBoxLayout(top.get());

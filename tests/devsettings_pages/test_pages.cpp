@@ -777,6 +777,108 @@ private Q_SLOTS:
         QCOMPARE(writesText(d), QString("writeOperatingHoursExposureThreshold=1,0.01"));
     }
 
+    // ---- a page whose read failed holds no value: an edit is no change and nothing is sent ----
+    void failedReadEditIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"unit", "logging", "autooff", "filament", "orientation", "digital", "cathode",
+                              "datasource"})
+            QTest::newRow(k) << QString(k);
+    }
+    void failedReadEditIsNotWritten()
+    {
+        QFETCH(QString, kind);
+        pageFakeDevice d;
+        prepare(d);
+        setAnswer(d, kind, 0, true);
+        auto p = make(kind, d);
+        QVERIFY(!p->isChanged());
+        // the user picks another value on the page that never learnt the gauge's
+        if (kind == "digital") {
+            p->findChild<QCheckBox*>("digitalLogicCheckBox")->toggle();
+        } else if (kind == "cathode") {
+            p->findChild<QRadioButton*>("enabled")->setChecked(false);
+            p->findChild<QRadioButton*>("disabled")->setChecked(true);
+        } else {
+            auto* c = p->findChild<QComboBox*>("comboBox");
+            c->setCurrentIndex(c->currentIndex() == 1 ? 0 : 1);
+            QVERIFY(c->currentIndex() >= 0);
+            if (kind == "autooff")
+                p->findChild<QSpinBox*>("spinBoxHours")->setValue(5);
+        }
+        QVERIFY(!p->isChanged());
+        p->write();
+        QVERIFY(d.writes.isEmpty());
+        // once the gauge answers, the same edit is a change and goes out
+        d.setMode("read" + stem(kind), fakeSettingsDevice::Answer);
+        QSignalSpy spy(p.get(), &ui_device_settings_baseclass::readStatus);
+        p->read();
+        QVERIFY(spy.wait(3000));
+        QVERIFY(!spy.at(0).at(0).toBool());
+        p->setFactoryDefaults();
+        if (!p->isChanged()) {
+            if (kind == "digital")
+                p->findChild<QCheckBox*>("digitalLogicCheckBox")->toggle();
+            else if (kind == "cathode")
+                p->findChild<QRadioButton*>("enabled")->setChecked(true);
+            else
+                p->findChild<QComboBox*>("comboBox")->setCurrentIndex(1);
+            if (kind == "autooff")
+                p->findChild<QSpinBox*>("spinBoxHours")->setValue(5);
+        }
+        QVERIFY(p->isChanged());
+        p->write();
+        QCOMPARE(d.writes.size(), 1);
+    }
+
+    // ---- the cold-cathode page reports one status per read of its two values ----
+    void coldCathodeReadJoin_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("cathodeFails");
+        QTest::addColumn<bool>("modeFails");
+        QTest::addColumn<int>("modeReads");
+        QTest::newRow("both answer") << 3 << false << false << 1;
+        QTest::newRow("mode fails") << 3 << false << true << 1;
+        QTest::newRow("cathode fails") << 3 << true << false << 1;
+        QTest::newRow("only the cathode") << 1 << false << false << 0;
+        QTest::newRow("only the cathode, failing") << 2 << true << false << 0;
+    }
+    void coldCathodeReadJoin()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, cathodeFails);
+        QFETCH(bool, modeFails);
+        QFETCH(int, modeReads);
+        pageFakeDevice d;
+        d.attributes.CathodeMode = type;
+        d.cathode = 0;
+        d.ints["CathodeMode"] = 0;
+        if (cathodeFails)
+            d.setMode("readCathodeControl", fakeSettingsDevice::Fail);
+        if (modeFails)
+            d.setMode("readCathodeMode", fakeSettingsDevice::Fail);
+        std::unique_ptr<ui_device_settings_cathodemode_pmt> p(new ui_device_settings_cathodemode_pmt(&d, nullptr));
+        QSignalSpy spy(p.get(), &ui_device_settings_baseclass::readStatus);
+        // The fake answers through posted events in the order asked: a marker posted now comes
+        // after every answer of the reads asked so far.
+        bool settled = false;
+        QTimer::singleShot(0, this, [&] { settled = true; });
+        QTRY_VERIFY(settled);
+        QCOMPARE(d.callCount("readCathodeMode"), modeReads);
+        QCOMPARE(spy.count(), 1);
+        p->read();
+        settled = false;
+        QTimer::singleShot(0, this, [&] { settled = true; });
+        QTRY_VERIFY(settled);
+        QCOMPARE(spy.count(), 2);
+        for (const auto& status : spy)
+            QCOMPARE(status.at(0).toBool(), cathodeFails || modeFails);
+        // a value that failed to read is no change, the other one is
+        p->findChild<QRadioButton*>("enabled")->setChecked(true);
+        QCOMPARE(p->isChanged(), !cathodeFails);
+    }
+
     // ---- a page gone before its answer ----
     void lateAnswerIsDropped()
     {

@@ -82,16 +82,14 @@ void ui_device_settings_adjust::adjustHigh(bool relative)
             return;
         reference = float(d.referencePressure());
     }
-    QPointer<ui_device_settings_adjust> self(this);
-    auto handler = [self, relative](qint32 r) {
-        LM_PAGE_GUARD(self);
+    auto handler = guarded(this, Q_FUNC_INFO, [relative](ui_device_settings_adjust* self, qint32 r) {
         if (r == 0) {
             self->showAdjustHighSuccess(relative);
         } else {
             qDebug() << Q_FUNC_INFO << "Adjust High failed" << r;
             self->showFailure(true);
         }
-    };
+    });
     if (relative || type == 3)
         m_device->writeAdjustHi(std::numeric_limits<float>::quiet_NaN(), handler);
     else if (type <= 2)
@@ -135,9 +133,7 @@ void ui_device_settings_adjust::on_pushButtonAdjustLow_clicked()
         }
         reference = d.hasEnteredValue() ? float(d.referencePressure()) : 0.0f;
     }
-    QPointer<ui_device_settings_adjust> self(this);
-    auto handler = [self](qint32 r) {
-        LM_PAGE_GUARD(self);
+    auto handler = guarded(this, Q_FUNC_INFO, [](ui_device_settings_adjust* self, qint32 r) {
         if (r == 0) {
             self->showAdjustZeroSuccess();
             emit self->resetLastZeroAdjCounter();
@@ -145,7 +141,7 @@ void ui_device_settings_adjust::on_pushButtonAdjustLow_clicked()
             qDebug() << Q_FUNC_INFO << "Adjust Low failed" << r;
             self->showFailure(true);
         }
-    };
+    });
     if (type > 2)
         m_device->writeAdjustLo(reference, handler);
     else
@@ -161,17 +157,16 @@ void ui_device_settings_adjust::on_pushButtonResetPiraniWear_clicked()
         return;
     if (!m_device)
         return;
-    QPointer<ui_device_settings_adjust> self(this);
-    m_device->resetPreventiveMaintenance(device::pirani, [self](qint32 r) {
-        LM_PAGE_GUARD(self);
-        if (r == 0) {
-            self->showResetWearSuccess();
-            emit self->resetPiraniWear();
-        } else {
-            qDebug() << Q_FUNC_INFO << "Reset Pirani Wear failed" << r;
-            self->showFailure(false);
-        }
-    });
+    m_device->resetPreventiveMaintenance(device::pirani,
+                                         guarded(this, Q_FUNC_INFO, [](ui_device_settings_adjust* self, qint32 r) {
+                                             if (r == 0) {
+                                                 self->showResetWearSuccess();
+                                                 emit self->resetPiraniWear();
+                                             } else {
+                                                 qDebug() << Q_FUNC_INFO << "Reset Pirani Wear failed" << r;
+                                                 self->showFailure(false);
+                                             }
+                                         }));
 }
 
 void ui_device_settings_adjust::showAdjustHighSuccess(bool relative)

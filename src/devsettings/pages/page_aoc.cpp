@@ -239,12 +239,10 @@ void ui_device_settings_aoc::read()
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_aoc> self(this);
     m_device->readAOC(
-        [self](qint32 t, device::dataSource_t d, QList<float> v) {
-            LM_PAGE_GUARD(self);
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_aoc* self, qint32 t, device::dataSource_t d, QList<float> v) {
             self->onReadAnswer(t, d, v);
-        },
+        }),
         m_channel);
 }
 
@@ -349,13 +347,11 @@ void ui_device_settings_aoc::write()
         m_pendingWrites = m_editedTable.size();
         m_entryWriteFailed = false;
     }
-    QPointer<ui_device_settings_aoc> self(this);
     m_device->writeAOC(
         type, device::dataSource_t(source), values,
-        [self, type](qint32 s) {
-            LM_PAGE_GUARD(self);
+        guarded(this, Q_FUNC_INFO, [type](ui_device_settings_aoc* self, qint32 s) {
             self->onWriteAnswer(type, s);
-        },
+        }),
         m_channel);
 }
 

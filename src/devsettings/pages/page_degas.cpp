@@ -90,27 +90,23 @@ void ui_device_settings_degas::read()
     if (m_readPending)
         return;
     m_readPending = true;
-    QPointer<ui_device_settings_degas> self(this);
-    m_device->readDegas([self](qint32 a) {
-        LM_PAGE_GUARD(self);
+    m_device->readDegas(guarded(this, Q_FUNC_INFO, [](ui_device_settings_degas* self, qint32 a) {
         self->m_readPending = false;
         self->degasState = degasAfterAnswer(a, self->m_pressurePermits);
         self->updateStatus();
         qDebug() << Q_FUNC_INFO << "Degas: " << a;
-    });
+    }));
 }
 
 void ui_device_settings_degas::write(qint32 value)
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_degas> self(this);
-    m_device->writeDegas(value, [self](quint32 r) {
-        LM_PAGE_GUARD(self);
+    m_device->writeDegas(value, guarded(this, Q_FUNC_INFO, [](ui_device_settings_degas* self, quint32 r) {
         // Success or refusal: the gauge's real state is shown at once.
         self->read();
         qDebug() << Q_FUNC_INFO << "Degas: " << r;
-    });
+    }));
 }
 
 void ui_device_settings_degas::on_pushButtonDegasEnable_clicked()

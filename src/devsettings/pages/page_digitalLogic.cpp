@@ -3,12 +3,9 @@
 
 #include "helptextbuilder.h"
 #include "lmconf.h"
-#include "pagecommon.h"
-
-#include <QDataStream>
 
 ui_device_settings_digitalLogic::ui_device_settings_digitalLogic(QPointer<device> dev, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_digitalLogic), m_device(dev)
+    : ValuePage(dev, parent), ui(new Ui::ui_device_settings_digitalLogic)
 {
     ui->setupUi(this);
     ui->horizontalLayout->setStretch(0, 1);
@@ -24,6 +21,31 @@ ui_device_settings_digitalLogic::ui_device_settings_digitalLogic(QPointer<device
     }
     name = ui->groupBox->title();
     key = QStringLiteral("settings_digitallogic");
+    QCheckBox* box = ui->digitalLogicCheckBox;
+    QPushButton* defaults = ui->FactoryDefaultPushbutton;
+    addValue(DeviceValue::reads(&device::readDigitalLogic, "Digital logic: ",
+                                [box, defaults](int v) -> DeviceValue::Code {
+                                    if (v == -1)
+                                        return {};
+                                    box->setChecked(v != 0);
+                                    box->setEnabled(true);
+                                    defaults->setEnabled(true);
+                                    return v != 0 ? 1 : 0;
+                                })
+                 .writes(&device::writeDigitalLogic, "Save digital logic failed")
+                 .holding([box]() -> DeviceValue::Code { return box->isChecked() ? 1 : 0; })
+                 .onFailedRead([box] {
+                     // The box keeps what it shows, locked; the page has nothing to write.
+                     box->setEnabled(false);
+                     return true;
+                 }));
+    setProfile<qint32>(
+        1, [box] { return box->isChecked() ? 1 : 0; },
+        [box](qint32 v) {
+            box->setChecked(v != 0);
+            return true;
+        });
+    setDefaults([this, box] { box->setChecked(m_device && m_device->getDevAttributes()->DigitalLogic > 1); });
     read();
     QString title;
     QString text;
@@ -58,79 +80,4 @@ ui_device_settings_digitalLogic::ui_device_settings_digitalLogic(QPointer<device
 ui_device_settings_digitalLogic::~ui_device_settings_digitalLogic()
 {
     delete ui;
-}
-
-void ui_device_settings_digitalLogic::read()
-{
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_digitalLogic> self(this);
-    m_device->readDigitalLogic([self](qint32 v) {
-        LM_PAGE_GUARD(self);
-        const bool failed = (v == -1);
-        if (failed) {
-            // The box keeps what it shows, locked; the page has nothing to write.
-            self->ui->digitalLogicCheckBox->setEnabled(false);
-        } else {
-            self->ui->digitalLogicCheckBox->setChecked(v != 0);
-            self->m_last = v;
-            self->m_readOk = true;
-            self->ui->digitalLogicCheckBox->setEnabled(true);
-            self->ui->FactoryDefaultPushbutton->setEnabled(true);
-        }
-        qDebug() << Q_FUNC_INFO << "Digital logic: " << v;
-        emit self->readStatus(failed, QString());
-    });
-}
-
-void ui_device_settings_digitalLogic::write()
-{
-    if (!isChanged() || !m_device)
-        return;
-    QPointer<ui_device_settings_digitalLogic> self(this);
-    m_device->writeDigitalLogic(ui->digitalLogicCheckBox->isChecked() ? 1 : 0, [self](qint32 r) {
-        LM_PAGE_GUARD(self);
-        if (r != 0) {
-            qDebug() << Q_FUNC_INFO << "Save digital logic failed";
-            emit self->writeStatus(true, QString());
-        } else {
-            emit self->writeStatus(false, QString());
-        }
-        self->read();
-    });
-}
-
-bool ui_device_settings_digitalLogic::isChanged()
-{
-    if (!m_readOk)
-        return false;
-    const bool checked = ui->digitalLogicCheckBox->isChecked();
-    return (checked && m_last == 0) || (!checked && m_last != 0);
-}
-
-QByteArray ui_device_settings_digitalLogic::getData()
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << qint32(ui->digitalLogicCheckBox->isChecked() ? 1 : 0);
-    return b;
-}
-
-bool ui_device_settings_digitalLogic::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    qint32 v = 0;
-    s >> version >> v;
-    if (!pageCommon::streamOk(s) || version != 1)
-        return false;
-    ui->digitalLogicCheckBox->setChecked(v != 0);
-    return true;
-}
-
-void ui_device_settings_digitalLogic::setFactoryDefaults()
-{
-    if (!m_readOk)
-        return;
-    ui->digitalLogicCheckBox->setChecked(m_device && m_device->getDevAttributes()->DigitalLogic > 1);
 }

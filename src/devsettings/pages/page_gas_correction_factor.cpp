@@ -88,20 +88,19 @@ void ui_device_settings_gas_correction_factor_item::read()
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_gas_correction_factor_item> self(this);
     const qint32 channel = m_channel;
-    m_device->readGasCorrectionFactor(channel, [self, channel](float f) {
-        LM_PAGE_GUARD(self);
-        // -1.0 (and anything that is no factor) is a failed read: the box keeps its value.
-        const bool failed = !(f > 0.0f) || std::isnan(f);
-        if (!failed) {
-            self->ui->doubleSpinBox->setValue(double(f));
-            self->m_lastRead = self->ui->doubleSpinBox->value();
-            self->m_readOk = true;
-        }
-        emit self->readStatus(failed, QString());
-        qDebug() << Q_FUNC_INFO << "GCF: " << channel - 1 << f;
-    });
+    m_device->readGasCorrectionFactor(
+        channel, guarded(this, Q_FUNC_INFO, [channel](ui_device_settings_gas_correction_factor_item* self, float f) {
+            // -1.0 (and anything that is no factor) is a failed read: the box keeps its value.
+            const bool failed = !(f > 0.0f) || std::isnan(f);
+            if (!failed) {
+                self->ui->doubleSpinBox->setValue(double(f));
+                self->m_lastRead = self->ui->doubleSpinBox->value();
+                self->m_readOk = true;
+            }
+            emit self->readStatus(failed, QString());
+            qDebug() << Q_FUNC_INFO << "GCF: " << channel - 1 << f;
+        }));
 }
 
 void ui_device_settings_gas_correction_factor_item::write()
@@ -119,17 +118,17 @@ void ui_device_settings_gas_correction_factor_item::write()
         });
         return;
     }
-    QPointer<ui_device_settings_gas_correction_factor_item> self(this);
-    m_device->writeGasCorrectionFactor(m_channel, float(ui->doubleSpinBox->value()), [self](qint32 r) {
-        LM_PAGE_GUARD(self);
-        if (r != 0) {
-            qDebug() << Q_FUNC_INFO << "Save gas correction factor failed";
-            emit self->writeStatus(true, QString());
-        } else {
-            emit self->writeStatus(false, QString());
-        }
-        self->read();
-    });
+    m_device->writeGasCorrectionFactor(
+        m_channel, float(ui->doubleSpinBox->value()),
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_gas_correction_factor_item* self, qint32 r) {
+            if (r != 0) {
+                qDebug() << Q_FUNC_INFO << "Save gas correction factor failed";
+                emit self->writeStatus(true, QString());
+            } else {
+                emit self->writeStatus(false, QString());
+            }
+            self->read();
+        }));
 }
 
 bool ui_device_settings_gas_correction_factor_item::isChanged()

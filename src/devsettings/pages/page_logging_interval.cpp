@@ -4,15 +4,13 @@
 #include "helptextbuilder.h"
 #include "lmconf.h"
 #include "pagecodecs.h"
-#include "pagecommon.h"
 
-#include <QDataStream>
 #include <cmath>
 
 using namespace pageCodec;
 
 ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointer<device> dev, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_logging_interval), m_device(dev)
+    : ValuePage(dev, parent), ui(new Ui::ui_device_settings_logging_interval)
 {
     ui->setupUi(this);
     on_comboBox_currentIndexChanged(ui->comboBox->currentIndex());
@@ -30,6 +28,27 @@ ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointe
     }
     name = ui->groupBoxLoggingMode->title();
     key = QStringLiteral("settings_logging_interval");
+    addValue(DeviceValue::reads(&device::readLoggingMode, "Logging Interval: ",
+                                [this](int answer) -> DeviceValue::Code {
+                                    const qint32 v = normalizeLoggingCode(answer);
+                                    // -1 is the driver's failure value, 0 and other codes without an
+                                    // entry are no answer.
+                                    if (v < 0 || !applyCode(v))
+                                        return {};
+                                    return v;
+                                })
+                 .writes(&device::writeLoggingMode, "Save Logging Interval failed",
+                         [](qint32 code) { return loggingCodeToSend(code); })
+                 .holding([this]() -> DeviceValue::Code {
+                     const qint32 c = encodeWidgets();
+                     if (c == 0)
+                         return {};
+                     return c;
+                 }));
+    // A code this page has no entry for (or no interval) is refused, not half applied.
+    setProfile<qint32>(
+        1, [this] { return encodeWidgets(); }, [this](qint32 code) { return applyCode(code); });
+    setDefaults([this] { ui->comboBox->setCurrentIndex(LogOff); });
     read();
     ui->groupBoxLoggingMode->setWhatsThis(
         HelpTextBuilder::createHtml(tr("Logging Mode"), tr("Switch between different logging modes.")));
@@ -80,73 +99,8 @@ qint32 ui_device_settings_logging_interval::encodeWidgets() const
     return encodeLogging(index, ui->spinBox->value());
 }
 
-void ui_device_settings_logging_interval::read()
-{
-    if (!m_device)
-        return;
-    QPointer<ui_device_settings_logging_interval> self(this);
-    m_device->readLoggingMode([self](qint32 answer) {
-        LM_PAGE_GUARD(self);
-        const qint32 v = normalizeLoggingCode(answer);
-        // -1 is the driver's failure value, 0 and other codes without an entry are no answer.
-        const bool ok = v >= 0 && self->applyCode(v);
-        if (ok) {
-            self->m_lastCode = v;
-            self->m_readOk = true;
-        }
-        emit self->readStatus(!ok, QString());
-        qDebug() << Q_FUNC_INFO << "Logging Interval: " << v;
-    });
-}
-
 void ui_device_settings_logging_interval::write()
 {
-    const qint32 c = encodeWidgets();
-    qDebug() << Q_FUNC_INFO << "Write Logging Interval: " << c;
-    if (!isChanged() || !m_device)
-        return;
-    QPointer<ui_device_settings_logging_interval> self(this);
-    m_device->writeLoggingMode(loggingCodeToSend(c), [self](int r) {
-        LM_PAGE_GUARD(self);
-        if (r != 0) {
-            qDebug() << Q_FUNC_INFO << "Save Logging Interval failed";
-            emit self->writeStatus(true, QString());
-        } else {
-            emit self->writeStatus(false, QString());
-        }
-        self->read();
-    });
-}
-
-bool ui_device_settings_logging_interval::isChanged()
-{
-    const qint32 c = encodeWidgets();
-    return m_readOk && c != 0 && c != m_lastCode;
-}
-
-QByteArray ui_device_settings_logging_interval::getData()
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << encodeWidgets();
-    return b;
-}
-
-bool ui_device_settings_logging_interval::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    qint32 code = 0;
-    s >> version >> code;
-    if (!pageCommon::streamOk(s) || version != 1)
-        return false;
-    // A code this page has no entry for (or no interval) is refused, not half applied.
-    return applyCode(code);
-}
-
-void ui_device_settings_logging_interval::setFactoryDefaults()
-{
-    if (!m_readOk)
-        return;
-    ui->comboBox->setCurrentIndex(LogOff);
+    qDebug() << Q_FUNC_INFO << "Write Logging Interval: " << encodeWidgets();
+    ValuePage::write();
 }

@@ -64,46 +64,46 @@ void ui_device_settings_operating_hours_item::read()
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_operating_hours_item> self(this);
-    m_device->readOperatingHours(1, [self](quint32, quint32, qint8 state, double threshold) {
-        LM_PAGE_GUARD(self);
-        if (state == -1 || (state != 0 && !(threshold > 0.0))) {
-            // A failed read: the -1.0 threshold never reaches the box.
-            emit self->readStatus(true, QString());
-            return;
-        }
-        if (state != 0) {
-            self->ui->spinBoxThreshold->setValue(threshold, 0);
-            self->m_lastDisabled = false;
-            self->m_lastThreshold = self->ui->spinBoxThreshold->value();
-            self->ui->cBoxDisableCounter->setChecked(false);
-        } else {
-            self->ui->spinBoxThreshold->setValue(self->m_lastThreshold, 0);
-            self->m_lastDisabled = true;
-            self->m_lastThreshold = self->ui->spinBoxThreshold->value();
-            self->ui->cBoxDisableCounter->setChecked(true);
-        }
-        self->m_readOk = true;
-        emit self->readStatus(false, QString());
-    });
+    m_device->readOperatingHours(
+        1, guarded(this, Q_FUNC_INFO,
+                   [](ui_device_settings_operating_hours_item* self, quint32, quint32, qint8 state, double threshold) {
+                       if (state == -1 || (state != 0 && !(threshold > 0.0))) {
+                           // A failed read: the -1.0 threshold never reaches the box.
+                           emit self->readStatus(true, QString());
+                           return;
+                       }
+                       if (state != 0) {
+                           self->ui->spinBoxThreshold->setValue(threshold, 0);
+                           self->m_lastDisabled = false;
+                           self->m_lastThreshold = self->ui->spinBoxThreshold->value();
+                           self->ui->cBoxDisableCounter->setChecked(false);
+                       } else {
+                           self->ui->spinBoxThreshold->setValue(self->m_lastThreshold, 0);
+                           self->m_lastDisabled = true;
+                           self->m_lastThreshold = self->ui->spinBoxThreshold->value();
+                           self->ui->cBoxDisableCounter->setChecked(true);
+                       }
+                       self->m_readOk = true;
+                       emit self->readStatus(false, QString());
+                   }));
 }
 
 void ui_device_settings_operating_hours_item::write()
 {
     if (!isChanged() || !m_device)
         return;
-    QPointer<ui_device_settings_operating_hours_item> self(this);
     const quint8 enabled = ui->cBoxDisableCounter->isChecked() ? 0 : 1;
-    m_device->writeOperatingHoursExposureThreshold(enabled, ui->spinBoxThreshold->value(), [self](int r) {
-        LM_PAGE_GUARD(self);
-        if (r == 0) {
-            emit self->writeStatus(false, QString());
-        } else {
-            qDebug() << Q_FUNC_INFO << "Save operating hours exposure threshold failed";
-            emit self->writeStatus(true, QString());
-        }
-        self->read();
-    });
+    m_device->writeOperatingHoursExposureThreshold(
+        enabled, ui->spinBoxThreshold->value(),
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_operating_hours_item* self, int r) {
+            if (r == 0) {
+                emit self->writeStatus(false, QString());
+            } else {
+                qDebug() << Q_FUNC_INFO << "Save operating hours exposure threshold failed";
+                emit self->writeStatus(true, QString());
+            }
+            self->read();
+        }));
 }
 
 bool ui_device_settings_operating_hours_item::isChanged()
@@ -189,9 +189,7 @@ void ui_device_settings_operating_hours::on_resetPushButton_clicked()
         return;
     if (!m_device)
         return;
-    QPointer<ui_device_settings_operating_hours> self(this);
-    m_device->resetOperatingHours([self](int r) {
-        LM_PAGE_GUARD(self);
+    m_device->resetOperatingHours(guarded(this, Q_FUNC_INFO, [](ui_device_settings_operating_hours* self, int r) {
         if (r == 0) {
             emit self->resetCounters();
             QString t = tr("Write command for $TASKNAME executed with success.");
@@ -202,5 +200,5 @@ void ui_device_settings_operating_hours::on_resetPushButton_clicked()
             t.replace(QLatin1String("$TASKNAME"), self->name);
             UserPrompt::instance()->tell(self, QMessageBox::Warning, tr("Error"), t);
         }
-    });
+    }));
 }

@@ -106,9 +106,7 @@ void ui_device_settings_transistionmode::readNonCustom()
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_transistionmode> self(this);
-    m_device->readSensorTransistion([self](quint32 v) {
-        LM_PAGE_GUARD(self);
+    m_device->readSensorTransistion(guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, quint32 v) {
         const bool failed = (v == 0xFFFFFFFFu);
         if (!failed && v < quint32(self->ui->comboBox->count())) {
             self->ui->comboBox->setCurrentIndex(int(v));
@@ -117,39 +115,38 @@ void ui_device_settings_transistionmode::readNonCustom()
         }
         qDebug() << Q_FUNC_INFO << "Transisionmode: " << v;
         emit self->readStatus(failed, QString());
-    });
+    }));
 }
 
 void ui_device_settings_transistionmode::readCustom()
 {
     if (!m_device)
         return;
-    QPointer<ui_device_settings_transistionmode> self(this);
-    m_device->readCustomSensorTransistion([self](quint32 mode, QPair<double, double> p) {
-        LM_PAGE_GUARD(self);
-        const bool valid = !std::isnan(p.first) && !std::isnan(p.second);
-        const qint32 n = self->m_configured;
-        // (-1, (NaN, NaN)) is the driver's failure: nothing is taken from it.
-        const bool failed = !valid && qint32(mode) < 0;
-        if (!failed) {
-            qint32 index;
-            if (valid) {
-                index = (p.first != p.second) ? n : n + 1;
-                self->ui->comboBox->setCurrentIndex(index);
-                self->ui->cmFromSpinBox->setValue(p.first, 0);
-                self->ui->cmToSpinBox->setValue(p.second, 0);
-            } else {
-                index = qint32(mode);
-                self->ui->comboBox->setCurrentIndex(index < self->ui->comboBox->count() ? index : -1);
+    m_device->readCustomSensorTransistion(
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, quint32 mode, QPair<double, double> p) {
+            const bool valid = !std::isnan(p.first) && !std::isnan(p.second);
+            const qint32 n = self->m_configured;
+            // (-1, (NaN, NaN)) is the driver's failure: nothing is taken from it.
+            const bool failed = !valid && qint32(mode) < 0;
+            if (!failed) {
+                qint32 index;
+                if (valid) {
+                    index = (p.first != p.second) ? n : n + 1;
+                    self->ui->comboBox->setCurrentIndex(index);
+                    self->ui->cmFromSpinBox->setValue(p.first, 0);
+                    self->ui->cmToSpinBox->setValue(p.second, 0);
+                } else {
+                    index = qint32(mode);
+                    self->ui->comboBox->setCurrentIndex(index < self->ui->comboBox->count() ? index : -1);
+                }
+                self->m_lastIndex = index;
+                self->m_lastLower = self->ui->cmFromSpinBox->value();
+                self->m_lastUpper = self->ui->cmToSpinBox->value();
+                self->m_readOk = true;
             }
-            self->m_lastIndex = index;
-            self->m_lastLower = self->ui->cmFromSpinBox->value();
-            self->m_lastUpper = self->ui->cmToSpinBox->value();
-            self->m_readOk = true;
-        }
-        emit self->readStatus(failed, QString());
-        qDebug() << Q_FUNC_INFO << "Transisionmode: " << qint32(mode) << p;
-    });
+            emit self->readStatus(failed, QString());
+            qDebug() << Q_FUNC_INFO << "Transisionmode: " << qint32(mode) << p;
+        }));
 }
 
 void ui_device_settings_transistionmode::write()
@@ -165,11 +162,9 @@ void ui_device_settings_transistionmode::writeNonCustom()
     const int i = ui->comboBox->currentIndex();
     if (!m_readOk || i < 0 || i == m_lastIndex || !m_device)
         return;
-    QPointer<ui_device_settings_transistionmode> self(this);
-    m_device->writeSensorTransistion(qint32(i), [self](qint32 r) {
-        LM_PAGE_GUARD(self);
-        self->onWriteAnswer(r);
-    });
+    m_device->writeSensorTransistion(
+        qint32(i),
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, qint32 r) { self->onWriteAnswer(r); }));
 }
 
 void ui_device_settings_transistionmode::writeCustom()
@@ -186,11 +181,9 @@ void ui_device_settings_transistionmode::writeCustom()
     } else if (i == m_configured + 1) {
         lower = upper = ui->cmFromSpinBox->value();
     }
-    QPointer<ui_device_settings_transistionmode> self(this);
-    m_device->writeCustomSensorTransistion(qint32(i), lower, upper, [self](qint32 r) {
-        LM_PAGE_GUARD(self);
-        self->onWriteAnswer(r);
-    });
+    m_device->writeCustomSensorTransistion(
+        qint32(i), lower, upper,
+        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, qint32 r) { self->onWriteAnswer(r); }));
 }
 
 void ui_device_settings_transistionmode::onWriteAnswer(qint32 r)

@@ -49,16 +49,14 @@ void PolledSwitch::read()
     if (m_readPending || !m_read)
         return;
     m_readPending = true;
-    QPointer<PolledSwitch> self(this);
-    const bool asked = m_read([self](int v) {
-        LM_PAGE_GUARD(self);
+    const bool asked = m_read(guarded(this, Q_FUNC_INFO, [](PolledSwitch* self, int v) {
         self->m_readPending = false;
         // The driver's failure value: the gauge's state is not known.
         if (v < 0)
             self->showState(false, false);
         else
             self->showState(true, v != 0);
-    });
+    }));
     if (!asked)
         m_readPending = false;
 }
@@ -67,16 +65,14 @@ void PolledSwitch::write(bool on)
 {
     if (!m_write)
         return;
-    QPointer<PolledSwitch> self(this);
     const char* log = m_writtenLog;
-    m_write(on ? 1 : 0, [self, on, log](int r) {
-        LM_PAGE_GUARD(self);
+    m_write(on ? 1 : 0, guarded(this, Q_FUNC_INFO, [on, log](PolledSwitch* self, int r) {
         self->showState(true, on);
         qDebug() << Q_FUNC_INFO << log << r;
         // A refused switch shows the gauge's real state at once, not after the next tick.
         if (r != 0)
             self->read();
-    });
+    }));
 }
 
 void PolledSwitch::showState(bool known, bool on)
