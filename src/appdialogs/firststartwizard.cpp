@@ -56,6 +56,20 @@ ui_FirstStartWizard::ui_FirstStartWizard(QWidget* parent)
         select->show();
         ui->interfaceSelectPage->updateGeometry();
     }
+    fitLargestPage();
+}
+
+// QWizard sizes itself for the page it shows, so a taller page further on would grow the window
+// and move its buttons under the user's mouse: every page asks for the room of the largest.
+void ui_FirstStartWizard::fitLargestPage()
+{
+    ensurePolished();  // style sheet fonts decide the sizes
+    QSize largest;
+    const QList<int> ids = pageIds();
+    for (int id : ids)
+        largest = largest.expandedTo(page(id)->minimumSizeHint());
+    for (int id : ids)
+        page(id)->setMinimumSize(largest);
 }
 
 ui_FirstStartWizard::~ui_FirstStartWizard()

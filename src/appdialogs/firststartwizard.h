@@ -28,6 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitLargestPage();
+
     ui_settings settings;  // built before the form, so its pages can move into the wizard's
     Ui::ui_FirstStartWizard* ui;
 };

@@ -10,9 +10,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 #include "device.h"
 
 class QLabel;
+class QTabWidget;
 class ui_device_settings_baseclass;
 namespace Ui {
 class ui_device_settings;
@@ -38,6 +41,11 @@ public:
     static constexpr int defaultAnswerTimeLimitMs = 20000;
 
     const QList<ui_device_settings_baseclass*>& settingsPages() const { return pages; }
+
+    // The height the dialog may take: the first screen's available height. Tests may replace it
+    // (an empty function restores it).
+    static int availableScreenHeight();
+    static void setAvailableScreenHeightSource(std::function<int()> source);
     const QList<QWidget*>& immediateWidgets() const { return widgets; }
 
     // Runs the settings dialog of a gauge modally; does nothing for a null gauge.
@@ -107,8 +115,7 @@ private:
     int answerTimeLimitMs = defaultAnswerTimeLimitMs;
     bool disconnectHandled = false;
 
-    QWidget* scrolledTabs = nullptr;
-    int scrolledTabsHeight = 0;
+    QTabWidget* scrolledTabs = nullptr;
     int screenLimit = 0;
 
     QLabel* hoursLabel = nullptr;

@@ -55,7 +55,26 @@ void forwardSignal(QWidget* from, const char* signal, QObject* to)
     }
     QObject::connect(from, signal, to, signal);
 }
+
+std::function<int()>& screenHeightSource()
+{
+    static std::function<int()> source;
+    return source;
+}
 }  // namespace
+
+int ui_device_settings::availableScreenHeight()
+{
+    if (screenHeightSource())
+        return screenHeightSource()();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? 0 : screens.first()->availableSize().height();
+}
+
+void ui_device_settings::setAvailableScreenHeightSource(std::function<int()> source)
+{
+    screenHeightSource() = std::move(source);
+}
 
 void ui_device_settings::createPages()
 {
@@ -123,8 +142,8 @@ void ui_device_settings::layoutPages()
     advancedRow->addLayout(advancedColumn);
 
     const int frame = ui->infoLayout->sizeHint().height() + ui->horizontalLayout_2->sizeHint().height();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const double limit = screens.isEmpty() ? 1e9 : 0.85 * screens.first()->availableSize().height();
+    const int screen = availableScreenHeight();
+    const double limit = screen > 0 ? 0.85 * screen : 1e9;
     const bool scroll = basicColumn->sizeHint().height() + frame > limit ||
                         advancedColumn->sizeHint().height() + frame > limit;
     auto wrap = [scroll](QWidget* w) -> QWidget* {
@@ -138,11 +157,7 @@ void ui_device_settings::layoutPages()
     tabs->addTab(wrap(basic), tr("Basic"));
     tabs->addTab(wrap(advanced), tr("Advanced"));
     if (scroll) {
-        // A scroll area asks for little room; give the tabs what the screen allows.
-        const int tallest = qMax(basicColumn->sizeHint().height(), advancedColumn->sizeHint().height()) +
-                            tabs->tabBar()->sizeHint().height() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         scrolledTabs = tabs;
-        scrolledTabsHeight = tallest;
         screenLimit = int(limit);
         fitScrolledTabs();
     }
@@ -156,10 +171,28 @@ void ui_device_settings::fitScrolledTabs()
 {
     if (!scrolledTabs)
         return;
+    ensurePolished();  // style sheet fonts decide the sizes
+    // Collapsing or expanding the groups reaches the cached layout sizes only through the event
+    // loop; measure them as they are now, or the tabs get the room of the expanded groups.
+    ui->groupBoxDeviceInformation->updateGeometry();
+    ui->groupBoxProfileInfo->updateGeometry();
+    ui->infoLayout->invalidate();
+    // A scroll area asks for little room whatever it holds: the tabs need their own hint with the
+    // tallest page whole in place of the areas' hints.
+    int areaHint = 0;
+    int content = 0;
+    for (int i = 0; i < scrolledTabs->count(); ++i) {
+        auto* area = qobject_cast<QScrollArea*>(scrolledTabs->widget(i));
+        if (!area || !area->widget())
+            continue;
+        areaHint = qMax(areaHint, area->sizeHint().height());
+        content = qMax(content, area->widget()->sizeHint().height() + 2 * area->frameWidth());
+    }
+    const int tallest = scrolledTabs->sizeHint().height() - areaHint + content;
     const int frame = ui->infoLayout->sizeHint().height() + ui->horizontalLayout_2->sizeHint().height() +
                       layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
                       2 * layout()->spacing();
-    scrolledTabs->setMinimumHeight(qMax(0, qMin(scrolledTabsHeight, screenLimit - frame)));
+    scrolledTabs->setMinimumHeight(qMax(0, qMin(tallest, screenLimit - frame)));
 }
 
 void ui_device_settings::refitAfterInformationChange()

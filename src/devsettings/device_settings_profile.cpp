@@ -112,8 +112,10 @@ void ui_device_settings::on_pushButtonLoadProfile_clicked()
     ui->labelProfileHWVValue->setText(hwKnown ? profile.hardwareVersion : QString());
     ui->labelProfileHWV->setVisible(hwKnown);
     ui->labelProfileHWVValue->setVisible(hwKnown);
-    ui->groupBoxProfileInfo->show();
+    // Collapsed (or expanded) before it shows: showing a child lays the dialog out at once, and
+    // the group with all its rows would grow the dialog for a moment that it never gives back.
     on_groupBoxDeviceInformation_clicked();
+    ui->groupBoxProfileInfo->show();
     refitAfterInformationChange();
 
     QStringList failed;

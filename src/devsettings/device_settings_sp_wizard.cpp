@@ -126,6 +126,20 @@ void ui_device_settings_sp_wizard::grow(int extraTicks, int extraHeight)
     relaisPlot->setAxisMaxMajor(QwtPlot::yLeft, 3 * count + extraTicks);
     relaisPlot->setAxisScale(QwtPlot::yLeft, 0, 3 * count + extraTicks, 1);
     relaisPlot->replot();
+    fitRelayLabels();
+}
+
+// Every level of the relay axis carries a label, and the plot's minimum height leaves the levels
+// closer than a label is high: the plot's row grows until each label has a line of its own.
+void ui_device_settings_sp_wizard::fitRelayLabels()
+{
+    QwtScaleWidget* axis = relaisPlot->axisWidget(QwtPlot::yLeft);
+    axis->ensurePolished();
+    const int levels = qRound(relaisPlot->axisScaleDiv(QwtPlot::yLeft).range());
+    const int line = axis->scaleDraw()->maxLabelHeight(axis->font()) + 2;
+    // One level more than the axis has: the end labels reach half a line past the canvas.
+    relaisPlot->canvas()->setMinimumHeight((levels + 1) * line);
+    ui->gridLayout->setRowMinimumHeight(1, qMax(relaisPlot->minimumHeight(), relaisPlot->minimumSizeHint().height()));
 }
 
 void ui_device_settings_sp_wizard::place(QWidget* editor)

@@ -51,6 +51,7 @@ private:
     void setupPlot(QwtPlot* plot);
     void updateExampleCurve();
     void grow(int extraTicks, int extraHeight);
+    void fitRelayLabels();
     void place(QWidget* editor);
 
     Ui::ui_device_settings_sp_wizard* ui;

@@ -143,6 +143,37 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
     }
 
+    // Next and Back never resize the wizard, so its buttons stay under the mouse.
+    void firstStartKeepsItsSize()
+    {
+        fx.ports.clear();
+        for (const char* port : {"ttyS1", "ttyS2", "ttyS3"})
+            fx.ports.addPort(port);
+        fx.setUp();
+        auto cleanPorts = qScopeGuard([this] { fx.ports.clear(); });
+        ui_FirstStartWizard w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize size = w.size();
+        QAbstractButton* cancel = w.button(QWizard::CancelButton);
+        const QPoint cancelAt = cancel->mapTo(&w, QPoint());
+        // Forward to the last page, then back to the first.
+        for (int id : {1, 2, 3, 4, 3, 2, 1, 0}) {
+            if (id > w.currentId())
+                w.next();
+            else
+                w.back();
+            QCoreApplication::processEvents();
+            QCOMPARE(w.currentId(), id);
+            QCOMPARE(w.size(), size);
+            QCOMPARE(cancel->mapTo(&w, QPoint()), cancelAt);
+            // The page has the room its layout asks for.
+            QWidget* page = w.currentPage();
+            QVERIFY(page->height() >= page->minimumSizeHint().height());
+        }
+        w.reject();
+    }
+
     void firstStartStoresOnlyOnFinish_data()
     {
         QTest::addColumn<bool>("finish");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtEndian>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimeZone>
 #include <QtTest>
@@ -251,6 +252,57 @@ private Q_SLOTS:
             const bool fits = a->widget()->height() <= a->viewport()->height();
             QVERIFY(fits || a->verticalScrollBar()->maximum() >= a->widget()->height() - a->viewport()->height());
         }
+    }
+
+    // On a 1000 px screen, pages just tall enough that, beside the information group as it is
+    // built (expanded), they go into scroll areas, although with the group collapsed they fit: the
+    // dialog opens with every page whole, and loading a profile keeps its size and its buttons.
+    void opensWithThePagesWhole()
+    {
+        dialogFixture fx;
+        ui_device_settings::setAvailableScreenHeightSource([] { return 1000; });
+        auto realScreen = qScopeGuard([] { ui_device_settings::setAvailableScreenHeightSource(nullptr); });
+        fakeSettingsDevice dev;
+        dev.attributes.Unit = QStringList{"mbar"};
+        dev.attributes.LoggingType = 1;
+        dev.attributes.AutoOffType = 1;
+        dev.attributes.CathodeMode = 1;
+        dev.attributes.FilamentControl = true;
+        std::unique_ptr<ui_device_settings> dlg;
+        for (int h = 1; h < 1000 && !dlg; h += 4) {
+            testPage::minimumPageHeight = h;
+            auto probe = std::make_unique<ui_device_settings>(&dev, nullptr);
+            if (probe->findChildren<QScrollArea*>().size() == 2)
+                dlg = std::move(probe);
+        }
+        testPage::minimumPageHeight = 0;
+        QVERIFY(dlg);
+        fx.files.answers.enqueue({profilePath(fx, "fits.lmds")});
+        dlg->on_pushButtonSaveProfile_clicked();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QVERIFY2(dlg->height() <= 850, qPrintable(QString::number(dlg->height())));
+        const auto areas = dlg->findChildren<QScrollArea*>();
+        auto pagesWhole = [&areas] {
+            for (QScrollArea* a : areas) {
+                if (a->widget()->sizeHint().height() > a->viewport()->height() || a->verticalScrollBar()->isVisible())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(pagesWhole());
+        auto* close = dlg->findChild<QPushButton*>("pushButtonClose");
+        const QSize before = dlg->size();
+        const QPoint buttonAt = close->mapTo(dlg.get(), QPoint());
+
+        fx.files.answers.enqueue({profilePath(fx, "fits.lmds")});
+        dlg->on_pushButtonLoadProfile_clicked();
+        QVERIFY(fx.prompt.calls.isEmpty());
+        QTRY_VERIFY(dlg->findChild<QWidget*>("groupBoxProfileInfo")->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg->size(), before);
+        QCOMPARE(close->mapTo(dlg.get(), QPoint()), buttonAt);
+        QVERIFY(pagesWhole());
     }
 
     void otherTypeAndMissingKeys()

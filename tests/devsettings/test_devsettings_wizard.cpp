@@ -286,6 +286,66 @@ private Q_SLOTS:
         }
     }
 
+    // Every relay level's label can be read: no two labels of the relay axis overlap, however many
+    // relays there are, and the plot keeps its own minimum height.
+    void relayLabelsDoNotOverlap_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("editors");
+        QTest::addColumn<int>("minimumHeight");
+        QTest::newRow("2 switch points") << "switch" << 2 << 150;
+        QTest::newRow("4 switch points") << "switch" << 4 << 200;
+        QTest::newRow("2 two-point set points") << "2p" << 2 << 150;
+        QTest::newRow("1 three-point set point") << "3p" << 1 << 150;
+        QTest::newRow("2 three-point set points") << "3p" << 2 << 175;
+    }
+    void relayLabelsDoNotOverlap()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, editors);
+        QFETCH(int, minimumHeight);
+        wizardFixture fx;
+        // A desktop's axis font: the labels are taller than the levels are apart at the plot's
+        // minimum height.
+        QwtScaleWidget* axis = fx.wizard.relayPlotWidget()->axisWidget(QwtPlot::yLeft);
+        QFont desktop = axis->font();
+        desktop.setPixelSize(16);
+        axis->setFont(desktop);
+        for (int i = 0; i < editors; ++i) {
+            if (kind == "switch")
+                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
+            else if (kind == "2p")
+                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
+            else
+                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
+        }
+        fx.wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
+        QwtPlot* plot = fx.wizard.relayPlotWidget();
+        QCOMPARE(plot->minimumHeight(), minimumHeight);
+        plot->replot();
+        const QwtScaleDraw* draw = axis->scaleDraw();
+        QList<QRect> labels;
+        QStringList texts;
+        for (double tick : plot->axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick)) {
+            texts << draw->label(tick).text();
+            if (texts.last().isEmpty())
+                texts.removeLast();
+            else
+                labels << draw->boundingLabelRect(axis->font(), tick);
+        }
+        QVERIFY(labels.size() >= 3 * editors);
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY(axis->rect().contains(labels[i]));
+            for (int j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!labels[i].intersects(labels[j]),
+                         qPrintable(QStringLiteral("%1 and %2: %3 px apart, %4 px high")
+                                        .arg(texts[i], texts[j])
+                                        .arg(qAbs(labels[i].center().y() - labels[j].center().y()))
+                                        .arg(labels[i].height())));
+        }
+    }
+
     void scaleDraws_data()
     {
         QTest::addColumn<double>("value");
