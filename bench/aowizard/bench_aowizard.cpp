@@ -1,8 +1,8 @@
 // The analog-output wizard after one spin-box change, linear mode, 0-2000 mbar: shown in mTorr
-// (about 1.5 million samples) against mbar. Measured on the dialog itself: the change runs the
-// recomputation (samples, outputs, dots by arithmetic) and the plot is drawn once afterwards
-// (the curve gets a reduced copy, so drawing does not grow with the samples). The pure
-// recomputation and the cost of drawing all samples unreduced are printed beside it.
+// (about 1.5 million samples) against mbar. Measured on the dialog itself: the change computes
+// the drawn curve (a few outputs per bucket, not every sample's) and the dots, and the plot is
+// drawn once afterwards. Printed beside it: that computation alone, the full recomputation of
+// every sample's output, and the cost of drawing all samples unreduced.
 
 #include "aowizardplot.h"
 #include "device_settings_baseclass.h"
@@ -26,7 +26,8 @@ namespace {
 struct Figures
 {
     double change = 0;     // ms, median: spin-box change in the wizard, then one drawing of its plot
-    double recompute = 0;  // ms, median: samples, outputs and dots alone
+    double recompute = 0;  // ms, median: drawn curve and dots alone, as a change computes them
+    double full = 0;       // ms, median: every sample's output, reduced afterwards
     double rawRender = 0;  // ms: drawing every sample without reduction
     int samples = 0;
     int dots = 0;       // value dots placed
@@ -75,18 +76,24 @@ Figures measure(const QString& unit, double factor)
         f.drawnDots += m->isVisible();
     f.canvasWidth = plot->canvas()->width();
 
-    std::vector<double> pure;
-    QVector<double> x, y;
+    std::vector<double> pure, full;
+    const QVector<double> x = aoPlot::pressureSamples(p, factor);
+    const int rising = aoPlot::risingFrom(x);
+    QVector<double> y, rx, ry;
     for (int run = 0; run < 7; ++run) {
         p.gain = 0.005 + run * 1e-4;
         QElapsedTimer t;
         t.start();
-        x = aoPlot::pressureSamples(p, factor);
-        y = aoPlot::outputSamples(p, x, factor);
+        aoPlot::reduceCharacteristic(p, x, rising, factor, 4000, &rx, &ry);
         aoPlot::valueDots(p, factor);
         pure.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        y = aoPlot::outputSamples(p, x, factor);
+        aoPlot::reduceForDrawing(x, y, 4000, &rx, &ry);
+        full.push_back(t.nsecsElapsed() / 1e6);
     }
     f.recompute = median(pure);
+    f.full = median(full);
 
     QwtPlot raw;
     raw.resize(700, 450);
@@ -113,9 +120,10 @@ int main(int argc, char** argv)
     const Figures mtorr = measure(QStringLiteral("mTorr"), 750.061683);
     for (const auto& r : {std::make_pair("mbar ", mbar), std::make_pair("mTorr", mtorr)})
         std::printf("%s: %d samples, %d dots placed, %d drawn on a %d px canvas; wizard change+draw %.2f ms; "
-                    "recompute alone %.2f ms; drawing all samples unreduced %.1f ms\n",
+                    "curve and dots alone %.2f ms (every sample's output %.2f ms); drawing all samples unreduced "
+                    "%.1f ms\n",
                     r.first, r.second.samples, r.second.dots, r.second.drawnDots, r.second.canvasWidth,
-                    r.second.change, r.second.recompute, r.second.rawRender);
+                    r.second.change, r.second.recompute, r.second.full, r.second.rawRender);
     std::fflush(stdout);
     std::printf("ratio wizard_mtorr_vs_mbar: %.1f\n", mtorr.change / std::max(mbar.change, 1e-6));
     return 0;

@@ -3,9 +3,12 @@
 // already stored, so its cost does not grow with the series. A copy shares the blocks: full
 // blocks are never written again, and the partly filled last block is copied (at most one
 // block) by whichever side appends to it first. Blocks are reference counted atomically, so a
-// copy may be read, and dropped, on another thread while the original keeps growing.
+// copy may be read, and dropped, on another thread while the original keeps growing. Blocks
+// come from a pool that maps their memory ahead, so starting one costs no page faults.
 
 #include <QVector>
+
+#include "blockpool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -193,10 +196,15 @@ public:
     friend bool operator!=(const sampleSeries& a, const sampleSeries& b) { return !(a == b); }
 
 private:
+    static std::shared_ptr<Block> allocateBlock()
+    {
+        // Left uninitialised by the allocator: the samples are written as they arrive.
+        return std::allocate_shared<Block>(blockPoolAllocator<Block>());
+    }
+
     T* newBlock()
     {
-        // new Block, not make_shared: value-initialising would touch every page at once.
-        m_blocks.emplace_back(new Block);
+        m_blocks.push_back(allocateBlock());
         m_data.push_back(m_blocks.back()->v);
         return m_data.back();
     }
@@ -205,7 +213,7 @@ private:
     {
         std::shared_ptr<Block>& blk = m_blocks[size_t(b)];
         if (blk.use_count() > 1) {
-            std::shared_ptr<Block> own(new Block);
+            std::shared_ptr<Block> own = allocateBlock();
             std::copy_n(blk->v, blockLength(b), own->v);
             blk = std::move(own);
             m_data[size_t(b)] = blk->v;

@@ -1,5 +1,12 @@
 #include <QtTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "blockpool.h"
 #include "measuredata.h"
 #include "sampleseries.h"
 
@@ -44,6 +51,8 @@ private Q_SLOTS:
     void writeToSharedBlockCopiesOnlyIt();
     void leftSharesAndStaysApart();
     void storedSampleAfterSnapshot();
+    void newBlockIsMappedAhead();
+    void poolKeepsGivenBackChunks();
 };
 
 void TestSampleSeries::appendAcrossBlocks_data()
@@ -189,6 +198,56 @@ void TestSampleSeries::storedSampleAfterSnapshot()
         QCOMPARE(md.times.blockData(b), times.blockData(b));
         QCOMPARE(md.flags.blockData(b), flags.blockData(b));
     }
+}
+
+namespace {
+// Whether every page of [p, p + bytes) is in memory, that is, writing there faults no more.
+bool resident(const void* p, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = uintptr_t(p) / page * page;
+    const size_t pages = (uintptr_t(p) + bytes - first + page - 1) / page;
+    std::vector<unsigned char> in(pages);
+    if (mincore(reinterpret_cast<void*>(first), pages * page, in.data()) != 0)
+        return false;
+    return std::all_of(in.begin(), in.end(), [](unsigned char c) { return c & 1; });
+}
+}  // namespace
+
+// A store that begins a block must not wait for the system to map its pages: when the first
+// sample lands in a block, the whole block is mapped already.
+void TestSampleSeries::newBlockIsMappedAhead()
+{
+    sampleSeries<double> s;
+    for (int b = 0; b < 24; ++b) {
+        QTRY_VERIFY(blockPool::allReady());
+        s.append(valueAt(b * B));
+        QCOMPARE(s.blockCount(), b + 1);
+        QVERIFY2(resident(s.blockData(b), sizeof(double) * B), qPrintable(QString("block %1").arg(b)));
+        for (int i = 1; i < B; ++i)
+            s.append(valueAt(b * B + i));
+    }
+    QVERIFY(holds(s, 24 * B));
+}
+
+void TestSampleSeries::poolKeepsGivenBackChunks()
+{
+    blockPool& pool = blockPool::forSize(3 * 4096 + 8);
+    QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
+    std::vector<void*> taken;
+    for (size_t k = 0; k < blockPool::readyTarget; ++k) {
+        taken.push_back(pool.take());
+        QVERIFY(resident(taken.back(), pool.chunkBytes()));
+    }
+    QCOMPARE(pool.misses(), size_t(0));
+    // refilled while the taken ones are in use; those given back are kept up to the ready count
+    QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
+    for (void* c : taken)
+        pool.give(c);
+    QCOMPARE(pool.readyCount(), blockPool::readyTarget);
+    void* c = pool.take();
+    static_cast<char*>(c)[pool.chunkBytes() - 1] = 1;  // the whole chunk is writable
+    pool.give(c);
 }
 
 QTEST_GUILESS_MAIN(TestSampleSeries)

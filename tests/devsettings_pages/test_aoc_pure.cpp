@@ -179,6 +179,98 @@ private Q_SLOTS:
             got += b ? '1' : '0';
         QCOMPARE(got, shown);
     }
+    // The drawn curve is computed from a few outputs per bucket; it must be exactly what
+    // reducing the full series gives, for any unit, range, direction and limits.
+    void reducedCurveEqualsFullSeries_data()
+    {
+        QTest::addColumn<AnalogOutputParameter>("p");
+        QTest::addColumn<double>("f");
+        QTest::addColumn<int>("buckets");
+        auto lin = [](double min, double max, double gain, double offset) {
+            AnalogOutputParameter p = linGauge(min, max);
+            p.gain = gain;
+            p.offset = offset;
+            return p;
+        };
+        QTest::newRow("mbar, 0-2000, few buckets") << lin(0, 2000, 0.005, 0) << 1.0 << 40;
+        QTest::newRow("mTorr, 0-2000") << lin(0, 2000, 0.005, 0) << 750.061683 << 4000;
+        QTest::newRow("Pa, 100-1100, samples start inside") << lin(100, 1100, 0.01, -1) << 100.0 << 300;
+        QTest::newRow("mTorr, start above a whole number") << lin(100.3, 1100, 0.01, -1) << 750.061683 << 4000;
+        QTest::newRow("psi, negative start") << lin(-1, 2, 3.0, 4.0) << 14.5037738 << 7;
+        QTest::newRow("Torr, falling") << lin(0, 2000, -0.004, 10) << 0.750061683 << 77;
+        QTest::newRow("mTorr, limits cut both ends") << [&] {
+            auto p = lin(0, 2000, 0.01, -2);
+            p.lowerBound = 1.0;
+            p.upperBound = 9.0;
+            return p;
+        }() << 750.061683 << 4000;
+        QTest::newRow("mTorr, crossed limits") << [&] {
+            auto p = lin(0, 2000, 0.005, 0);
+            p.lowerBound = 6.0;
+            p.upperBound = 3.0;
+            return p;
+        }() << 750.061683 << 4000;
+        QTest::newRow("mTorr, flat") << lin(0, 2000, 0.0, 5.0) << 750.061683 << 4000;
+        QTest::newRow("mTorr, over- below underrange level") << [&] {
+            auto p = lin(10, 1000, -0.005, 8);
+            p.underrange = 9.9;
+            p.overrange = 0.1;
+            return p;
+        }() << 750.061683 << 4000;
+        QTest::newRow("ubar, range ends swapped") << lin(500, 400, 0.005, 0) << 1000.0 << 100;
+        QTest::newRow("log, mTorr") << logGauge() << 750.061683 << 50;
+    }
+    void reducedCurveEqualsFullSeries()
+    {
+        QFETCH(AnalogOutputParameter, p);
+        QFETCH(double, f);
+        QFETCH(int, buckets);
+        const QVector<double> x = aoPlot::pressureSamples(p, f);
+        QVERIFY(!x.isEmpty());
+        QVector<double> fx, fy, rx, ry;
+        aoPlot::reduceForDrawing(x, aoPlot::outputSamples(p, x, f), buckets, &fx, &fy);
+        aoPlot::reduceCharacteristic(p, x, aoPlot::risingFrom(x), f, buckets, &rx, &ry);
+        QCOMPARE(rx.size(), fx.size());
+        for (int i = 0; i < fx.size(); ++i) {
+            if (rx[i] != fx[i] || ry[i] != fy[i])
+                QFAIL(qPrintable(QString("point %1: (%2, %3) instead of (%4, %5)")
+                                     .arg(i)
+                                     .arg(rx[i], 0, 'g', 17)
+                                     .arg(ry[i], 0, 'g', 17)
+                                     .arg(fx[i], 0, 'g', 17)
+                                     .arg(fy[i], 0, 'g', 17)));
+        }
+    }
+    // Samples that do not rise from the start are taken one by one.
+    void reducedCurveWithFallingStart()
+    {
+        const AnalogOutputParameter p = linGauge(0, 2000);
+        QVector<double> x{1500, 900, 100};
+        for (int v = 0; v < 40; ++v)
+            x << 100 + 50 * v;
+        QVector<double> fx, fy, rx, ry;
+        aoPlot::reduceForDrawing(x, aoPlot::outputSamples(p, x, 1.0), 3, &fx, &fy);
+        aoPlot::reduceCharacteristic(p, x, aoPlot::risingFrom(x), 1.0, 3, &rx, &ry);
+        QCOMPARE(rx, fx);
+        QCOMPARE(ry, fy);
+    }
+    void risingFrom_data()
+    {
+        QTest::addColumn<QVector<double>>("x");
+        QTest::addColumn<int>("from");
+        QTest::newRow("rising") << QVector<double>{1, 2, 2, 3} << 0;
+        QTest::newRow("first above the second") << QVector<double>{50.3, 50, 51} << 1;
+        QTest::newRow("falls late") << QVector<double>{1, 2, 3, 0, 4} << 3;
+        QTest::newRow("one") << QVector<double>{1} << 0;
+        QTest::newRow("none") << QVector<double>{} << 0;
+    }
+    void risingFrom()
+    {
+        QFETCH(QVector<double>, x);
+        QFETCH(int, from);
+        QCOMPARE(aoPlot::risingFrom(x), from);
+    }
+
     void logRangeNotPositive()
     {
         auto p = logGauge();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>
 
@@ -125,6 +126,38 @@ private Q_SLOTS:
         w.findChild<QCheckBox*>("checkBoxOptionShowMarker")->setChecked(false);
         for (QwtPlotMarker* m : w.dots())
             QVERIFY(!m->isVisible());
+    }
+
+    // A change computes only the drawn points, yet the curve, the dots and the outputs asked for
+    // are those of the full series; the record gets the edited values.
+    void changeDrawsTheFullSeriesReduced()
+    {
+        const double f = 750.061683;
+        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(QString("mTorr"), f); });
+        ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
+        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(0.0071);
+        w.findChild<QDoubleSpinBox*>("doubleSpinBoxUpperBound")->setValue(9.5);
+        const AnalogOutputParameter p = w.getParameters();
+        QCOMPARE(p.gain, 0.0071);
+        QCOMPARE(p.upperBound, 9.5);
+        QCOMPARE(p.offset, 0.0);
+
+        const QVector<double> x = aoPlot::pressureSamples(p, f);
+        QCOMPARE(w.samplesX(), x);
+        const QVector<double> y = aoPlot::outputSamples(p, x, f);
+        QVector<double> rx, ry;
+        aoPlot::reduceForDrawing(x, y, 4000, &rx, &ry);
+        auto* curve = static_cast<QwtPlotCurve*>(
+            w.findChild<QwtPlot*>()->itemList(QwtPlotItem::Rtti_PlotCurve).first());
+        QCOMPARE(int(curve->dataSize()), rx.size());
+        for (int i = 0; i < rx.size(); ++i)
+            QVERIFY2(curve->sample(i) == QPointF(rx[i], ry[i]), qPrintable(QString::number(i)));
+        const auto placed = aoPlot::valueDots(p, f);
+        QCOMPARE(w.dots().size(), placed.size());
+        for (int i = 0; i < placed.size(); ++i)
+            QCOMPARE(w.dots()[i]->value(), QPointF(placed[i].x, placed[i].y));
+        QCOMPARE(w.samplesY(), y);
     }
 
     void naturalOrder_data()

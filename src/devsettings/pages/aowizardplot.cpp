@@ -124,6 +124,8 @@ QVector<Dot> valueDots(const AnalogOutputParameter& p, double f)
     }
     const double start = p.rangeMin < 0 ? std::trunc((p.rangeMin - 50.0) * f) : 0.0;
     const double end = std::trunc(p.rangeMax * f);
+    if (end >= start && end - start < 1e8)
+        dots.reserve(int((end - start) / 100.0) + 1);
     const double x0 = linStart(p, f);
     const double last = p.rangeMax * f;
     const double beyond = (p.rangeMax + 200.0) * f;
@@ -238,6 +240,128 @@ void reduceForDrawing(const QVector<double>& x, const QVector<double>& y, int bu
             rx->append(x[k]);
             ry->append(y[k]);
             last = k;
+        }
+    }
+}
+
+int risingFrom(const QVector<double>& x)
+{
+    int r = x.size() - 1;
+    while (r > 0 && x[r - 1] <= x[r])
+        --r;
+    return std::max(r, 0);
+}
+
+namespace {
+// Lowest and highest output of a bucket so far, each at its first index, as the scan over every
+// sample in reduceForDrawing would find them.
+struct Extremes
+{
+    int lo = -1, hi = -1;
+    double ylo = 0.0, yhi = 0.0;
+
+    void take(int iLo, double vLo, int iHi, double vHi)
+    {
+        if (lo < 0 || vLo < ylo) {
+            lo = iLo;
+            ylo = vLo;
+        }
+        if (hi < 0 || vHi > yhi) {
+            hi = iHi;
+            yhi = vHi;
+        }
+    }
+};
+
+// First index in [a, b] where pred holds; pred(b) holds and pred never turns false again.
+template <typename Pred>
+int firstWhere(int a, int b, Pred pred)
+{
+    while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (pred(m))
+            b = m;
+        else
+            a = m + 1;
+    }
+    return a;
+}
+
+// Folds samples [a, b], whose outputs never change direction, into e.
+template <typename Y>
+void foldMonotone(const Y& y, int a, int b, Extremes* e)
+{
+    const double ya = y(a);
+    const double yb = a == b ? ya : y(b);
+    if (ya <= yb)
+        e->take(a, ya, firstWhere(a, b, [&](int i) { return y(i) >= yb; }), yb);
+    else
+        e->take(firstWhere(a, b, [&](int i) { return y(i) <= yb; }), yb, a, ya);
+}
+
+bool allFinite(std::initializer_list<double> v)
+{
+    return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+}
+}  // namespace
+
+void reduceCharacteristic(const AnalogOutputParameter& p, const QVector<double>& x, int rising, double f,
+                          int buckets, QVector<double>* rx, QVector<double>* ry)
+{
+    const int n = x.size();
+    // The bisection needs outputs that never are NaN and that follow the pressures: the linear
+    // characteristic with finite values. Anything else (and the few samples of a log range) is
+    // computed in full.
+    const bool monotone = !p.isLog() && f > 0.0 && std::isfinite(f) && n > 0 && std::isfinite(x.first())
+                          && std::isfinite(x.last())
+                          && allFinite({p.gain, p.offset, p.lowerBound, p.upperBound, p.underrange, p.overrange});
+    if (n <= 4 * buckets || !monotone) {
+        reduceForDrawing(x, outputSamples(p, x, f), buckets, rx, ry);
+        return;
+    }
+    rx->clear();
+    ry->clear();
+    auto y = [&](int i) { return outputAt(p, x[i], f); };
+    // Which branch of outputAt a sample takes: under range, inside, over range. From `rising` on
+    // this never falls, so the samples split into three runs, each constant or following the
+    // pressure; the samples before `rising` are runs of one.
+    auto branch = [&](int i) {
+        const double mbar = x[i] / f;
+        return mbar < p.rangeMin ? 0 : mbar > p.rangeMax ? 2 : 1;
+    };
+    rising = std::max(0, std::min(rising, n - 1));
+    QVector<QPair<int, int>> runs;
+    for (int i = 0; i < rising; ++i)
+        runs.append({i, i});
+    const int last = n - 1;
+    const int inside = branch(last) >= 1 ? firstWhere(rising, last, [&](int i) { return branch(i) >= 1; }) : n;
+    const int above = branch(last) >= 2 ? firstWhere(rising, last, [&](int i) { return branch(i) >= 2; }) : n;
+    if (inside > rising)
+        runs.append({rising, inside - 1});
+    if (above > inside)
+        runs.append({inside, above - 1});
+    if (above <= last)
+        runs.append({above, last});
+
+    const int per = (n + buckets - 1) / buckets;
+    rx->reserve(4 * buckets + 4);
+    ry->reserve(4 * buckets + 4);
+    int r = 0;
+    for (int s = 0; s < n; s += per) {
+        const int e = std::min(n, s + per);
+        while (runs[r].second < s)
+            ++r;
+        Extremes ex;
+        for (int k = r; k < runs.size() && runs[k].first < e; ++k)
+            foldMonotone(y, std::max(s, runs[k].first), std::min(e - 1, runs[k].second), &ex);
+        const int idx[4] = {s, std::min(ex.lo, ex.hi), std::max(ex.lo, ex.hi), e - 1};
+        int prev = -1;
+        for (int k : idx) {
+            if (k == prev)
+                continue;
+            rx->append(x[k]);
+            ry->append(k == ex.lo ? ex.ylo : k == ex.hi ? ex.yhi : y(k));
+            prev = k;
         }
     }
 }

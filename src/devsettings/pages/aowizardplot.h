@@ -59,4 +59,16 @@ QPair<double, double> analogOutRange(const AnalogOutputParameter& p);
 void reduceForDrawing(const QVector<double>& x, const QVector<double>& y, int buckets, QVector<double>* rx,
                       QVector<double>* ry);
 
+// The index from which the samples x never fall (linear samples may start with x0 above the
+// first whole number).
+int risingFrom(const QVector<double>& x);
+
+// The points reduceForDrawing(x, outputSamples(p, x, f), buckets, ...) gives, computing the
+// output only where a bucket's first, lowest, highest and last sample can be: between the range
+// ends the linear characteristic follows the rising pressures, so each bucket's extremes are
+// found by bisection. A change of the record then costs in proportion to the buckets drawn,
+// not to the samples (millions for a range shown in a small unit). `rising` is risingFrom(x).
+void reduceCharacteristic(const AnalogOutputParameter& p, const QVector<double>& x, int rising, double f,
+                          int buckets, QVector<double>* rx, QVector<double>* ry);
+
 }  // namespace aoPlot

@@ -325,7 +325,7 @@ void ui_device_settings_analog_output::readEditors()
 
 void ui_device_settings_analog_output::recompute()
 {
-    if (!outputSamples.isEmpty()) {
+    if (curveComputed) {
         updateCurve();
         updateMarkers();
     }
@@ -470,13 +470,27 @@ void ui_device_settings_analog_output::updatePressureAxis()
 void ui_device_settings_analog_output::updatePressureSamples()
 {
     pressureSamples = aoPlot::pressureSamples(currentParameters, pressureUnitFactor);
+    pressureSamplesRising = aoPlot::risingFrom(pressureSamples);
+}
+
+const QVector<double>& ui_device_settings_analog_output::samplesY() const
+{
+    if (outputSamplesStale) {
+        outputSamples = aoPlot::outputSamples(curveParameters, pressureSamples, pressureUnitFactor);
+        outputSamplesStale = false;
+    }
+    return outputSamples;
 }
 
 void ui_device_settings_analog_output::updateCurve()
 {
-    outputSamples = aoPlot::outputSamples(currentParameters, pressureSamples, pressureUnitFactor);
+    curveParameters = currentParameters;
+    curveComputed = !pressureSamples.isEmpty();
+    outputSamples.clear();
+    outputSamplesStale = curveComputed;
     QVector<double> rx, ry;
-    aoPlot::reduceForDrawing(pressureSamples, outputSamples, DrawBuckets, &rx, &ry);
+    aoPlot::reduceCharacteristic(curveParameters, pressureSamples, pressureSamplesRising, pressureUnitFactor,
+                                 DrawBuckets, &rx, &ry);
     curve->setSamples(rx, ry);
     updateAnalogOutLabel();
 }
@@ -562,7 +576,7 @@ bool ui_device_settings_analog_output::eventFilter(QObject* watched, QEvent* eve
 {
     if (watched == plot->canvas() && event->type() == QEvent::Resize) {
         // How many value dots fit apart depends on the canvas width.
-        if (!outputSamples.isEmpty())
+        if (curveComputed)
             updateMarkers();
         plot->replot();
     }

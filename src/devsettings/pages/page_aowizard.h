@@ -29,9 +29,10 @@ public:
     ~ui_device_settings_analog_output() override;
 
     AnalogOutputParameter getParameters() const { return currentParameters; }
-    // Samples as computed (display unit / output), for tests.
+    // Samples as computed (display unit / output), for tests. The outputs of all samples are
+    // computed only when asked for: the curve is drawn from far fewer.
     const QVector<double>& samplesX() const { return pressureSamples; }
-    const QVector<double>& samplesY() const { return outputSamples; }
+    const QVector<double>& samplesY() const;
     const QList<QwtPlotMarker*>& dots() const { return valueMarkers; }
 
 public Q_SLOTS:
@@ -84,7 +85,11 @@ private:
     bool showValues = true;
 
     QVector<double> pressureSamples;
-    QVector<double> outputSamples;
+    int pressureSamplesRising = 0;  // aoPlot::risingFrom(pressureSamples)
+    bool curveComputed = false;
+    AnalogOutputParameter curveParameters;  // what the curve was last computed from
+    mutable QVector<double> outputSamples;
+    mutable bool outputSamplesStale = false;
     bool gainPositive = true;
     bool overrangeAboveUnderrange = true;
 };
