@@ -5,6 +5,7 @@
 #include "deviceitem.h"
 #include "documents.h"
 #include "graphwindow.h"
+#include "measuredata.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -159,6 +160,14 @@ void TestControl::run(const QByteArray& line)
                     titles.append(row->getCurveTitle());
         }
         say("ROWS " + titles.join(QLatin1Char('|')).toUtf8());
+    } else if (cmd == "samples") {
+        QByteArrayList counts;
+        if (ui_graph_window* gw = window->activeGraphWindow()) {
+            for (const QPointer<ui_device_item>& row : gw->getDeviceItems())
+                if (row)
+                    counts.append(QByteArray::number(row->getMeasureData() ? row->getMeasureData()->values.size() : 0));
+        }
+        say("SAMPLES " + counts.join('|'));
     } else if (cmd == "windows") {
         QStringList titles;
         for (ui_graph_window* gw : window->graphWindows())

@@ -11,6 +11,7 @@
 //   answer yes|no               answer of the next question (otherwise its default)
 //   windows                     prints "WINDOWS n: title|title..."
 //   rows                        prints "ROWS title|title..." of the active window's rows
+//   samples                     prints "SAMPLES n|n..." readings held per row of the active window
 // LUMEROC_TEST_ANSWERS="yes,no,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".

@@ -47,3 +47,17 @@ struct Answers
         return got.size() >= count;
     }
 };
+
+// Returns once every request given to `orv` so far has been answered, and so has every request
+// those answers' receivers sent in turn: requests are answered in order, so a request to the
+// simulator's marker address comes back behind them, and a second one behind whatever they sent.
+inline bool settle(orv_rs485* orv)
+{
+    for (int round = 0; round < 2; ++round) {
+        Answers a;
+        orv->send_orv_v1(QByteArray(GaugeSimulator::markerAddress).toInt(), 'M', QByteArray(), a.cb(), -1, 0, 0, 20, 0, -1, 0);
+        if (!a.wait(1))
+            return false;
+    }
+    return true;
+}

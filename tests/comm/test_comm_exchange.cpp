@@ -172,7 +172,7 @@ private Q_SLOTS:
         else
             sendV1(a, cmd.at(0), "abc", 3);
         QVERIFY(a.wait(1));
-        QTest::qWait(20);
+        QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 1);
         QCOMPARE(a.got.first().error, error);
         QCOMPARE(a.got.first().errorText, text);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         else
             sendV1(a, 'M', "abc", 3, crcRetry);
         QVERIFY(a.wait(1));
-        QTest::qWait(30);
+        QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 1);
         QCOMPARE(a.got.first().error, error);
         QCOMPARE(a.got.first().data, data);
@@ -396,7 +396,7 @@ private Q_SLOTS:
             return true;
         };
         QTRY_VERIFY_WITH_TIMEOUT(done(), 20000);
-        QTest::qWait(30);
+        QVERIFY(settle(orv));
         for (int t = 0; t < threads; ++t)
             for (int i = 0; i < perThread; ++i) {
                 QCOMPARE(got[t][i].size(), 1);
@@ -494,7 +494,7 @@ private Q_SLOTS:
         Answers a;
         sendV1(a, 's', "000123", 0, 0, 2);
         QVERIFY(a.wait(2));
-        QTest::qWait(80);
+        QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 2);
         QCOMPARE(a.got.at(0).error, 0);
         QCOMPARE(a.got.at(0).data, QByteArray("2"));
@@ -517,7 +517,7 @@ private Q_SLOTS:
         sendV1(other, 'M', "555");
         QVERIFY(a.wait(2));
         QVERIFY(other.wait(1));
-        QTest::qWait(30);
+        QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 2);
         QCOMPARE(a.got.at(0).data, QByteArray("2"));
         QCOMPARE(a.got.at(1).error, 0);
@@ -561,7 +561,7 @@ private Q_SLOTS:
         // Never called from inside the send.
         QVERIFY(v1.got.isEmpty() && v2.got.isEmpty() && prefixed.got.isEmpty());
         QVERIFY(v1.wait(1) && v2.wait(1) && prefixed.wait(2));
-        QTest::qWait(50);
+        QVERIFY(settle(orv));
         QCOMPARE(v1.got.size(), 1);
         QCOMPARE(v2.got.size(), 1);
         QCOMPARE(prefixed.got.size(), 2);
@@ -605,7 +605,7 @@ private Q_SLOTS:
         delete sender;
         const int total = sent.load();
         QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return calls.size(); }(), total, kPatienceMs);
-        QTest::qWait(50);
+        QVERIFY(settle(orv));  // a second answer to any of them would have come by now
         QMutexLocker l(&lock);
         for (auto it = calls.cbegin(); it != calls.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(QString("request %1 answered %2 times").arg(it.key()).arg(it.value())));
@@ -623,12 +623,13 @@ private Q_SLOTS:
     void droppedTasksAreAnswered()
     {
         QFETCH(int, how);
-        sim->setDelayMs(1, 40);
+        // The first request is on the line and its answer a second away: the others are queued.
+        sim->setDelayMs(1, 1000);
         sim->setFault(1, SimFault::Late, -1);
         Answers a;
         for (int i = 0; i < 5; ++i)
-            sendV1(a, 'M', QByteArray::number(i), 3, 3, -1, 1, 100);
-        QTest::qWait(10);
+            sendV1(a, 'M', QByteArray::number(i), 3, 3, -1, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->receivedCount(), 1, kPatienceMs);
         if (how == 0)
             orv->close();
         else if (how == 1)
@@ -638,7 +639,8 @@ private Q_SLOTS:
             orv = nullptr;
         }
         QVERIFY(a.wait(5));
-        QTest::qWait(200);
+        if (orv)
+            QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 5);
         int failed = 0;
         for (const orv_rs485_resp& r : a.got)
@@ -662,7 +664,7 @@ private Q_SLOTS:
         Answers a;
         sendV1(a, 'M', "1");
         QVERIFY(a.wait(1));
-        QTest::qWait(20);
+        QVERIFY(settle(orv));
         QCOMPARE(a.got.size(), 1);
         QCOMPARE(a.got.first().error, 1);
     }

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
         orv->search(keys);
         QCOMPARE(ints(progress), QList<int>{1});
-        QTest::qWait(50);
+        QVERIFY(settle(orv));
         QCOMPARE(done.size(), 0);
         QCOMPARE(orv->getProgressValue(), 1);
     }
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
         orv->search(second); // not refused: the old search has ended
         QVERIFY(done.wait(kPatienceMs));
-        QTest::qWait(150);
+        QVERIFY(settle(orv));
         QCOMPARE(done.size(), 1);
         QCOMPARE(ints(progress), (QList<int>{1, 2, 2}));
         QCOMPARE(orv->getFoundDevices(), QStringList());
@@ -239,7 +239,7 @@ private Q_SLOTS:
         orv->quit_search();
         QTRY_COMPARE_WITH_TIMEOUT(ints(progress), QList<int>{1}, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(probes(), (QList<QByteArray>{"001", "001", "001"}), kPatienceMs);
-        QTest::qWait(150);
+        QVERIFY(settle(orv));
         QCOMPARE(probes(), (QList<QByteArray>{"001", "001", "001"}));
         QCOMPARE(done.size(), 0);
         QCOMPARE(ints(progress), QList<int>{1});
@@ -281,7 +281,7 @@ private Q_SLOTS:
         orv->search(keys);
         orv->search(keys);
         QVERIFY(done.wait(kPatienceMs));
-        QTest::qWait(100);
+        QVERIFY(settle(orv));
         QCOMPARE(range.size(), 1);
         QCOMPARE(done.size(), 1);
     }
@@ -339,7 +339,7 @@ private Q_SLOTS:
         keys.insert(9600, 1);
         orv->search(keys);
         QTRY_COMPARE_WITH_TIMEOUT(fatal.size(), 1, kPatienceMs);
-        QTest::qWait(100);
+        QVERIFY(settle(orv));
         QCOMPARE(fatal.size(), 1);
         QCOMPARE(done.size(), 0);
         QVERIFY(!orv->isOpen());

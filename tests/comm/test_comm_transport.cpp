@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(waitFor(1));
         QVERIFY(got.at(0).timeout);
         // The late answer is in the line before the next request is written.
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->answersWritten(), 1, kPatienceMs);
         t->transaction(task("002T", 19200));
         QVERIFY(waitFor(2));
         const QByteArray late = QByteArray("001TTG1") + checksumOf("001TTG1") + '\r';
@@ -130,19 +130,18 @@ private Q_SLOTS:
     // Closing answers the task in hand and the queued ones; a later open works again.
     void closeAnswersEveryTask()
     {
-        sim->setDelayMs(1, 30);
-        sim->setFault(1, SimFault::Late, -1);
-        for (int i = 0; i < 4; ++i)
+        // Nobody answers at address 9: the worker is still waiting on the first task when the
+        // line closes, the other three are still queued.
+        t->transaction(task("009T", 9600, 2000));
+        for (int i = 0; i < 3; ++i)
             t->transaction(task("001T", 9600, 300));
-        QTest::qWait(5);
+        QTRY_COMPARE_WITH_TIMEOUT(t->queuedTasks(), 3, kPatienceMs);
         t->close();
         QVERIFY(waitFor(4));
-        int dropped = 0;
-        for (const sc_resp& r : got)
-            if (r.timeout && r.data.startsWith("Device not opened with message"))
-                ++dropped;
-        QVERIFY(dropped >= 1);
-        sim->clearFaults(1);
+        QVERIFY(got.at(0).data.startsWith("Wait read response timeout with message"));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(got.at(i).timeout && got.at(i).data.startsWith("Device not opened with message"),
+                     got.at(i).data.constData());
         got.clear();
         t->open(sim->portName(), 9600);
         t->transaction(task("001T"));
@@ -153,10 +152,10 @@ private Q_SLOTS:
     // Suspicious tasks are logged but never refused.
     void warningsOnlyLog()
     {
-        sim->setDelayMs(1, 60);
-        sim->setFault(1, SimFault::Late, 1);
-        t->transaction(task("001T", 9600, 300)); // keeps the worker busy
-        QTest::qWait(10);
+        // Nobody answers at address 9: the worker holds this task until it is stopped, so the
+        // queue holds exactly what follows.
+        t->transaction(task("009T", 9600, kPatienceMs));
+        QTRY_COMPARE_WITH_TIMEOUT(t->queuedTasks(), 0, kPatienceMs);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^virtual void sercom::lockedtransaction\\(sc_task\\) "
                                                             "is called with a not valid baudrate$"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^virtual void sercom::lockedtransaction\\(sc_task\\) "
@@ -180,7 +179,7 @@ private Q_SLOTS:
         sim->setFault(1, SimFault::Late, -1);
         for (int i = 0; i < 4; ++i)
             t->transaction(task("001T", 9600, 300));
-        QTest::qWait(5);
+        QTRY_VERIFY_WITH_TIMEOUT(t->queuedTasks() < 4, kPatienceMs);  // one in hand
         delete t;
         t = nullptr;
         QCOMPARE(got.size(), 4);

@@ -84,6 +84,10 @@ public:
 
     void setMode(const QString& op, Mode m) { modes[op] = m; }
     int callCount(const QString& op) const { return calls.count(op); }
+    // Answers handed to the caller (its callback has returned), for waiting on them.
+    int answerCount(const QString& op) const { return answered.count(op); }
+    // Calls whose answer is still to come (silent operations never answer).
+    int unanswered() const { return owed; }
     int writeCallCount() const
     {
         int n = 0;
@@ -194,6 +198,8 @@ public:
     ioDescription_t io;
     QMap<QString, Mode> modes;
     QStringList calls;
+    QStringList answered;
+    int owed = 0;
     int answerDelayMs = 0;
     QMap<QString, int> delays;  // per operation, overrides answerDelayMs
     QMap<int, float> setPoints;
@@ -214,10 +220,16 @@ protected:
         const Mode m = modes.value(op, Answer);
         if (m == Silent)
             return;
+        ++owed;
         QPointer<fakeSettingsDevice> self(this);
-        QTimer::singleShot(delays.value(op, answerDelayMs), this, [self, fn, m] {
-            if (self)
-                fn(m == Fail);
+        QTimer::singleShot(delays.value(op, answerDelayMs), this, [self, fn, m, op] {
+            if (!self)
+                return;
+            fn(m == Fail);
+            if (self) {
+                self->answered.append(op);
+                --self->owed;
+            }
         });
     }
 };

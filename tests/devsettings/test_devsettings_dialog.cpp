@@ -175,8 +175,7 @@ void TestDevSettingsDialog::nothingChangedNoDeviceCall()
     dialogFixture::threePages(dev);
     dev.setMode("readUnit", fakeSettingsDevice::Fail);  // never read: unknown, so never written
     ui_device_settings dlg(&dev, nullptr);
-    QTRY_COMPARE(dev.callCount("readAutoOff"), 1);
-    QTest::qWait(20);
+    QTRY_COMPARE(dev.unanswered(), 0);  // every page has its first reading
     pageNamed(dlg, "Unit")->box->setValue(42);
     button(dlg, "pushButtonWrite")->click();
     QVERIFY(dlg.isEnabled());

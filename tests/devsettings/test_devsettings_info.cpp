@@ -122,8 +122,7 @@ private Q_SLOTS:
             dev.setMode("readPreventiveMaintenance", fakeSettingsDevice::Fail);
         ui_device_info dlg;
         dlg.setDevice(&dev);
-        QTRY_COMPARE(dev.callCount("readPreventiveMaintenance"), 1);
-        QTest::qWait(10);
+        QTRY_COMPARE(dev.answerCount("readPreventiveMaintenance"), 1);
         QTRY_COMPARE(shownRows(dlg).value("Operating Hours:"), hours);
         const auto rows = shownRows(dlg);
         QCOMPARE(rows.value("Operating Hours (Cathode):"), cathodeHours);
@@ -153,7 +152,7 @@ private Q_SLOTS:
         dlg->setDevice(&dev);
         delete dlg;
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("this pointer is zero"));
-        QTest::qWait(60);
+        QTRY_COMPARE(dev.unanswered(), 0);
     }
 
     void keys()

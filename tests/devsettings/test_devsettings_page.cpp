@@ -42,8 +42,7 @@ private Q_SLOTS:
         auto* page = new testPage(&dev, "settings_test", "Test", nullptr);
         delete page;
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("this pointer is zero"));
-        QTRY_COMPARE(dev.callCount("readUnit"), 1);
-        QTest::qWait(20);
+        QTRY_COMPARE(dev.answerCount("readUnit"), 1);
     }
 
     void goneDeviceStillAnswers()

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(page.getValue(), 10.0f);
         QVERIFY(!page.isChanged());
         page.write();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // a write put off to the event loop would go now
         QCOMPARE(dev.callCount("writeRelaySetPoint"), 0);
         page.setFactoryDefaults();
         QCOMPARE(box(page, "spinBoxSP")->text(), QStringLiteral("8.25"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(page->getData(), before);
         QVERIFY(!page->isChanged());
         page->write();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // a write put off to the event loop would go now
         QCOMPARE(dev.writeCallCount(), 0);
     }
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
         page.setFactoryDefaults();
         QVERIFY(!page.isChanged());
         page.write();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // a write put off to the event loop would go now
         QCOMPARE(dev.writeCallCount(), 0);
     }
 
@@ -496,8 +496,7 @@ private Q_SLOTS:
         ui_device_settings_relay block(&dev, nullptr);
         const auto pages = block.findChildren<ui_device_settings_relayV2*>();
         QCOMPARE(pages.size(), 2);
-        QTRY_COMPARE(dev.callCount("readRelayV2"), 2);
-        QTest::qWait(20);
+        QTRY_COMPARE(dev.answerCount("readRelayV2"), 2);
         block.findChild<QPushButton*>("factoryDefaultPushButton")->click();
         for (auto* p : pages)
             QVERIFY(p->isChanged());

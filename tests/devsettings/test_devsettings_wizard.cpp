@@ -434,8 +434,7 @@ private Q_SLOTS:
         dev.hysteresis[1] = 1e-4f;
         dev.hysteresis[2] = 2e-4f;
         ui_device_settings_relay block(&dev, nullptr);
-        QTRY_COMPARE(dev.callCount("readRelayHysteresis"), 2);
-        QTest::qWait(20);
+        QTRY_COMPARE(dev.answerCount("readRelayHysteresis"), 2);
         auto* sp = block.findChild<ui_device_settings_switchpoint*>();
         QVERIFY(!sp->isChanged());
         QTimer::singleShot(0, [&block, accept] {
@@ -497,8 +496,7 @@ private Q_SLOTS:
         dev.hysteresis[1] = h1;
         dev.hysteresis[2] = h2;
         ui_device_settings_relay block(&dev, nullptr);
-        QTRY_COMPARE(dev.callCount("readRelayHysteresis"), 2);
-        QTest::qWait(20);
+        QTRY_COMPARE(dev.answerCount("readRelayHysteresis"), 2);
         const auto sps = block.findChildren<ui_device_settings_switchpoint*>();
         const auto hs = block.findChildren<ui_device_settings_hysteresis*>();
         QCOMPARE(hs.size(), 2);

@@ -3,7 +3,11 @@
 // factors with a cleared box, a 1.5 s logging interval, switches and degas on a gauge that does
 // not answer), "values" (the one-value pages and the cold-cathode page after their first
 // answers, the digital logic failing), "wizard-mtorr" and "wizard-mbar" (the analog-output wizard, 0-2000 mbar, linear).
+// "dialog FOLDER" saves pictures of the settings dialog of a gauge with every feature, each of its
+// tabs and each page into FOLDER, and ends.
 
+#include "device_settings.h"
+#include "fileprompt.h"
 #include "page_aowizard.h"
 #include "page_autooff.h"
 #include "page_cathodemode.h"
@@ -19,10 +23,58 @@
 #include "page_panelLock.h"
 #include "page_unitswitch.h"
 #include "pagetestkit.h"
+#include "settingsmanager.h"
+#include "settingspages.h"
+#include "shotsupport.h"
+#include "userprompt.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+bool dialogShots(const QString& out)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    g_settings = &store;
+    RecordingUserPrompt prompt;
+    RecordingFilePrompt files;
+    UserPrompt::setInstance(&prompt);
+    FilePrompt::setInstance(&files);
+    registerSettingsPages();
+
+    bool ok = true;
+    {
+        pageFakeDevice d;
+        giveEveryFeature(d);
+        ui_device_settings dlg(&d, nullptr);
+        dlg.resize(760, 900);
+        dlg.show();
+        ok &= saveShot(&dlg, out, QStringLiteral("dialog"));
+        if (auto* tabs = dlg.findChild<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                ok &= saveShot(&dlg, out, QStringLiteral("dialog-tab%1").arg(i));
+            }
+        }
+        for (QWidget* page : dlg.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^ui_device_settings_"))))
+            if (!page->isHidden() && page != &dlg
+                && page->objectName() != QLatin1String("ui_device_settings_operating_hours_item")) {
+                page->resize(std::max(page->width(), 420), page->sizeHint().height());
+                ok &= saveShot(page, out, page->objectName());
+            }
+    }
+    UserPrompt::setInstance(nullptr);
+    FilePrompt::setInstance(nullptr);
+    g_settings = nullptr;
+    return ok;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,6 +87,8 @@ int main(int argc, char** argv)
     ui_device_settings_baseclass::setPressureUnitSource([mtorr] {
         return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);
     });
+    if (scenario == QLatin1String("dialog"))
+        return dialogShots(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath()) ? 0 : 1;
 
     pageFakeDevice d;
     d.attributes.SensorTypeID = {1, 2};

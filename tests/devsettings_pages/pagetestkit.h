@@ -6,6 +6,7 @@
 #include "pagefakedevice.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -44,6 +45,44 @@ std::unique_ptr<P> buildPage(pageFakeDevice& dev, bool waitFirstRead = true)
             qWarning("no first readStatus");
     }
     return p;
+}
+
+// Every feature a gauge can have, with a plausible value for each.
+inline void giveEveryFeature(pageFakeDevice& d)
+{
+    auto& a = d.attributes;
+    a.AdjustModeType = 2;
+    a.DegasType = 1;
+    a.DigitalLogic = 2;
+    a.SensorTypeID = {1, 2};
+    a.TransistionMode = {{4e-4, std::nan("")}, {1e-3, 2e-3}, {2e-3, 5e-3}};
+    a.CustomTransistionMode = {4e-4, 1e-2};
+    a.CathodeMode = 3;
+    a.FilamentControl = true;
+    a.Unit = QStringList{"mbar", "Torr", "hPa"};
+    a.DisplayOrientation = 1;
+    a.DisplayDS = true;
+    a.LoggingType = 1;
+    a.LoggingRange = {0.05, 3600};
+    a.AutoOffType = 1;
+    a.OperatingHours = 2;
+    a.ControllerType = 1;
+    a.PanelLockType = 1;
+    a.RelAdjust = true;
+    a.PreventiveMaintenance = {1};
+    d.setUnitV2Available(true);
+    d.setOperatingHoursAvailable(true);
+    d.ints["LoggingMode"] = 500020;
+    d.ints["AutoOff"] = 12;
+    d.ints["SensorTransistion"] = 1;
+    d.ints["FilamentControl"] = 3;
+    d.ints["CathodeMode"] = 0;
+    d.ints["DigitalLogic"] = 1;
+    d.gcf[1] = 1.6f;
+    d.gcf[2] = 0.8f;
+    d.customMode = 1;
+    d.displaySource = 3;
+    d.emitCombi(1e-7, device::NoError);
 }
 
 inline QString writesText(const pageFakeDevice& d)

@@ -246,7 +246,6 @@ private Q_SLOTS:
         ui_device_settings_aoc page(&d, 1, nullptr);
         QSignalSpy reads(&page, &ui_device_settings_baseclass::readStatus);
         QVERIFY(reads.wait(3000));
-        QString shots = qEnvironmentVariable("LUMEROC_SHOTS");
         // Cancel keeps everything
         page.setDialogRunner([](QDialog& w) {
             w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(3.0);
@@ -255,18 +254,8 @@ private Q_SLOTS:
         page.findChild<QPushButton*>("wizardButton")->click();
         QVERIFY(!page.isChanged());
         // Ok takes the edited record
-        page.setDialogRunner([shots](QDialog& w) {
+        page.setDialogRunner([](QDialog& w) {
             w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(3.0);
-            if (!shots.isEmpty()) {
-                w.resize(1092, 691);
-                w.show();
-                QTest::qWait(200);
-                w.grab().save(shots + "/wizard.png");
-                w.findChild<QCheckBox*>("checkBoxScaleLinear")->setChecked(true);
-                QTest::qWait(100);
-                w.grab().save(shots + "/wizard-linear.png");
-                w.findChild<QCheckBox*>("checkBoxScaleLogarithmic")->setChecked(true);
-            }
             return 1;
         });
         page.findChild<QPushButton*>("wizardButton")->click();

@@ -273,7 +273,7 @@ private Q_SLOTS:
 
         page->write();
         QCOMPARE(writesText(d), written);
-        QTest::qWait(20);  // let a write's answer and its re-read pass
+        QTRY_COMPARE(d.unanswered(), 0);  // the write's answer and its re-read
         d.writes.clear();
 
         page->setFactoryDefaults();
@@ -402,9 +402,8 @@ private Q_SLOTS:
                 item = new ui_device_settings_cathodemode_pmt(&d, nullptr);
                 owner.reset(item);
             }
-            QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
-            spy.wait(3000);
-            QTest::qWait(20);
+            if (!QTest::qWaitFor([&d] { return d.unanswered() == 0; }, 5000))
+                qWarning() << "the first reads never came";
             return {std::move(owner), item};
         };
         pageFakeDevice da, db;
@@ -687,8 +686,9 @@ private Q_SLOTS:
         QSignalSpy spy(p.get(), &ui_device_settings_baseclass::writeStatus);
         p->write();
         QCOMPARE(writesText(d), QString("writeCathodeControl=1;writeCathodeMode=1"));
-        QTRY_COMPARE(spy.count(), reports.size());
-        QTest::qWait(30);
+        // Both writes answered and their re-reads too: no report is still on its way.
+        QTRY_VERIFY(d.answerCount("writeCathodeControl") == 1 && d.answerCount("writeCathodeMode") == 1
+                    && d.unanswered() == 0);
         QCOMPARE(spy.count(), reports.size());
         for (int i = 0; i < reports.size(); ++i)
             QCOMPARE(spy.at(i).at(0).toBool(), reports[i]);
@@ -887,7 +887,7 @@ private Q_SLOTS:
         d.answerDelayMs = 50;
         auto* p = new ui_device_settings_autooff(&d, nullptr);
         delete p;
-        QTest::qWait(100);
+        QTRY_COMPARE(d.answerCount("readAutoOff"), 1);
         QCOMPARE(d.callCount("readAutoOff"), 1);
     }
 };

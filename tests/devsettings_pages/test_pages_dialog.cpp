@@ -1,5 +1,5 @@
 // The pages inside the real settings dialog: assembly from the feature set, Factory Reset across
-// pages (pages whose read failed are left alone), and pictures of the dialog for a look.
+// pages (pages whose read failed are left alone).
 
 #include "device_settings.h"
 #include "fileprompt.h"
@@ -23,51 +23,6 @@ class TestPagesDialog : public QObject
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     lmConf* conf = nullptr;
-
-    static void everything(pageFakeDevice& d)
-    {
-        auto& a = d.attributes;
-        a.AdjustModeType = 2;
-        a.DegasType = 1;
-        a.DigitalLogic = 2;
-        a.SensorTypeID = {1, 2};
-        a.TransistionMode = {{4e-4, std::nan("")}, {1e-3, 2e-3}, {2e-3, 5e-3}};
-        a.CustomTransistionMode = {4e-4, 1e-2};
-        a.CathodeMode = 3;
-        a.FilamentControl = true;
-        a.Unit = QStringList{"mbar", "Torr", "hPa"};
-        a.DisplayOrientation = 1;
-        a.DisplayDS = true;
-        a.LoggingType = 1;
-        a.LoggingRange = {0.05, 3600};
-        a.AutoOffType = 1;
-        a.OperatingHours = 2;
-        a.ControllerType = 1;
-        a.PanelLockType = 1;
-        a.RelAdjust = true;
-        a.PreventiveMaintenance = {1};
-        d.setUnitV2Available(true);
-        d.setOperatingHoursAvailable(true);
-        d.ints["LoggingMode"] = 500020;
-        d.ints["AutoOff"] = 12;
-        d.ints["SensorTransistion"] = 1;
-        d.ints["FilamentControl"] = 3;
-        d.ints["CathodeMode"] = 0;
-        d.ints["DigitalLogic"] = 1;
-        d.gcf[1] = 1.6f;
-        d.gcf[2] = 0.8f;
-        d.customMode = 1;
-        d.displaySource = 3;
-        d.emitCombi(1e-7, device::NoError);
-    }
-
-    void shoot(QWidget* w, const QString& name)
-    {
-        const QString out = qEnvironmentVariable("LUMEROC_SHOTS");
-        if (out.isEmpty())
-            return;
-        w->grab().save(QDir(out).filePath(name + ".png"));
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -95,7 +50,7 @@ private Q_SLOTS:
     void assembly()
     {
         pageFakeDevice d;
-        everything(d);
+        giveEveryFeature(d);
         ui_device_settings dlg(&d, nullptr);
         QStringList keys;
         for (auto* p : dlg.settingsPages())
@@ -115,22 +70,6 @@ private Q_SLOTS:
         for (const QString& k : expected)
             QVERIFY2(keys.contains(k), qPrintable(k));
         QCOMPARE(dlg.immediateWidgets().size() >= 4, true);  // adjust, degas, controller, panel lock
-        dlg.resize(760, 900);
-        dlg.show();
-        QTest::qWait(200);
-        shoot(&dlg, "dialog");
-        if (auto* tabs = dlg.findChild<QTabWidget*>()) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                QTest::qWait(50);
-                shoot(&dlg, QString("dialog-tab%1").arg(i));
-            }
-        }
-        for (QWidget* page : dlg.findChildren<QWidget*>(QRegularExpression("^ui_device_settings_")))
-            if (!page->isHidden() && page != &dlg && page->objectName() != "ui_device_settings_operating_hours_item") {
-                page->resize(std::max(page->width(), 420), page->sizeHint().height());
-                shoot(page, page->objectName());
-            }
     }
 
     void factoryResetSkipsFailedReads()
@@ -142,12 +81,12 @@ private Q_SLOTS:
         d.ints["FilamentControl"] = 2;
         d.setMode("readFilamentControl", fakeSettingsDevice::Fail);
         ui_device_settings dlg(&d, nullptr);
-        QTest::qWait(50);
+        QTRY_VERIFY(d.answerCount("readUnit") == 1 && d.answerCount("readFilamentControl") == 1);
         prompt.calls.clear();
         prompt.answers.enqueue(QMessageBox::Yes);
         QMetaObject::invokeMethod(&dlg, "on_pushButtonFactoryReset_clicked");
-        QTRY_COMPARE(d.callCount("writeUnit"), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(prompt.calls.size(), 2);  // the question, then the write's outcome
+        QCOMPARE(d.callCount("writeUnit"), 1);
         QCOMPARE(d.callCount("writeFilamentControl"), 0);
     }
 
@@ -160,8 +99,7 @@ private Q_SLOTS:
         d.gcf[1] = 1.0f;
         d.gcf[2] = 1.0f;
         ui_device_settings dlg(&d, nullptr);
-        QTRY_COMPARE(d.callCount("readGasCorrectionFactor"), 2);
-        QTest::qWait(50);
+        QTRY_COMPARE(d.answerCount("readGasCorrectionFactor"), 2);
         auto* combo = dlg.findChild<ui_device_settings_gas_correction_factor*>()->findChild<QComboBox*>("comboBox");
         combo->setCurrentText("Ar");
         combo->setCurrentText("Xe");

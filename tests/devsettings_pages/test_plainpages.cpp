@@ -60,8 +60,7 @@ private Q_SLOTS:
         d.emitCombi(p, device::errorFlg_t(flags));
         d.ints["Degas"] = answer;
         ui_device_settings_degas page(&d, nullptr);
-        QTRY_COMPARE(d.callCount("readDegas"), 1);
-        QTest::qWait(20);
+        QTRY_COMPARE(d.answerCount("readDegas"), 1);
         QCOMPARE(page.state(), state);
         auto* button = page.findChild<QPushButton*>("pushButtonDegasEnable");
         QCOMPARE(button->isEnabled(), state != 2);
@@ -166,8 +165,7 @@ private Q_SLOTS:
         // value 2 reads as on: the next click writes off
         QTRY_COMPARE(d.ints[stem], 1);
         d.ints[stem] = 2;
-        QTRY_VERIFY_WITH_TIMEOUT(d.callCount("read" + stem) >= 2, 3000);
-        QTest::qWait(60);
+        QTRY_VERIFY_WITH_TIMEOUT(d.answerCount("read" + stem) >= 2, 3000);
         QVERIFY(sw->isChecked());
         sw->click();
         QCOMPARE(writesText(d), QString("write%1=0").arg(stem));
@@ -238,14 +236,14 @@ private Q_SLOTS:
         pageFakeDevice d;
         d.ints["ControllerStatus"] = 0;
         ui_device_settings_controllerStatus page(&d, nullptr);
-        QTRY_COMPARE(d.callCount("readControllerStatus"), 1);
-        QTest::qWait(20);
+        QTRY_COMPARE(d.answerCount("readControllerStatus"), 1);
         d.setMode("writeControllerStatus", fakeSettingsDevice::Fail);
         auto* sw = page.findChild<QPushButton*>("pushButton");
         sw->click();
-        // the refusal is followed by a read at once, long before the 1 s tick
-        QTRY_VERIFY_WITH_TIMEOUT(d.callCount("readControllerStatus") == 2, 500);
-        QTRY_VERIFY_WITH_TIMEOUT(!sw->isChecked(), 500);
+        // the refusal is followed by a read at once, not at the next tick
+        QTRY_COMPARE(d.answerCount("writeControllerStatus"), 1);
+        QVERIFY(d.calls.lastIndexOf("readControllerStatus") > d.calls.indexOf("writeControllerStatus"));
+        QTRY_VERIFY(!sw->isChecked());
     }
 
     // ---- adjustment ----

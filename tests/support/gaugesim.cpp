@@ -368,6 +368,8 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     const int n = frame.size();
     if (n <= 1)
         return; // a lone carriage return (baud switch)
+    if (frame.startsWith(markerAddress))
+        return;
     {
         QMutexLocker l(&lock_);
         received_.append(frame);
@@ -491,5 +493,6 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
             sent_.removeFirst();
     }
     writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
+    ++written_;
     g->afterAnswer();
 }

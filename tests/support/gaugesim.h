@@ -158,8 +158,14 @@ public:
 
     // The line speed the program has set, as the gauge sees it.
     int lineBaud() const;
+    // Answers whose last byte is on the line (sent() logs them before their first byte).
+    int answersWritten() const { return written_; }
 
-    // Every frame received (carriage return included), oldest first.
+    // Frames to this address are neither answered nor logged: a test sends them to see that
+    // everything the program sent before has been dealt with.
+    static constexpr char markerAddress[] = "098";
+
+    // Every frame received (carriage return included), oldest first (without marker frames).
     QList<QByteArray> received() const;
     int receivedCount() const;
     void clearReceived();
@@ -191,6 +197,7 @@ private:
     QString portName_;
     QString devicePath_;
     std::atomic<bool> stop_{false};
+    std::atomic<int> written_{0};
     std::thread thread_;
     mutable QMutex lock_;  // gauges, faults, received log
     std::vector<std::shared_ptr<SimGauge>> gauges_;

@@ -57,13 +57,6 @@ private Q_SLOTS:
         first.dev->unpauseReading();
         second.dev->unpauseReading();
 
-        const QString shot = qEnvironmentVariable("LUMEROC_SHOT");
-        if (!shot.isEmpty()) {
-            // Look as in the program: the base style sheet on the application.
-            QFile qss(QStringLiteral(":/stylesheets/lmBaseStylesheet.qss"));
-            if (qss.open(QIODevice::ReadOnly))
-                qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-        }
         measurementManager mm;
         ui_graph_window w;
         w.setMeasurementManager(&mm);
@@ -91,14 +84,6 @@ private Q_SLOTS:
         QVERIFY(r2->getPlotCurve()->getDataPointer() == r2->getMeasureData());
         QVERIFY(r1->getPlotCurve()->plot() == w.getPressurePlot());
         QVERIFY2(r1->form()->labelCurrentPressure->text().contains(QStringLiteral("1.5E-03 mbar")), qPrintable(r1->form()->labelCurrentPressure->text()));
-
-        if (!shot.isEmpty()) {
-            first.model->setPressure(0, 3.0e-3);
-            QTest::qWait(3000);
-            first.model->setPressure(0, 8.0e-4);
-            QTest::qWait(3000);
-            w.grab().save(shot);
-        }
 
         w.form()->tableViewButton->click();
         QTRY_VERIFY(w.getTableView()->table()->item(0, 1));

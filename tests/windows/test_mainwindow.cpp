@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(fx->prompt.calls.at(0).title, QString("No usable interface selected"));
         QCOMPARE(pages, QStringList{"ifSelect"});
         QTRY_COMPARE(fx->prompt.calls.size(), 2);
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();  // a retry queued after No would run here
         QCOMPARE(fx->prompt.calls.size(), 2);  // No ends it
         // A second search does not show each warning twice.
         fx->prompt.clear();

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,24 @@ struct Process
         }
     }
     void send(const QByteArray& line) { process->write(line + '\n'); }
+    // The answer to `command`: the first line starting with `prefix` that comes after it.
+    QByteArray ask(const QByteArray& command, const QByteArray& prefix, int ms = 60000)
+    {
+        collect();
+        const int from = out.size();
+        send(command);
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            collect();
+            for (const QByteArray& line : out.mid(from).split('\n')) {
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (process->state() == QProcess::NotRunning || deadline.hasExpired())
+                return QByteArray();
+            process->waitForReadyRead(100);
+        }
+    }
 };
 
 } // namespace
@@ -88,6 +107,24 @@ class ProgramTest : public QObject
             qWarning().noquote() << "exit" << p->process->exitStatus() << p->process->exitCode() << "\n"
                                  << p->err.right(3000);
         return ok;
+    }
+    // Asks for the readings of the active window until every row holds at least `count`.
+    static bool waitForSamples(Process* p, int rows, int count)
+    {
+        QDeadlineTimer deadline(60000);
+        QByteArray last;
+        while (!deadline.hasExpired()) {
+            last = p->ask("samples", "SAMPLES ");
+            if (last.isEmpty())
+                break;
+            const QByteArrayList counts = last.mid(8).split('|');
+            if (counts.size() == rows
+                && std::all_of(counts.begin(), counts.end(), [count](const QByteArray& n) { return n.toInt() >= count; }))
+                return true;
+            p->process->waitForReadyRead(100);  // paces the questions; any output ends it early
+        }
+        qWarning().noquote() << "readings:" << last;
+        return false;
     }
     // Search, a new window with every gauge ticked, measurement running.
     void measure(Process* p)
@@ -143,7 +180,7 @@ private Q_SLOTS:
         measure(p);
         if (QTest::currentTestFailed())
             return;
-        QTest::qWait(2500);  // a few readings per gauge
+        QVERIFY(waitForSamples(p, 2, 3));
         p->send("click startButton");
         const QString file = m_dir->filePath("home/Documents/run.lmw");
         p->send("save " + m_dir->filePath("home/Documents/run").toUtf8());

@@ -500,31 +500,6 @@ private Q_SLOTS:
         g_settingsManager = nullptr;
     }
 
-    // With LUMEROC_SHOT_DIR set, leaves pictures of the dialogs and a notice for a look.
-    void pictures()
-    {
-        const QString dir = qEnvironmentVariable("LUMEROC_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        ui_timebase_settings interval;
-        interval.show();
-        QTest::qWait(200);
-        interval.grab().save(dir + QStringLiteral("/interval.png"));
-        ui_measurement_timer delayed(nullptr, false);
-        delayed.setStartTime(QDateTime::currentDateTime());
-        delayed.setStopTime(QDateTime::currentDateTime().addSecs(300));
-        delayed.show();
-        QTest::qWait(200);
-        delayed.grab().save(dir + QStringLiteral("/delayed.png"));
-        QWidget parent;
-        parent.resize(700, 300);
-        parent.show();
-        QNotifier n(&parent);
-        n.showMessage(QStringLiteral("2 device(s) found:\nNDA @ ttyUSB0\nNDA @ ttyUSB1"), QNotifier::msgInfo, 5000);
-        QTRY_VERIFY(n.isResting());
-        parent.grab().save(dir + QStringLiteral("/notifier.png"));
-    }
-
     void intervalMinimumAndLock()
     {
         measurementManager mm;

@@ -1,0 +1,127 @@
+// Not a test: pictures of the interval and delayed-measurement dialogs, a notifier and a graph
+// window measuring two simulated gauges, for a look. Run under a display (see
+// tools/screenshots.sh): windows_shots <output folder>.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "../gauge/gaugetestkit.h"
+#include "deviceitem.h"
+#include "graphwindow.h"
+#include "keepawake.h"
+#include "measuredata.h"
+#include "measurementmanager.h"
+#include "measurementtimer.h"
+#include "qnotifier.h"
+#include "settingsmanager.h"
+#include "shotsupport.h"
+#include "timebasesettings.h"
+#include "ui_ui_device_item.h"
+#include "ui_ui_graph_window.h"
+#include "userprompt.h"
+
+namespace {
+struct nullKeepAwake : keepAwakeBackend
+{
+    void request() override {}
+    void release() override {}
+};
+
+bool dialogs(const QString& out)
+{
+    bool ok = true;
+    ui_timebase_settings interval;
+    interval.show();
+    ok &= saveShot(&interval, out, QStringLiteral("interval"));
+
+    ui_measurement_timer delayed(nullptr, false);
+    delayed.setStartTime(QDateTime::currentDateTime());
+    delayed.setStopTime(QDateTime::currentDateTime().addSecs(300));
+    delayed.show();
+    ok &= saveShot(&delayed, out, QStringLiteral("delayed"));
+
+    QWidget parent;
+    parent.resize(700, 300);
+    parent.show();
+    QNotifier n(&parent);
+    n.showMessage(QStringLiteral("2 device(s) found:\nNDA @ ttyUSB0\nNDA @ ttyUSB1"), QNotifier::msgInfo, 5000);
+    ok &= QTest::qWaitFor([&] { return n.isResting(); }, 10000);
+    ok &= saveShot(&parent, out, QStringLiteral("notifier"));
+    return ok;
+}
+
+int samples(ui_device_item* r)
+{
+    return r->getMeasureData() ? r->getMeasureData()->values.size() : 0;
+}
+
+// Two gauges measured through the serial layer; the first one's pressure steps twice, so the
+// picture shows a curve that moves.
+bool graphWindow(const QString& out)
+{
+    GaugeBench first, second;
+    if (!first.start(GaugeModel::makeNDA208("02", "0200", 1)) || !second.start(GaugeModel::makeNDA208("02", "0200", 2))) {
+        qWarning() << "no simulated gauges";
+        return false;
+    }
+    first.model->setPressure(0, 1.5e-3);
+    second.model->setPressure(0, 250.0);
+    first.dev->unpauseReading();
+    second.dev->unpauseReading();
+
+    QFile qss(QStringLiteral(":/stylesheets/lmBaseStylesheet.qss"));
+    if (qss.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    measurementManager mm;
+    ui_graph_window w;
+    w.setMeasurementManager(&mm);
+    w.setPlotTitle(QStringLiteral("Graph 1"));
+    w.resize(1100, 650);
+    w.show();
+    w.setup_transmitterlist({QPointer<device>(first.dev.data()), QPointer<device>(second.dev.data())});
+    if (w.getDeviceItems().size() != 2)
+        return false;
+    ui_device_item* r1 = w.getDeviceItems().at(0);
+    ui_device_item* r2 = w.getDeviceItems().at(1);
+    if (!QTest::qWaitFor([&] { return r1->form()->checkBoxCurveEnabled->isEnabled() && r2->form()->checkBoxCurveEnabled->isEnabled(); }, 20000))
+        return false;
+    r1->form()->checkBoxCurveEnabled->setChecked(true);
+    r2->form()->checkBoxCurveEnabled->setChecked(true);
+    w.form()->startButton->click();
+    int wanted = 0;
+    for (double p : {1.5e-3, 3.0e-3, 8.0e-4}) {
+        first.model->setPressure(0, p);
+        wanted += 10;
+        if (!QTest::qWaitFor([&] { return samples(r1) >= wanted && samples(r2) >= wanted; }, 60000))
+            return false;
+    }
+    const bool ok = saveShot(&w, out, QStringLiteral("graphwindow"));
+    w.form()->startButton->click();
+    return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    g_lmConf = GaugeBench::config();
+    QTemporaryDir dir;
+    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    store.setValue(QStringLiteral("Settings/measurementInterval"), 0.2);
+    settingsManager sm(&store, g_lmConf);
+    g_settingsManager = &sm;
+    RecordingUserPrompt prompt;
+    UserPrompt::setInstance(&prompt);
+    nullKeepAwake awake;
+    keepAwake::instance()->setBackend(&awake);
+
+    const bool ok = dialogs(out) && graphWindow(out);
+
+    keepAwake::instance()->setBackend(nullptr);
+    UserPrompt::setInstance(nullptr);
+    g_settingsManager = nullptr;
+    return ok ? 0 : 1;
+}
