@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "keepawake.h"
+#include "linecolors.h"
 #include "lmconf.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
@@ -306,8 +307,8 @@ QString ui_graph_window::restartFileNameFor(const QString& base, int count)
 
 QColor ui_graph_window::graphColor(int position)
 {
-    if (!g_lmConf || g_lmConf->application.lineColors.isEmpty())
+    const QList<QColor> colors = lineColors(g_lmConf);
+    if (colors.isEmpty())
         return QColor(Qt::black);
-    const QList<QColor>& colors = g_lmConf->application.lineColors;
     return colors.at(((position % colors.size()) + colors.size()) % colors.size());
 }
