@@ -281,10 +281,10 @@ void lmConf::p_application(QXmlStreamReader* xml)
 
 void lmConf::p_graphStyle(QXmlStreamReader* xml)
 {
-    application.lineColors.clear();
+    application.lineColorNames.clear();
     readChildren(xml, QLatin1String("graphStyle"), [&](const QStringRef& n) {
         if (n == QLatin1String("lineColor"))
-            application.lineColors.append(QColor(text(xml)));
+            application.lineColorNames.append(text(xml));
     });
 }
 

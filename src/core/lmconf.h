@@ -3,7 +3,6 @@
 // Immutable after construction: any thread may read it without locking.
 
 #include <QChar>
-#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -36,7 +35,7 @@ struct application_t
     QString OrganisationNameSettings;
     QString OrganisationNameLongSettings;
     QString ApplicationNameSettings;
-    QList<QColor> lineColors;
+    QStringList lineColorNames;  // as configured; linecolors.h turns them into colours
     QString RunGuard = QStringLiteral("LM_RUNGUARD");
     QString IPCServerName = QStringLiteral("LM_OPENFILE");
     QStringList Languages;

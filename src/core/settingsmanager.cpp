@@ -79,8 +79,6 @@ bool storeUnit(QSettings* store, const char* key, const QString& current, const 
     return true;
 }
 
-const QString kPlotPrefix = QStringLiteral("/PlotSettings/Pressure/");
-
 } // namespace
 
 settingsManager::settingsManager(QObject* parent)
@@ -92,7 +90,6 @@ settingsManager::settingsManager(QSettings* store, const lmConf* conf, QObject* 
     : QObject(parent), m_store(store), m_conf(conf)
 {
     qRegisterMetaType<QPair<QString, double>>("QPair<QString,double>");
-    qRegisterMetaType<PlotSettings>("PlotSettings");
     init(true);
 }
 
@@ -348,97 +345,6 @@ void settingsManager::setPumpingSpeedUnit(QString unit)
 {
     if (storeUnit(m_store, "Settings/UnitPumpingSpeed", readPumpingSpeedUnit(), unit, m_conf->unitsPumpingspeed, pumpingSpeedUnit))
         Q_EMIT unitpumpingSpeedChanged(pumpingSpeedUnit);
-}
-
-// Default plot look
-void settingsManager::savePlotSettings(PlotSettings s)
-{
-    const PlotSettings d;
-    const QString lang = getLanguage();
-    const QString& P = kPlotPrefix;
-    // A text that is empty or the built-in default is not a custom text: drop what was stored,
-    // so that the language's default shows again.
-    auto storeText = [&](const QString& key, const QString& text, const QString& defaultText) {
-        if (text.isEmpty() || text == defaultText)
-            m_store->remove(key);
-        else
-            m_store->setValue(key, text);
-    };
-    m_store->setValue(P + QStringLiteral("Title/enabled"), s.titleEnabled);
-    storeText(P + QStringLiteral("Title/text") + lang, s.titleText, d.titleText);
-    m_store->setValue(P + QStringLiteral("Title/font"), s.titleFont);
-    m_store->setValue(P + QStringLiteral("Title/color"), s.titleColor);
-    m_store->setValue(P + QStringLiteral("Footer/enabled"), s.footerEnabled);
-    storeText(P + QStringLiteral("Footer/text") + lang, s.footerText, d.footerText);
-    m_store->setValue(P + QStringLiteral("Footer/font"), s.footerFont);
-    m_store->setValue(P + QStringLiteral("Footer/color"), s.footerColor);
-    m_store->setValue(P + QStringLiteral("Legend/enabled"), s.legendEnabled);
-    m_store->setValue(P + QStringLiteral("Legend/alignment"), s.legendAlignment);
-    m_store->setValue(P + QStringLiteral("Legend/columns"), s.legendColumns);
-    m_store->setValue(P + QStringLiteral("Legend/font"), s.legendFont);
-    m_store->setValue(P + QStringLiteral("Legend/colortext"), s.legendTextColor);
-    m_store->setValue(P + QStringLiteral("Legend/borderenabled"), s.legendBorderEnabled);
-    m_store->setValue(P + QStringLiteral("Legend/colorborder"), s.legendBorderColor);
-    m_store->setValue(P + QStringLiteral("Legend/backgroundenabled"), s.legendBackgroundEnabled);
-    m_store->setValue(P + QStringLiteral("Legend/colorbackground"), s.legendBackgroundColor);
-    m_store->setValue(P + QStringLiteral("Grid/xmajorenabled"), s.gridXMajorEnabled);
-    m_store->setValue(P + QStringLiteral("Grid/xmajorpen"), s.gridXMajorPen);
-    m_store->setValue(P + QStringLiteral("Grid/xminorenabled"), s.gridXMinorEnabled);
-    m_store->setValue(P + QStringLiteral("Grid/xminorpen"), s.gridXMinorPen);
-    m_store->setValue(P + QStringLiteral("Grid/ymajorenabled"), s.gridYMajorEnabled);
-    m_store->setValue(P + QStringLiteral("Grid/ymajorpen"), s.gridYMajorPen);
-    m_store->setValue(P + QStringLiteral("Grid/yminorenabled"), s.gridYMinorEnabled);
-    m_store->setValue(P + QStringLiteral("Grid/yminorpen"), s.gridYMinorPen);
-}
-
-PlotSettings settingsManager::loadPlotSettings()
-{
-    PlotSettings r;
-    const QString lang = getLanguage();
-    const QString& P = kPlotPrefix;
-
-    // Older stores kept one text for every language: move it to the current language.
-    auto convertOld = [&](const QString& oldKey, const QString& newKey, const QString& defaultText) {
-        if (!m_store->contains(oldKey))
-            return;
-        const QString t = m_store->value(oldKey).toString();
-        if (t != defaultText)
-            m_store->setValue(newKey, t);
-        m_store->remove(oldKey);
-    };
-    convertOld(P + QStringLiteral("Title/text"), P + QStringLiteral("Title/text") + lang, r.titleText);
-    convertOld(P + QStringLiteral("Footer/text"), P + QStringLiteral("Footer/text") + lang, r.footerText);
-
-    auto get = [&](const QString& key, const auto& def) {
-        using T = std::decay_t<decltype(def)>;
-        return m_store->value(P + key, QVariant::fromValue(def)).template value<T>();
-    };
-    r.titleEnabled = get(QStringLiteral("Title/enabled"), r.titleEnabled);
-    r.titleText = get(QStringLiteral("Title/text") + lang, r.titleText);
-    r.titleFont = get(QStringLiteral("Title/font"), r.titleFont);
-    r.titleColor = get(QStringLiteral("Title/color"), r.titleColor);
-    r.footerEnabled = get(QStringLiteral("Footer/enabled"), r.footerEnabled);
-    r.footerText = get(QStringLiteral("Footer/text") + lang, r.footerText);
-    r.footerFont = get(QStringLiteral("Footer/font"), r.footerFont);
-    r.footerColor = get(QStringLiteral("Footer/color"), r.footerColor);
-    r.legendEnabled = get(QStringLiteral("Legend/enabled"), r.legendEnabled);
-    r.legendAlignment = get(QStringLiteral("Legend/alignment"), r.legendAlignment);
-    r.legendColumns = get(QStringLiteral("Legend/columns"), r.legendColumns);
-    r.legendFont = get(QStringLiteral("Legend/font"), r.legendFont);
-    r.legendTextColor = get(QStringLiteral("Legend/colortext"), r.legendTextColor);
-    r.legendBorderEnabled = get(QStringLiteral("Legend/borderenabled"), r.legendBorderEnabled);
-    r.legendBorderColor = get(QStringLiteral("Legend/colorborder"), r.legendBorderColor);
-    r.legendBackgroundEnabled = get(QStringLiteral("Legend/backgroundenabled"), r.legendBackgroundEnabled);
-    r.legendBackgroundColor = get(QStringLiteral("Legend/colorbackground"), r.legendBackgroundColor);
-    r.gridXMajorEnabled = get(QStringLiteral("Grid/xmajorenabled"), r.gridXMajorEnabled);
-    r.gridXMajorPen = get(QStringLiteral("Grid/xmajorpen"), r.gridXMajorPen);
-    r.gridXMinorEnabled = get(QStringLiteral("Grid/xminorenabled"), r.gridXMinorEnabled);
-    r.gridXMinorPen = get(QStringLiteral("Grid/xminorpen"), r.gridXMinorPen);
-    r.gridYMajorEnabled = get(QStringLiteral("Grid/ymajorenabled"), r.gridYMajorEnabled);
-    r.gridYMajorPen = get(QStringLiteral("Grid/ymajorpen"), r.gridYMajorPen);
-    r.gridYMinorEnabled = get(QStringLiteral("Grid/yminorenabled"), r.gridYMinorEnabled);
-    r.gridYMinorPen = get(QStringLiteral("Grid/yminorpen"), r.gridYMinorPen);
-    return r;
 }
 
 // Search keys

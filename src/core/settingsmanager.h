@@ -1,8 +1,6 @@
 #pragma once
 // The single gateway to the user's preferences in the group "Settings", the display units,
-// the default plot look and the search keys of the device search.
-
-#include "plotsettings.h"
+// and the search keys of the device search.
 
 #include <QLocale>
 #include <QMap>
@@ -48,6 +46,8 @@ public:
     QString getView() const;
     void setView(QString view);
     QString getLanguage() const;
+    // The store behind this manager (not owned), for the settings of upper layers.
+    QSettings* store() const { return m_store; }
     void setLanguage(QString code);
     QStringList getAvailableLanguages() const;
     QLocale getLocale() const;
@@ -77,9 +77,6 @@ public:
     QString readPumpingSpeedUnit() const;
     void setPumpingSpeedUnit(QString unit);
 
-    // Default plot look under "/PlotSettings/Pressure/".
-    void savePlotSettings(PlotSettings settings);
-    PlotSettings loadPlotSettings();
 
     // Search keys: baud rate -> bus address.
     QList<int> getBaudratesForIoType(QString ioType) const;

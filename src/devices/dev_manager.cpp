@@ -12,7 +12,6 @@
 #include "lmconf.h"
 #include "orv_rs485.h"
 #include "settingsmanager.h"
-#include "userprompt.h"
 
 dev_manager* g_devManager = nullptr;
 
@@ -363,7 +362,7 @@ void dev_manager::showFoundDevices()
     QString text = tr("%n device(s) found", "", names.size());
     if (!names.isEmpty())
         text += QStringLiteral(":\n") + names.join(QLatin1Char('\n'));
-    UserPrompt::instance()->notify(text, UserPrompt::Info, notifyTimeMs);
+    Q_EMIT deviceNotice(text, false);
 }
 
 // ---- E: connection reports ----
@@ -379,15 +378,13 @@ void dev_manager::deviceConnectionStatusChanged(bool status, QPointer<device> de
     qDebug() << "DevConStat:" << (status ? "true" : "false") << dev->getName();
     if (!status) {
         devList.removeAll(dev);
-        UserPrompt::instance()->notify(dev->getName() + QLatin1Char(' ') + tr("removed."), UserPrompt::Warning,
-                                       notifyTimeMs);
+        Q_EMIT deviceNotice(dev->getName() + QLatin1Char(' ') + tr("removed."), true);
         qDebug() << "Remove Device from devlist.";
     } else if (!devList.contains(dev)) {
         devList.append(dev);
         if (!gauges.contains(dev))
             gauges.append(dev);
-        UserPrompt::instance()->notify(dev->getName() + QLatin1Char(' ') + tr("reconnected."), UserPrompt::Info,
-                                       notifyTimeMs);
+        Q_EMIT deviceNotice(dev->getName() + QLatin1Char(' ') + tr("reconnected."), false);
         qDebug() << "Reappend Device to devlist.";
     }
     Q_EMIT devlist_changed(devList);

@@ -52,6 +52,8 @@ Q_SIGNALS:
     void noUseableInterfaceSelected();
     void unableToOpenInterface(QStringList ifList);
     void beginSearchingOn(QStringList ifList);
+    // A short pop-up for the user (gauges found, removed, reconnected), shown for notifyTimeMs.
+    void deviceNotice(const QString& text, bool warning);
 
 public Q_SLOTS:
     void trigger_search_transmitter(QList<interface_t> ifl);

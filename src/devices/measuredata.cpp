@@ -2,14 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMessageBox>
 #include <cmath>
 #include <limits>
 
 #include "lmconf.h"
 #include "measurerange.h"
 #include "seriesbin.h"
-#include "userprompt.h"
 
 namespace {
 
@@ -322,14 +320,13 @@ void measureData::readKX8Dataset(double value, double time, device::errorFlg_t f
     }
     if (flag == ::device::NoData) {
         dev->setDataloggingReadingFlag(false);
-        UserPrompt::instance()->tell(nullptr, QMessageBox::Information, tr("Readout finished"),
-                                     tr("No data to readout."));
+        Q_EMIT loggerReadoutEnded(LoggerNoData, tr("Readout finished"), tr("No data to readout."));
         return;
     }
     if (flag == ::device::CRC) {
         dev->setDataloggingReadingFlag(false);
-        UserPrompt::instance()->tell(nullptr, QMessageBox::Information, tr("Readout aborted"),
-                                     tr("Readout datalogging device stopped due to invalid data."));
+        Q_EMIT loggerReadoutEnded(LoggerAborted, tr("Readout aborted"),
+                                  tr("Readout datalogging device stopped due to invalid data."));
         return;
     }
     if (flag == ::device::EndOfData) {
@@ -337,8 +334,8 @@ void measureData::readKX8Dataset(double value, double time, device::errorFlg_t f
         const bool hwv01 = attr && attr->HWV == QLatin1String("01");
         if (!hwv01 || time >= 2048.0) {
             dev->setDataloggingReadingFlag(false);
-            UserPrompt::instance()->tell(nullptr, QMessageBox::Information, tr("Readout finished"),
-                                         tr("Readout datalogging device finished successfully."));
+            Q_EMIT loggerReadoutEnded(LoggerFinished, tr("Readout finished"),
+                                      tr("Readout datalogging device finished successfully."));
             return;
         }
     }

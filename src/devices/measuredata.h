@@ -58,7 +58,10 @@ public:
     int getPendingRequests() const { return state->pendingRequests.load(); }
     int getCathodeMode() const { return cathodeMode; }
 
-    // Data-logger read-out into this channel (GUI thread only).
+    // Data-logger read-out into this channel (GUI thread only). Its end is reported through
+    // loggerReadoutEnded.
+    enum LoggerReadout { LoggerFinished, LoggerNoData, LoggerAborted };
+    Q_ENUM(LoggerReadout)
     void readKX8DataLogger(QPointer<::device> dev);
     void readKX8Dataset(double value, double time, device::errorFlg_t flag, QPointer<measureData> md,
                         QPointer<::device> dev);
@@ -76,6 +79,8 @@ public:
 Q_SIGNALS:
     void new_data_available();
     void newMeasurementStarted();
+    // A data-logger read-out ended; title and text are what the user is told.
+    void loggerReadoutEnded(measureData::LoggerReadout result, const QString& title, const QString& text);
 
 public Q_SLOTS:
     void mTimerTimeout();

@@ -1,7 +1,7 @@
 #include "exportcsvpage.h"
 
 #include "csvformat.h"
-#include "exportsupport.h"
+#include "helptextbuilder.h"
 #include "plot.h"
 #include "plotcurve.h"
 #include "settingsmanager.h"
@@ -213,16 +213,16 @@ void ui_export_csv::updateDateTimeFormats()
 void ui_export_csv::setupWhatsThis()
 {
     ui->groupBoxHeader->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Header"), tr("Select the content of file header.")));
+        HelpTextBuilder::createHtml(tr("Header"), tr("Select the content of file header.")));
     ui->groupBoxDelimiter->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Delimiter"), tr("Select the type of delimiter.")));
-    ui->groupBoxDecimal->setWhatsThis(exportsupport::whatsThisHtml(
+        HelpTextBuilder::createHtml(tr("Delimiter"), tr("Select the type of delimiter.")));
+    ui->groupBoxDecimal->setWhatsThis(HelpTextBuilder::createHtml(
         tr("Decimal Delimiter"), tr("Select the decimal delimiter.")));
     ui->groupBoxLinebreak->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Line Break"), tr("Select the type of line break.")));
-    ui->groupBoxCodec->setWhatsThis(exportsupport::whatsThisHtml(
+        HelpTextBuilder::createHtml(tr("Line Break"), tr("Select the type of line break.")));
+    ui->groupBoxCodec->setWhatsThis(HelpTextBuilder::createHtml(
         tr("Character Encoding"), tr("Select the character encoding (auto is recommended).")));
-    ui->groupBoxOptions->setWhatsThis(exportsupport::whatsThisHtml(
+    ui->groupBoxOptions->setWhatsThis(HelpTextBuilder::createHtml(
         tr("Options"), tr("Enable/Disable some options like adding a column with error or warning "
                           "messages or aligning columns.")));
 }

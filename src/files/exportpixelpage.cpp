@@ -1,7 +1,7 @@
 #include "exportpixelpage.h"
 
 #include "exportgeometry.h"
-#include "exportsupport.h"
+#include "helptextbuilder.h"
 #include "plotrenderer.h"
 #include "settingsmanager.h"
 #include "ui_ui_export_pixel.h"
@@ -192,10 +192,10 @@ void ui_export_pixel::updateOutputSize()
 void ui_export_pixel::setHelpTexts()
 {
     ui->groupBoxFormat->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Format"), tr("Select the output image format.")));
-    ui->groupBoxSize->setWhatsThis(exportsupport::whatsThisHtml(tr("Size"), tr("Select the image's size.")));
-    ui->groupBoxPlot->setWhatsThis(exportsupport::whatsThisHtml(tr("Plot"), tr("Select the plot's labeling.")));
-    ui->groupBoxOptions->setWhatsThis(exportsupport::whatsThisHtml(
+        HelpTextBuilder::createHtml(tr("Format"), tr("Select the output image format.")));
+    ui->groupBoxSize->setWhatsThis(HelpTextBuilder::createHtml(tr("Size"), tr("Select the image's size.")));
+    ui->groupBoxPlot->setWhatsThis(HelpTextBuilder::createHtml(tr("Plot"), tr("Select the plot's labeling.")));
+    ui->groupBoxOptions->setWhatsThis(HelpTextBuilder::createHtml(
         tr("Options"), tr("Some further options to enhance the image quality.")));
 }
 

@@ -1,6 +1,6 @@
 #include "exportvectorpage.h"
 
-#include "exportsupport.h"
+#include "helptextbuilder.h"
 #include "plotrenderer.h"
 #include "settingsmanager.h"
 #include "ui_ui_export_vector.h"
@@ -154,10 +154,10 @@ void ui_export_vector::pushButtonClicked()
 void ui_export_vector::setHelpTexts()
 {
     ui->groupBoxFormat->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Format"), tr("Select the output vector format.")));
+        HelpTextBuilder::createHtml(tr("Format"), tr("Select the output vector format.")));
     ui->groupBoxSize->setWhatsThis(
-        exportsupport::whatsThisHtml(tr("Size"), tr("Select the vector image's size.")));
-    ui->groupBoxPlot->setWhatsThis(exportsupport::whatsThisHtml(tr("Plot"), tr("Select the plot's labeling.")));
+        HelpTextBuilder::createHtml(tr("Size"), tr("Select the vector image's size.")));
+    ui->groupBoxPlot->setWhatsThis(HelpTextBuilder::createHtml(tr("Plot"), tr("Select the plot's labeling.")));
 }
 
 void ui_export_vector::setPlot(QwtPlot* plotptr)

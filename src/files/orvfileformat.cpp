@@ -1,5 +1,6 @@
 #include "orvfileformat.h"
 
+#include "linecolors.h"
 #include "lmconf.h"
 #include "device.h"
 #include "lmwdata.h"
@@ -53,7 +54,7 @@ orvFileFormat::orvFileFormat(QObject* parent) : QObject(parent) {}
 QString orvFileFormat::read(QString fileName, lmwData* data)
 {
     // the configuration is read-only after start-up, so any thread may read it
-    return read(fileName, data, g_lmConf ? g_lmConf->application.lineColors : QList<QColor>());
+    return read(fileName, data, lineColors(g_lmConf));
 }
 
 QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors)

@@ -107,7 +107,7 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
     setContentsMargins(0, 0, 0, 0);
 
     settingsManager* m = settings_manager();
-    settings = new PlotSettings(m ? m->loadPlotSettings() : PlotSettings());
+    settings = new PlotSettings(m ? PlotSettings::load(*m) : PlotSettings());
 
     gridX = new QwtPlotGrid;
     setGridXEnabled(settings->gridXMajorEnabled, settings->gridXMinorEnabled);

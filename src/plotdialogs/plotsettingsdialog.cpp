@@ -84,7 +84,7 @@ void ui_plot_settings::setCurrentPlotMode(bool on)
                                       | QDialogButtonBox::RestoreDefaults);
     setWindowIcon(QIcon(QStringLiteral(":/images/Lumeroc/Lumeroc-Settings.svg")));
     settingsManager* m = Plot::settings_manager();
-    currentSettings = m ? m->loadPlotSettings() : PlotSettings();
+    currentSettings = m ? PlotSettings::load(*m) : PlotSettings();
     settingsToWidgets();
 }
 
@@ -231,7 +231,7 @@ void ui_plot_settings::applyToPlot(const PlotSettings& settings)
 void ui_plot_settings::storeDefaultSettings(const PlotSettings& settings)
 {
     if (settingsManager* m = Plot::settings_manager())
-        m->savePlotSettings(settings);
+        PlotSettings::save(*m, settings);
 }
 
 void ui_plot_settings::buttonClicked(QAbstractButton* button)

@@ -100,8 +100,13 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
         qDebug() << "physicalDotsPerInch = " << screen->physicalDotsPerInch();
         qDebug() << "logicalDotsPerInch = " << screen->logicalDotsPerInch();
     }
-    if (g_devManager)
+    if (g_devManager) {
         connect(g_devManager, &dev_manager::devlist_changed, this, &MainWindow::setupDeviceList, Qt::UniqueConnection);
+        connect(g_devManager, &dev_manager::deviceNotice, this, [](const QString& text, bool warning) {
+            UserPrompt::instance()->notify(text, warning ? UserPrompt::Warning : UserPrompt::Info,
+                                           dev_manager::notifyTimeMs);
+        });
+    }
     if (g_settingsManager) {
         setViewMode(g_settingsManager->getView());
         connect(g_settingsManager, &settingsManager::viewChanged, this, &MainWindow::setViewMode);

@@ -10,6 +10,7 @@
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plotcurve.h"
+#include "userprompt.h"
 #include "windowdialogs.h"
 
 void ui_device_item::setState(itemstate newState)
@@ -81,6 +82,10 @@ void ui_device_item::setState(itemstate newState)
         ui->checkBoxShowCurve->setChecked(true);
         ui->settingsButton->hide();
         ownLoggerData = new measureData();
+        connect(ownLoggerData, &measureData::loggerReadoutEnded, this,
+                [](measureData::LoggerReadout, const QString& title, const QString& text) {
+                    UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
+                });
         ownLoggerData->readKX8DataLogger(dev);
         setMeasureData(ownLoggerData);
         break;

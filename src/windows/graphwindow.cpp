@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "linecolors.h"
 #include "lmconf.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
@@ -275,8 +276,8 @@ QString ui_graph_window::durationText(qint64 ms)
 
 QColor ui_graph_window::graphColor(int position)
 {
-    if (!g_lmConf || g_lmConf->application.lineColors.isEmpty())
+    const QList<QColor> colors = lineColors(g_lmConf);
+    if (colors.isEmpty())
         return QColor(Qt::black);
-    const QList<QColor>& colors = g_lmConf->application.lineColors;
     return colors.at(((position % colors.size()) + colors.size()) % colors.size());
 }

@@ -1,3 +1,4 @@
+#include "linecolors.h"
 #include "lmconf.h"
 
 #include <QTemporaryDir>
@@ -67,7 +68,7 @@ QString probe(const lmConf& c, const QString& what)
         return QString::number(c.application.Languages.size()) + QLatin1Char('=') + c.application.Languages.join(QLatin1Char('|'));
     if (k == QLatin1String("colors")) {
         QStringList s;
-        for (const QColor& col : c.application.lineColors)
+        for (const QColor& col : lineColors(&c))
             s << (col.isValid() ? col.name() : QStringLiteral("invalid"));
         return s.join(QLatin1Char(','));
     }

@@ -499,7 +499,7 @@ private Q_SLOTS:
     {
         settingsManager* sm = make();
         const QStringList before = keys();
-        QCOMPARE(sm->loadPlotSettings(), PlotSettings());
+        QCOMPARE(PlotSettings::load(*sm), PlotSettings());
         QCOMPARE(keys(), before);
     }
 
@@ -507,7 +507,7 @@ private Q_SLOTS:
     {
         settingsManager* sm = make();
         const int before = keys().size();
-        sm->savePlotSettings(PlotSettings());
+        PlotSettings::save(*sm, PlotSettings());
         QCOMPARE(keys().size() - before, 23);
         QVERIFY(!m_store->contains("/PlotSettings/Pressure/Title/texten"));
         QVERIFY(!m_store->contains("/PlotSettings/Pressure/Footer/texten"));
@@ -537,12 +537,12 @@ private Q_SLOTS:
         PlotSettings s;
         if (!earlier.isNull()) {
             s.footerText = earlier;
-            sm->savePlotSettings(s);
+            PlotSettings::save(*sm, s);
         }
         s.footerText = saved;
-        sm->savePlotSettings(s);
+        PlotSettings::save(*sm, s);
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Footer/texten"), storedAfter);
-        QCOMPARE(sm->loadPlotSettings().footerText, loaded);
+        QCOMPARE(PlotSettings::load(*sm).footerText, loaded);
     }
 
     void plotSettingsPerLanguage()
@@ -553,11 +553,11 @@ private Q_SLOTS:
         sm->setLanguage("de");
         PlotSettings s;
         s.titleText = "Druck";
-        sm->savePlotSettings(s);
+        PlotSettings::save(*sm, s);
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/textde").toString(), QStringLiteral("Druck"));
-        QCOMPARE(sm->loadPlotSettings().titleText, QStringLiteral("Druck"));
+        QCOMPARE(PlotSettings::load(*sm).titleText, QStringLiteral("Druck"));
         sm->setLanguage("en");
-        QCOMPARE(sm->loadPlotSettings().titleText, QStringLiteral("Title"));
+        QCOMPARE(PlotSettings::load(*sm).titleText, QStringLiteral("Title"));
     }
 
     void plotSettingsOlderKeys_data()
@@ -577,7 +577,7 @@ private Q_SLOTS:
         m_store->setValue("/PlotSettings/Pressure/Title/text", old);
         settingsManager* sm = make();
         sm->setSystemLocale(QLocale("en_US"));
-        QCOMPARE(sm->loadPlotSettings().titleText, loaded);
+        QCOMPARE(PlotSettings::load(*sm).titleText, loaded);
         QVERIFY(!m_store->contains("/PlotSettings/Pressure/Title/text"));
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/texten"), newKey);
     }
@@ -595,19 +595,19 @@ private Q_SLOTS:
         s.legendBackgroundEnabled = false;
         s.gridXMinorEnabled = true;
         s.gridYMinorPen = QPen(QBrush(Qt::red), 2.5, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin);
-        sm->savePlotSettings(s);
+        PlotSettings::save(*sm, s);
         m_store->sync();
         // A fresh store reads the file back.
         m_store.reset(new QSettings(m_dir->filePath(QStringLiteral("user.ini")), QSettings::IniFormat));
         settingsManager* again = make();
-        const PlotSettings r = again->loadPlotSettings();
+        const PlotSettings r = PlotSettings::load(*again);
         QCOMPARE(r.titleFont, s.titleFont);
         QCOMPARE(r.gridYMinorPen, s.gridYMinorPen);
         QCOMPARE(r.legendBorderColor.alpha(), 0);
         QVERIFY(r == s);
         // A value of the wrong type gives the type's empty value.
         m_store->setValue("/PlotSettings/Pressure/Legend/columns", "many");
-        QCOMPARE(again->loadPlotSettings().legendColumns, 0);
+        QCOMPARE(PlotSettings::load(*again).legendColumns, 0);
     }
 
     // Search keys

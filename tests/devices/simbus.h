@@ -53,6 +53,33 @@ private:
     dev_manager& mgr_;
 };
 
+// The pop-up texts a device manager hands to the window, as (text, warning).
+class NoticeLog
+{
+public:
+    explicit NoticeLog(dev_manager& mgr)
+        : connection(QObject::connect(&mgr, &dev_manager::deviceNotice,
+                                      [this](const QString& text, bool warning) { notices.append({text, warning}); }))
+    {
+    }
+    ~NoticeLog() { QObject::disconnect(connection); }
+    NoticeLog(const NoticeLog&) = delete;
+    NoticeLog& operator=(const NoticeLog&) = delete;
+
+    bool hasText(const QString& fragment) const
+    {
+        for (const auto& n : notices)
+            if (n.first.contains(fragment))
+                return true;
+        return false;
+    }
+
+    QList<QPair<QString, bool>> notices;
+
+private:
+    QMetaObject::Connection connection;
+};
+
 // The seams every simulator-backed test installs: recorded message boxes and simulator ports.
 struct SimSeams
 {

@@ -76,6 +76,7 @@ private Q_SLOTS:
         addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 2));
         dev_manager mgr;
         closeInterfacesAtEnd closer(mgr);
+        NoticeLog notices(mgr);
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         QVERIFY(dynamic_cast<deviceOrvanta*>(dev.data()));
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(dev->getType(), QString("NDA208"));
         QVERIFY(dev->getDevAttributes());
         QCOMPARE(dev->getDevAttributes()->Name, QString("NDA"));
-        QVERIFY(prompt.hasText("1 device(s) found:\n"));
+        QVERIFY(notices.hasText("1 device(s) found:\n"));
         ports.dropPort(sim.portName());
     }
 
@@ -106,6 +107,7 @@ private Q_SLOTS:
         model->setPressure(0, 2.5e-3);
         dev_manager mgr;
         closeInterfacesAtEnd closer(mgr);
+        NoticeLog notices(mgr);
         const int createdBefore = factory.created;
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
@@ -121,7 +123,7 @@ private Q_SLOTS:
         sim.setFault(1, SimFault(fault));
         QTRY_VERIFY_WITH_TIMEOUT(!dev->isConnected(), 15000);
         QVERIFY(dev);
-        QVERIFY(prompt.hasText("removed."));
+        QVERIFY(notices.hasText("removed."));
         QVERIFY(!mgr.getDevList().contains(dev));
         const int before = md->values.size();
         // The failed or dropped readings gave their count back.
@@ -129,7 +131,7 @@ private Q_SLOTS:
 
         sim.clearFaults(1);
         QTRY_VERIFY_WITH_TIMEOUT(dev->isConnected(), 15000);
-        QVERIFY(prompt.hasText("reconnected."));
+        QVERIFY(notices.hasText("reconnected."));
         QTRY_VERIFY_WITH_TIMEOUT(md->values.size() > before + 1, 15000);
         QCOMPARE(factory.created, createdBefore + 1);  // the same object came back
         mm.stopMeasure(m);
@@ -147,6 +149,7 @@ private Q_SLOTS:
         addModelGauge(sim, GaugeModel::makeNDA208("02", "0214", 1));
         dev_manager mgr;
         closeInterfacesAtEnd closer(mgr);
+        NoticeLog notices(mgr);
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         dev->addReference();
@@ -207,6 +210,7 @@ private Q_SLOTS:
         model->setLoggerRecords(records);
         dev_manager mgr;
         closeInterfacesAtEnd closer(mgr);
+        NoticeLog notices(mgr);
         QPointer<device> dev = findGauge(mgr, sim);
         QVERIFY(dev);
         QCOMPARE(dev->getDevAttributes()->HWV, QString("01"));
@@ -214,12 +218,14 @@ private Q_SLOTS:
 
         measureData md;
         QSignalSpy newData(&md, &measureData::new_data_available);
+        QSignalSpy ended(&md, &measureData::loggerReadoutEnded);
         md.readKX8DataLogger(dev);
         QVERIFY(!dev->isDataLoggerReadable());
-        QTRY_VERIFY_WITH_TIMEOUT(!prompt.calls.isEmpty() && prompt.calls.last().type == RecordingUserPrompt::Tell,
-                                 15000);
-        QCOMPARE(prompt.calls.last().title, title);
-        QCOMPARE(prompt.calls.last().text, text);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 15000);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(1).toString(), title);
+        QCOMPARE(ended.first().at(2).toString(), text);
+        QCOMPARE(prompt.calls.size(), 0);
         QVERIFY(dev->isDataLoggerReadable());
         QCOMPARE(md.values.size(), stored);
         QCOMPARE(newData.count(), stored);

@@ -46,6 +46,7 @@ class tst_devManager : public QObject
         QSignalSpy progress{&mgr, &dev_manager::update_progress_val};
         QSignalSpy listChanged{&mgr, &dev_manager::devlist_changed};
         closeInterfacesAtEnd closer{mgr};
+        NoticeLog notices{mgr};
         fixture(gaugeFactory* f)
         {
             mgr.setGaugeFactory(f);
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(fx.progress.last().at(0).toInt(), 100);
         QCOMPARE(fx.mgr.getDevList().size(), found);
         QVERIFY(!fx.listChanged.isEmpty());
-        QVERIFY(prompt.hasText(found ? QString("1 device(s) found:\n") : QString("0 device(s) found")));
+        QVERIFY(fx.notices.hasText(found ? QString("1 device(s) found:\n") : QString("0 device(s) found")));
         if (!found)
             return;
         QPointer<device> dev = fx.mgr.getDevList().first();
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(waited);
         QVERIFY(completedInside);
         QVERIFY(!fx.mgr.isSearchActive());
-        QVERIFY(prompt.hasText("0 device(s) found"));
+        QVERIFY(fx.notices.hasText("0 device(s) found"));
         ports.dropPort(sim.portName());
     }
 
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(opened.count(), 1);
         QCOMPARE(begin.count(), 0);
         QVERIFY(fx.progress.isEmpty());
-        QVERIFY(prompt.hasText("0 device(s) found"));
+        QVERIFY(fx.notices.hasText("0 device(s) found"));
         QVERIFY(!fx.mgr.isSearchActive());
 
         // a stays open with what it had; b is searched alone.
@@ -379,7 +380,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!dev->isConnected(), 10000);
         QVERIFY(dev);
         QVERIFY(!fx.mgr.getDevList().contains(dev));
-        QVERIFY(prompt.hasText("removed."));
+        QVERIFY(fx.notices.hasText("removed."));
         QVERIFY(md->errorTimes.size() >= 1);
         const int before = md->values.size();
 
@@ -392,7 +393,7 @@ private Q_SLOTS:
             QVERIFY(fx.waitComplete());
         }
         QTRY_VERIFY_WITH_TIMEOUT(dev->isConnected(), 10000);
-        QVERIFY(prompt.hasText("reconnected."));
+        QVERIFY(fx.notices.hasText("reconnected."));
         QCOMPARE(fx.mgr.getDevList(), QList<QPointer<device>>{dev});
         QCOMPARE(factory.created, createdBefore + 1);
         QTRY_VERIFY_WITH_TIMEOUT(md->values.size() > before + 1, 10000);
@@ -411,14 +412,17 @@ private Q_SLOTS:
         fakeDevice dev;
         fx.mgr.deviceConnectionStatusChanged(true, &dev);
         QCOMPARE(fx.listChanged.count(), 1);
-        QVERIFY(prompt.hasText("reconnected."));
-        prompt.clear();
+        QCOMPARE(fx.notices.notices.size(), 1);
+        QVERIFY(!fx.notices.notices.last().second);
         fx.mgr.deviceConnectionStatusChanged(true, &dev);
         QCOMPARE(fx.listChanged.count(), 2);
-        QCOMPARE(prompt.calls.size(), 0);
+        QCOMPARE(fx.notices.notices.size(), 1);
         fx.mgr.deviceConnectionStatusChanged(false, &dev);
         QVERIFY(fx.mgr.getDevList().isEmpty());
-        QVERIFY(prompt.hasText("removed."));
+        QVERIFY(fx.notices.hasText("removed."));
+        QVERIFY(fx.notices.notices.last().second);
+        // The window tells the user; the manager itself shows nothing.
+        QCOMPARE(prompt.calls.size(), 0);
     }
 };
 

@@ -295,11 +295,14 @@ private Q_SLOTS:
         for (const sample& r : records)
             dev.loggerRecords.append(std::make_tuple(r.value, r.timeMs / 1000.0, device::errorFlg_t(r.flag)));
         measureData md;
+        QSignalSpy ended(&md, &measureData::loggerReadoutEnded);
         md.readKX8DataLogger(&dev);
         QVERIFY(!dev.isDataLoggerReadable());
-        QTRY_COMPARE(prompt.calls.size(), 1);
-        QCOMPARE(prompt.calls.first().title, title);
-        QCOMPARE(prompt.calls.first().text, text);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(1).toString(), title);
+        QCOMPARE(ended.first().at(2).toString(), text);
+        // The window shows the message; the model shows no box.
+        QCOMPARE(prompt.calls.size(), 0);
         QVERIFY(dev.isDataLoggerReadable());
         QCOMPARE(md.times.toVector().toList(), times);
         QCOMPARE(md.firstTimestamp, firstTimestamp);

@@ -325,7 +325,7 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
     PlotSettings stored;
     stored.legendBorderEnabled = false;
     stored.legendBorderColor = Qt::transparent;
-    env->manager.savePlotSettings(stored);
+    PlotSettings::save(env->manager, stored);
 
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(false);
@@ -341,7 +341,7 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
     QCOMPARE(env->store.value(QStringLiteral("/PlotSettings/Pressure/Title/text") + lang).toString(),
              QStringLiteral("Leak test"));
     QVERIFY(!env->store.contains(QStringLiteral("/PlotSettings/Pressure/Title/text")));
-    const PlotSettings reread = env->manager.loadPlotSettings();
+    const PlotSettings reread = PlotSettings::load(env->manager);
     QVERIFY(!reread.legendBorderEnabled);
     QCOMPARE(reread.legendBorderColor.alpha(), 0);
     QVERIFY(reread.titleEnabled);
@@ -354,13 +354,13 @@ void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()
 {
     PlotSettings stored;
     stored.gridYMinorEnabled = false;
-    env->manager.savePlotSettings(stored);
+    PlotSettings::save(env->manager, stored);
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(false);
     dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(2);
     clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
     clickButton(&dialog, QDialogButtonBox::Cancel);
-    QVERIFY(env->manager.loadPlotSettings().gridYMinorEnabled);
+    QVERIFY(PlotSettings::load(env->manager).gridYMinorEnabled);
 }
 
 void PlotSettingsTest::keys()

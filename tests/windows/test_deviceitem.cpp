@@ -129,6 +129,36 @@ private Q_SLOTS:
         QVERIFY(status.isEmpty());
     }
 
+    // The channel reports the end of a logger read-out; the row tells the user.
+    void loggerReadoutEndIsShown_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no data") << -5.0 << int(device::NoData) << "Readout finished" << "No data to readout.";
+        QTest::newRow("invalid data") << -5.0 << int(device::CRC) << "Readout aborted"
+                                      << "Readout datalogging device stopped due to invalid data.";
+    }
+    void loggerReadoutEndIsShown()
+    {
+        QFETCH(double, value);
+        QFETCH(int, flag);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        g->loggerRecords.append(std::make_tuple(value, 0.0, device::errorFlg_t(flag)));
+        prompt.clear();
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        w.getDeviceItems().first()->setState(ui_device_item::KX8Loaded);
+        QTRY_COMPARE(prompt.calls.size(), 1);
+        QCOMPARE(prompt.calls.first().type, RecordingUserPrompt::Tell);
+        QCOMPARE(prompt.calls.first().kind, int(QMessageBox::Information));
+        QCOMPARE(prompt.calls.first().title, title);
+        QCOMPARE(prompt.calls.first().text, text);
+    }
+
     void storedCurveRow_data()
     {
         QTest::addColumn<double>("volume");

@@ -206,6 +206,21 @@ private Q_SLOTS:
         QCOMPARE(DeviceMenus::deviceSummaryText(QPointer<device>()), QString());
     }
 
+    // The device manager's notices pop up through the main window.
+    void deviceNoticesPopUp()
+    {
+        MainWindow w;
+        fx->prompt.clear();
+        Q_EMIT g_devManager->deviceNotice(QStringLiteral("NDA @ ttyUSB0 removed."), true);
+        Q_EMIT g_devManager->deviceNotice(QStringLiteral("1 device(s) found:\nNDA @ ttyUSB0"), false);
+        QCOMPARE(fx->prompt.calls.size(), 2);
+        QCOMPARE(fx->prompt.calls.at(0).type, RecordingUserPrompt::Notify);
+        QCOMPARE(fx->prompt.calls.at(0).text, QString("NDA @ ttyUSB0 removed."));
+        QCOMPARE(fx->prompt.calls.at(0).kind, int(UserPrompt::Warning));
+        QCOMPARE(fx->prompt.calls.at(1).text, QString("1 device(s) found:\nNDA @ ttyUSB0"));
+        QCOMPARE(fx->prompt.calls.at(1).kind, int(UserPrompt::Info));
+    }
+
     // No usable interface: the warning, the way into the settings, and a retry that runs after
     // the failed search has returned.
     void noUsableInterfaceRetriesQueued()

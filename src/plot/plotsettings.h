@@ -7,6 +7,8 @@
 #include <QPen>
 #include <QString>
 
+class settingsManager;
+
 class PlotSettings
 {
 public:
@@ -42,6 +44,11 @@ public:
     QPen gridYMajorPen;
     bool gridYMinorEnabled = true;
     QPen gridYMinorPen;
+
+    // The default look kept in the manager's store under "/PlotSettings/Pressure/". Custom texts
+    // are kept per language; an empty or built-in text is not stored.
+    static PlotSettings load(settingsManager& manager);
+    static void save(settingsManager& manager, const PlotSettings& settings);
 
     // The built-in default texts under the current language.
     static QString defaultTitleText();

@@ -458,4 +458,4 @@ void TestDevSettingsWidgets::groupBoxFitsTitle()
 }
 
 QTEST_MAIN(TestDevSettingsWidgets)
-#include "test_devsettings_widgets.moc"
+#include "test_widgets.moc"
