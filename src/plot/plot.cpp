@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include "curvetracker.h"
+#include "plotcanvas.h"
 #include "plotcurve.h"
 #include "plotlegenditem.h"
 #include "scaleengines.h"
@@ -98,7 +99,7 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
 {
     startTime = QDateTime::currentMSecsSinceEpoch();
 
-    auto* canvas = new QwtPlotCanvas(this);
+    auto* canvas = new PlotCanvas(this);
     canvas->setLineWidth(1);
     canvas->setFrameStyle(QFrame::Box | QFrame::Plain);
     setCanvas(canvas);
@@ -475,6 +476,21 @@ void Plot::doReplot()
 {
     QwtPlot::replot();
     Q_EMIT plotReploted();
+}
+
+void Plot::updateView()
+{
+    // The time axis grows with the data: the axes first, then what they show.
+    updateAxes();
+    if (!shownView.isNull() && PlotViewState::of(this) == shownView)
+        return;
+    QwtPlot::replot();
+}
+
+void Plot::drawCanvas(QPainter* painter)
+{
+    QwtPlot::drawCanvas(painter);
+    shownView = PlotViewState::of(this);
 }
 
 // ---------------------------------------------------------------- axis modes

@@ -9,6 +9,7 @@
 #include <qwt_plot.h>
 
 #include "plotmarker.h"
+#include "plotviewstate.h"
 
 class PlotSettings;
 class QwtPlotGrid;
@@ -75,6 +76,9 @@ public:
     PlotLegendItem* getLegendItem() const { return legenditem; }
 
     void doReplot();
+    // The view update of a live plot: replots only when the canvas would show something
+    // else than it shows (new samples that move a line, a grown axis, another look).
+    void updateView();
 
     // Axis modes
     void setLogarithmicAxisY(bool on);
@@ -158,6 +162,10 @@ public Q_SLOTS:
     void showTitleEditor();
     void showFooterEditor();
 
+protected:
+    // Notes what was drawn, for updateView.
+    void drawCanvas(QPainter* painter) override;
+
 private:
     void createTools();
     void resetMagnifierScrolling();
@@ -185,4 +193,6 @@ private:
     qint64 startTime = 0;
     bool storedData = false;
     bool decadeAutoscale = true;
+    // What the canvas showed at its last drawing.
+    PlotViewState shownView;
 };
