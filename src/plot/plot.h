@@ -167,6 +167,10 @@ protected:
     void drawCanvas(QPainter* painter) override;
 
 private:
+    // Brings the kept lines of the visible curves up to date for the canvas maps, the
+    // curves side by side on the thread pool: after a rescale every long curve is
+    // walked again, and a window may show sixteen of them.
+    void prepareCurves();
     void createTools();
     void resetMagnifierScrolling();
 
