@@ -97,7 +97,8 @@ public:
 
     // Brings the kept line up to date for a drawing on these maps and returns a number that
     // changes whenever that drawing may differ from the last one (new samples that move the
-    // line, other maps, a rewritten series).
+    // line, other maps, a rewritten series). Touches only this curve: the plot runs it for
+    // several curves at once while the GUI thread, the only one writing series, waits.
     quint64 prepareDrawing(const QwtScaleMap& xMap, const QwtScaleMap& yMap);
 
     QwtGraphic legendIcon(int index, const QSizeF& size) const override;
