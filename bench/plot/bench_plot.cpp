@@ -144,6 +144,33 @@ struct ReplotRig
             *longest = t.back();
         return t[t.size() / 2];
     }
+    // A view update of a running measurement: one new reading per curve, then what the
+    // window's timer does.
+    double liveUpdateMs(int rounds, double* longest = nullptr)
+    {
+        std::vector<double> t;
+        std::mt19937 rng(99);
+        // Room on the right for the new readings, drawn once before timing.
+        const int n0 = channels.front()->md.values.size();
+        plot.setAxisScale(QwtPlot::xBottom, 0, n0 * 0.1 * 1.001);
+        plot.updateView();
+        plot.canvas()->grab();
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            for (auto& ch : channels) {
+                const int n = ch->md.values.size();
+                ch->add(n * 0.1, pressureAt(n, n + 1, rng, 0), 0, true);
+            }
+            plot.updateView();
+            const QPixmap canvasPixels = plot.canvas()->grab();
+            t.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(t.begin(), t.end());
+        if (longest)
+            *longest = t.back();
+        return t[t.size() / 2];
+    }
     // What the curve mover does on release: the series takes the shift, the curve follows.
     void moveFirstCurve(double dx)
     {
@@ -198,11 +225,12 @@ int main(int argc, char** argv)
             worstFlagged = std::max(worstFlagged, last / first);
     }
 
-    double big = 0, small = 0, flagged = 0, moved = 0, sixteen = 0, sixteenMax = 0;
+    double big = 0, small = 0, flagged = 0, moved = 0, sixteen = 0, sixteenMax = 0, live = 0, liveMax = 0;
     {
         // The measurement window's worst case: 16 gauges of 3M samples all in view.
         ReplotRig rig(3000000, false, 16);
         sixteen = rig.replotMs(7, &sixteenMax);
+        live = rig.liveUpdateMs(50, &liveMax);
     }
     {
         ReplotRig rig(3000000);
@@ -232,6 +260,8 @@ int main(int argc, char** argv)
     out << QStringLiteral("replot 4 x 30000 samples, 1535x873: %1 ms\n").arg(small, 0, 'f', 2);
     out << QStringLiteral("replot 16 x 3000000 samples, 1535x873: %1 ms median, %2 ms longest\n")
                .arg(sixteen, 0, 'f', 2).arg(sixteenMax, 0, 'f', 2);
+    out << QStringLiteral("view update 16 x 3000000 samples after one new reading each: %1 ms median, %2 ms longest\n")
+               .arg(live, 0, 'f', 2).arg(liveMax, 0, 'f', 2);
     out << QStringLiteral("ratio replot_16x3M_vs_4x30k: %1\n").arg(sixteen / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_vs_30k: %1\n").arg(big / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_moved_vs_unmoved: %1\n").arg(moved / big, 0, 'f', 2);

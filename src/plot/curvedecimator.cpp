@@ -103,7 +103,12 @@ namespace {
 class ColumnAggregator
 {
 public:
-    explicit ColumnAggregator(QVector<QPolygonF>& out) : m_out(out) {}
+    // line: the open line to go on with (a resumed walk).
+    ColumnAggregator(QVector<QPolygonF>& out, QPolygonF line = QPolygonF()) : m_out(out), m_line(std::move(line)) {}
+
+    bool inColumn(double col) const { return m_open && col == m_col; }
+    int lineCount() const { return m_out.size(); }
+    int linePoints() const { return m_line.size(); }
 
     void add(double col, const QPointF& p, int idx)
     {
@@ -131,13 +136,13 @@ public:
     {
         flushColumn();
         if (m_line.size() > 0)
-            m_out.append(m_line);
-        m_line.clear();
+            m_out.append(std::move(m_line));
+        m_line = QPolygonF();
     }
 
     void finish() { breakLine(); }
 
-private:
+    // Writes the open column out; the next point starts a column of its own either way.
     void flushColumn()
     {
         if (!m_open)
@@ -158,6 +163,7 @@ private:
             m_line.append(m_last);
     }
 
+private:
     QVector<QPolygonF>& m_out;
     QPolygonF m_line;
     bool m_open = false;
@@ -321,30 +327,28 @@ int lowerBoundNear(const sampleSeries<double>& x, int first, int last, double v,
     return int(std::lower_bound(x.begin() + lo, x.begin() + hi, v) - x.begin());
 }
 
-} // namespace
-
-void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
-                              int from, int to, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
-                              const ValueSummary* summary, QVector<QPolygonF>& out,
-                              bool roundPoints)
+// The visible index range of [from, to] plus one point on each side, so lines run to the
+// edges; lo > hi when nothing is left.
+void visibleRange(const sampleSeries<double>& x, int from, int to, const QwtScaleMap& xMap, int& lo, int& hi)
 {
-    to = std::min(to, std::min(x.size(), y.size()) - 1);
-    if (from < 0 || to < from)
-        return;
-
-    // Visible index range plus one point on each side, so lines run to the edges.
     const double xl = std::min(xMap.s1(), xMap.s2());
     const double xh = std::max(xMap.s1(), xMap.s2());
-    int lo = int(std::lower_bound(x.begin() + from, x.begin() + to + 1, xl) - x.begin());
-    int hi = int(std::upper_bound(x.begin() + from, x.begin() + to + 1, xh) - x.begin());
+    lo = int(std::lower_bound(x.begin() + from, x.begin() + to + 1, xl) - x.begin());
+    hi = int(std::upper_bound(x.begin() + from, x.begin() + to + 1, xh) - x.begin());
     lo = std::max(from, lo - 1);
     hi = std::min(to, hi);
-    if (lo > hi)
-        return;
+}
 
+// The column walk over [i, hi]. Everything it does follows from i, hint, hi and the
+// aggregator, so a walk stopped at the top of a column goes on as if never stopped.
+// resume, when given, takes the loop state at the top of the last column.
+void walkColumns(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor, int i, int hi,
+                 int hint, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
+                 const ValueSummary* summary, ColumnAggregator& agg, bool roundPoints, DecimatedLines* resume,
+                 void (*note)(DecimatedLines*, int, int, int, int))
+{
     const bool ascendingPixels = xMap.p2() > xMap.p1() && xMap.s2() > xMap.s1();
     const RangeWalker walker(y, factor, logY, summary);
-    ColumnAggregator agg(out);
 
     // Rounded like the library rounds for raster painters, so the pixels match.
     auto point = [&](int k) {
@@ -352,8 +356,7 @@ void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<
         return roundPoints ? QPointF(qRound(p.x()), qRound(p.y())) : p;
     };
 
-    int columnPoints = 1;
-    int i = lo;
+    int columnPoints = hint;
     while (i <= hi) {
         if (!walker.pointDrawable(i)) {
             agg.breakLine();
@@ -362,6 +365,11 @@ void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<
         }
         const QPointF p = point(i);
         const double col = roundPoints ? p.x() : std::floor(p.x());
+        if (resume && !agg.inColumn(col)) {
+            // The open column ends here anyway: written out now, the state is all in i.
+            agg.flushColumn();
+            note(resume, i, columnPoints, agg.lineCount(), agg.linePoints());
+        }
         if (!ascendingPixels || !std::isfinite(p.x())) {
             agg.add(col, p, i);
             ++i;
@@ -402,4 +410,88 @@ void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<
         i = j;
     }
     agg.finish();
+}
+
+} // namespace
+
+void CurveDecimator::decimate(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
+                              int from, int to, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
+                              const ValueSummary* summary, QVector<QPolygonF>& out,
+                              bool roundPoints)
+{
+    to = std::min(to, std::min(x.size(), y.size()) - 1);
+    if (from < 0 || to < from)
+        return;
+    int lo, hi;
+    visibleRange(x, from, to, xMap, lo, hi);
+    if (lo > hi)
+        return;
+    ColumnAggregator agg(out);
+    walkColumns(x, y, factor, lo, hi, 1, xMap, yMap, logY, summary, agg, roundPoints, nullptr, nullptr);
+}
+
+bool CurveDecimator::update(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
+                            int from, int to, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
+                            const ValueSummary* summary, DecimatedLines& cache, bool roundPoints)
+{
+    to = std::min(to, std::min(x.size(), y.size()) - 1);
+    int lo = 0, hi = -1;
+    if (from >= 0 && to >= from)
+        visibleRange(x, from, to, xMap, lo, hi);
+    if (lo > hi)
+        lo = 0, hi = -1;
+
+    DecimatedLines& c = cache;
+    if (c.m_valid && c.m_from == from && c.m_lo == lo && c.m_hi == hi)
+        return false;
+    auto note = [](DecimatedLines* d, int i, int hint, int lines, int points) {
+        d->m_resume = i;
+        d->m_resumeHint = hint;
+        d->m_resumeLines = lines;
+        d->m_resumePoints = points;
+    };
+    const bool resumable = c.m_valid && c.m_from == from && c.m_lo == lo && hi > c.m_hi && c.m_resume >= lo;
+    if (!resumable) {
+        const bool wasValid = c.m_valid;
+        QVector<QPolygonF> before;
+        before.swap(c.lines);
+        c.m_valid = true;
+        c.m_from = from;
+        c.m_lo = lo;
+        c.m_hi = hi;
+        c.m_resume = -1;
+        if (lo <= hi) {
+            ColumnAggregator agg(c.lines);
+            walkColumns(x, y, factor, lo, hi, 1, xMap, yMap, logY, summary, agg, roundPoints, &c, note);
+        }
+        return !wasValid || c.lines != before;
+    }
+
+    // Only the last column can take the new samples: cut its points off and walk on from it.
+    QVector<QPolygonF> tail;
+    for (int k = c.m_resumeLines; k < c.lines.size(); ++k)
+        tail.append(k == c.m_resumeLines ? c.lines[k].mid(c.m_resumePoints) : c.lines[k]);
+    QPolygonF open;
+    if (c.m_resumePoints > 0) {
+        open = std::move(c.lines[c.m_resumeLines]);
+        open.resize(c.m_resumePoints);
+    }
+    c.lines.resize(c.m_resumeLines);
+    c.m_hi = hi;
+    const int lineCount = c.m_resumeLines;
+    const int linePoints = c.m_resumePoints;
+    ColumnAggregator agg(c.lines, std::move(open));
+    walkColumns(x, y, factor, c.m_resume, hi, c.m_resumeHint, xMap, yMap, logY, summary, agg, roundPoints, &c,
+                note);
+
+    if (c.lines.size() - lineCount != tail.size())
+        return true;
+    for (int k = 0; k < tail.size(); ++k) {
+        const QPolygonF& line = c.lines[lineCount + k];
+        const int skip = k == 0 ? linePoints : 0;
+        if (line.size() - skip != tail[k].size()
+            || !std::equal(tail[k].cbegin(), tail[k].cend(), line.cbegin() + skip))
+            return true;
+    }
+    return false;
 }

@@ -63,6 +63,31 @@ private:
     int m_covered = 0;
 };
 
+// Lines decimated from one index range, kept between redraws, with where the walk can go
+// on when the series grows: at the first index of its last pixel column.
+class DecimatedLines
+{
+public:
+    QVector<QPolygonF> lines;
+
+    bool isValid() const { return m_valid; }
+    // Forgets the walk: the next update walks the whole range again.
+    void invalidate() { m_valid = false; }
+
+private:
+    friend class CurveDecimator;
+    bool m_valid = false;
+    int m_from = 0;
+    int m_lo = 0;
+    int m_hi = -1;
+    // Loop state at the top of the last column: its first index, the hint of its search,
+    // the complete lines before it and the points of the open line before it.
+    int m_resume = -1;
+    int m_resumeHint = 1;
+    int m_resumeLines = 0;
+    int m_resumePoints = 0;
+};
+
 // Turns an index range of a time-sorted series into polylines in canvas pixels:
 // per pixel column only the first, lowest, highest and last point are kept (so the
 // drawing looks the same as the raw points), only the visible index range is walked,
@@ -79,6 +104,13 @@ public:
                          const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
                          const ValueSummary* summary, QVector<QPolygonF>& out,
                          bool roundPoints = false);
+
+    // The lines of [from, to] into cache. A cache from the same maps and range start, whose
+    // series has only grown since, is brought up to date by walking its last pixel column
+    // again; the result is the one a fresh walk gives. Returns whether the lines changed.
+    static bool update(const sampleSeries<double>& x, const sampleSeries<double>& y, double factor,
+                       int from, int to, const QwtScaleMap& xMap, const QwtScaleMap& yMap, bool logY,
+                       const ValueSummary* summary, DecimatedLines& cache, bool roundPoints);
 
     // Runs of drawable points inside [from, to] as index pairs (for step and other styles).
     static QVector<QPair<int, int>> drawableRuns(const sampleSeries<double>& y, int from, int to, bool logY);

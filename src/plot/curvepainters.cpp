@@ -1,6 +1,7 @@
 #include "curvepainters.h"
 
 #include "curvedecimator.h"
+#include "curvelinecache.h"
 
 #include <QPainter>
 #include <qwt_clipper.h>
@@ -31,10 +32,28 @@ QRectF clipRectFor(const CurvePaintSetup& s)
     return s.canvasRect.adjusted(-w, -w, w, w);
 }
 
+bool inside(const QRectF& clipRect, const QPolygonF& line)
+{
+    for (const QPointF& p : line) {
+        if (!(p.x() >= clipRect.left() && p.x() <= clipRect.right() && p.y() >= clipRect.top()
+              && p.y() <= clipRect.bottom()))
+            return false;
+    }
+    return true;
+}
+
+// A line that stays on the canvas is drawn as it is: clipping would only copy it.
 void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& line, bool round)
 {
     if (line.size() < 2)
         return;
+    if (inside(clipRect, line)) {
+        if (round)
+            QwtPainter::drawPolyline(painter, line.toPolygon());
+        else
+            QwtPainter::drawPolyline(painter, line);
+        return;
+    }
     const QPolygonF clipped = QwtClipper::clipPolygonF(clipRect, line, false);
     if (clipped.size() < 2)
         return;
@@ -50,10 +69,12 @@ class LinePainter : public CurveStylePainter
 public:
     void paint(const CurvePaintSetup& s, const CurvePoints& pts, int a, int b) const override
     {
-        QVector<QPolygonF> lines;
         const bool round = QwtPainter::roundingAlignment(s.painter);
-        CurveDecimator::decimate(*pts.xs, *pts.ys, pts.factor, a, b, *s.xMap, *s.yMap, isLogMap(*s.yMap),
-                                 pts.summary, lines, round);
+        QVector<QPolygonF> own;
+        if (!s.lineCache)
+            CurveDecimator::decimate(*pts.xs, *pts.ys, pts.factor, a, b, *s.xMap, *s.yMap, isLogMap(*s.yMap),
+                                     pts.summary, own, round);
+        const QVector<QPolygonF>& lines = s.lineCache ? s.lineCache->lines(s.piece, s, pts, a, b, round) : own;
         s.painter->setPen(s.pen);
         s.painter->setBrush(Qt::NoBrush);
         const QRectF clip = clipRectFor(s);

@@ -11,6 +11,7 @@
 class QPainter;
 class QwtScaleMap;
 class ValueSummary;
+class CurveLineCache;
 
 // The points of one curve as drawn: y in the store's unit, times factor = display unit.
 struct CurvePoints
@@ -33,6 +34,9 @@ struct CurvePaintSetup
     double baseline = 0.0;
     bool vertical = true;        // sticks rise from the baseline on the pressure axis
     bool stepsInverted = false;  // steps go vertical first
+    // Keeps decimated lines between redraws; piece numbers the pieces of one drawing.
+    CurveLineCache* lineCache = nullptr;
+    int piece = 0;
 };
 
 class CurveStylePainter

@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include "curvetracker.h"
+#include "plotcanvas.h"
 #include "plotcurve.h"
 #include "plotlegenditem.h"
 #include "scaleengines.h"
@@ -14,12 +15,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QtConcurrent>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
+#include <qwt_scale_map.h>
 #include <qwt_text.h>
 #include <qwt_text_label.h>
 
@@ -98,7 +101,7 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
 {
     startTime = QDateTime::currentMSecsSinceEpoch();
 
-    auto* canvas = new QwtPlotCanvas(this);
+    auto* canvas = new PlotCanvas(this);
     canvas->setLineWidth(1);
     canvas->setFrameStyle(QFrame::Box | QFrame::Plain);
     setCanvas(canvas);
@@ -475,6 +478,41 @@ void Plot::doReplot()
 {
     QwtPlot::replot();
     Q_EMIT plotReploted();
+}
+
+void Plot::updateView()
+{
+    // The time axis grows with the data: the axes first, then what they show.
+    updateAxes();
+    prepareCurves();
+    if (!shownView.isNull() && PlotViewState::of(this) == shownView)
+        return;
+    QwtPlot::replot();
+}
+
+void Plot::drawCanvas(QPainter* painter)
+{
+    prepareCurves();
+    QwtPlot::drawCanvas(painter);
+    shownView = PlotViewState::of(this);
+}
+
+void Plot::prepareCurves()
+{
+    QVector<PlotCurve*> visible;
+    for (PlotCurve* curve : curves()) {
+        if (curve->isVisible())
+            visible.append(curve);
+    }
+    if (visible.size() < 2)
+        return;
+    QwtScaleMap maps[QwtPlot::axisCnt];
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        maps[axis] = canvasMap(axis);
+    // The series only grow in this thread, which waits here: the walks read them alone.
+    QtConcurrent::blockingMap(visible, [&maps](PlotCurve* curve) {
+        curve->prepareDrawing(maps[curve->xAxis()], maps[curve->yAxis()]);
+    });
 }
 
 // ---------------------------------------------------------------- axis modes

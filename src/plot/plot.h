@@ -9,6 +9,7 @@
 #include <qwt_plot.h>
 
 #include "plotmarker.h"
+#include "plotviewstate.h"
 
 class PlotSettings;
 class QwtPlotGrid;
@@ -75,6 +76,9 @@ public:
     PlotLegendItem* getLegendItem() const { return legenditem; }
 
     void doReplot();
+    // The view update of a live plot: replots only when the canvas would show something
+    // else than it shows (new samples that move a line, a grown axis, another look).
+    void updateView();
 
     // Axis modes
     void setLogarithmicAxisY(bool on);
@@ -158,7 +162,15 @@ public Q_SLOTS:
     void showTitleEditor();
     void showFooterEditor();
 
+protected:
+    // Notes what was drawn, for updateView.
+    void drawCanvas(QPainter* painter) override;
+
 private:
+    // Brings the kept lines of the visible curves up to date for the canvas maps, the
+    // curves side by side on the thread pool: after a rescale every long curve is
+    // walked again, and a window may show sixteen of them.
+    void prepareCurves();
     void createTools();
     void resetMagnifierScrolling();
 
@@ -185,4 +197,6 @@ private:
     qint64 startTime = 0;
     bool storedData = false;
     bool decadeAutoscale = true;
+    // What the canvas showed at its last drawing.
+    PlotViewState shownView;
 };

@@ -124,6 +124,7 @@ void PlotCurve::setDataPointer(measureData* data)
         return;
     }
     d_data->m_data = data;
+    lineCache.invalidate();
     // Both slots read the series; the connection delivers them in this object's (GUI) thread.
     connect(data, &measureData::new_data_available, this, &PlotCurve::newCurveData,
             Qt::UniqueConnection);
@@ -202,6 +203,7 @@ void PlotCurve::clearPrivateData()
     for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
         marker->clearPoints();
     valueSummary.clear();
+    lineCache.invalidate();
 }
 
 Plot* PlotCurve::ownPlot() const
@@ -263,11 +265,14 @@ void PlotCurve::newCurveData()
         d_data->reducedSegmentStops.clear();
     }
 
+    ++dataRevision;
     if (reuse) {
+        // The viewed series only grew: the kept lines go on from their last column.
         itemChanged();
     } else {
         setData(store);
         ownStore = store;
+        lineCache.invalidate();
     }
 
     if (n == 1)
@@ -611,6 +616,8 @@ int PlotCurve::getDataReductionFactor() const { return d_data->reductionFactor; 
 
 void PlotCurve::setTimeOffset(double dx)
 {
+    // The series' times were shifted in place.
+    lineCache.invalidate();
     d_data->timeOffset += dx;
     for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
         marker->setTimeOffset(dx);
@@ -851,21 +858,68 @@ void PlotCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap,
         stylePainter->paint(setup, points, from, to);
         return;
     }
+    if (keepsLines(style))
+        setup.lineCache = &lineCache;
+    const QVector<QPair<int, int>> pieces = linePieces(from, to);
+    for (int k = 0; k < pieces.size(); ++k) {
+        setup.piece = k;
+        stylePainter->paint(setup, points, pieces[k].first, pieces[k].second);
+    }
+    if (setup.lineCache)
+        lineCache.finish(pieces.size());
+}
 
+QVector<QPair<int, int>> PlotCurve::linePieces(int from, int to) const
+{
+    QVector<QPair<int, int>> pieces;
     const bool reduced = d_data->dataReduction && d_data->reductionFactor != 1;
     const QList<int>& starts = reduced ? d_data->reducedSegmentStarts : d_data->segmentStarts;
     const QList<int>& stops = reduced ? d_data->reducedSegmentStops : d_data->segmentStops;
     if (!(starts.size() > stops.size() || d_data->hasError1))
-        return;
-
+        return pieces;
     auto piece = [&](int a, int b) {
         if (a <= b)
-            stylePainter->paint(setup, points, a, b);
+            pieces.append({a, b});
     };
     for (int k = 0; k + 1 < starts.size() && k < stops.size(); ++k)
         piece(qMax(from, starts[k]), qMin(to, stops[k]));
     const int lastStart = starts.isEmpty() ? 0 : starts.last();
     piece(qMax(from, lastStart), to);
+    return pieces;
+}
+
+// Only lines from the own store are kept: points set from outside are copied per drawing.
+bool PlotCurve::keepsLines(int style) const
+{
+    return style == QwtPlotCurve::Lines && drawsFromOwnStore();
+}
+
+quint64 PlotCurve::prepareDrawing(const QwtScaleMap& xMap, const QwtScaleMap& yMap)
+{
+    const bool symbols = symbol() && symbol()->style() != QwtSymbol::NoSymbol;
+    const int n = int(dataSize());
+    if (symbols || !keepsLines(style()) || n <= 0)
+        return dataRevision | (quint64(1) << 63);
+    sampleSeries<double> copyX, copyY;
+    const CurvePoints points = pointsForDrawing(copyX, copyY);
+    if (!points.xs || !points.ys)
+        return dataRevision | (quint64(1) << 63);
+    // The maps drawSeries hands on.
+    QwtScaleMap shifted = xMap;
+    if (dragOffset != 0.0)
+        shifted.setScaleInterval(xMap.s1() - dragOffset, xMap.s2() - dragOffset);
+    CurvePaintSetup setup;
+    setup.xMap = &shifted;
+    setup.yMap = &yMap;
+    setup.lineCache = &lineCache;
+    const bool round = QwtPainter::roundingAlignment();
+    const QVector<QPair<int, int>> pieces = linePieces(0, n - 1);
+    for (int k = 0; k < pieces.size(); ++k) {
+        setup.piece = k;
+        lineCache.lines(k, setup, points, pieces[k].first, pieces[k].second, round);
+    }
+    lineCache.finish(pieces.size());
+    return lineCache.revision();
 }
 
 void PlotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap,

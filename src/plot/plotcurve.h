@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curvedecimator.h"
+#include "curvelinecache.h"
 #include "curvepainters.h"
 
 #include <QColor>
@@ -94,6 +95,12 @@ public:
     void setLeakageRatePicker(LeakageRatePicker* picker);
     static VisibleExtremes getVisibleExtremes(const PlotCurve* curve);
 
+    // Brings the kept line up to date for a drawing on these maps and returns a number that
+    // changes whenever that drawing may differ from the last one (new samples that move the
+    // line, other maps, a rewritten series). Touches only this curve: the plot runs it for
+    // several curves at once while the GUI thread, the only one writing series, waits.
+    quint64 prepareDrawing(const QwtScaleMap& xMap, const QwtScaleMap& yMap);
+
     QwtGraphic legendIcon(int index, const QSizeF& size) const override;
     // On a logarithmic pressure axis only readings above 0 count for autoscaling.
     QRectF boundingRect() const override;
@@ -134,6 +141,9 @@ private:
     void stopSEDISInterval(int k);
     // The store's points as arrays; a store set from outside is copied into x and y.
     CurvePoints pointsForDrawing(sampleSeries<double>& x, sampleSeries<double>& y) const;
+    // The index ranges [from, to] is drawn in: the line is broken at the error-1 gaps.
+    QVector<QPair<int, int>> linePieces(int from, int to) const;
+    bool keepsLines(int style) const;
     QString leakageRateTitle(const QRectF& rect, double volume) const;
     void updateLeakageRateTitle();
     Plot* ownPlot() const;
@@ -153,4 +163,8 @@ private:
     QPointer<LeakageRatePicker> leakageRatePicker;
     // Block summary of the series' values for fast redraws of long series.
     ValueSummary valueSummary;
+    // Decimated lines of the own store, kept between redraws.
+    mutable CurveLineCache lineCache;
+    // Counts updates of the series, for drawings that keep no lines.
+    quint64 dataRevision = 0;
 };

@@ -182,7 +182,7 @@ void ui_graph_window::update_timer_timeout()
     if (ui->tableViewButton->isChecked())
         tableView->update_data();
     else if (ui->graphViewButton->isChecked() && getPressurePlot())
-        getPressurePlot()->replot();
+        getPressurePlot()->updateView();
 }
 
 void ui_graph_window::closeEvent(QCloseEvent* event)

@@ -27,7 +27,10 @@ QVector<double> series(const QString& kind, int n)
         const double noise = double((seed >> 8) % 1000) / 1000.0;
         y[i] = 1e-3 * std::exp(-4.0 * i / n) * (1.0 + noise);
     }
-    const int borders[] = {63, 64, 511, 512, 4095, 4096, 32767, 32768, 262143, 262144};
+    QVector<int> borders;
+    for (int b : {63, 64, 511, 512, 4095, 4096, 32767, 32768, 262143, 262144})
+        if (b < n)
+            borders.append(b);
     if (kind == QLatin1String("nan gaps")) {
         for (int b : borders)
             y[b] = nan;
@@ -47,8 +50,10 @@ QVector<double> series(const QString& kind, int n)
     } else if (kind == QLatin1String("spikes")) {
         for (int b : borders)
             y[b] = (b & 1) ? 500.0 : 1e-9;
-        y[123456] = inf;
-        y[123457] = -inf;
+        if (n > 123457) {
+            y[123456] = inf;
+            y[123457] = -inf;
+        }
     } else if (kind == QLatin1String("ties")) {
         for (int i = 0; i < n; ++i)
             y[i] = (i / 3000) % 2 ? 1e-3 : 1e-5;  // equal extremes everywhere
@@ -83,6 +88,8 @@ private slots:
     void summaryWalkMatchesPointWalk_data();
     void summaryWalkMatchesPointWalk();
     void summaryGrowsLikeOneBuilt();
+    void grownWalkMatchesFreshWalk_data();
+    void grownWalkMatchesFreshWalk();
 };
 
 void DecimatorTest::summaryWalkMatchesPointWalk_data()
@@ -245,6 +252,97 @@ void DecimatorTest::summaryGrowsLikeOneBuilt()
     QCOMPARE(grown.covered(), 100);
     QCOMPARE(grown.nodeCount(0), 1);
     QCOMPARE(grown.levelCount(), 1);
+}
+
+// A live series grows in uneven steps between redraws: the kept lines, walked on from their
+// last column, are at every step the lines a fresh walk over the whole range gives.
+void DecimatorTest::grownWalkMatchesFreshWalk_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("logY");
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("x1");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("from");
+    const QStringList kinds = {QStringLiteral("noise"), QStringLiteral("nan gaps"), QStringLiteral("not positive"),
+                               QStringLiteral("ties"), QStringLiteral("time steps back")};
+    const struct {
+        const char* name;
+        double x0, x1;
+        int width;
+        int from;
+    } views[] = {{"whole", -10, 40100, 700, 0},
+                 {"narrow", 0, 40037, 53, 0},
+                 {"sparse", 0, 3000, 700, 0},
+                 {"grows past right edge", 100, 25000.5, 300, 0},
+                 {"starts left of the view", 30000, 39000, 500, 0},
+                 {"piece from 777", -10, 40100, 700, 777}};
+    for (const QString& kind : kinds) {
+        for (const auto& v : views)
+            QTest::addRow("%s, %s", qPrintable(kind), v.name) << kind << true << v.x0 << v.x1 << v.width << v.from;
+        QTest::addRow("%s, linear", qPrintable(kind)) << kind << false << -10.0 << 40100.0 << 700 << 0;
+    }
+}
+
+void DecimatorTest::grownWalkMatchesFreshWalk()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, logY);
+    QFETCH(double, x0);
+    QFETCH(double, x1);
+    QFETCH(int, width);
+    QFETCH(int, from);
+    const int n = 40000;
+    const bool backwards = kind == QLatin1String("time steps back");
+    // Every 7th reading of the long series: its gaps and borders shrink with it.
+    const QVector<double> longSeries = series(backwards ? QStringLiteral("nan gaps") : kind, 7 * n);
+    QVector<double> y(n);
+    for (int i = 0; i < n; ++i)
+        y[i] = longSeries[7 * i];
+    QVector<double> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = i + (i % 7) * 0.1;
+    if (backwards) {
+        // A clock set back: times are not sorted everywhere.
+        for (int i = 12000; i < 12040; ++i)
+            x[i] -= 30.0;
+        for (int i = 33000; i < n; i += 2000)
+            x[i] = x[i - 1] - 0.5;
+    }
+    const QwtScaleMap xm = xMapFor(x0, x1, width);
+    const QwtScaleMap ym = yMapFor(logY);
+
+    for (bool round : {true, false}) {
+        sampleSeries<double> xs, ys;
+        ValueSummary summary;
+        DecimatedLines kept;
+        QVector<QPolygonF> previous;
+        int m = 0;
+        int steps = 0;
+        quint32 seed = 7;
+        while (m < n) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly a sample or a few per redraw, now and then a burst.
+            const int add = (seed >> 16) % 10 == 0 ? int((seed >> 8) % 300) + 1 : int((seed >> 12) % 4) + 1;
+            const int upTo = std::min(n, m + add);
+            for (; m < upTo; ++m) {
+                xs.append(x[m]);
+                ys.append(y[m]);
+            }
+            summary.extend(ys, m);
+            const bool changed = CurveDecimator::update(xs, ys, 1.0, from, m - 1, xm, ym, logY, &summary, kept, round);
+            QVector<QPolygonF> fresh;
+            CurveDecimator::decimate(xs, ys, 1.0, from, m - 1, xm, ym, logY, &summary, fresh, round);
+            QCOMPARE(kept.lines.size(), fresh.size());
+            for (int k = 0; k < fresh.size(); ++k)
+                QCOMPARE(kept.lines[k], fresh[k]);
+            // The first walk has nothing to compare with: it always counts as a change.
+            QCOMPARE(changed, steps == 0 || kept.lines != previous);
+            previous = kept.lines;
+            ++steps;
+        }
+        QVERIFY(steps > 1000);
+    }
 }
 
 QTEST_MAIN(DecimatorTest)
