@@ -416,6 +416,11 @@ void dev_manager::getFatalErrorFromInterface(QString estr)
     QPointer<orv_rs485> tif = qobject_cast<orv_rs485*>(sender());
     if (!tif)
         return;
+    // A closed port's worker may fail once more on its way out; the user heard it already.
+    if (!openInterfaces.contains(tif)) {
+        qDebug() << "void dev_manager::getFatalErrorFromInterface(QString)" << "already closed:" << estr;
+        return;
+    }
     const QStringList list{tif->getIdentifier()};
     update_progress(100);
     closeInterface(tif);

@@ -294,6 +294,9 @@ private Q_SLOTS:
         QCOMPARE(begin.first().at(0).toStringList(), (QStringList{ifl.at(0).identifier, ifl.at(1).identifier}));
         QTRY_COMPARE_WITH_TIMEOUT(unable.count(), 2, 10000);
         QVERIFY(fx.waitComplete());
+        // Each port is reported once, however often its worker fails on the way out.
+        QTest::qWait(200);
+        QCOMPARE(unable.count(), 2);
     }
 
     // Interfaces left out of a request are closed and kept; naming them again reopens the same

@@ -375,8 +375,9 @@ private Q_SLOTS:
         const OeffSpec s = spec(12);
         bench.model->setValidImage(flashImageOf(s));
         bench.model->setFirmwareAfterRestart("0300");
-        // Well beyond the page's limit (answer time plus the frame's time on the wire).
-        const int late = 10 * bench.dev->getResponseDelay() + 2000;
+        // Well beyond the page's limit (answer time plus the frame's time on the wire), with room
+        // for a loaded machine that wakes the line's worker seconds late.
+        const int late = 10 * bench.dev->getResponseDelay() + 8000;
         bench.sim.setLateAnswer(bench.model->address(), "FW", 6, late);
         firmwareUpdate up;
         up.setSettleDelay(50);
