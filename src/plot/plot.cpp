@@ -727,6 +727,39 @@ void Plot::expandAxisYMax(double newMax)
     }
 }
 
+void Plot::curveRangeGrew(CurveFit& fit, const CurveRange& range)
+{
+    if (range.low < 0)
+        setRelativePressureMode(true);
+
+    if (range.count == 1)
+        doScaleYAxis();
+
+    if (!fit.timeAutoscaled && range.count > 1 && range.timeSpan > 10.0) {
+        setAxisAutoScale(QwtPlot::xBottom, true);
+        fit.timeAutoscaled = true;
+    }
+
+    // Bringing the axes up to date for a read costs far more than a sample: only a reading
+    // beyond the range already fitted can need a wider decade.
+    const double low = range.low;
+    const double high = range.high;
+    if (range.count > 0 && decadeAutoscale && (low < fit.low || high > fit.high)) {
+        // The axis widens by a decade per update until it holds the range.
+        const QPair<double, double> axis = axisYRange();
+        const bool holdsLow = !(axis.first > low) || (logarithmicAxisY && !(low > 0.0));
+        const bool holdsHigh = !(high > axis.second);
+        if (!holdsLow)
+            expandAxisYMin(low);
+        if (!holdsHigh)
+            expandAxisYMax(high);
+        if (holdsLow && holdsHigh) {
+            fit.low = low;
+            fit.high = high;
+        }
+    }
+}
+
 // A range set since the last replot reaches the scale division only at updateAxes: bring
 // the library's axes up to date before reading (cheap; the curves' bounds are kept).
 QPair<double, double> Plot::axisYRange() const

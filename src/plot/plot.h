@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPen>
 #include <functional>
+#include <limits>
 #include <qwt_plot.h>
 
 #include "plotmarker.h"
@@ -106,6 +107,25 @@ public:
     double getAxisYMax() const;
     QPair<double, double> axisYRange() const;
     bool isDecadeAutoscaleEnabled() const { return decadeAutoscale; }
+
+    // What a curve's samples span after an update (pressures in the display unit).
+    struct CurveRange
+    {
+        int count = 0;
+        double low = 0.0;
+        double high = 0.0;
+        double timeSpan = 0.0;  // last sample's time minus the first's
+    };
+    // What this plot has fitted its axes to for one curve's series; the curve keeps it and
+    // starts it afresh with its series.
+    struct CurveFit
+    {
+        bool timeAutoscaled = false;
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+    };
+    // A curve's series grew: the plot decides on pressure mode and scaling.
+    void curveRangeGrew(CurveFit& fit, const CurveRange& range);
 
     // Measurement curves on this plot (marker curves excluded).
     QList<PlotCurve*> curves() const;

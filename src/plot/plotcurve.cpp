@@ -5,6 +5,7 @@
 #include "seriesdata.h"
 
 #include "measuredata.h"
+#include "statusrunindex.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -36,27 +37,8 @@ public:
     QColor markerColor = Qt::black;
     QPointer<measureData> m_data;
     double unitFactor = Plot::pressureUnitFactor();
-    int nextIndex = 0;
-    int errorIndex = 0;
-    bool inSegment = false;
-    QList<int> segmentStarts;
-    QList<int> segmentStops;
-    bool inUnderrange = false;
-    QList<QwtInterval> underrangeIntervals;
-    bool hasUnderrange = false;
-    bool inOverrange = false;
-    QList<QwtInterval> overrangeIntervals;
-    bool hasOverrange = false;
-    bool inError1 = false;
-    double error1StartTime = 0;
-    QList<int> error1Starts;
-    QList<int> error1Stops;
-    QList<QwtInterval> error1Intervals;
-    bool hasError1 = false;
-    bool inSEDIS = false;
-    double sedisStartTime = 0;
-    QList<QwtInterval> sedisIntervals;
-    bool hasSEDIS = false;
+    // Status runs, error-1 gaps and line segments of the series scanned so far.
+    statusRunIndex status;
     double timeOffset = 0;
     bool dataReduction = false;
     int reductionFactor = 1;
@@ -65,15 +47,10 @@ public:
     QwtPlotShapeItem* pLeackageRateShapeItem = nullptr;
     QRectF leakageRateRect = QRectF(0, 0, 0, 0);
     double recipientVolume = 0;
-    bool timeAutoscaleDone = false;
-    // Series range (display unit) the pressure axis was last fitted to.
-    double fittedLow = std::numeric_limits<double>::infinity();
-    double fittedHigh = -std::numeric_limits<double>::infinity();
+    // What the plot fitted its axes to for this series so far.
+    Plot::CurveFit fit;
     // Smallest reading above 0 scanned so far (base unit), for autoscaling a log axis.
     double minPositive = std::numeric_limits<double>::infinity();
-    // Error-1 replies that came before the first sample: no sample to hang them on.
-    bool leadingError1 = false;
-    double leadingError1Time = 0;
 };
 
 PlotCurve::PlotCurve(const QString& title)
@@ -243,8 +220,8 @@ void PlotCurve::newCurveData()
     store->setMaxValue(m->maximum);
     store->setDataReduction(d_data->dataReduction);
     store->setDataReductionFactor(d_data->reductionFactor);
-    store->setError1StartIndices(d_data->error1Starts);
-    store->setError1StopIndices(d_data->error1Stops);
+    store->setError1StartIndices(d_data->status.error1Starts());
+    store->setError1StopIndices(d_data->status.error1Stops());
     if (reduce) {
         store->setSamples(T, V);
     } else {
@@ -253,9 +230,6 @@ void PlotCurve::newCurveData()
             valueSummary.clear();
         valueSummary.extend(V, n);
     }
-
-    if (m->minimum < 0)
-        p->setRelativePressureMode(true);
 
     if (d_data->dataReduction) {
         d_data->reducedSegmentStarts = store->getSegmentStartIndices();
@@ -275,34 +249,8 @@ void PlotCurve::newCurveData()
         lineCache.invalidate();
     }
 
-    if (n == 1)
-        p->doScaleYAxis();
-
-    if (!d_data->timeAutoscaleDone && n > 1 && (T.at(n - 1) - T.at(0)) > 10.0) {
-        p->setAxisAutoScale(QwtPlot::xBottom, true);
-        d_data->timeAutoscaleDone = true;
-    }
-
     const double f = Plot::pressureUnitFactor();
-    const double low = m->minimum * f;
-    const double high = m->maximum * f;
-    // Bringing the axes up to date for a read costs far more than a sample: only a reading
-    // beyond the range already fitted can need a wider decade.
-    PrivateData* d = d_data;
-    if (n > 0 && p->isDecadeAutoscaleEnabled() && (low < d->fittedLow || high > d->fittedHigh)) {
-        // The axis widens by a decade per update until it holds the range.
-        const QPair<double, double> range = p->axisYRange();
-        const bool holdsLow = !(range.first > low) || (p->isLogarithmicAxisY() && !(low > 0.0));
-        const bool holdsHigh = !(high > range.second);
-        if (!holdsLow)
-            p->expandAxisYMin(low);
-        if (!holdsHigh)
-            p->expandAxisYMax(high);
-        if (holdsLow && holdsHigh) {
-            d->fittedLow = low;
-            d->fittedHigh = high;
-        }
-    }
+    p->curveRangeGrew(d_data->fit, {n, m->minimum * f, m->maximum * f, n > 1 ? T.at(n - 1) - T.at(0) : 0.0});
 }
 
 void PlotCurve::scanNewSamples()
@@ -310,159 +258,52 @@ void PlotCurve::scanNewSamples()
     const measureData* m = d_data->m_data.data();
     const sampleSeries<double>& T = m->times;
     const sampleSeries<double>& V = m->values;
-    const sampleSeries<int>& F = m->flags;
-    const sampleSeries<double>& E = m->errorTimes;
-    const int n = std::min({T.size(), V.size(), F.size()});
+    const int n = std::min({T.size(), V.size(), m->flags.size()});
     const double uf = d_data->unitFactor;
     PrivateData* d = d_data;
 
     updateSymbolInterval();
 
-    // A status run opens at its first sample and its interval stretches to each further one.
-    auto extendRun = [](bool& in, QList<QwtInterval>& intervals, bool& has, MarkerCurve* marker,
-                        double t, double v) {
-        if (!in) {
-            in = true;
-            intervals.append(QwtInterval(t, t, QwtInterval::IncludeBorders));
-        }
-        has = true;
-        intervals.last().setMaxValue(t);
-        marker->appendPoint(QPointF(t, v));
-    };
-
-    for (int i = d->nextIndex; i < n; ++i) {
+    for (int i = d->status.scanned(); i < n; ++i) {
         if (V[i] > 0.0 && V[i] < d->minPositive)
             d->minPositive = V[i];
-        const int flag = F[i];
-        if (flag & 2) {
-            extendRun(d->inUnderrange, d->underrangeIntervals, d->hasUnderrange, markerUnderrange,
-                      T[i], V[i] * uf);
-        } else if (flag & 4) {
-            extendRun(d->inOverrange, d->overrangeIntervals, d->hasOverrange, markerOverrange,
-                      T[i], V[i] * uf);
-        } else if (flag & 16) {
-            if (!d->inSEDIS)
-                d->sedisStartTime = T[i];
-            extendRun(d->inSEDIS, d->sedisIntervals, d->hasSEDIS, markerSEDIS, T[i], V[i] * uf);
-        } else {
-            d->inUnderrange = false;
-            d->inOverrange = false;
-            if (d->inSEDIS)
-                stopSEDISInterval(i - 1);
-        }
-
-        if (i == 0) {
-            // Replies older than the first sample have no sample before them to break.
-            while (d->errorIndex < E.size() && E[d->errorIndex] < T[0]) {
-                if (!d->leadingError1) {
-                    d->leadingError1 = true;
-                    d->leadingError1Time = E[d->errorIndex];
-                }
-                d->hasError1 = true;
-                d->errorIndex += 1;
-            }
-        }
-        if (!d->inSegment) {
-            d->segmentStarts.append(i);
-            d->inSegment = true;
-        }
-        if (i == 0 && d->leadingError1) {
-            d->error1Intervals.append(
-                QwtInterval(d->leadingError1Time, T[0], QwtInterval::ExcludeBorders));
-            d->leadingError1 = false;
-        }
-        if (d->inError1) {
-            d->error1Stops.append(i);
-            d->error1Intervals.append(QwtInterval(d->error1StartTime, T[i], QwtInterval::ExcludeBorders));
-            d->inError1 = false;
-        }
-        if (n - i > 2) {
-            while (d->errorIndex < E.size() && T[i + 1] > E[d->errorIndex]) {
-                gapStep(i);
-                d->errorIndex += 1;
-            }
-        }
     }
-    if (n > d->nextIndex)
-        d->nextIndex = n;
-
-    while (d->errorIndex < E.size()) {
-        if (d->nextIndex == 0) {
-            // No sample yet: the reply has nothing to break; keep it for the status.
-            if (!d->leadingError1) {
-                d->leadingError1 = true;
-                d->leadingError1Time = E[d->errorIndex];
-            }
-            d->hasError1 = true;
-        } else {
-            gapStep(d->nextIndex - 1);
-        }
-        d->errorIndex += 1;
-    }
-}
-
-void PlotCurve::gapStep(int k)
-{
-    const measureData* m = d_data->m_data.data();
-    PrivateData* d = d_data;
-    if (k < 0 || k >= m->times.size() || k >= m->values.size())
-        return;
-    if (!d->inError1) {
-        d->error1Starts.append(k);
-        d->error1StartTime = m->times[k];
-        d->inError1 = true;
-        markerError1->appendPoint(QPointF(m->times[k], m->values[k] * d->unitFactor));
-    }
-    if (d->inSegment) {
-        d->segmentStops.append(k);
-        d->inSegment = false;
-    }
-    d->inUnderrange = false;
-    d->inOverrange = false;
-    if (d->inSEDIS)
-        stopSEDISInterval(k);
-    d->hasError1 = true;
-}
-
-void PlotCurve::stopSEDISInterval(int k)
-{
-    qDebug() << "void PlotCurve::stopSEDISInterval(int)" << k;
-    const measureData* m = d_data->m_data.data();
-    if (k < 0 || !m || k >= m->times.size()) {
-        d_data->inSEDIS = false;
-        return;
-    }
-    d_data->sedisIntervals.append(
-        QwtInterval(d_data->sedisStartTime, m->times[k], QwtInterval::ExcludeBorders));
-    d_data->inSEDIS = false;
+    MarkerCurve* const markers[] = {markerUnderrange, markerOverrange, markerSEDIS, markerError1};
+    for (const statusRunIndex::mark& k : d->status.feed(T, m->flags, m->errorTimes, n))
+        markers[k.kind]->appendPoint(QPointF(T[k.index], V[k.index] * uf));
 }
 
 // ---------------------------------------------------------------- status
 
 namespace {
-bool inAny(const QList<QwtInterval>& list, double t)
+QwtInterval toInterval(const statusRunIndex::timeRange& r)
 {
-    for (const QwtInterval& iv : list) {
-        if (iv.contains(t))
+    return QwtInterval(r.from, r.to, r.closed ? QwtInterval::IncludeBorders : QwtInterval::ExcludeBorders);
+}
+
+bool inAny(const QList<statusRunIndex::timeRange>& list, double t)
+{
+    for (const statusRunIndex::timeRange& r : list) {
+        if (toInterval(r).contains(t))
             return true;
     }
     return false;
 }
 }
 
-bool PlotCurve::hasUnderrange() const { return d_data->hasUnderrange; }
-bool PlotCurve::hasOverrange() const { return d_data->hasOverrange; }
-bool PlotCurve::hasSEDIS() const { return d_data->hasSEDIS; }
-bool PlotCurve::hasError1() const { return d_data->hasError1; }
-bool PlotCurve::isUnderrangeAt(double t) const { return inAny(d_data->underrangeIntervals, t - d_data->timeOffset); }
-bool PlotCurve::isOverrangeAt(double t) const { return inAny(d_data->overrangeIntervals, t - d_data->timeOffset); }
-bool PlotCurve::isSEDISAt(double t) const { return inAny(d_data->sedisIntervals, t - d_data->timeOffset); }
-bool PlotCurve::isError1At(double t) const { return inAny(d_data->error1Intervals, t - d_data->timeOffset); }
+bool PlotCurve::hasUnderrange() const { return !d_data->status.underrange().isEmpty(); }
+bool PlotCurve::hasOverrange() const { return !d_data->status.overrange().isEmpty(); }
+bool PlotCurve::hasSEDIS() const { return !d_data->status.sensorDisabled().isEmpty(); }
+bool PlotCurve::hasError1() const { return d_data->status.hasError1(); }
+bool PlotCurve::isUnderrangeAt(double t) const { return inAny(d_data->status.underrange(), t - d_data->timeOffset); }
+bool PlotCurve::isOverrangeAt(double t) const { return inAny(d_data->status.overrange(), t - d_data->timeOffset); }
+bool PlotCurve::isSEDISAt(double t) const { return inAny(d_data->status.sensorDisabled(), t - d_data->timeOffset); }
+bool PlotCurve::isError1At(double t) const { return inAny(d_data->status.error1(), t - d_data->timeOffset); }
 
-QList<int> PlotCurve::segmentStarts() const { return d_data->segmentStarts; }
-QList<int> PlotCurve::segmentStops() const { return d_data->segmentStops; }
-QList<int> PlotCurve::error1Starts() const { return d_data->error1Starts; }
-QList<int> PlotCurve::error1Stops() const { return d_data->error1Stops; }
+QList<int> PlotCurve::segmentStarts() const { return d_data->status.segmentStarts(); }
+QList<int> PlotCurve::segmentStops() const { return d_data->status.segmentStops(); }
+QList<int> PlotCurve::error1Starts() const { return d_data->status.error1Starts(); }
+QList<int> PlotCurve::error1Stops() const { return d_data->status.error1Stops(); }
 QList<int> PlotCurve::reducedSegmentStarts() const { return d_data->reducedSegmentStarts; }
 QList<int> PlotCurve::reducedSegmentStops() const { return d_data->reducedSegmentStops; }
 
@@ -873,9 +714,9 @@ QVector<QPair<int, int>> PlotCurve::linePieces(int from, int to) const
 {
     QVector<QPair<int, int>> pieces;
     const bool reduced = d_data->dataReduction && d_data->reductionFactor != 1;
-    const QList<int>& starts = reduced ? d_data->reducedSegmentStarts : d_data->segmentStarts;
-    const QList<int>& stops = reduced ? d_data->reducedSegmentStops : d_data->segmentStops;
-    if (!(starts.size() > stops.size() || d_data->hasError1))
+    const QList<int>& starts = reduced ? d_data->reducedSegmentStarts : d_data->status.segmentStarts();
+    const QList<int>& stops = reduced ? d_data->reducedSegmentStops : d_data->status.segmentStops();
+    if (!(starts.size() > stops.size() || d_data->status.hasError1()))
         return pieces;
     auto piece = [&](int a, int b) {
         if (a <= b)

@@ -137,8 +137,6 @@ private:
     class PrivateData;
 
     void scanNewSamples();
-    void gapStep(int k);
-    void stopSEDISInterval(int k);
     // The store's points as arrays; a store set from outside is copied into x and y.
     CurvePoints pointsForDrawing(sampleSeries<double>& x, sampleSeries<double>& y) const;
     // The index ranges [from, to] is drawn in: the line is broken at the error-1 gaps.

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "measuredata.h"
+#include "samplestatus.h"
 #include "plot.h"
 #include "settingsmanager.h"
 
@@ -82,14 +83,14 @@ QString ui_tableview::timeText(double seconds, const QLocale& locale) { return l
 
 QString ui_tableview::pressureText(double value, int flags, double unitFactor, const QLocale& locale)
 {
-    if (flags == 0)
+    if (flags == device::NoError)
         return locale.toString(value * unitFactor, 'E', 3);
-    if (flags & 2)
-        return tr("Underrange");
-    if (flags & 4)
-        return tr("Overrange");
-    if (flags & 16)
-        return tr("Sensor disabled");
+    switch (sampleStatus::kindOf(flags)) {
+    case sampleStatus::Underrange: return tr("Underrange");
+    case sampleStatus::Overrange: return tr("Overrange");
+    case sampleStatus::SensorDisabled: return tr("Sensor disabled");
+    case sampleStatus::Ok: break;
+    }
     return QString();
 }
 
