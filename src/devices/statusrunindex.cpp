@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+// A status sample is marked with the kind one below its status.
+static_assert(int(statusRunIndex::mark::Underrange) == sampleStatus::Underrange - 1
+                  && int(statusRunIndex::mark::Overrange) == sampleStatus::Overrange - 1
+                  && int(statusRunIndex::mark::SensorDisabled) == sampleStatus::SensorDisabled - 1,
+              "mark kinds follow the status kinds");
+
 QVector<statusRunIndex::mark> statusRunIndex::feed(const sampleSeries<double>& T,
                                                    const sampleSeries<int>& F,
                                                    const sampleSeries<double>& E, int n)

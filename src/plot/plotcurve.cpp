@@ -268,6 +268,7 @@ void PlotCurve::scanNewSamples()
         if (V[i] > 0.0 && V[i] < d->minPositive)
             d->minPositive = V[i];
     }
+    // In the order of statusRunIndex::mark::Kind.
     MarkerCurve* const markers[] = {markerUnderrange, markerOverrange, markerSEDIS, markerError1};
     for (const statusRunIndex::mark& k : d->status.feed(T, m->flags, m->errorTimes, n))
         markers[k.kind]->appendPoint(QPointF(T[k.index], V[k.index] * uf));
