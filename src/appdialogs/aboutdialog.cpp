@@ -68,10 +68,7 @@ ui_about_lumeroc::ui_about_lumeroc(QWidget* parent) : QDialog(parent), ui(new Ui
     ui->IDURL->setText(link(vendor.URL, vendor.URL));
 }
 
-ui_about_lumeroc::~ui_about_lumeroc()
-{
-    delete ui;
-}
+ui_about_lumeroc::~ui_about_lumeroc() = default;
 
 int ui_about_lumeroc::logoWidth(const QSize& size)
 {

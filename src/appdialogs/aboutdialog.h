@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QUrl>
+#include <memory>
 
 namespace Ui {
 class ui_about_lumeroc;
@@ -27,5 +28,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    Ui::ui_about_lumeroc* ui;
+    std::unique_ptr<Ui::ui_about_lumeroc> ui;
 };

@@ -72,10 +72,7 @@ void ui_FirstStartWizard::fitLargestPage()
         page(id)->setMinimumSize(largest);
 }
 
-ui_FirstStartWizard::~ui_FirstStartWizard()
-{
-    delete ui;
-}
+ui_FirstStartWizard::~ui_FirstStartWizard() = default;
 
 // Settings are stored once, on Finish: Cancel must leave every stored setting as it was.
 void ui_FirstStartWizard::on_ui_FirstStartWizard_currentIdChanged(int)

@@ -5,6 +5,7 @@
 #include "settingsdialog.h"
 
 #include <QWizard>
+#include <memory>
 
 namespace Ui {
 class ui_FirstStartWizard;
@@ -31,5 +32,5 @@ private:
     void fitLargestPage();
 
     ui_settings settings;  // built before the form, so its pages can move into the wizard's
-    Ui::ui_FirstStartWizard* ui;
+    std::unique_ptr<Ui::ui_FirstStartWizard> ui;
 };

@@ -88,10 +88,7 @@ ui_settings::ui_settings(QWidget* parent) : QDialog(parent), ui(new Ui::ui_setti
     setTab(QStringLiteral("tabGeneral"));
 }
 
-ui_settings::~ui_settings()
-{
-    delete ui;
-}
+ui_settings::~ui_settings() = default;
 
 void ui_settings::fillUnits()
 {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -53,7 +54,7 @@ private:
     void fillLanguages();
     void fillLocales();
 
-    Ui::ui_settings* ui;
+    std::unique_ptr<Ui::ui_settings> ui;
     QList<ui_settings_iflist_item*> interfaceItems;
     QButtonGroup* autoBaudGroup = nullptr;
 };

@@ -14,10 +14,7 @@ ui_settings_iflist_item::ui_settings_iflist_item(interface_t info, QWidget* pare
     ui->baudrateLabel->setText(tr("Baud Rate:") + QStringLiteral("  "));
 }
 
-ui_settings_iflist_item::~ui_settings_iflist_item()
-{
-    delete ui;
-}
+ui_settings_iflist_item::~ui_settings_iflist_item() = default;
 
 QList<int> ui_settings_iflist_item::offeredRates(const interface_t& info)
 {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_settings_iflist_item;
@@ -34,7 +35,7 @@ public Q_SLOTS:
 private:
     void setup(const interface_t& info);
 
-    Ui::ui_settings_iflist_item* ui;
+    std::unique_ptr<Ui::ui_settings_iflist_item> ui;
     QString identifier;
     QString title;
 };

@@ -92,7 +92,6 @@ ui_setupWizard::ui_setupWizard(QWidget* parent) : QWizard(parent), ui(new Ui::ui
 ui_setupWizard::~ui_setupWizard()
 {
     stopElevated(process);
-    delete ui;
 }
 
 int ui_setupWizard::minorVersion(const QString& productVersion)

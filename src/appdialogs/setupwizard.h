@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWizard>
+#include <memory>
 
 class QProcess;
 
@@ -49,7 +50,7 @@ private:
     void setNext(bool enabled);
     QString replaceNames(QString text) const;
 
-    Ui::ui_setupWizard* ui;
+    std::unique_ptr<Ui::ui_setupWizard> ui;
     int osMinorVersion = 0;
     QStringList installErrors;
     QPointer<QProcess> process;

@@ -29,10 +29,7 @@ ui_device_info::ui_device_info(QWidget* parent) : QDialog(parent), ui(new Ui::ui
     setWindowIcon(QIcon(QStringLiteral(":/images/Device/Device-Info.svg")));
 }
 
-ui_device_info::~ui_device_info()
-{
-    delete ui;
-}
+ui_device_info::~ui_device_info() = default;
 
 void ui_device_info::openFor(QPointer<device> dev, QWidget* parent)
 {

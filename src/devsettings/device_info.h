@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 #include "device.h"
 
@@ -32,6 +33,6 @@ protected:
 private:
     QLabel* appendRow(const QString& caption, const QString& value);
 
-    Ui::ui_device_info* ui;
+    std::unique_ptr<Ui::ui_device_info> ui;
     QPointer<device> dev;
 };

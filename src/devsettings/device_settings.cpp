@@ -104,7 +104,6 @@ ui_device_settings::~ui_device_settings()
         qDebug() << Q_FUNC_INFO << "Delete";
         dev->unpauseReading();
     }
-    delete ui;
 }
 
 void ui_device_settings::openFor(QPointer<device> dev, QWidget* parent)

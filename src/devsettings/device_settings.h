@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "device.h"
 
@@ -98,7 +99,7 @@ private:
     // only as far as it must (never shrinks), so its buttons stay where the user found them.
     void refitAfterInformationChange();
 
-    Ui::ui_device_settings* ui;
+    std::unique_ptr<Ui::ui_device_settings> ui;
     QList<ui_device_settings_baseclass*> pages;
     QList<QWidget*> widgets;
     QPointer<device> dev;

@@ -26,10 +26,7 @@ ui_device_settings_hysteresis::ui_device_settings_hysteresis(QPointer<device> d,
     ui->doubleSpinBoxHysteresis->setDecimals(2);
 }
 
-ui_device_settings_hysteresis::~ui_device_settings_hysteresis()
-{
-    delete ui;
-}
+ui_device_settings_hysteresis::~ui_device_settings_hysteresis() = default;
 
 void ui_device_settings_hysteresis::read()
 {

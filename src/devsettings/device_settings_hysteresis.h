@@ -3,6 +3,7 @@
 // difference around the set point, in mbar, shown in the display unit.
 
 #include <optional>
+#include <memory>
 
 #include "relayvaluepage.h"
 
@@ -27,6 +28,6 @@ public Q_SLOTS:
     void setFactoryDefaults() override;
 
 private:
-    Ui::ui_device_settings_hysteresis* ui;
+    std::unique_ptr<Ui::ui_device_settings_hysteresis> ui;
     std::optional<float> lastValue;  // exactly as the gauge delivered it; unknown until then
 };

@@ -84,10 +84,7 @@ ui_device_settings_relay::ui_device_settings_relay(QPointer<device> d, QWidget* 
         setHelpTexts(controllerType);
 }
 
-ui_device_settings_relay::~ui_device_settings_relay()
-{
-    delete ui;
-}
+ui_device_settings_relay::~ui_device_settings_relay() = default;
 
 void ui_device_settings_relay::setHelpTexts(int mode)
 {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "device.h"
 
@@ -45,7 +46,7 @@ public Q_SLOTS:
 private:
     ui_device_settings_hysteresis* hysteresisPage(int number) const;
 
-    Ui::ui_device_settings_relay* ui;
+    std::unique_ptr<Ui::ui_device_settings_relay> ui;
     QPointer<device> dev;
     QList<ui_device_settings_switchpoint*> switchpointPages;
     QList<ui_device_settings_hysteresis*> hysteresisPages;

@@ -149,10 +149,7 @@ ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r
     read();
 }
 
-ui_device_settings_relayV2::~ui_device_settings_relayV2()
-{
-    delete ui;
-}
+ui_device_settings_relayV2::~ui_device_settings_relayV2() = default;
 
 void ui_device_settings_relayV2::addFunction(qint32 code, const QString& text)
 {

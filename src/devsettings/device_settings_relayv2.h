@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <memory>
 
 #include "device.h"
 #include "device_settings_baseclass.h"
@@ -74,7 +75,7 @@ private:
     qint8 currentChannel() const;
     int functionIndexOf(qint32 code) const;
 
-    Ui::ui_device_settings_relayV2* ui;
+    std::unique_ptr<Ui::ui_device_settings_relayV2> ui;
     int relay;
     std::optional<lastRead_t> last;  // unknown until the first answered read
     QPointer<device> dev;

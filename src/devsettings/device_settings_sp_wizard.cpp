@@ -82,10 +82,7 @@ ui_device_settings_sp_wizard::ui_device_settings_sp_wizard(QWidget* parent)
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &ui_device_settings_sp_wizard::buttonClicked);
 }
 
-ui_device_settings_sp_wizard::~ui_device_settings_sp_wizard()
-{
-    delete ui;
-}
+ui_device_settings_sp_wizard::~ui_device_settings_sp_wizard() = default;
 
 void ui_device_settings_sp_wizard::setupPlot(QwtPlot* plot)
 {

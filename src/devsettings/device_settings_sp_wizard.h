@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 #include "setpoint2peditor.h"
 #include "setpoint3peditor.h"
@@ -54,7 +55,7 @@ private:
     void fitRelayLabels();
     void place(QWidget* editor);
 
-    Ui::ui_device_settings_sp_wizard* ui;
+    std::unique_ptr<Ui::ui_device_settings_sp_wizard> ui;
     QwtPlot* pressurePlot;
     QwtPlotCurve* exampleCurve;
     QwtPlot* relaisPlot;

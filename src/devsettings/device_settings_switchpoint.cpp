@@ -25,10 +25,7 @@ ui_device_settings_switchpoint::ui_device_settings_switchpoint(QPointer<device> 
     read();
 }
 
-ui_device_settings_switchpoint::~ui_device_settings_switchpoint()
-{
-    delete ui;
-}
+ui_device_settings_switchpoint::~ui_device_settings_switchpoint() = default;
 
 void ui_device_settings_switchpoint::read()
 {

@@ -3,6 +3,7 @@
 // the relay of the same number turns on. Held and written in mbar, shown in the display unit.
 
 #include <optional>
+#include <memory>
 
 #include "relayvaluepage.h"
 
@@ -27,6 +28,6 @@ public Q_SLOTS:
     void setFactoryDefaults() override;
 
 private:
-    Ui::ui_device_settings_switchpoint* ui;
+    std::unique_ptr<Ui::ui_device_settings_switchpoint> ui;
     std::optional<double> lastValue;  // unknown until the gauge answered
 };

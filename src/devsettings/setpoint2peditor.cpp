@@ -24,10 +24,7 @@ ui_setpoint2p::ui_setpoint2p(QWidget* parent) : SetpointSwitchpointBase(parent),
     ui->groupBoxSetpoint->setWhatsThis(help.toHtml());
 }
 
-ui_setpoint2p::~ui_setpoint2p()
-{
-    delete ui;
-}
+ui_setpoint2p::~ui_setpoint2p() = default;
 
 void ui_setpoint2p::setRange(double min, double max)
 {

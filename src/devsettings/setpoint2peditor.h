@@ -5,6 +5,8 @@
 
 #include "setpointbase.h"
 
+#include <memory>
+
 class QScienceSpinBox;
 namespace Ui {
 class ui_setpoint2p;
@@ -42,7 +44,7 @@ private:
     void hysteresisFromFactor();
     void setHysteresisConnected(bool on);
 
-    Ui::ui_setpoint2p* ui;
+    std::unique_ptr<Ui::ui_setpoint2p> ui;
     QScienceSpinBox* setpointSpinBox = nullptr;
     QScienceSpinBox* hysteresisSpinBox = nullptr;
     SetpointParameter2p current;

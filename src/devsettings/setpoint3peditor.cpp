@@ -26,10 +26,7 @@ ui_setpoint3p::ui_setpoint3p(QWidget* parent)
     ui->groupBoxSetpoint->setWhatsThis(help.toHtml());
 }
 
-ui_setpoint3p::~ui_setpoint3p()
-{
-    delete ui;
-}
+ui_setpoint3p::~ui_setpoint3p() = default;
 
 void ui_setpoint3p::setPlotPointer(QwtPlot* pressure, QwtPlot* relais)
 {

@@ -3,6 +3,7 @@
 // set point and set point + h1, relay 2 between set point - h2 and the set point.
 
 #include <QWidget>
+#include <memory>
 
 #include "setpointbase.h"
 
@@ -50,7 +51,7 @@ private:
     void hysteresisFromFactors();
     void setHysteresisConnected(bool on);
 
-    Ui::ui_setpoint3p* ui;
+    std::unique_ptr<Ui::ui_setpoint3p> ui;
     SetpointSwitchpointBase* relay1Items;
     SetpointSwitchpointBase* relay2Items;
     QScienceSpinBox* setpointSpinBox = nullptr;

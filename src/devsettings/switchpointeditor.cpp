@@ -38,10 +38,7 @@ ui_switchpoint::ui_switchpoint(QWidget* parent) : SetpointSwitchpointBase(parent
     ui->groupBoxSwitchpoint->setWhatsThis(help.toHtml());
 }
 
-ui_switchpoint::~ui_switchpoint()
-{
-    delete ui;
-}
+ui_switchpoint::~ui_switchpoint() = default;
 
 void ui_switchpoint::setRange(double min, double max)
 {

@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QMetaType>
+#include <memory>
 
 #include "setpointbase.h"
 
@@ -54,7 +55,7 @@ public Q_SLOTS:
 private:
     void updateCurves();
 
-    Ui::ui_switchpoint* ui;
+    std::unique_ptr<Ui::ui_switchpoint> ui;
     QScienceSpinBox* pressureSpinBox = nullptr;
     QScienceSpinBox* hysteresisSpinBox = nullptr;
     QDoubleSpinBox* percentSpinBox = nullptr;

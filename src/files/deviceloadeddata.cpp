@@ -22,12 +22,12 @@ deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(pa
     serialNumber = curve->serialNumber;
     name = interfaceType + QLatin1Char(' ') + portName + QLatin1Char('@') + QString::number(address);
 
-    ownAttributes = new devAttributes_t;
+    ownAttributes = std::make_unique<devAttributes_t>();
     ownAttributes->HWV = curve->hardwareVersion;
     ownAttributes->FWV = curve->firmwareVersion;
     ownAttributes->sensorRangeMin = curve->rangeMin;
     ownAttributes->sensorRangeMax = curve->rangeMax;
-    devAttributes = ownAttributes;
+    devAttributes = ownAttributes.get();
 
     series.device = this;
     series.values = curve->values;
@@ -58,5 +58,4 @@ deviceLoadedData::~deviceLoadedData()
     // stop the base class from reaching this object while it is being taken apart
     prepareDeletion();
     devAttributes = nullptr;
-    delete ownAttributes;
 }

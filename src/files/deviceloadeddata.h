@@ -5,6 +5,7 @@
 #include "measuredata.h"
 
 #include <array>
+#include <memory>
 
 class lmwCurve;
 struct devAttributes_t;
@@ -26,7 +27,7 @@ public:
 private:
     measureData series;
     std::array<double, 5> leakageRateData{{0.0, 0.0, 0.0, 0.0, 0.0}};
-    devAttributes_t* ownAttributes = nullptr;
+    std::unique_ptr<devAttributes_t> ownAttributes;
 };
 
 #endif // DEVICELOADEDDATA_H

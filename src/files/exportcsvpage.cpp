@@ -40,10 +40,7 @@ ui_export_csv::ui_export_csv(QWidget* parent) : QWidget(parent), ui(new Ui::ui_e
     settingsToWidgets();
 }
 
-ui_export_csv::~ui_export_csv()
-{
-    delete ui;
-}
+ui_export_csv::~ui_export_csv() = default;
 
 QSettings* ui_export_csv::store() const
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QSettings;
@@ -41,7 +42,7 @@ private:
     void setupWhatsThis();
     QSettings* store() const;
 
-    Ui::ui_export_csv* ui;
+    std::unique_ptr<Ui::ui_export_csv> ui;
     QwtPlot* plot = nullptr;
     qint64 startTime = 0;
     CSVSettings settings;

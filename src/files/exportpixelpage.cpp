@@ -62,10 +62,7 @@ ui_export_pixel::ui_export_pixel(QWidget* parent) : QWidget(parent), ui(new Ui::
     plot = nullptr;
 }
 
-ui_export_pixel::~ui_export_pixel()
-{
-    delete ui;
-}
+ui_export_pixel::~ui_export_pixel() = default;
 
 void ui_export_pixel::initSettingsKeys()
 {

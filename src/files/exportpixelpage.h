@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QPushButton;
@@ -56,7 +57,7 @@ private:
     void updateOutputSize();
     void setHelpTexts();
 
-    Ui::ui_export_pixel* ui;
+    std::unique_ptr<Ui::ui_export_pixel> ui;
     QwtPlot* plot = nullptr;
     PixelExportSettings settings;
     QString prefix;

@@ -41,10 +41,7 @@ ui_ExportPlot::ui_ExportPlot(QwtPlot* plotptr, QWidget* parent)
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &ui_ExportPlot::buttonClicked);
 }
 
-ui_ExportPlot::~ui_ExportPlot()
-{
-    delete ui;
-}
+ui_ExportPlot::~ui_ExportPlot() = default;
 
 void ui_ExportPlot::buttonClicked(QAbstractButton* button)
 {

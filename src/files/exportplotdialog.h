@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QAbstractButton;
 class QwtPlot;
@@ -37,7 +38,7 @@ private:
     template <typename Page>
     bool exportPage(Page& page, const QString& formatText, const QString& suffix);
 
-    Ui::ui_ExportPlot* ui;
+    std::unique_ptr<Ui::ui_ExportPlot> ui;
     // Members of the dialog itself, placed into the tab layouts; destroyed before ~QWidget.
     ui_export_csv csvPage;
     ui_export_pixel pixelPage;

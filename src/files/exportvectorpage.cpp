@@ -52,10 +52,7 @@ ui_export_vector::ui_export_vector(QWidget* parent) : QWidget(parent), ui(new Ui
     plot = nullptr;
 }
 
-ui_export_vector::~ui_export_vector()
-{
-    delete ui;
-}
+ui_export_vector::~ui_export_vector() = default;
 
 void ui_export_vector::initSettingsKeys()
 {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QPushButton;
@@ -54,7 +55,7 @@ private:
     void widgetsToSettings();
     void setHelpTexts();
 
-    Ui::ui_export_vector* ui;
+    std::unique_ptr<Ui::ui_export_vector> ui;
     QwtPlot* plot = nullptr;
     VectorExportSettings settings;
     QString prefix;

@@ -35,11 +35,7 @@ PlotPrint::PlotPrint(QObject* parent) : QObject(parent), d_data(new PrivateData)
         qDebug() << Q_FUNC_INFO << "*parent==nullptr";
 }
 
-PlotPrint::~PlotPrint()
-{
-    delete previewDialog;
-    delete d_data;
-}
+PlotPrint::~PlotPrint() = default;
 
 void PlotPrint::plotPrint(QList<QwtPlot*> plots)
 {
@@ -63,21 +59,20 @@ void PlotPrint::plotPreview(QList<QwtPlot*> plots)
     d_data->plots = plots;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    delete previewDialog;
-    previewDialog = new QPrintPreviewDialog(&printer, nullptr);
+    previewDialog.reset(new QPrintPreviewDialog(&printer, nullptr));
     previewDialog->setWindowIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-PrintPreview.svg")));
     // Flags first: changing them afterwards would drop the maximised state.
     previewDialog->setWindowFlags(Qt::Window);
     previewDialog->setWindowState(Qt::WindowMaximized);
-    connect(previewDialog, &QPrintPreviewDialog::paintRequested, this, &PlotPrint::renderPlot);
-    connect(previewDialog, &QDialog::finished, this, &PlotPrint::plotPrintFinished);
+    connect(previewDialog.get(), &QPrintPreviewDialog::paintRequested, this, &PlotPrint::renderPlot);
+    connect(previewDialog.get(), &QDialog::finished, this, &PlotPrint::plotPrintFinished);
     previewDialog->installEventFilter(this);
     previewDialog->exec();
 }
 
 bool PlotPrint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == previewDialog && event->type() == QEvent::KeyPress
+    if (watched == previewDialog.get() && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
         lmhelp::openHtml();
     return QObject::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -40,7 +41,8 @@ private:
     void updatePrinterSizeData(QPrinter* printer);
     int renderFooter(QPainter& painter);
 
-    QPrintPreviewDialog* previewDialog = nullptr;
     class PrivateData;
-    PrivateData* d_data;
+    std::unique_ptr<PrivateData> d_data;
+    // after d_data: the dialog goes first, while its slots could still run
+    std::unique_ptr<QPrintPreviewDialog> previewDialog;
 };

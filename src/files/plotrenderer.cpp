@@ -30,10 +30,7 @@ public:
 
 PlotRenderer::PlotRenderer(QObject* parent) : QwtPlotRenderer(parent), d_data(new PrivateData) {}
 
-PlotRenderer::~PlotRenderer()
-{
-    delete d_data;
-}
+PlotRenderer::~PlotRenderer() = default;
 
 void PlotRenderer::setDiscardFlag(DiscardFlag flag, bool on)
 {

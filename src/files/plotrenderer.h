@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <qwt_plot_renderer.h>
+#include <memory>
 
 class QwtPlot;
 class QwtScaleMap;
@@ -44,5 +45,5 @@ private:
     bool updateCanvasMargins(QwtPlot* plot, const QRectF& canvasRect, const QwtScaleMap maps[]) const;
 
     class PrivateData;
-    PrivateData* d_data;
+    std::unique_ptr<PrivateData> d_data;
 };

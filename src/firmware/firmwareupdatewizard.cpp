@@ -63,10 +63,7 @@ ui_FirmwareUpdateWizard::ui_FirmwareUpdateWizard(const QList<QPointer<device>>& 
     build(devices);
 }
 
-ui_FirmwareUpdateWizard::~ui_FirmwareUpdateWizard()
-{
-    delete ui;
-}
+ui_FirmwareUpdateWizard::~ui_FirmwareUpdateWizard() = default;
 
 void ui_FirmwareUpdateWizard::build(const QList<QPointer<device>>& devices)
 {

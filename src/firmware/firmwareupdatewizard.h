@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QWizard>
+#include <memory>
 
 class QCheckBox;
 class device;
@@ -53,7 +54,7 @@ private:
     void startUpdate();
     void setNext(bool enabled);
 
-    Ui::ui_FirmwareUpdateWizard* ui;
+    std::unique_ptr<Ui::ui_FirmwareUpdateWizard> ui;
     QList<QPair<QCheckBox*, QPointer<device>>> deviceBoxes;
     firmwareUpdate fwUpdate;
     QString chosenFile;

@@ -39,7 +39,6 @@ CurveMover::CurveMover(QWidget* canvas)
 CurveMover::~CurveMover()
 {
     delete picker;
-    delete d_data;
 }
 
 PlotCurve* CurveMover::getSelectedCurve() const

@@ -5,6 +5,7 @@
 #include <qwt_plot_picker.h>
 
 #include <QPointer>
+#include <memory>
 
 class CurvePicker;
 class PlotCurve;
@@ -44,5 +45,5 @@ private:
     QPointer<measureData> m_data;
 
     class PrivateData;
-    PrivateData* d_data = nullptr;
+    std::unique_ptr<PrivateData> d_data;
 };

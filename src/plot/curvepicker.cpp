@@ -41,10 +41,7 @@ bool CurvePicker::setUpClickPicker(QwtPlotPicker* picker, QWidget* canvas,
     return true;
 }
 
-CurvePicker::~CurvePicker()
-{
-    delete d_data;
-}
+CurvePicker::~CurvePicker() = default;
 
 void CurvePicker::setCurve(QwtPlotCurve* curve)
 {

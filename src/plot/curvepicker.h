@@ -4,6 +4,7 @@
 #include <qwt_plot_picker.h>
 
 #include <QPen>
+#include <memory>
 
 class QwtPlotCurve;
 
@@ -38,5 +39,5 @@ private:
     void setCurve(QwtPlotCurve* curve);
 
     class PrivateData;
-    PrivateData* d_data = nullptr;
+    std::unique_ptr<PrivateData> d_data;
 };

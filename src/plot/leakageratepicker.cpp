@@ -70,7 +70,7 @@ LeakageRatePicker::LeakageRatePicker(QWidget* canvas)
     }
     setStateMachine(new QwtPickerClickPointMachine);
 
-    d_data = new PrivateData;
+    d_data = std::make_unique<PrivateData>();
     d_data->savedCursor = canvas->cursor();
     d_data->canvas = canvas;
     canvas->setMouseTracking(true);
@@ -111,7 +111,6 @@ LeakageRatePicker::~LeakageRatePicker()
         if (shapeItem && !(d_data->curve && d_data->curve->getLeackageRateShapeItemPointer() == shapeItem))
             delete shapeItem;
     }
-    delete d_data;
 }
 
 void LeakageRatePicker::setVolumeInput(VolumeInput input)

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class CurvePicker;
 class PlotCurve;
@@ -70,5 +71,5 @@ private:
     int bandMargin = 0;
 
     class PrivateData;
-    PrivateData* d_data = nullptr;
+    std::unique_ptr<PrivateData> d_data;
 };

@@ -73,10 +73,7 @@ MarkerCurve::MarkerCurve(const QString& title)
     setData(d_data->points);
 }
 
-MarkerCurve::~MarkerCurve()
-{
-    delete d_data;
-}
+MarkerCurve::~MarkerCurve() = default;
 
 int MarkerCurve::rtti() const
 {

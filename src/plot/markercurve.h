@@ -4,6 +4,7 @@
 #include <QObject>
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>
+#include <memory>
 
 class PlotCurve;
 
@@ -75,5 +76,5 @@ protected:
 
 private:
     class PrivateData;
-    PrivateData* d_data;
+    std::unique_ptr<PrivateData> d_data;
 };

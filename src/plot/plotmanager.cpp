@@ -30,10 +30,7 @@ PlotManager::PlotManager(QWidget* parent) : QWidget(parent), flags(new ToolFlags
     setTrackerEnabled(flags->tracker);
 }
 
-PlotManager::~PlotManager()
-{
-    delete flags;
-}
+PlotManager::~PlotManager() = default;
 
 PlotPressure* PlotManager::getPressurePlot() const { return pressurePlot; }
 
@@ -55,7 +52,7 @@ void PlotManager::setExclusive(bool ToolFlags::*flag, void (PlotPressure::*plotS
         disableExclusiveTools();
     if (pressurePlot)
         (pressurePlot->*plotSwitch)(on);
-    flags->*flag = on;
+    (*flags).*flag = on;
 }
 
 void PlotManager::setPannerEnabled(bool on) { setExclusive(&ToolFlags::panner, &Plot::setPannerEnabled, on); }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 class PlotPressure;
 class QwtPlot;
@@ -46,5 +47,5 @@ private:
 
     PlotPressure* pressurePlot = nullptr;
     QwtPlot* temperaturePlot = nullptr;
-    ToolFlags* flags;
+    std::unique_ptr<ToolFlags> flags;
 };

@@ -42,7 +42,7 @@ PlotMatrix::PlotMatrix(QwtPlot* pressure, QwtPlot* temperature, QGridLayout* lay
 
     rows = 2;
     columns = 1;
-    d_data = new PrivateData;
+    d_data = std::make_unique<PrivateData>();
     d_data->plots = {pressure, temperature};
 
     connect(pressure->axisWidget(QwtPlot::xBottom), &QwtScaleWidget::scaleDivChanged, this,
@@ -53,10 +53,7 @@ PlotMatrix::PlotMatrix(QwtPlot* pressure, QwtPlot* temperature, QGridLayout* lay
     updateLayout();
 }
 
-PlotMatrix::~PlotMatrix()
-{
-    delete d_data;
-}
+PlotMatrix::~PlotMatrix() = default;
 
 QwtPlot* PlotMatrix::plotAt(int row, int column) const
 {

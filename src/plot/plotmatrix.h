@@ -2,6 +2,7 @@
 // Two plots one above the other that look like one plot with a shared time axis.
 
 #include <QWidget>
+#include <memory>
 
 class QGridLayout;
 class QwtPlot;
@@ -30,5 +31,5 @@ private:
     bool useSplitter = false;
 
     class PrivateData;
-    PrivateData* d_data = nullptr;
+    std::unique_ptr<PrivateData> d_data;
 };

@@ -30,7 +30,6 @@ ui_plotaxes::~ui_plotaxes()
     // The pages go before the form they may sit in.
     logarithmicPage.reset();
     linearPage.reset();
-    delete ui;
 }
 
 void ui_plotaxes::setPlot(QwtPlot* p)

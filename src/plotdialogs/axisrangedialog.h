@@ -39,7 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    Ui::ui_plotaxes* ui;
+    std::unique_ptr<Ui::ui_plotaxes> ui;
     std::unique_ptr<ui_axis_pressure_log> logarithmicPage;
     std::unique_ptr<ui_axis_pressure_lin> linearPage;
     QPointer<QwtPlot> plot;

@@ -38,10 +38,7 @@ ui_curve_compare::ui_curve_compare(const PlotList& list, QWidget* parent)
     plots = list;
 }
 
-ui_curve_compare::~ui_curve_compare()
-{
-    delete ui;
-}
+ui_curve_compare::~ui_curve_compare() = default;
 
 lmwCurve* ui_curve_compare::copyCurve(const lmwCurve& s)
 {

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class lmwCurve;
@@ -39,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    Ui::ui_curve_compare* ui;
+    std::unique_ptr<Ui::ui_curve_compare> ui;
     QList<QPair<QCheckBox*, QPointer<lmwCurve>>> checkBoxes;
     PlotList plots;
 };

@@ -82,11 +82,7 @@ ui_curve_settings::ui_curve_settings(QWidget* parent)
            "shown in the plot, depending on the selected modulo value on the right.")));
 }
 
-ui_curve_settings::~ui_curve_settings()
-{
-    delete d;
-    delete ui;
-}
+ui_curve_settings::~ui_curve_settings() = default;
 
 void ui_curve_settings::fillComboBoxes()
 {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPen>
+#include <memory>
 
 class PlotCurve;
 class QComboBox;
@@ -54,6 +55,6 @@ private:
     void redraw();
 
     struct PrivateData;
-    Ui::ui_curve_settings* ui;
-    PrivateData* d;
+    std::unique_ptr<Ui::ui_curve_settings> ui;
+    std::unique_ptr<PrivateData> d;
 };

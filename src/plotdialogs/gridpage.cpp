@@ -26,11 +26,7 @@ ui_plot_grid::ui_plot_grid(QWidget* parent) : QWidget(parent), ui(new Ui::ui_plo
             &ui_plot_grid::changePenStyle);
 }
 
-ui_plot_grid::~ui_plot_grid()
-{
-    delete d;
-    delete ui;
-}
+ui_plot_grid::~ui_plot_grid() = default;
 
 void ui_plot_grid::setGroupTitle(const QString& title) { ui->groupBox->setTitle(title); }
 

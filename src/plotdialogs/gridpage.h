@@ -3,6 +3,7 @@
 
 #include <QPen>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_plot_grid;
@@ -29,6 +30,6 @@ public Q_SLOTS:
 
 private:
     struct PrivateData;
-    Ui::ui_plot_grid* ui;
-    PrivateData* d;
+    std::unique_ptr<Ui::ui_plot_grid> ui;
+    std::unique_ptr<PrivateData> d;
 };

@@ -77,11 +77,7 @@ ui_plot_legenditem::ui_plot_legenditem(QWidget* parent)
     connect(ui->pushButtonBackgroundColor, &QPushButton::clicked, this, &ui_plot_legenditem::selectBackgroundColor);
 }
 
-ui_plot_legenditem::~ui_plot_legenditem()
-{
-    delete d;
-    delete ui;
-}
+ui_plot_legenditem::~ui_plot_legenditem() = default;
 
 void ui_plot_legenditem::setLegendEnabled(bool on)
 {

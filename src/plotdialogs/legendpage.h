@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_plot_legenditem;
@@ -51,6 +52,6 @@ public Q_SLOTS:
 
 private:
     struct PrivateData;
-    Ui::ui_plot_legenditem* ui;
-    PrivateData* d;
+    std::unique_ptr<Ui::ui_plot_legenditem> ui;
+    std::unique_ptr<PrivateData> d;
 };

@@ -17,10 +17,7 @@ ui_axis_pressure_lin::ui_axis_pressure_lin(QWidget* parent)
     bind(ui->horizontalSliderMin, ui->horizontalSliderMax, ui->doubleSpinBoxMin, ui->doubleSpinBoxMax);
 }
 
-ui_axis_pressure_lin::~ui_axis_pressure_lin()
-{
-    delete ui;
-}
+ui_axis_pressure_lin::~ui_axis_pressure_lin() = default;
 
 QPair<double, double> ui_axis_pressure_lin::defaultRange() const
 {

@@ -4,6 +4,8 @@
 
 #include "axispage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_axis_pressure_lin;
 }
@@ -27,5 +29,5 @@ private:
     // Default range in the display unit; the relative one while the plot shows relative pressure.
     QPair<double, double> defaultRange() const;
 
-    Ui::ui_axis_pressure_lin* ui;
+    std::unique_ptr<Ui::ui_axis_pressure_lin> ui;
 };

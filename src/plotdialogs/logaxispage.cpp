@@ -21,10 +21,7 @@ ui_axis_pressure_log::ui_axis_pressure_log(QWidget* parent)
     bind(ui->horizontalSliderMin, ui->horizontalSliderMax, ui->doubleSpinBoxMin, ui->doubleSpinBoxMax);
 }
 
-ui_axis_pressure_log::~ui_axis_pressure_log()
-{
-    delete ui;
-}
+ui_axis_pressure_log::~ui_axis_pressure_log() = default;
 
 QPair<double, double> ui_axis_pressure_log::defaultRange() const
 {

@@ -4,6 +4,8 @@
 
 #include "axispage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_axis_pressure_log;
 }
@@ -30,7 +32,7 @@ private:
     void splitSpinValues();
     QPair<double, double> defaultRange() const;
 
-    Ui::ui_axis_pressure_log* ui;
+    std::unique_ptr<Ui::ui_axis_pressure_log> ui;
     double minMantissa = 0.0;
     int minExponent = 0;
     double maxMantissa = 0.0;

@@ -48,11 +48,7 @@ ui_plot_settings::ui_plot_settings(QWidget* parent)
     footerPage->setObjectName(QStringLiteral("Footer"));
 }
 
-ui_plot_settings::~ui_plot_settings()
-{
-    delete d;
-    delete ui;
-}
+ui_plot_settings::~ui_plot_settings() = default;
 
 void ui_plot_settings::layoutPages()
 {

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <QAbstractButton>
+#include <memory>
 class QwtPlot;
 class ui_plot_titlefooter;
 class ui_plot_legenditem;
@@ -51,7 +52,7 @@ private:
     void widgetsToSettings();
     void resetCurrentTab();
 
-    Ui::ui_plot_settings* ui;
+    std::unique_ptr<Ui::ui_plot_settings> ui;
     const PlotSettings defaultSettings;
     PlotSettings initialSettings;
     PlotSettings currentSettings;
@@ -63,5 +64,5 @@ private:
     ui_plot_grid* gridYMajorPage;
     ui_plot_grid* gridYMinorPage;
     struct PrivateData;
-    PrivateData* d;
+    std::unique_ptr<PrivateData> d;
 };

@@ -25,11 +25,7 @@ ui_plot_titlefooter::ui_plot_titlefooter(QWidget* parent)
                  + tr("Keyboard: RETURN = new line"));
 }
 
-ui_plot_titlefooter::~ui_plot_titlefooter()
-{
-    delete d;
-    delete ui;
-}
+ui_plot_titlefooter::~ui_plot_titlefooter() = default;
 
 void ui_plot_titlefooter::setGroupTitle(const QString& title) { ui->groupBox->setTitle(title); }
 

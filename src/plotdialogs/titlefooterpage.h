@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_plot_titlefooter;
@@ -40,6 +41,6 @@ private:
     void refreshPreview();
 
     struct PrivateData;
-    Ui::ui_plot_titlefooter* ui;
-    PrivateData* d;
+    std::unique_ptr<Ui::ui_plot_titlefooter> ui;
+    std::unique_ptr<PrivateData> d;
 };

@@ -154,7 +154,6 @@ MainWindow::~MainWindow()
     for (const QPointer<QMdiSubWindow>& sub : qAsConst(subs))
         delete sub.data();
     UserPrompt::setNotifier(nullptr);
-    delete ui;
 }
 
 void MainWindow::setDialogs(const MainWindowDialogs& dialogs)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -143,7 +144,7 @@ private:
     void addSubWindow(QMdiSubWindow* sub, const QString& title);
     void updatePlotCheckMarks(ui_graph_window* gw, bool plotShown);
 
-    Ui::MainWindow* ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     QTabBar* mdiTabBar = nullptr;
     // A window opened while another window (a closing file dialog) had the focus: it is made
     // current again once the focus has come back, which would re-activate the previous one.

@@ -49,7 +49,7 @@ ui_device_item::ui_device_item(Plot* plotArg, ui_tableview* table, QWidget* pare
         connect(this, &ui_device_item::dataReduced, plot.data(), &Plot::plotReploted);
     }
     curve->setPen(QColor(Qt::black), 2.0, Qt::SolidLine);
-    entry = new tableEntry;
+    entry = std::make_unique<tableEntry>();
     for (QToolButton* b : findChildren<QToolButton*>()) {
         const QSize s = b->iconSize();
         b->setIconSize(QSize(int(std::lround(s.width() * 1.35)), int(std::lround(s.height() * 1.35))));
@@ -67,9 +67,7 @@ ui_device_item::~ui_device_item()
     if (ui->checkBoxCurveEnabled->isChecked())
         Q_EMIT devItemEnabled(false, dataSource);
     if (tableView && listedInTable)
-        tableView->removeCurve(entry);
-    delete entry;
-    delete ui;
+        tableView->removeCurve(entry.get());
     if (curve) {
         if (curve->hasLeakageRate() && curve->getLeakageRatePicker())
             curve->getLeakageRatePicker()->removeLeakageRate();
@@ -82,7 +80,7 @@ ui_device_item::~ui_device_item()
         dev->removeReadingUser(dataSource);
         dev->releaseReference();
     }
-    delete ownLoggerData;
+    ownLoggerData.reset();  // before the pass-through references go
     for (const QPointer<device>& p : passthroughDevices)
         if (p)
             p->releaseReference();
@@ -258,10 +256,10 @@ void ui_device_item::on_checkBoxShowCurve_toggled(bool checked)
         curve->setCurveVisible(checked);
     if (tableView) {
         if (checked && !listedInTable) {
-            tableView->addCurve(entry);
+            tableView->addCurve(entry.get());
             listedInTable = true;
         } else if (!checked && listedInTable) {
-            tableView->removeCurve(entry);
+            tableView->removeCurve(entry.get());
             listedInTable = false;
         }
     } else {

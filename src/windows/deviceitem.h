@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "device.h"
 #include "measurecfg.h"
@@ -65,7 +66,7 @@ public:
     lmwCurve* createLmwCurve() const;
     QColor getColor() const;
     QMenu* dataSourceMenu() const { return multiMenu; }
-    Ui::ui_device_item* form() const { return ui; }
+    Ui::ui_device_item* form() const { return ui.get(); }
 
     // Where rows look for pass-through interface devices on their port (default: the device
     // manager's list; an empty function restores it).
@@ -116,14 +117,14 @@ private:
     bool sourceTaken() const;
     void replot();
 
-    Ui::ui_device_item* ui = nullptr;
+    std::unique_ptr<Ui::ui_device_item> ui;
     QPointer<device> dev;
     // Every pass-through interface device on the row's port that the row holds a reference on.
     QList<QPointer<device>> passthroughDevices;
     QPointer<Plot> plot;
     QPointer<ui_tableview> tableView;
     QPointer<PlotCurve> curve;
-    tableEntry* entry = nullptr;
+    std::unique_ptr<tableEntry> entry;
     bool listedInTable = false;
     QString curveTitle;
     bool measureRunning = false;
@@ -136,7 +137,7 @@ private:
     QPointer<ui_device_item> parentItem;
     QMenu* multiMenu = nullptr;
     bool deleteConnected = false;
-    measureData* ownLoggerData = nullptr;  // KX8Loaded only
+    std::unique_ptr<measureData> ownLoggerData;  // KX8Loaded only
 };
 
 Q_DECLARE_METATYPE(QPointer<ui_device_item>)

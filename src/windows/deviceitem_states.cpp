@@ -81,13 +81,13 @@ void ui_device_item::setState(itemstate newState)
         enabledBox->setChecked(true);
         ui->checkBoxShowCurve->setChecked(true);
         ui->settingsButton->hide();
-        ownLoggerData = new measureData();
-        connect(ownLoggerData, &measureData::loggerReadoutEnded, this,
+        ownLoggerData = std::make_unique<measureData>();
+        connect(ownLoggerData.get(), &measureData::loggerReadoutEnded, this,
                 [](measureData::LoggerReadout, const QString& title, const QString& text) {
                     UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
                 });
         ownLoggerData->readKX8DataLogger(dev);
-        setMeasureData(ownLoggerData);
+        setMeasureData(ownLoggerData.get());
         break;
     default:
         break;

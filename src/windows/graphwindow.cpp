@@ -75,7 +75,6 @@ ui_graph_window::~ui_graph_window()
     delete textView;
     delete tableView;
     delete plotManager;
-    delete ui;
     delete m_model;  // removes the autosave file and a held recovery file
     Q_EMIT numOfActiveDevItemsChanged();
 }

@@ -101,7 +101,7 @@ public:
     ui_tableview* getTableView() const { return tableView; }
     ui_measurement_textview* getTextView() const { return textView; }
     ui_timebase_settings* getTimebaseSettings() const { return timebaseSettings.get(); }
-    Ui::ui_graph_window* form() const { return ui; }
+    Ui::ui_graph_window* form() const { return ui.get(); }
     QPointer<measure> getCurrentMeasure() const { return m_session->currentMeasure(); }
     QString getAutoSaveFileName() const { return m_model->autoSaveFileName(); }
     QString getAutoSaveTmpFileName() const { return m_model->autoSaveTmpFileName(); }
@@ -187,7 +187,7 @@ private:
     void adjustDeviceListWidth(int width);
     int widestRowWidth() const;
 
-    Ui::ui_graph_window* ui = nullptr;
+    std::unique_ptr<Ui::ui_graph_window> ui;
     QString plotTitle;
     // Device to its primary row; entries go when the device is destroyed.
     QHash<const QObject*, QPointer<ui_device_item>> deviceItemMap;

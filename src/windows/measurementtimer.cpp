@@ -20,7 +20,7 @@ ui_measurement_timer::ui_measurement_timer(QWidget* parent, bool running, std::f
     ui->startButton->setText(running ? tr("Ok") : tr("Start"));
 }
 
-ui_measurement_timer::~ui_measurement_timer() { delete ui; }
+ui_measurement_timer::~ui_measurement_timer() = default;
 
 void ui_measurement_timer::setStartTime(QDateTime t) { ui->dateTimeEditStart->setDateTime(t); }
 void ui_measurement_timer::setStopTime(QDateTime t) { ui->dateTimeEditStop->setDateTime(t); }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPair>
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class ui_measurement_timer;
@@ -28,7 +29,7 @@ public:
     void setRestartAndSaveDisabled(bool off);
     void setFileName(QString name) { fileName = name; }
     QString chooseSaveFile();
-    Ui::ui_measurement_timer* form() const { return ui; }
+    Ui::ui_measurement_timer* form() const { return ui.get(); }
 
     QDateTime now() const;
     // Start and stop ordered, then raised to now; pure.
@@ -42,7 +43,7 @@ public Q_SLOTS:
     void on_cancelButton_clicked();
 
 private:
-    Ui::ui_measurement_timer* ui = nullptr;
+    std::unique_ptr<Ui::ui_measurement_timer> ui;
     std::function<QDateTime()> m_clock;
     QString fileName;
     bool measurementRunning = false;

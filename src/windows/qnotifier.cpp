@@ -21,24 +21,22 @@ QString iconFor(int type)
 QNotifier::QNotifier(QWidget* parent) : QWidget(parent), parentWindow(parent)
 {
     hide();
-    iconRenderer = new QSvgRenderer();
-    animation = new QPropertyAnimation(this, "geometry");
+    iconRenderer = std::make_unique<QSvgRenderer>();
+    animation = std::make_unique<QPropertyAnimation>(this, "geometry");
     animation->setEasingCurve(QEasingCurve::Linear);
-    connect(animation, &QPropertyAnimation::finished, this, &QNotifier::onFinished);
+    connect(animation.get(), &QPropertyAnimation::finished, this, &QNotifier::onFinished);
     stripWidth = 300;
     yPos = 70;
     xPos = (parentWindow ? parentWindow->width() : 0) - 50 - stripWidth;
     setGeometry(xPos, 70, 300, 100);
     slideIn = false;
     restTimer.setSingleShot(true);
-    connect(&restTimer, &QTimer::timeout, animation, [this] { animation->start(); });
+    connect(&restTimer, &QTimer::timeout, animation.get(), [this] { animation->start(); });
 }
 
 QNotifier::~QNotifier()
 {
     restTimer.stop();
-    delete animation;
-    delete iconRenderer;
 }
 
 int QNotifier::stripHeight(const QString& text, int lineSpacing)

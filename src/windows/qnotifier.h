@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class QPropertyAnimation;
 class QSvgRenderer;
@@ -36,7 +37,7 @@ public:
     int queued() const { return messageQueue.size(); }
     QString currentText() const { return text; }
     QRectF iconArea() const { return iconRect; }
-    QPropertyAnimation* slideAnimation() const { return animation; }
+    QPropertyAnimation* slideAnimation() const { return animation.get(); }
     bool isResting() const { return restTimer.isActive(); }
     static int stripHeight(const QString& text, int lineSpacing);
 
@@ -51,8 +52,8 @@ private:
     void setSlideOut();
 
     QWidget* parentWindow = nullptr;
-    QPropertyAnimation* animation = nullptr;
-    QSvgRenderer* iconRenderer = nullptr;
+    std::unique_ptr<QSvgRenderer> iconRenderer;
+    std::unique_ptr<QPropertyAnimation> animation;
     QRectF iconRect;
     qint32 xPos = 0;
     qint32 yPos = 70;

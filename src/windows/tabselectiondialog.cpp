@@ -32,10 +32,7 @@ ui_tab_selection::ui_tab_selection(const QList<ui_graph_window*>& windows, bool 
     ui->scrollAreaLayout->addStretch(1);
 }
 
-ui_tab_selection::~ui_tab_selection()
-{
-    delete ui;
-}
+ui_tab_selection::~ui_tab_selection() = default;
 
 int ui_tab_selection::on_buttonBox_accepted()
 {

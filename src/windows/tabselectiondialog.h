@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <memory>
 
 class QCheckBox;
 class ui_graph_window;
@@ -28,7 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    Ui::ui_tab_selection* ui;
+    std::unique_ptr<Ui::ui_tab_selection> ui;
     QList<QPair<ui_graph_window*, QCheckBox*>> tabList;
     qint32 result = 0;
 };

@@ -21,7 +21,7 @@ ui_timebase_settings::ui_timebase_settings(QWidget* parent) : QDialog(parent), u
     shownInterval = 0.0;
 }
 
-ui_timebase_settings::~ui_timebase_settings() { delete ui; }
+ui_timebase_settings::~ui_timebase_settings() = default;
 
 measurementManager* ui_timebase_settings::manager() const { return m_manager ? m_manager : g_measurementManager; }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 #include "measurecfg.h"
 
@@ -28,7 +29,7 @@ public:
     double valueSeconds() const;
     // Defaults to the process-wide measurement manager.
     void setMeasurementManager(measurementManager* manager) { m_manager = manager; }
-    Ui::ui_timebase_settings* form() const { return ui; }
+    Ui::ui_timebase_settings* form() const { return ui.get(); }
 
     // Seconds to whole milliseconds, the fraction dropped (1.005 s gives 1004 ms).
     static int secondsToMs(double seconds);
@@ -45,7 +46,7 @@ private:
     measurementManager* manager() const;
     void applyAutomatic();
 
-    Ui::ui_timebase_settings* ui = nullptr;
+    std::unique_ptr<Ui::ui_timebase_settings> ui;
     double shownInterval = 0.0;
     bool autoInterval = false;
     double defaultInterval = 1.0;

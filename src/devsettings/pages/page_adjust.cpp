@@ -25,10 +25,7 @@ ui_device_settings_adjust::ui_device_settings_adjust(QPointer<device> dev, QWidg
         ui->pushButtonResetPiraniWear->hide();
 }
 
-ui_device_settings_adjust::~ui_device_settings_adjust()
-{
-    delete ui;
-}
+ui_device_settings_adjust::~ui_device_settings_adjust() = default;
 
 int ui_device_settings_adjust::modeType() const
 {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_adjust;
@@ -45,7 +46,7 @@ private:
     void setHelpTexts();
     int modeType() const;
 
-    Ui::ui_device_settings_adjust* ui;
+    std::unique_ptr<Ui::ui_device_settings_adjust> ui;
     QPointer<device> m_device;
     DialogRunner m_runDialog;
 };

@@ -22,10 +22,7 @@ ui_device_settings_adjust_input_dialog::ui_device_settings_adjust_input_dialog(Q
             &ui_device_settings_adjust_input_dialog::editingFinished);
 }
 
-ui_device_settings_adjust_input_dialog::~ui_device_settings_adjust_input_dialog()
-{
-    delete ui;
-}
+ui_device_settings_adjust_input_dialog::~ui_device_settings_adjust_input_dialog() = default;
 
 void ui_device_settings_adjust_input_dialog::setMessage(const QString& text)
 {

@@ -2,6 +2,7 @@
 // Asks for the reference pressure of an adjustment (mbar in, mbar out; shown in the display unit).
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_adjust_input_dialog;
@@ -35,6 +36,6 @@ private:
     void setAtmHelpText();
     void setZeroHelpText();
 
-    Ui::ui_device_settings_adjust_input_dialog* ui;
+    std::unique_ptr<Ui::ui_device_settings_adjust_input_dialog> ui;
     QString specialText;
 };

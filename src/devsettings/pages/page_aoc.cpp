@@ -114,10 +114,7 @@ ui_device_settings_aoc::ui_device_settings_aoc(QPointer<device> dev, qint32 chan
     on_comboBoxCType_currentIndexChanged(ui->comboBoxCType->currentIndex());
 }
 
-ui_device_settings_aoc::~ui_device_settings_aoc()
-{
-    delete ui;
-}
+ui_device_settings_aoc::~ui_device_settings_aoc() = default;
 
 const aocChannel_t* ui_device_settings_aoc::channelEntry() const
 {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QDialog;
 
@@ -55,7 +56,7 @@ private:
     void onWriteAnswer(qint32 type, qint32 status);
     void onEntryWritten(qint32 status);
 
-    Ui::ui_device_settings_aoc* ui;
+    std::unique_ptr<Ui::ui_device_settings_aoc> ui;
     QPointer<device> m_device;
     QList<float> m_lastValues;
     qint32 m_lastType = -1;

@@ -60,10 +60,7 @@ ui_device_settings_aoc_tab::ui_device_settings_aoc_tab(QPointer<device> dev, aoc
            "signal values in decreasing order. At least 2 entries have to be provided.")));
 }
 
-ui_device_settings_aoc_tab::~ui_device_settings_aoc_tab()
-{
-    delete ui;
-}
+ui_device_settings_aoc_tab::~ui_device_settings_aoc_tab() = default;
 
 aocTable::Table ui_device_settings_aoc_tab::getTable() const
 {

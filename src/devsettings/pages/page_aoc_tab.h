@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 namespace Ui {
 class ui_device_aoc_tab;
@@ -28,5 +29,5 @@ public Q_SLOTS:
     void pasteFromClipboard();
 
 private:
-    Ui::ui_device_aoc_tab* ui;
+    std::unique_ptr<Ui::ui_device_aoc_tab> ui;
 };

@@ -103,10 +103,7 @@ ui_device_settings_analog_output::ui_device_settings_analog_output(QString unit,
     setParameters(parameters);
 }
 
-ui_device_settings_analog_output::~ui_device_settings_analog_output()
-{
-    delete ui;
-}
+ui_device_settings_analog_output::~ui_device_settings_analog_output() = default;
 
 void ui_device_settings_analog_output::setupPlot()
 {

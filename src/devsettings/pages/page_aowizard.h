@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QVector>
+#include <memory>
 
 class QAbstractButton;
 class QwtPlot;
@@ -63,7 +64,7 @@ private:
     void applyInitialParameters();
     void resetParameters();
 
-    Ui::ui_device_settings_analog_output* ui;
+    std::unique_ptr<Ui::ui_device_settings_analog_output> ui;
     AnalogOutputParameter initialParameters;
     AnalogOutputParameter currentParameters;
     QString outputUnit;

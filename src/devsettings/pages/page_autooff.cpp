@@ -50,10 +50,7 @@ ui_device_settings_autooff::ui_device_settings_autooff(QPointer<device> dev, QWi
             &ui_device_settings_autooff::setFactoryDefaults);
 }
 
-ui_device_settings_autooff::~ui_device_settings_autooff()
-{
-    delete ui;
-}
+ui_device_settings_autooff::~ui_device_settings_autooff() = default;
 
 void ui_device_settings_autooff::on_comboBox_currentIndexChanged(int index)
 {

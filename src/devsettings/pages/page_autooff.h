@@ -3,6 +3,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_autooff;
 }
@@ -23,5 +25,5 @@ private Q_SLOTS:
 private:
     qint32 widgetValue() const;
 
-    Ui::ui_device_settings_autooff* ui;
+    std::unique_ptr<Ui::ui_device_settings_autooff> ui;
 };

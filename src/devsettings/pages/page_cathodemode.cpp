@@ -33,7 +33,4 @@ ui_device_settings_cathodemode::ui_device_settings_cathodemode(QPointer<device> 
             &ui_device_settings_cathodemode::setFactoryDefaults);
 }
 
-ui_device_settings_cathodemode::~ui_device_settings_cathodemode()
-{
-    delete ui;
-}
+ui_device_settings_cathodemode::~ui_device_settings_cathodemode() = default;

@@ -3,6 +3,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_cathodemode;
 }
@@ -15,5 +17,5 @@ public:
     ~ui_device_settings_cathodemode() override;
 
 private:
-    Ui::ui_device_settings_cathodemode* ui;
+    std::unique_ptr<Ui::ui_device_settings_cathodemode> ui;
 };

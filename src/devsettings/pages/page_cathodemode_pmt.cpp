@@ -50,10 +50,7 @@ ui_device_settings_cathodemode_pmt::ui_device_settings_cathodemode_pmt(QPointer<
             &ui_device_settings_cathodemode_pmt::setFactoryDefaults);
 }
 
-ui_device_settings_cathodemode_pmt::~ui_device_settings_cathodemode_pmt()
-{
-    delete ui;
-}
+ui_device_settings_cathodemode_pmt::~ui_device_settings_cathodemode_pmt() = default;
 
 void ui_device_settings_cathodemode_pmt::on_enabled_poweron_toggled(bool checked)
 {

@@ -4,6 +4,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_cathodemode_pmt;
 }
@@ -24,7 +26,7 @@ public Q_SLOTS:
 private:
     bool singleValue() const { return m_type == 1 || m_type == 2; }
 
-    Ui::ui_device_settings_cathodemode_pmt* ui;
+    std::unique_ptr<Ui::ui_device_settings_cathodemode_pmt> ui;
     int m_type = 0;
     // Joins the two answers of a write; a read starts it afresh.
     int m_join = 0;

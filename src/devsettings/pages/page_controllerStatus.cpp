@@ -20,10 +20,7 @@ ui_device_settings_controllerStatus::ui_device_settings_controllerStatus(QPointe
         HelpTextBuilder::createHtml(tr("Controller Status"), tr("Switch the controller on or off.")));
 }
 
-ui_device_settings_controllerStatus::~ui_device_settings_controllerStatus()
-{
-    delete ui;
-}
+ui_device_settings_controllerStatus::~ui_device_settings_controllerStatus() = default;
 
 bool ui_device_settings_controllerStatus::knownState() const
 {

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class PolledSwitch;
 
@@ -31,7 +32,7 @@ private Q_SLOTS:
     void on_pushButton_clicked();
 
 private:
-    Ui::ui_device_settings_controllerStatus* ui;
+    std::unique_ptr<Ui::ui_device_settings_controllerStatus> ui;
     QPointer<device> m_device;
     PolledSwitch* m_switch;
 };

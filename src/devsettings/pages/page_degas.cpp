@@ -22,10 +22,7 @@ ui_device_settings_degas::ui_device_settings_degas(QPointer<device> dev, QWidget
     setHelpTexts();
 }
 
-ui_device_settings_degas::~ui_device_settings_degas()
-{
-    delete ui;
-}
+ui_device_settings_degas::~ui_device_settings_degas() = default;
 
 void ui_device_settings_degas::setHelpTexts()
 {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_degas;
@@ -32,7 +33,7 @@ private Q_SLOTS:
 private:
     void setHelpTexts();
 
-    Ui::ui_device_settings_degas* ui;
+    std::unique_ptr<Ui::ui_device_settings_degas> ui;
     QPointer<device> m_device;
     QTimer m_timer;
     int degasState = 2;

@@ -77,7 +77,4 @@ ui_device_settings_digitalLogic::ui_device_settings_digitalLogic(QPointer<device
             &ui_device_settings_digitalLogic::setFactoryDefaults);
 }
 
-ui_device_settings_digitalLogic::~ui_device_settings_digitalLogic()
-{
-    delete ui;
-}
+ui_device_settings_digitalLogic::~ui_device_settings_digitalLogic() = default;

@@ -72,7 +72,4 @@ ui_device_settings_display_datasource::ui_device_settings_display_datasource(QPo
             &ui_device_settings_display_datasource::setFactoryDefaults);
 }
 
-ui_device_settings_display_datasource::~ui_device_settings_display_datasource()
-{
-    delete ui;
-}
+ui_device_settings_display_datasource::~ui_device_settings_display_datasource() = default;

@@ -35,7 +35,4 @@ ui_device_settings_display_orientation::ui_device_settings_display_orientation(Q
             &ui_device_settings_display_orientation::setFactoryDefaults);
 }
 
-ui_device_settings_display_orientation::~ui_device_settings_display_orientation()
-{
-    delete ui;
-}
+ui_device_settings_display_orientation::~ui_device_settings_display_orientation() = default;

@@ -39,7 +39,4 @@ ui_device_settings_filamentcontrol::ui_device_settings_filamentcontrol(QPointer<
             &ui_device_settings_filamentcontrol::setFactoryDefaults);
 }
 
-ui_device_settings_filamentcontrol::~ui_device_settings_filamentcontrol()
-{
-    delete ui;
-}
+ui_device_settings_filamentcontrol::~ui_device_settings_filamentcontrol() = default;

@@ -3,6 +3,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_filamentcontrol;
 }
@@ -15,5 +17,5 @@ public:
     ~ui_device_settings_filamentcontrol() override;
 
 private:
-    Ui::ui_device_settings_filamentcontrol* ui;
+    std::unique_ptr<Ui::ui_device_settings_filamentcontrol> ui;
 };

@@ -39,10 +39,7 @@ ui_device_settings_gas_correction_factor_item::ui_device_settings_gas_correction
     read();
 }
 
-ui_device_settings_gas_correction_factor_item::~ui_device_settings_gas_correction_factor_item()
-{
-    delete ui;
-}
+ui_device_settings_gas_correction_factor_item::~ui_device_settings_gas_correction_factor_item() = default;
 
 QLabel* ui_device_settings_gas_correction_factor_item::label() const
 {
@@ -215,10 +212,7 @@ ui_device_settings_gas_correction_factor::ui_device_settings_gas_correction_fact
     setWhatsThis(help.toHtml());
 }
 
-ui_device_settings_gas_correction_factor::~ui_device_settings_gas_correction_factor()
-{
-    delete ui;
-}
+ui_device_settings_gas_correction_factor::~ui_device_settings_gas_correction_factor() = default;
 
 void ui_device_settings_gas_correction_factor::checkValuesForComboboxEntry()
 {

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_gas_correction_factor;
@@ -49,7 +50,7 @@ Q_SIGNALS:
     void valueUpdated();
 
 private:
-    Ui::ui_device_settings_gas_correction_factor_item* ui;
+    std::unique_ptr<Ui::ui_device_settings_gas_correction_factor_item> ui;
     QPointer<device> m_device;
     qint32 m_channel;
     qint32 m_sensorTypeId;
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void on_FactoryDefaultPushbutton_clicked();
 
 private:
-    Ui::ui_device_settings_gas_correction_factor* ui;
+    std::unique_ptr<Ui::ui_device_settings_gas_correction_factor> ui;
     QPointer<device> m_device;
     QList<ui_device_settings_gas_correction_factor_item*> m_items;
     QList<pageCodec::GasEntry> m_gases;

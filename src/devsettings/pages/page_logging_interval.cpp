@@ -56,10 +56,7 @@ ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointe
             &ui_device_settings_logging_interval::setFactoryDefaults);
 }
 
-ui_device_settings_logging_interval::~ui_device_settings_logging_interval()
-{
-    delete ui;
-}
+ui_device_settings_logging_interval::~ui_device_settings_logging_interval() = default;
 
 void ui_device_settings_logging_interval::on_comboBox_currentIndexChanged(int index)
 {

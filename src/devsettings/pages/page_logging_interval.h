@@ -3,6 +3,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_logging_interval;
 }
@@ -24,7 +26,7 @@ private:
     // False for a code the page has no entry for.
     bool applyCode(qint32 code);
 
-    Ui::ui_device_settings_logging_interval* ui;
+    std::unique_ptr<Ui::ui_device_settings_logging_interval> ui;
     // The code last shown (read or loaded) and the box value it gave.
     qint32 m_appliedCode = 0;
     double m_appliedSeconds = 0.0;

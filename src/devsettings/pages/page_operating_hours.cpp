@@ -44,10 +44,7 @@ ui_device_settings_operating_hours_item::ui_device_settings_operating_hours_item
     read();
 }
 
-ui_device_settings_operating_hours_item::~ui_device_settings_operating_hours_item()
-{
-    delete ui;
-}
+ui_device_settings_operating_hours_item::~ui_device_settings_operating_hours_item() = default;
 
 void ui_device_settings_operating_hours_item::applyRange()
 {
@@ -176,10 +173,7 @@ ui_device_settings_operating_hours::ui_device_settings_operating_hours(QPointer<
     setWhatsThis(help.toHtml());
 }
 
-ui_device_settings_operating_hours::~ui_device_settings_operating_hours()
-{
-    delete ui;
-}
+ui_device_settings_operating_hours::~ui_device_settings_operating_hours() = default;
 
 void ui_device_settings_operating_hours::on_resetPushButton_clicked()
 {

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_operating_hours;
@@ -37,7 +38,7 @@ public Q_SLOTS:
 private:
     void applyRange();
 
-    Ui::ui_device_settings_operating_hours_item* ui;
+    std::unique_ptr<Ui::ui_device_settings_operating_hours_item> ui;
     QPointer<device> m_device;
     int m_cathodePosition = 0;
     double m_lastThreshold = 0.01;
@@ -63,7 +64,7 @@ private Q_SLOTS:
     void on_resetPushButton_clicked();
 
 private:
-    Ui::ui_device_settings_operating_hours* ui;
+    std::unique_ptr<Ui::ui_device_settings_operating_hours> ui;
     QPointer<device> m_device;
     QString name;
     ui_device_settings_operating_hours_item* m_item = nullptr;

@@ -21,10 +21,7 @@ ui_device_settings_panelLock::ui_device_settings_panelLock(QPointer<device> dev,
                                     tr("Lock or unlock the front panel buttons of the connected device.")));
 }
 
-ui_device_settings_panelLock::~ui_device_settings_panelLock()
-{
-    delete ui;
-}
+ui_device_settings_panelLock::~ui_device_settings_panelLock() = default;
 
 bool ui_device_settings_panelLock::knownState() const
 {

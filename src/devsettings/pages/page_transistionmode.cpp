@@ -68,10 +68,7 @@ ui_device_settings_transistionmode::ui_device_settings_transistionmode(QPointer<
             &ui_device_settings_transistionmode::setFactoryDefaults);
 }
 
-ui_device_settings_transistionmode::~ui_device_settings_transistionmode()
-{
-    delete ui;
-}
+ui_device_settings_transistionmode::~ui_device_settings_transistionmode() = default;
 
 void ui_device_settings_transistionmode::on_comboBox_currentIndexChanged(int index)
 {

@@ -6,6 +6,7 @@
 #include "pagebase.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace Ui {
 class ui_device_settings_transistionmode;
@@ -38,7 +39,7 @@ private Q_SLOTS:
 private:
     void onWriteAnswer(qint32 r);
 
-    Ui::ui_device_settings_transistionmode* ui;
+    std::unique_ptr<Ui::ui_device_settings_transistionmode> ui;
     QPointer<device> m_device;
     bool m_custom = false;
     qint32 m_lastIndex = -1;

@@ -56,10 +56,7 @@ ui_device_settings_unitswitch::ui_device_settings_unitswitch(QPointer<device> de
             &ui_device_settings_unitswitch::setFactoryDefaults);
 }
 
-ui_device_settings_unitswitch::~ui_device_settings_unitswitch()
-{
-    delete ui;
-}
+ui_device_settings_unitswitch::~ui_device_settings_unitswitch() = default;
 
 DeviceValue::Code ui_device_settings_unitswitch::showCode(int v)
 {

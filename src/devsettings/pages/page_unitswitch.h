@@ -3,6 +3,8 @@
 
 #include "valuepage.h"
 
+#include <memory>
+
 namespace Ui {
 class ui_device_settings_unitswitch;
 }
@@ -18,7 +20,7 @@ private:
     DeviceValue::Code showCode(int v);
     DeviceValue::Code showText(const QByteArray& t);
 
-    Ui::ui_device_settings_unitswitch* ui;
+    std::unique_ptr<Ui::ui_device_settings_unitswitch> ui;
     // A gauge that names its unit as text keeps the page locked until it named one in the list.
     bool m_waiting = false;
 };
