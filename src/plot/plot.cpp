@@ -110,7 +110,7 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
     setContentsMargins(0, 0, 0, 0);
 
     settingsManager* m = settings_manager();
-    settings = new PlotSettings(m ? PlotSettings::load(*m) : PlotSettings());
+    settings = std::make_unique<PlotSettings>(m ? PlotSettings::load(*m) : PlotSettings());
 
     gridX = new QwtPlotGrid;
     setGridXEnabled(settings->gridXMajorEnabled, settings->gridXMinorEnabled);
@@ -208,7 +208,6 @@ Plot::~Plot()
             curve->setLeackageRateShapeItemPointer(nullptr);
         curve->detachFromPlot();
     }
-    delete settings;
 }
 
 QSize Plot::sizeHint() const

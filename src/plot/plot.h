@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -194,7 +196,7 @@ private:
     void createTools();
     void resetMagnifierScrolling();
 
-    PlotSettings* settings = nullptr;
+    std::unique_ptr<PlotSettings> settings;
     QwtPlotGrid* gridX = nullptr;
     QwtPlotGrid* gridY = nullptr;
     PlotLegendItem* legenditem = nullptr;

@@ -64,7 +64,7 @@ PlotCurve::PlotCurve(const QString& title)
     setRenderThreadCount(0);
 
     const struct {
-        MarkerCurve** field;
+        std::unique_ptr<MarkerCurve>* field;
         const char* title;
         int type;
     } markers[] = {{&markerUnderrange, "underrange", 0},
@@ -77,7 +77,7 @@ PlotCurve::PlotCurve(const QString& title)
         mc->setMarkerType(m.type);
         mc->setSymbolThinning(1);
         mc->setVisible(true);
-        *m.field = mc;
+        m.field->reset(mc);
     }
     // setMarkerType skips an unchanged type, so build the underrange symbol here.
     markerUnderrange->updateSymbol();
@@ -85,11 +85,8 @@ PlotCurve::PlotCurve(const QString& title)
 
 PlotCurve::~PlotCurve()
 {
-    delete d_data;
-    delete markerUnderrange;
-    delete markerOverrange;
-    delete markerError1;
-    delete markerSEDIS;
+    // The private data goes before the marker curves, as it always did.
+    d_data.reset();
 }
 
 // ---------------------------------------------------------------- series
@@ -170,14 +167,13 @@ void PlotCurve::clearPrivateData()
     const QRectF rect = d_data->leakageRateRect;
     const double volume = d_data->recipientVolume;
 
-    delete d_data;
-    d_data = new PrivateData;
+    d_data = std::make_unique<PrivateData>();
     d_data->m_data = data;
     d_data->pLeackageRateShapeItem = shape;
     d_data->leakageRateRect = rect;
     d_data->recipientVolume = qMax(volume, 0.0);
 
-    for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
+    for (MarkerCurve* marker : {markerUnderrange.get(), markerOverrange.get(), markerError1.get(), markerSEDIS.get()})
         marker->clearPoints();
     valueSummary.clear();
     lineCache.invalidate();
@@ -260,7 +256,7 @@ void PlotCurve::scanNewSamples()
     const sampleSeries<double>& V = m->values;
     const int n = std::min({T.size(), V.size(), m->flags.size()});
     const double uf = d_data->unitFactor;
-    PrivateData* d = d_data;
+    PrivateData* d = d_data.get();
 
     updateSymbolInterval();
 
@@ -269,7 +265,7 @@ void PlotCurve::scanNewSamples()
             d->minPositive = V[i];
     }
     // In the order of statusRunIndex::mark::Kind.
-    MarkerCurve* const markers[] = {markerUnderrange, markerOverrange, markerSEDIS, markerError1};
+    MarkerCurve* const markers[] = {markerUnderrange.get(), markerOverrange.get(), markerSEDIS.get(), markerError1.get()};
     for (const statusRunIndex::mark& k : d->status.feed(T, m->flags, m->errorTimes, n))
         markers[k.kind]->appendPoint(QPointF(T[k.index], V[k.index] * uf));
 }
@@ -311,10 +307,10 @@ QList<int> PlotCurve::reducedSegmentStops() const { return d_data->reducedSegmen
 MarkerCurve* PlotCurve::markerCurve(int type) const
 {
     switch (type) {
-    case 0: return markerUnderrange;
-    case 1: return markerOverrange;
-    case 2: return markerError1;
-    case 3: return markerSEDIS;
+    case 0: return markerUnderrange.get();
+    case 1: return markerOverrange.get();
+    case 2: return markerError1.get();
+    case 3: return markerSEDIS.get();
     }
     return nullptr;
 }
@@ -461,7 +457,7 @@ void PlotCurve::setTimeOffset(double dx)
     // The series' times were shifted in place.
     lineCache.invalidate();
     d_data->timeOffset += dx;
-    for (MarkerCurve* marker : {markerUnderrange, markerOverrange, markerError1, markerSEDIS})
+    for (MarkerCurve* marker : {markerUnderrange.get(), markerOverrange.get(), markerError1.get(), markerSEDIS.get()})
         marker->setTimeOffset(dx);
     if (d_data->pLeackageRateShapeItem) {
         QRectF r = d_data->leakageRateRect.normalized();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "curvedecimator.h"
 #include "curvelinecache.h"
 #include "curvepainters.h"
@@ -146,15 +148,15 @@ private:
     void updateLeakageRateTitle();
     Plot* ownPlot() const;
 
-    PrivateData* d_data;
+    std::unique_ptr<PrivateData> d_data;
     int symbolInterval = 1;
     int currentSymbolInterval = 1;
     bool symbolIntervalAutomatic = false;
     // Each marker curve keeps the points of its status in its own store.
-    MarkerCurve* markerUnderrange = nullptr;
-    MarkerCurve* markerOverrange = nullptr;
-    MarkerCurve* markerError1 = nullptr;
-    MarkerCurve* markerSEDIS = nullptr;
+    std::unique_ptr<MarkerCurve> markerUnderrange;
+    std::unique_ptr<MarkerCurve> markerOverrange;
+    std::unique_ptr<MarkerCurve> markerError1;
+    std::unique_ptr<MarkerCurve> markerSEDIS;
     // The store this curve set (owned by the library's curve); compared, never cast.
     const SeriesData* ownStore = nullptr;
     double dragOffset = 0.0;
