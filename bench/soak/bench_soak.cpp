@@ -11,6 +11,7 @@
 // Duration: first argument or LUMEROC_SOAK_SECONDS, in seconds (default 600).
 
 #include "deviceorvanta.h"
+#include "services.h"
 #include "lmconf.h"
 #include "measure.h"
 #include "measuredata.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
     const int seconds = durationSeconds(argc, argv);
     lmConf conf;
     g_lmConf = &conf;
-    deviceOrvanta::setConfiguration(&conf);
+    lmServices().gaugeConf = &conf;
     measurementManager manager;
 
     simulatorProcess sim;

@@ -15,8 +15,8 @@ class ui_measurement_timer : public QDialog
 {
     Q_OBJECT
 public:
-    // clock: what "now" is (empty: the real clock).
-    ui_measurement_timer(QWidget* parent, bool measurementRunning, std::function<QDateTime()> clock = {});
+    // What "now" is comes from the services' clock.
+    ui_measurement_timer(QWidget* parent, bool measurementRunning);
     ~ui_measurement_timer() override;
 
     void setStartTime(QDateTime t);
@@ -43,7 +43,6 @@ public Q_SLOTS:
 
 private:
     Ui::ui_measurement_timer* ui = nullptr;
-    std::function<QDateTime()> m_clock;
     QString fileName;
     bool measurementRunning = false;
 };

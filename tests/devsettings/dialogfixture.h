@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "device_settings.h"
+#include "services.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "settingsmanager.h"
@@ -19,8 +20,8 @@ struct dialogFixture
     {
         if (!g_lmConf)
             g_lmConf = new lmConf();
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
+        lmServices().userPrompt = &prompt;
+        lmServices().filePrompt = &files;
         store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
         g_settings = store;
         using K = settingsPageKind;
@@ -41,8 +42,8 @@ struct dialogFixture
     }
     ~dialogFixture()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
         g_settings = nullptr;
         delete store;
         for (auto k : {settingsPageKind::unitSwitch, settingsPageKind::loggingInterval, settingsPageKind::autoOff,

@@ -7,6 +7,7 @@
 // tabs and each page into FOLDER, and ends.
 
 #include "device_settings.h"
+#include "services.h"
 #include "fileprompt.h"
 #include "page_aowizard.h"
 #include "page_autooff.h"
@@ -44,8 +45,8 @@ bool dialogShots(const QString& out)
     g_settings = &store;
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
-    UserPrompt::setInstance(&prompt);
-    FilePrompt::setInstance(&files);
+    lmServices().userPrompt = &prompt;
+    lmServices().filePrompt = &files;
     registerSettingsPages();
 
     bool ok = true;
@@ -69,8 +70,8 @@ bool dialogShots(const QString& out)
                 ok &= saveShot(page, out, page->objectName());
             }
     }
-    UserPrompt::setInstance(nullptr);
-    FilePrompt::setInstance(nullptr);
+    lmServices().userPrompt = nullptr;
+    lmServices().filePrompt = nullptr;
     g_settings = nullptr;
     return ok;
 }
@@ -84,9 +85,9 @@ int main(int argc, char** argv)
     fillTestConfig(conf);
     g_lmConf = &conf;
     const bool mtorr = scenario == QLatin1String("wizard-mtorr");
-    ui_device_settings_baseclass::setPressureUnitSource([mtorr] {
+    lmServices().pressureUnitSource = [mtorr] {
         return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);
-    });
+    };
     if (scenario == QLatin1String("dialog"))
         return dialogShots(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath()) ? 0 : 1;
 

@@ -2,6 +2,7 @@
 // profile blocks, and the table editor.
 
 #include "page_aoc.h"
+#include "services.h"
 #include "page_aoc_tab.h"
 #include "pagetestkit.h"
 #include "userprompt.h"
@@ -55,12 +56,12 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().userPrompt = &prompt;
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         g_lmConf = nullptr;
         delete conf;
     }

@@ -2,6 +2,7 @@
 // Reset, and its use from the characteristic page.
 
 #include "aowizardplot.h"
+#include "services.h"
 #include "page_aoc.h"
 #include "page_aowizard.h"
 #include "pagetestkit.h"
@@ -66,7 +67,7 @@ private Q_SLOTS:
         addDescription("2;3", "Coldco", "CC 1", "Log");
         addDescription("1", "Currentco", "I 4", "Lin", 'I');
         g_lmConf = conf;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void cleanupTestCase()
     {
@@ -92,9 +93,9 @@ private Q_SLOTS:
     // shows apart are drawn and labelled; the last keeps its label on the other side.
     void dotsDrawnApart()
     {
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mTorr"), 750.061683); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mTorr"), 750.061683); };
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
         w.resize(1092, 691);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -133,9 +134,9 @@ private Q_SLOTS:
     void changeDrawsTheFullSeriesReduced()
     {
         const double f = 750.061683;
-        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(QString("mTorr"), f); });
+        lmServices().pressureUnitSource = [=] { return qMakePair(QString("mTorr"), f); };
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(0.0071);
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxUpperBound")->setValue(9.5);
         const AnalogOutputParameter p = w.getParameters();

@@ -2,6 +2,7 @@
 // write; profile blocks; factory defaults; the mends for failed reads.
 
 #include "page_autooff.h"
+#include "services.h"
 #include "page_cathodemode.h"
 #include "page_cathodemode_pmt.h"
 #include "page_digitalLogic.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         g_lmConf = conf;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void cleanupTestCase()
     {
@@ -732,7 +733,7 @@ private Q_SLOTS:
         QFETCH(double, factor);
         QFETCH(double, threshold);
         QFETCH(bool, accepted);
-        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(unit, factor); });
+        lmServices().pressureUnitSource = [=] { return qMakePair(unit, factor); };
         pageFakeDevice d;
         d.attributes.OperatingHours = 2;
         d.attributes.SensorTypeID = {1, 2, 7};  // the later cathode (7, cold cathode) wins
@@ -748,7 +749,7 @@ private Q_SLOTS:
         QCOMPARE(item->setData(b), accepted);
         if (!accepted)
             QCOMPARE(item->getData(), before);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void exposureStates()
     {

@@ -2,6 +2,7 @@
 // pages (pages whose read failed are left alone).
 
 #include "device_settings.h"
+#include "services.h"
 #include "fileprompt.h"
 #include "pagetestkit.h"
 #include "settingsmanager.h"
@@ -30,17 +31,17 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
+        lmServices().userPrompt = &prompt;
+        lmServices().filePrompt = &files;
         store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
         g_settings = store;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
         registerSettingsPages();
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
         g_settings = nullptr;
         delete store;
         g_lmConf = nullptr;

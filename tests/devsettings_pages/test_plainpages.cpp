@@ -1,6 +1,7 @@
 // Pages that act at once: degas, controller status and panel lock, adjustment, operating-hours reset.
 
 #include "page_adjust.h"
+#include "services.h"
 #include "page_adjust_input_dialog.h"
 #include "page_controllerStatus.h"
 #include "page_degas.h"
@@ -25,12 +26,12 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().userPrompt = &prompt;
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         g_lmConf = nullptr;
         delete conf;
     }

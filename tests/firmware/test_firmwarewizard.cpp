@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "fakebootdevice.h"
+#include "services.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "firmwarerepo.h"
@@ -92,14 +93,14 @@ private Q_SLOTS:
         m_prompt.clear();
         m_files.calls.clear();
         m_files.answers.clear();
-        UserPrompt::setInstance(&m_prompt);
-        FilePrompt::setInstance(&m_files);
+        lmServices().userPrompt = &m_prompt;
+        lmServices().filePrompt = &m_files;
         putInRepo({});
     }
     void cleanup()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
     }
 
     void gaugeList_data()

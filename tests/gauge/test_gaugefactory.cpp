@@ -1,6 +1,7 @@
 // The device manager finds a simulated gauge and makes it a gauge driver through the factory.
 
 #include "dev_manager.h"
+#include "services.h"
 #include "deviceorvanta.h"
 #include "gauge_simgauge.h"
 #include "gaugedriverfactory.h"
@@ -23,19 +24,21 @@ private Q_SLOTS:
     {
         if (!g_lmConf)
             g_lmConf = new lmConf();
-        UserPrompt::setInstance(&prompt);
-        PortEnumerator::setInstance(&ports);
+        lmServices().userPrompt = &prompt;
+        lmServices().ports = &ports;
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        PortEnumerator::setInstance(nullptr);
-        gaugeFactory::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().ports = nullptr;
+        lmServices().gauges = nullptr;
     }
 
     void searchCreatesDriver()
     {
-        gaugeFactory* installed = gaugeDriverFactory::install();
+        gaugeDriverFactory drivers;
+        lmServices().gauges = &drivers;
+        gaugeFactory* installed = &drivers;
         QCOMPARE(gaugeFactory::instance(), installed);
         GaugeSimulator sim;
         QVERIFY(sim.isValid());

@@ -2,6 +2,7 @@
 // A measurement channel the test fills by hand, and a settings manager on a temp store.
 
 #include "device.h"
+#include "services.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
@@ -57,9 +58,9 @@ public:
         : store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat),
           manager(&store, &conf)
     {
-        Plot::setSettingsManager(&manager);
+        lmServices().settings = &manager;
     }
-    ~TestUnits() { Plot::setSettingsManager(nullptr); }
+    ~TestUnits() { lmServices().settings = nullptr; }
 
     QTemporaryDir dir;
     lmConf conf;

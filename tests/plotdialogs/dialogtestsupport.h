@@ -4,6 +4,7 @@
 // dialog's button while it runs modally.
 
 #include "device.h"
+#include "services.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
@@ -25,15 +26,15 @@ public:
     TestEnvironment()
         : store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat), manager(&store, &conf)
     {
-        Plot::setSettingsManager(&manager);
-        PlotDialogChooser::setInstance(&chooser);
+        lmServices().settings = &manager;
+        lmServices().plotDialogChooser = &chooser;
         plotdialogs::setHelpOpener([this] { ++helpOpened; });
     }
     ~TestEnvironment()
     {
         plotdialogs::setHelpOpener(nullptr);
-        PlotDialogChooser::setInstance(nullptr);
-        Plot::setSettingsManager(nullptr);
+        lmServices().plotDialogChooser = nullptr;
+        lmServices().settings = nullptr;
     }
 
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // The process-wide objects a main window expects, set up for one test and torn down after it.
 
 #include "dev_manager.h"
+#include "services.h"
 #include "fileprompt.h"
 #include "interface_manager.h"
 #include "lmconf.h"
@@ -34,17 +35,17 @@ struct MainWindowFixture
         g_lmConf = new lmConf();
         g_settings = new QSettings(dir->filePath("settings.ini"), QSettings::IniFormat);
         g_settingsManager = new settingsManager(g_settings, g_lmConf);
-        PortEnumerator::setInstance(&ports);
+        lmServices().ports = &ports;
         g_interfaceManager = new interface_manager();
         g_devManager = new dev_manager();
         g_measurementManager = new measurementManager();
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
+        lmServices().userPrompt = &prompt;
+        lmServices().filePrompt = &files;
     }
     ~MainWindowFixture()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
         delete g_interfaceManager;
         g_interfaceManager = nullptr;
         delete g_measurementManager;
@@ -57,6 +58,6 @@ struct MainWindowFixture
         g_settings = nullptr;
         delete g_lmConf;
         g_lmConf = nullptr;
-        PortEnumerator::setInstance(nullptr);
+        lmServices().ports = nullptr;
     }
 };

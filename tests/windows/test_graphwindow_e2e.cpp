@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../gauge/gaugetestkit.h"
+#include "services.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -38,12 +39,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         g_lmConf = GaugeBench::config();
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         keepAwake::instance()->setBackend(nullptr);
     }
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../gauge/gaugetestkit.h"
+#include "services.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -114,14 +115,14 @@ int main(int argc, char** argv)
     settingsManager sm(&store, g_lmConf);
     g_settingsManager = &sm;
     RecordingUserPrompt prompt;
-    UserPrompt::setInstance(&prompt);
+    lmServices().userPrompt = &prompt;
     nullKeepAwake awake;
     keepAwake::instance()->setBackend(&awake);
 
     const bool ok = dialogs(out) && graphWindow(out);
 
     keepAwake::instance()->setBackend(nullptr);
-    UserPrompt::setInstance(nullptr);
+    lmServices().userPrompt = nullptr;
     g_settingsManager = nullptr;
     return ok ? 0 : 1;
 }
