@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "device_settings.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "settingsmanager.h"
@@ -19,11 +19,10 @@ struct dialogFixture
     dialogFixture()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
-        lmServices().userPrompt = &prompt;
-        lmServices().filePrompt = &files;
-        store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
-        g_settings = store;
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        services.recordPrompts();
+        store = services.ownGlobal(g_settings,
+                                   std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
         using K = settingsPageKind;
         registerTestPage(K::unitSwitch, "settings_unitswitch", "Unit", &device::readUnit, &device::writeUnit);
         registerTestPage(K::loggingInterval, "settings_logging", "Logging", &device::readLoggingMode,
@@ -42,10 +41,6 @@ struct dialogFixture
     }
     ~dialogFixture()
     {
-        lmServices().userPrompt = nullptr;
-        lmServices().filePrompt = nullptr;
-        g_settings = nullptr;
-        delete store;
         for (auto k : {settingsPageKind::unitSwitch, settingsPageKind::loggingInterval, settingsPageKind::autoOff,
                        settingsPageKind::filamentControl, settingsPageKind::digitalLogic,
                        settingsPageKind::cathodeMode, settingsPageKind::aoc})
@@ -70,7 +65,8 @@ struct dialogFixture
     }
 
     QTemporaryDir dir;
+    FakeServices services;
     QSettings* store = nullptr;
-    RecordingUserPrompt prompt;
-    RecordingFilePrompt files;
+    RecordingUserPrompt& prompt = services.prompt;
+    RecordingFilePrompt& files = services.files;
 };

@@ -4,7 +4,7 @@
 // dialog's button while it runs modally.
 
 #include "device.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
@@ -26,16 +26,13 @@ public:
     TestEnvironment()
         : store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat), manager(&store, &conf)
     {
-        lmServices().settings = &manager;
-        lmServices().plotDialogChooser = &chooser;
+        services.settings = &manager;
+        services.plotDialogChooser = &chooser;
         plotdialogs::setHelpOpener([this] { ++helpOpened; });
     }
-    ~TestEnvironment()
-    {
-        plotdialogs::setHelpOpener(nullptr);
-        lmServices().plotDialogChooser = nullptr;
-        lmServices().settings = nullptr;
-    }
+    ~TestEnvironment() { plotdialogs::setHelpOpener(nullptr); }
+
+    FakeServices services;
 
     QTemporaryDir dir;
     lmConf conf;

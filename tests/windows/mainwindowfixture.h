@@ -2,7 +2,7 @@
 // The process-wide objects a main window expects, set up for one test and torn down after it.
 
 #include "dev_manager.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "interface_manager.h"
 #include "lmconf.h"
@@ -25,39 +25,27 @@ public:
 struct MainWindowFixture
 {
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
-    RecordingUserPrompt prompt;
-    RecordingFilePrompt files;
+    FakeServices services;
+    RecordingUserPrompt& prompt = services.prompt;
+    RecordingFilePrompt& files = services.files;
     EmptyPorts ports;
 
     MainWindowFixture()
     {
         QStandardPaths::setTestModeEnabled(true);
-        g_lmConf = new lmConf();
-        g_settings = new QSettings(dir->filePath("settings.ini"), QSettings::IniFormat);
-        g_settingsManager = new settingsManager(g_settings, g_lmConf);
-        lmServices().ports = &ports;
-        g_interfaceManager = new interface_manager();
-        g_devManager = new dev_manager();
-        g_measurementManager = new measurementManager();
-        lmServices().userPrompt = &prompt;
-        lmServices().filePrompt = &files;
-    }
-    ~MainWindowFixture()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().filePrompt = nullptr;
-        delete g_interfaceManager;
-        g_interfaceManager = nullptr;
-        delete g_measurementManager;
-        g_measurementManager = nullptr;
-        delete g_devManager;
-        g_devManager = nullptr;
-        delete g_settingsManager;
-        g_settingsManager = nullptr;
-        delete g_settings;
-        g_settings = nullptr;
-        delete g_lmConf;
-        g_lmConf = nullptr;
-        lmServices().ports = nullptr;
+        services.recordPrompts();
+        services.ports = &ports;
+        lmConf* conf = services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        QSettings* store = services.ownGlobal(
+            g_settings, std::make_unique<QSettings>(dir->filePath("settings.ini"), QSettings::IniFormat));
+        services.ownGlobal(g_settingsManager, std::make_unique<settingsManager>(store, conf));
+        auto interfaces = std::make_unique<interface_manager>();
+        auto devices = std::make_unique<dev_manager>();
+        auto measurements = std::make_unique<measurementManager>();
+        // Released in reverse: the discovery thread reads the configuration and the store, so the
+        // interface manager goes first.
+        services.ownGlobal(g_devManager, std::move(devices));
+        services.ownGlobal(g_measurementManager, std::move(measurements));
+        services.ownGlobal(g_interfaceManager, std::move(interfaces));
     }
 };
