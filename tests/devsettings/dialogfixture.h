@@ -20,7 +20,8 @@ struct dialogFixture
     {
         if (!g_lmConf)
             services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
-        services.recordPrompts();
+        services.userPrompt = &prompt;
+        services.filePrompt = &files;
         store = services.ownGlobal(g_settings,
                                    std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
         using K = settingsPageKind;
@@ -67,6 +68,6 @@ struct dialogFixture
     QTemporaryDir dir;
     FakeServices services;
     QSettings* store = nullptr;
-    RecordingUserPrompt& prompt = services.prompt;
-    RecordingFilePrompt& files = services.files;
+    RecordingUserPrompt prompt;
+    RecordingFilePrompt files;
 };

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "device_settings_hysteresis.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device_settings_relay.h"
 #include "device_settings_relayv2.h"
 #include "device_settings_switchpoint.h"
@@ -52,12 +52,13 @@ void relayGauge(fakeSettingsDevice& dev, int controllerType, int relayCount, int
 class TestDevSettingsRelay : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
     void cleanup() { lmServices().pressureUnitSource = nullptr; }
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "device_settings.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device_settings_hysteresis.h"
 #include "device_settings_switchpoint.h"
 #include "gaugetestkit.h"
@@ -16,12 +16,13 @@
 class TestDevSettingsSim : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = GaugeBench::config();
+            services.setGlobal(g_lmConf, GaugeBench::config());
     }
 
     void dialogReadsAllAndWritesOneChange()

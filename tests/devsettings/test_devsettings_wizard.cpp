@@ -19,7 +19,7 @@
 #include <qwt_text.h>
 
 #include "device_settings_hysteresis.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device_settings_relay.h"
 #include "device_settings_sp_wizard.h"
 #include "device_settings_switchpoint.h"
@@ -59,12 +59,13 @@ struct wizardFixture
 class TestDevSettingsWizard : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
     void cleanup() { lmServices().pressureUnitSource = nullptr; }
 

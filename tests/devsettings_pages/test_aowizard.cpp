@@ -2,7 +2,7 @@
 // Reset, and its use from the characteristic page.
 
 #include "aowizardplot.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "page_aoc.h"
 #include "page_aowizard.h"
 #include "pagetestkit.h"
@@ -21,6 +21,7 @@ class TestAoWizard : public QObject
 {
     Q_OBJECT
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
     static AnalogOutputParameter record(bool log, double min, double max)
     {
@@ -66,12 +67,13 @@ private Q_SLOTS:
         addDescription("1", "Acme", "PG 9", "lin");
         addDescription("2;3", "Coldco", "CC 1", "Log");
         addDescription("1", "Currentco", "I 4", "Lin", 'I');
-        g_lmConf = conf;
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
     {
-        g_lmConf = nullptr;
+        services.reset();
         qDeleteAll(conf->aocDescriptions);
         conf->aocDescriptions.clear();
         delete conf;

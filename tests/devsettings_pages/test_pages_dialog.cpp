@@ -2,7 +2,7 @@
 // pages (pages whose read failed are left alone).
 
 #include "device_settings.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "pagetestkit.h"
 #include "settingsmanager.h"
@@ -24,27 +24,26 @@ class TestPagesDialog : public QObject
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
-        g_lmConf = conf;
-        lmServices().userPrompt = &prompt;
-        lmServices().filePrompt = &files;
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->userPrompt = &prompt;
+        services->filePrompt = &files;
         store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
-        g_settings = store;
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
+        services->setGlobal(g_settings, store);
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
         registerSettingsPages();
     }
     void cleanupTestCase()
     {
-        lmServices().userPrompt = nullptr;
-        lmServices().filePrompt = nullptr;
-        g_settings = nullptr;
         delete store;
-        g_lmConf = nullptr;
+        services.reset();
         delete conf;
     }
 

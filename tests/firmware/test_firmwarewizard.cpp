@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "fakebootdevice.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "firmwarerepo.h"
@@ -57,6 +57,7 @@ QList<QCheckBox*> boxesIn(QWidget* w)
 class FirmwareWizardTest : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     QTemporaryDir m_repoDir;
     RecordingUserPrompt m_prompt;
     RecordingFilePrompt m_files;
@@ -86,7 +87,8 @@ class FirmwareWizardTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        g_lmConf = new lmConf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")});
+        services.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
+                                                                          QStringLiteral("://cfg.xml")}));
     }
     void init()
     {

@@ -1,7 +1,7 @@
 // The device manager finds a simulated gauge and makes it a gauge driver through the factory.
 
 #include "dev_manager.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "deviceorvanta.h"
 #include "gauge_simgauge.h"
 #include "gaugedriverfactory.h"
@@ -16,6 +16,7 @@
 class TestGaugeFactory : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     RecordingUserPrompt prompt;
     SimPortEnumerator ports;
 
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
         lmServices().userPrompt = &prompt;
         lmServices().ports = &ports;
     }

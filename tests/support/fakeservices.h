@@ -1,12 +1,10 @@
 #pragma once
 // The program's services for one test scope: installed on construction (starting from the ones
 // installed before), the previous ones are back on destruction. A test sets what it needs:
-// recording prompts, a clock it moves by hand, a fixed unit, its own settings manager, and the
+// its prompts, a clock it moves by hand, a fixed unit, its own settings manager, and the
 // process-wide globals (configuration, settings, managers) through setGlobal/ownGlobal.
 
-#include "fileprompt.h"
 #include "services.h"
-#include "userprompt.h"
 
 #include <QDateTime>
 #include <functional>
@@ -27,12 +25,6 @@ public:
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 
-    // Message boxes and file dialogs go to `prompt` and `files`.
-    void recordPrompts()
-    {
-        userPrompt = &prompt;
-        filePrompt = &files;
-    }
     // "Now" is `fixedNow` until the test moves it.
     void fixClock(const QDateTime& t)
     {
@@ -68,8 +60,6 @@ public:
         return global;
     }
 
-    RecordingUserPrompt prompt;
-    RecordingFilePrompt files;
     QDateTime fixedNow;
 
 private:

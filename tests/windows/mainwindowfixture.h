@@ -26,14 +26,15 @@ struct MainWindowFixture
 {
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
     FakeServices services;
-    RecordingUserPrompt& prompt = services.prompt;
-    RecordingFilePrompt& files = services.files;
+    RecordingUserPrompt prompt;
+    RecordingFilePrompt files;
     EmptyPorts ports;
 
     MainWindowFixture()
     {
         QStandardPaths::setTestModeEnabled(true);
-        services.recordPrompts();
+        services.userPrompt = &prompt;
+        services.filePrompt = &files;
         services.ports = &ports;
         lmConf* conf = services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
         QSettings* store = services.ownGlobal(

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "../gauge/gaugetestkit.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -32,13 +32,14 @@ struct nullKeepAwake : keepAwakeBackend
 class GraphWindowEndToEndTest : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     RecordingUserPrompt prompt;
     nullKeepAwake awake;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        g_lmConf = GaugeBench::config();
+        services.setGlobal(g_lmConf, GaugeBench::config());
         lmServices().userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
