@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "device_info.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device_settings.h"
 #include "device_settings_relay.h"
 #include "device_settings_sp_wizard.h"
@@ -101,7 +101,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    g_lmConf = GaugeBench::config();
+    FakeServices services;
+    services.setGlobal(g_lmConf, GaugeBench::config());
     registerSettingsPages();
     RecordingUserPrompt prompt;
     lmServices().userPrompt = &prompt;

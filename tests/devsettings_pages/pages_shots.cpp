@@ -7,7 +7,7 @@
 // tabs and each page into FOLDER, and ends.
 
 #include "device_settings.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "page_aowizard.h"
 #include "page_autooff.h"
@@ -42,11 +42,12 @@ bool dialogShots(const QString& out)
 {
     QTemporaryDir dir;
     QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    g_settings = &store;
+    FakeServices services;
+    services.setGlobal(g_settings, &store);
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
-    lmServices().userPrompt = &prompt;
-    lmServices().filePrompt = &files;
+    services.userPrompt = &prompt;
+    services.filePrompt = &files;
     registerSettingsPages();
 
     bool ok = true;
@@ -70,9 +71,6 @@ bool dialogShots(const QString& out)
                 ok &= saveShot(page, out, page->objectName());
             }
     }
-    lmServices().userPrompt = nullptr;
-    lmServices().filePrompt = nullptr;
-    g_settings = nullptr;
     return ok;
 }
 }  // namespace
@@ -83,9 +81,10 @@ int main(int argc, char** argv)
     const QString scenario = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("pages");
     lmConf conf{QStringList{}};
     fillTestConfig(conf);
-    g_lmConf = &conf;
+    FakeServices services;
+    services.setGlobal(g_lmConf, &conf);
     const bool mtorr = scenario == QLatin1String("wizard-mtorr");
-    lmServices().pressureUnitSource = [mtorr] {
+    services.pressureUnitSource = [mtorr] {
         return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);
     };
     if (scenario == QLatin1String("dialog"))

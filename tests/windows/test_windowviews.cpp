@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "measuredata.h"
 #include "measurementmanager.h"
 #include "measurementtimer.h"
@@ -479,7 +479,8 @@ private Q_SLOTS:
         store.setValue(QStringLiteral("Settings/measurementIntervalAuto"), true);
         store.setValue(QStringLiteral("Settings/measurementInterval"), 2.0);
         settingsManager sm(&store, g_lmConf);
-        g_settingsManager = &sm;
+        FakeServices services;
+        services.setGlobal(g_settingsManager, &sm);
         measurementManager mm;
         fakeDevice slow, fast;
         slow.duration = 2000;
@@ -498,7 +499,6 @@ private Q_SLOTS:
         d.form()->buttonBox->button(QDialogButtonBox::RestoreDefaults)->click();
         QCOMPARE(d.valueSeconds(), 2.0);
         QVERIFY(d.isVisible());
-        g_settingsManager = nullptr;
     }
 
     void intervalMinimumAndLock()
