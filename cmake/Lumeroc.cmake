@@ -30,6 +30,8 @@ function(lm_add_test name)
   endif()
   add_executable(${name} ${A_SOURCES} ${_extra})
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt5::Test)
+  # The header-only helpers every test may use (fakeservices.h).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)

@@ -1,66 +1,116 @@
 #include "MainWindow.h"
-#include "exportwiring.h"
-#include "mainwindowhooks.h"
-#include "programdialogswiring.h"
 #include "handover.h"
-#include "testcontrol.h"
-#include "dev_manager.h"
-#include "device_info.h"
-#include "device_settings.h"
-#include "gaugedriverfactory.h"
-#include "plotdialogs.h"
-#include "windowdialogs.h"
-#include "interface_manager.h"
-#include "measurementmanager.h"
 #include "lmconf.h"
 #include "messagehandler.h"
+#include "programdialogswiring.h"
+#include "programservices.h"
 #include "runguard.h"
-#include "settingspages.h"
 #include "settingsmanager.h"
 #include "startup.h"
+#include "testcontrol.h"
 #include "userprompt.h"
-#include "windowdialogs.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// Logging as the stored settings ask for it; true when several instances are allowed.
+bool readEarlySettings(const application_t& appCfg)
+{
+    QSettings early(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
+                    appCfg.ApplicationNameSettings);
+    const QStringList keys = early.allKeys();
+    if (keys.contains(QStringLiteral("DebugEnabled")) && early.value(QStringLiteral("DebugEnabled")).toBool()) {
+        qInstallMessageHandler(messageHandler);
+        if (keys.contains(QStringLiteral("DebugToFile")))
+            debugToFile = early.value(QStringLiteral("DebugToFile")).toBool();
+        logStartBanner();
+    }
+    return early.value(QStringLiteral("Settings/allowMultipleInstances")).toBool();
+}
+
+void addPluginPath()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
+    QStringList libPaths = QCoreApplication::libraryPaths();
+    libPaths.append(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    QCoreApplication::setLibraryPaths(libPaths);
+    qDebug() << "Libpath: " << QCoreApplication::libraryPaths();
+}
+
+struct Translators
+{
+    QTranslator program;
+    QTranslator toolkit;
+};
+
+std::unique_ptr<Translators> loadTranslators()
+{
+    const QString language = g_settingsManager->getLanguage();
+    qDebug() << "Allowed Languages:" << g_settingsManager->getAvailableLanguages();
+    qDebug() << "System Language  :" << QLocale::system().name().left(2);
+    qDebug() << "Software Language:" << language;
+    auto translators = std::make_unique<Translators>();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    loadTranslation(translators->program, QStringLiteral("lmtr_") + language + QStringLiteral(".qm"), appDir, true);
+    loadTranslation(translators->toolkit, QStringLiteral("qt_") + language + QStringLiteral(".qm"), appDir, false);
+    QLocale::setDefault(g_settingsManager->getLocale());
+    return translators;
+}
+
+// A second instance only says that one runs, or that its file could not be handed over.
+int endSecondInstance(const QString& fileArg, bool handOverFailed)
+{
+    if (fileArg.isEmpty()) {
+        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
+                                     QObject::tr("An instance of this application is running!"));
+    } else if (handOverFailed) {
+        UserPrompt::instance()->tell(
+            nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
+            QObject::tr("An instance of this application is running, but the file %1 could not be handed "
+                        "over to it. Please open the file there.")
+                .arg(QDir::toNativeSeparators(QFileInfo(fileArg).absoluteFilePath())));
+        return 2;
+    }
+    return 0;
+}
+
+void applyStyleSheet(QApplication& app)
+{
+    const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
+    bool applied = false;
+    const QString sheet = combinedStyleSheet(app.styleSheet(), QStringLiteral("://stylesheets/lmBaseStylesheet.qss"),
+                                             editionSheet, &applied);
+    if (applied) {
+        app.setStyleSheet(sheet);
+        qDebug() << "Stylesheet set: " << editionSheet;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
-    g_lmConf = new lmConf();
-    if (!g_lmConf->isComplete()) {
+    ProgramServices program;
+    if (!program.configurationComplete()) {
         // No application object yet, so no message box: say it where it can be seen.
         for (const QString& f : g_lmConf->unreadableFiles())
             std::fprintf(stderr, "Fatal error: Can not read %s\n", f.toLocal8Bit().constData());
-        delete g_lmConf;
         return 1;
     }
     const application_t& appCfg = g_lmConf->application;
-
-    bool allowMultipleInstances = false;
-    {
-        QSettings early(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
-                        appCfg.ApplicationNameSettings);
-        const QStringList keys = early.allKeys();
-        if (keys.contains(QStringLiteral("DebugEnabled")) && early.value(QStringLiteral("DebugEnabled")).toBool()) {
-            qInstallMessageHandler(messageHandler);
-            if (keys.contains(QStringLiteral("DebugToFile")))
-                debugToFile = early.value(QStringLiteral("DebugToFile")).toBool();
-            logStartBanner();
-        }
-        allowMultipleInstances = early.value(QStringLiteral("Settings/allowMultipleInstances")).toBool();
-    }
+    const bool allowMultipleInstances = readEarlySettings(appCfg);
 
     QCoreApplication::setOrganizationName(g_lmConf->vendor.Company);
     QCoreApplication::setOrganizationDomain(g_lmConf->vendor.URL);
@@ -72,7 +122,7 @@ int main(int argc, char** argv)
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());
     std::unique_ptr<TestControl> control;
     if (TestControl::wanted())
-        control = std::make_unique<TestControl>();
+        control = std::make_unique<TestControl>(program.services());
 
     // One instance for each user: the names are the user's own, in a folder of the user's own.
     const QString instanceDir = instanceFolder();
@@ -87,133 +137,32 @@ int main(int argc, char** argv)
     }
     // With several instances allowed the file opens where it was given, not twice. Otherwise a
     // second instance only hands its file over (or says one runs) and ends: it starts no service
-    // and stores no setting, since a write would wait for the running instance's settings lock.
+    // and stores no setting.
     const bool endsHere = !firstInstance && !allowMultipleInstances;
-    bool handOverFailed = false;
-    if (endsHere && !fileArg.isEmpty())
-        handOverFailed = !handOverFile(handOverName, fileArg);
+    const bool handOverFailed = endsHere && !fileArg.isEmpty() && !handOverFile(handOverName, fileArg);
 
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QStringList libPaths = QCoreApplication::libraryPaths();
-    libPaths.append(appDir + QStringLiteral("/plugins"));
-    QCoreApplication::setLibraryPaths(libPaths);
-    qDebug() << "Libpath: " << QCoreApplication::libraryPaths();
-
-    g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
-                               appCfg.ApplicationNameSettings);
+    addPluginPath();
+    program.openSettings(endsHere);
+    if (!endsHere)
+        program.startManagers();
+    auto translators = loadTranslators();
+    if (!allowMultipleInstances)
+        qDebug() << "Check for other instances";
     if (endsHere) {
-        g_settingsManager = new settingsManager(g_settings, g_lmConf, settingsManager::ReadOnly{});
-    } else {
-        // A crash while the settings were written may have left their lock behind.
-        clearStaleLockFile(g_settings->fileName() + QStringLiteral(".lock"));
-        g_settingsManager = new settingsManager();
-        // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit
-        // to the settings first.
-        if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
-            const QString key = QStringLiteral("interfaceSettings");
-            const QString stored = g_settings->value(key).toString();
-            const QString updated =
-                enableExtraPorts(stored, qEnvironmentVariable("LUMEROC_EXTRA_PORTS").split(QLatin1Char(':')));
-            if (updated != stored)
-                g_settings->setValue(key, updated);
-        }
-        gaugeDriverFactory::install();  // the device manager creates gauge drivers through it
-        g_interfaceManager = new interface_manager();
-        g_devManager = new dev_manager();
-        g_measurementManager = new measurementManager();
-        QObject::connect(g_devManager, &dev_manager::ifOpened, g_interfaceManager, &interface_manager::setIfOpened);
-        QObject::connect(g_devManager, &dev_manager::ifClosed, g_interfaceManager, &interface_manager::setIfClosed);
-
-        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
-        QDir().mkpath(dataDir + QStringLiteral("/FirmwareRepository/"));
-        copyDeliveredFirmware(appDir + QStringLiteral("/FirmwareRepository/"),
-                              dataDir + QStringLiteral("/FirmwareRepository/"));
-    }
-
-    const QString language = g_settingsManager->getLanguage();
-    qDebug() << "Allowed Languages:" << g_settingsManager->getAvailableLanguages();
-    qDebug() << "System Language  :" << QLocale::system().name().left(2);
-    qDebug() << "Software Language:" << language;
-    auto programTranslator = std::make_unique<QTranslator>();
-    auto toolkitTranslator = std::make_unique<QTranslator>();
-    loadTranslation(*programTranslator, QStringLiteral("lmtr_") + language + QStringLiteral(".qm"), appDir, true);
-    loadTranslation(*toolkitTranslator, QStringLiteral("qt_") + language + QStringLiteral(".qm"), appDir, false);
-    QLocale::setDefault(g_settingsManager->getLocale());
-
-    auto releaseServices = [] {
-        // The discovery thread reads the configuration and the store: it goes first.
-        delete g_interfaceManager;
-        g_interfaceManager = nullptr;
-        delete g_settings;
-        g_settings = nullptr;
-        delete g_settingsManager;
-        g_settingsManager = nullptr;
-        delete g_measurementManager;
-        g_measurementManager = nullptr;
-        delete g_devManager;
-        g_devManager = nullptr;
-        delete g_lmConf;
-        g_lmConf = nullptr;
-    };
-    auto earlyEnd = [&](int rc) {
-        releaseServices();
-        toolkitTranslator.reset();
-        programTranslator.reset();
+        const int rc = endSecondInstance(fileArg, handOverFailed);
+        program.releaseGlobals();
+        translators.reset();
         control.reset();
         guard.reset();
         app.reset();
         return rc;
-    };
-    if (!allowMultipleInstances) {
-        qDebug() << "Check for other instances";
-        if (endsHere) {
-            if (fileArg.isEmpty()) {
-                UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
-                                             QObject::tr("An instance of this application is running!"));
-            } else if (handOverFailed) {
-                UserPrompt::instance()->tell(
-                    nullptr, QMessageBox::Warning, QObject::tr("Warning!"),
-                    QObject::tr("An instance of this application is running, but the file %1 could not be handed "
-                                "over to it. Please open the file there.")
-                        .arg(QDir::toNativeSeparators(QFileInfo(fileArg).absoluteFilePath())));
-                return earlyEnd(2);
-            }
-            return earlyEnd(0);
-        }
     }
 
-    exportwiring::install();
-    // The gauge dialogs, shared by the Devices menu and the measurement windows' rows.
-    registerSettingsPages();
-    windowDialogs::setDeviceSettings(&ui_device_settings::openFor);
-    windowDialogs::setDeviceInfo(&ui_device_info::openFor);
-
-    // Plot and curve dialogs: the plots' axis range dialog, the windows' plot and curve settings.
-    plotdialogs::install();
-    windowDialogs::setPlotSettings(&plotdialogs::runCurrentPlotSettings);
-    windowDialogs::setCurveSettings(&plotdialogs::runCurveSettings);
-
+    program.wireDialogs();
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
-    MainWindowDialogs dialogs;
-    programdialogswiring::fill(dialogs);
-    dialogs.defaultPlotSettings = &plotdialogs::runDefaultPlotSettings;
-    dialogs.compareCurves = &plotdialogs::runCurveComparison;
-    window->setDialogs(dialogs);
-
-    const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
-    bool sheetApplied = false;
-    const QString sheet = combinedStyleSheet(app->styleSheet(), QStringLiteral("://stylesheets/lmBaseStylesheet.qss"),
-                                             editionSheet, &sheetApplied);
-    if (sheetApplied) {
-        app->setStyleSheet(sheet);
-        qDebug() << "Stylesheet set: " << editionSheet;
-    }
-
+    applyStyleSheet(*app);
     if (control)
         control->attach(window.get());
-
     window->show();
     programdialogswiring::startBackgroundTasks();
     if (!fileArg.isEmpty())
@@ -223,13 +172,12 @@ int main(int argc, char** argv)
 
     const int rc = app->exec();
 
-    releaseServices();
+    program.releaseGlobals();
     logStopBanner();
     window.reset();
     control.reset();
     handOver.reset();
-    toolkitTranslator.reset();
-    programTranslator.reset();
+    translators.reset();
     guard.reset();
     app.reset();
     return rc;

@@ -5,6 +5,7 @@
 // every sample's output, and the cost of drawing all samples unreduced.
 
 #include "aowizardplot.h"
+#include "services.h"
 #include "device_settings_baseclass.h"
 #include "page_aowizard.h"
 
@@ -43,7 +44,7 @@ double median(std::vector<double> v)
 
 Figures measure(const QString& unit, double factor)
 {
-    ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(unit, factor); });
+    lmServices().pressureUnitSource = [=] { return qMakePair(unit, factor); };
     AnalogOutputParameter p;
     p.scaleType = 1;
     p.rangeMin = 0;

@@ -2,6 +2,7 @@
 // driver: the time taken against the wire budget of the frames plus the sequence's fixed waits.
 
 #include "deviceorvanta.h"
+#include "services.h"
 #include "firmwareupdate.h"
 #include "gauge_simgauge.h"
 #include "gaugesim.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("BENCH_VERBOSE"))
         qInstallMessageHandler(quiet);
     lmConf conf;
-    deviceOrvanta::setConfiguration(&conf);
+    lmServices().gaugeConf = &conf;
     const int baud = 115200;
 
     GaugeSimulator sim;

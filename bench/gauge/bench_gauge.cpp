@@ -2,6 +2,7 @@
 // poll takes, compared with the driver's own estimate that sizes the shortest interval.
 
 #include "deviceorvanta.h"
+#include "services.h"
 #include "gauge_simgauge.h"
 #include "gaugesim.h"
 #include "lmconf.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     lmConf conf;
-    deviceOrvanta::setConfiguration(&conf);
+    lmServices().gaugeConf = &conf;
 
     GaugeSimulator sim;
     if (!sim.isValid()) {

@@ -11,6 +11,7 @@
 // Duration: first argument or LUMEROC_SOAK_SECONDS, in seconds (default 600).
 
 #include "deviceorvanta.h"
+#include "fakeservices.h"
 #include "lmconf.h"
 #include "measure.h"
 #include "measuredata.h"
@@ -145,8 +146,9 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quiet);
     const int seconds = durationSeconds(argc, argv);
     lmConf conf;
-    g_lmConf = &conf;
-    deviceOrvanta::setConfiguration(&conf);
+    FakeServices services;
+    services.setGlobal(g_lmConf, &conf);
+    services.gaugeConf = &conf;
     measurementManager manager;
 
     simulatorProcess sim;

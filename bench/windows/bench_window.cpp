@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device.h"
+#include "fakeservices.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -107,9 +108,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(m));
     });
     const int seconds = qEnvironmentVariableIsSet("LUMEROC_BENCH_SECONDS") ? qEnvironmentVariableIntValue("LUMEROC_BENCH_SECONDS") : 60;
-    g_lmConf = new lmConf();
+    FakeServices services;
+    services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     RecordingUserPrompt prompt;
-    UserPrompt::setInstance(&prompt);
+    services.userPrompt = &prompt;
     nullAwake awake;
     keepAwake::instance()->setBackend(&awake);
     measurementManager mm;
@@ -269,7 +271,6 @@ int main(int argc, char** argv)
     std::printf("table redraw ratio 3,000,000 vs 3,000: %.2f\n", tSmall > 0 ? tBig / tSmall : 0.0);
     std::printf("ratio gui_longest_stall_vs_100ms: %.3f\n", stalls.max() / 100.0);
     delete w;
-    UserPrompt::setInstance(nullptr);
     keepAwake::instance()->setBackend(nullptr);
     return 0;
 }

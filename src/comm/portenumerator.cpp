@@ -1,25 +1,17 @@
 #include "portenumerator.h"
 
+#include "services.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <atomic>
-
-namespace {
-std::atomic<PortEnumerator*> g_installed{nullptr};
-}
 
 PortEnumerator::~PortEnumerator() = default;
 
 PortEnumerator* PortEnumerator::instance()
 {
     static SystemPortEnumerator systemEnumerator;
-    PortEnumerator* e = g_installed.load();
+    PortEnumerator* e = lmServices().ports;
     return e ? e : &systemEnumerator;
-}
-
-void PortEnumerator::setInstance(PortEnumerator* enumerator)
-{
-    g_installed.store(enumerator);
 }
 
 QList<portInfo_t> SystemPortEnumerator::availablePorts()

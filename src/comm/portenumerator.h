@@ -22,10 +22,8 @@ public:
     // Thread-safe: called from the discovery thread and from transport workers.
     virtual QList<portInfo_t> availablePorts() = 0;
 
-    // The process-wide enumerator; the system one unless a test installed another.
+    // The services' enumerator; the system one when none is set.
     static PortEnumerator* instance();
-    // Not owned; nullptr returns to the system enumerator.
-    static void setInstance(PortEnumerator* enumerator);
 };
 
 // Wraps QSerialPortInfo. Device paths named in LUMEROC_EXTRA_PORTS (":"-separated, e.g.

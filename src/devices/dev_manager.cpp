@@ -10,6 +10,7 @@
 #include "gaugefactory.h"
 #include "interface_manager.h"
 #include "lmconf.h"
+#include "services.h"
 #include "orv_rs485.h"
 #include "settingsmanager.h"
 
@@ -30,6 +31,14 @@ dev_manager::~dev_manager()
     for (device* d : findChildren<device*>(QString(), Qt::FindDirectChildrenOnly))
         d->prepareDeletion();
     shutdownInterfaces();
+}
+
+QList<QPointer<device>> dev_manager::knownDevices()
+{
+    const std::function<QList<QPointer<device>>()> list = lmServices().deviceList;
+    if (list)
+        return list();
+    return g_devManager ? g_devManager->getDevList() : QList<QPointer<device>>();
 }
 
 void dev_manager::shutdownInterfaces()

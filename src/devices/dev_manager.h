@@ -31,6 +31,8 @@ public:
     void closeInterface(QPointer<orv_rs485> tif);
     void quitSearch();
     QList<QPointer<device>> getDevList() const { return devList; }
+    // The services' device list, else the list of g_devManager (empty without one).
+    static QList<QPointer<device>> knownDevices();
     QPointer<device> getDevice(QString name) const;
     bool isSearchActive() const { return searchActive; }
 

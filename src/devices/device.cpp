@@ -10,25 +10,16 @@
 #include <limits>
 
 #include "lmconf.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::function<QPair<QString, double>()>& pressureUnitSource()
-{
-    static std::function<QPair<QString, double>()> source;
-    return source;
-}
-
 QPair<QString, double> currentPressureUnit()
 {
-    if (pressureUnitSource())
-        return pressureUnitSource()();
-    if (g_settingsManager)
-        return qMakePair(g_settingsManager->getPressureUnitName(), g_settingsManager->getPressureUnitFactor());
-    return qMakePair(QStringLiteral("mbar"), 1.0);
+    return lmServices().pressureUnit();
 }
 
 void registerDeviceMetaTypes()
@@ -115,11 +106,6 @@ double device::getCurrentReading(int dataSource)
 }
 
 // ---- texts ----
-
-void device::setPressureUnitSource(std::function<QPair<QString, double>()> source)
-{
-    pressureUnitSource() = std::move(source);
-}
 
 QString device::getCurrentReadingString(int dataSource)
 {

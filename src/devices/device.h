@@ -143,9 +143,6 @@ public:
     QString getCurrentReadingString(int dataSource);
     QString readingToString(double value, device::errorFlg_t flag);
     static QString translateSensorName(QString sensorName);
-    // The current pressure unit as (display text, factor) used by readingToString. Defaults to
-    // the program settings; tests may replace it (an empty function restores the default).
-    static void setPressureUnitSource(std::function<QPair<QString, double>()> source);
 
     // Reading signals by data source. Sources without signals of their own (capacitiv, 8, 9,
     // dserror) log "Wrong dataSource" and yield the combi signals; check hasReadingSignal first

@@ -1,21 +1,15 @@
 #include "gaugefactory.h"
 
-namespace {
-gaugeFactory* g_gaugeFactory = nullptr;
-}
+#include "services.h"
 
 gaugeFactory::~gaugeFactory()
 {
-    if (g_gaugeFactory == this)
-        g_gaugeFactory = nullptr;
+    Services& services = lmServices();
+    if (services.gauges == this)
+        services.gauges = nullptr;
 }
 
 gaugeFactory* gaugeFactory::instance()
 {
-    return g_gaugeFactory;
-}
-
-void gaugeFactory::setInstance(gaugeFactory* factory)
-{
-    g_gaugeFactory = factory;
+    return lmServices().gauges;
 }

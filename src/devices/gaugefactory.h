@@ -1,6 +1,7 @@
 #pragma once
 // The device manager creates gauge-driver objects, which live in a library above this one. The
-// gauge library registers a factory here at start-up, so devices never includes its headers.
+// gauge library provides one, which start-up puts in the services, so devices never includes its
+// headers.
 
 #include <QObject>
 #include <QString>
@@ -21,7 +22,6 @@ public:
     // True when dev is a gauge-driver object.
     virtual bool isGauge(device* dev) = 0;
 
-    // The registered factory (null until the gauge library registered one). Not owned.
+    // The services' factory (null until start-up set one). Not owned.
     static gaugeFactory* instance();
-    static void setInstance(gaugeFactory* factory);
 };

@@ -43,10 +43,8 @@ public:
 
     const QList<ui_device_settings_baseclass*>& settingsPages() const { return pages; }
 
-    // The height the dialog may take: the first screen's available height. Tests may replace it
-    // (an empty function restores it).
+    // The height the dialog may take: the services' screen height, else the first screen's.
     static int availableScreenHeight();
-    static void setAvailableScreenHeightSource(std::function<int()> source);
     const QList<QWidget*>& immediateWidgets() const { return widgets; }
 
     // Runs the settings dialog of a gauge modally; does nothing for a null gauge.

@@ -5,6 +5,7 @@
 
 #include "device_settings_baseclass.h"
 #include "lmconf.h"
+#include "services.h"
 #include "settingspagefactory.h"
 #include "ui_ui_device_settings.h"
 
@@ -56,24 +57,15 @@ void forwardSignal(QWidget* from, const char* signal, QObject* to)
     QObject::connect(from, signal, to, signal);
 }
 
-std::function<int()>& screenHeightSource()
-{
-    static std::function<int()> source;
-    return source;
-}
 }  // namespace
 
 int ui_device_settings::availableScreenHeight()
 {
-    if (screenHeightSource())
-        return screenHeightSource()();
+    const std::function<int()> screenHeight = lmServices().screenHeight;
+    if (screenHeight)
+        return screenHeight();
     const QList<QScreen*> screens = QGuiApplication::screens();
     return screens.isEmpty() ? 0 : screens.first()->availableSize().height();
-}
-
-void ui_device_settings::setAvailableScreenHeightSource(std::function<int()> source)
-{
-    screenHeightSource() = std::move(source);
 }
 
 void ui_device_settings::createPages()

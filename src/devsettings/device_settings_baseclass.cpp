@@ -1,18 +1,10 @@
 #include "device_settings_baseclass.h"
 
 #include "device.h"
-#include "settingsmanager.h"
+#include "services.h"
 
 #include <QDataStream>
 #include <QTimer>
-
-namespace {
-std::function<QPair<QString, double>()>& unitSource()
-{
-    static std::function<QPair<QString, double>()> source;
-    return source;
-}
-}  // namespace
 
 ui_device_settings_baseclass::ui_device_settings_baseclass(QWidget* parent) : QWidget(parent) {}
 
@@ -20,16 +12,7 @@ ui_device_settings_baseclass::~ui_device_settings_baseclass() = default;
 
 QPair<QString, double> ui_device_settings_baseclass::displayPressureUnit()
 {
-    if (unitSource())
-        return unitSource()();
-    if (g_settingsManager)
-        return qMakePair(g_settingsManager->getPressureUnitName(), g_settingsManager->getPressureUnitFactor());
-    return qMakePair(QStringLiteral("mbar"), 1.0);
-}
-
-void ui_device_settings_baseclass::setPressureUnitSource(std::function<QPair<QString, double>()> source)
-{
-    unitSource() = std::move(source);
+    return lmServices().pressureUnit();
 }
 
 qint32 ui_device_settings_baseclass::blockVersion(const QByteArray& data)

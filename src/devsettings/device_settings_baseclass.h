@@ -39,9 +39,7 @@ public:
     QString getKey() const { return key; }
 
     // The display pressure unit (name, factor to mbar) a page takes once when it is built.
-    // Comes from the settings manager; tests may replace it (an empty function restores it).
     static QPair<QString, double> displayPressureUnit();
-    static void setPressureUnitSource(std::function<QPair<QString, double>()> source);
 
     // Reads the leading format version of a profile block; -1 when the block is too short.
     static qint32 blockVersion(const QByteArray& data);

@@ -21,19 +21,6 @@ QString trFunc(const char* text)
     return QCoreApplication::translate("ui_device_settings_relayV2", text);
 }
 
-std::function<QList<QPointer<device>>()>& deviceListSource()
-{
-    static std::function<QList<QPointer<device>>()> source;
-    return source;
-}
-
-QList<QPointer<device>> knownDevices()
-{
-    if (deviceListSource())
-        return deviceListSource()();
-    return g_devManager ? g_devManager->getDevList() : QList<QPointer<device>>();
-}
-
 // Built-in factory values (code, switch on, switch off) for relays 1 to 4.
 const relayDefault_t* builtinDefault(int relay)
 {
@@ -93,11 +80,6 @@ QList<relayFunction> relayV2Functions(const devAttributes_t& attr, const QString
     return list;
 }
 
-void ui_device_settings_relayV2::setDeviceListSource(std::function<QList<QPointer<device>>()> source)
-{
-    deviceListSource() = std::move(source);
-}
-
 ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r, QWidget* parent)
     : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_relayV2), relay(r), dev(std::move(d))
 {
@@ -135,7 +117,7 @@ ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r
                 functionLimits.insert(256 + s->measureChannel, qMakePair(s->mRangeMin, s->mRangeMax));
         }
         if (attr->RelDSSupport) {
-            for (const QPointer<device>& other : knownDevices()) {
+            for (const QPointer<device>& other : dev_manager::knownDevices()) {
                 if (other && other != dev && other->getPortName() == dev->getPortName() &&
                     other->getType() != dev->getType())
                     portDevices.append(other);

@@ -50,10 +50,6 @@ public:
     QByteArray getData() override;
     bool setData(QByteArray data) override;
 
-    // Where the other devices on the gauge's port come from: the device manager's list, unless a
-    // test sets a source (an empty function restores the default).
-    static void setDeviceListSource(std::function<QList<QPointer<device>>()> source);
-
 public Q_SLOTS:
     void setFactoryDefaults() override;
     void on_comboBoxFunc_currentIndexChanged(int index);

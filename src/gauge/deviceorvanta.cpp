@@ -4,6 +4,7 @@
 
 #include "lmconf.h"
 #include "orvcodec.h"
+#include "services.h"
 
 #include <QDebug>
 
@@ -11,20 +12,9 @@
 
 const QByteArray deviceOrvanta::bootloaderGuard = QByteArrayLiteral("5823");
 
-namespace {
-const lmConf* g_driverConf = nullptr;
-bool g_driverConfSet = false;
-} // namespace
-
-void deviceOrvanta::setConfiguration(const lmConf* conf)
-{
-    g_driverConf = conf;
-    g_driverConfSet = conf != nullptr;
-}
-
 const lmConf* deviceOrvanta::conf()
 {
-    return g_driverConfSet ? g_driverConf : g_lmConf;
+    return lmServices().configuration();
 }
 
 deviceOrvanta::deviceOrvanta(orv_rs485* interface, qint32 addr, QString gaugeType, QObject* parent)

@@ -28,9 +28,6 @@ public:
     deviceOrvanta(orv_rs485* interface, qint32 address, QString type, QObject* parent = nullptr);
     ~deviceOrvanta() override;
 
-    // The configuration the driver reads; the process-wide one unless a test sets its own.
-    static void setConfiguration(const lmConf* conf);
-
     orv_rs485* getInterface() const;
     void readType(std::function<void(QByteArray)> callback);
     void searchSettings();

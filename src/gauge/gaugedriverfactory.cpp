@@ -19,10 +19,3 @@ bool gaugeDriverFactory::isGauge(device* dev)
 {
     return qobject_cast<deviceOrvanta*>(dev) != nullptr;
 }
-
-gaugeDriverFactory* gaugeDriverFactory::install()
-{
-    static gaugeDriverFactory factory;
-    gaugeFactory::setInstance(&factory);
-    return &factory;
-}

@@ -11,6 +11,4 @@ public:
     orv_rs485* interfaceOf(device* dev) override;
     bool isGauge(device* dev) override;
 
-    // Registers the process-wide instance as the registered factory (start-up calls it once).
-    static gaugeDriverFactory* install();
 };

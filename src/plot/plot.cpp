@@ -8,6 +8,7 @@
 
 #include "lmconf.h"
 #include "plotsettings.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 #include <QDateTime>
@@ -38,34 +39,24 @@
 #include "plottitlepicker.h"
 #include "texteditor.h"
 
-namespace {
-settingsManager* s_manager = nullptr;
-bool s_managerSet = false;
-std::function<int(Plot*, double)> s_axisDialogRunner;
-}
-
 // ---------------------------------------------------------------- units and defaults
-
-void Plot::setSettingsManager(settingsManager* manager)
-{
-    s_manager = manager;
-    s_managerSet = true;
-}
 
 settingsManager* Plot::settings_manager()
 {
-    return s_managerSet ? s_manager : g_settingsManager;
+    return lmServices().settingsStore();
 }
 
 double Plot::pressureUnitFactor()
 {
-    settingsManager* m = settings_manager();
-    return m ? m->getPressureUnitFactor() : 1.0;
+    return lmServices().pressureUnit().second;
 }
 
 QPair<QString, double> Plot::pressureUnit()
 {
-    settingsManager* m = settings_manager();
+    const Services& services = lmServices();
+    if (services.pressureUnitSource)
+        return services.pressureUnitSource();
+    settingsManager* m = services.settingsStore();
     return m ? m->getPressureUnit() : qMakePair(QStringLiteral("mbar"), 1.0);
 }
 
@@ -88,11 +79,6 @@ QPair<double, double> Plot::defaultLinRelativeRange()
     if (g_lmConf && g_lmConf->linRelativeRangeMax > g_lmConf->linRelativeRangeMin)
         return {g_lmConf->linRelativeRangeMin, g_lmConf->linRelativeRangeMax};
     return {-2000.0, 2000.0};
-}
-
-void Plot::setAxisDialogRunner(std::function<int(Plot*, double)> runner)
-{
-    s_axisDialogRunner = std::move(runner);
 }
 
 // ---------------------------------------------------------------- construction
@@ -899,7 +885,8 @@ bool Plot::eventFilter(QObject* watched, QEvent* event)
 
 bool Plot::showAxisDialog()
 {
-    if (!s_axisDialogRunner) {
+    const std::function<int(Plot*, double)> runAxisDialog = lmServices().axisDialog;
+    if (!runAxisDialog) {
         qDebug() << "bool Plot::showAxisDialog()" << "no axis dialog";
         return false;
     }
@@ -909,7 +896,7 @@ bool Plot::showAxisDialog()
     const double y1 = y.lowerBound(), y2 = y.upperBound();
     const double x1 = x.lowerBound(), x2 = x.upperBound();
 
-    const int result = s_axisDialogRunner(this, pressureUnitFactor());
+    const int result = runAxisDialog(this, pressureUnitFactor());
 
     updateAxes();
     const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);

@@ -156,8 +156,7 @@ public:
     PlotMarker* getPlotMarker() const { return plotmarker; }
     PlotAxisPicker* getAxisPicker() const { return axisPicker; }
 
-    // Units and settings come from the process-wide settings manager unless one is set.
-    static void setSettingsManager(settingsManager* manager);
+    // Units and settings, looked up through the program's services.
     static settingsManager* settings_manager();
     static double pressureUnitFactor();
     static QPair<QString, double> pressureUnit();
@@ -165,9 +164,6 @@ public:
     static QPair<double, double> defaultLogRange();
     static QPair<double, double> defaultLinRange();
     static QPair<double, double> defaultLinRelativeRange();
-    // Runs the pressure-axis dialog for a plot (the dialog lives in a higher layer):
-    // given the plot and the unit factor, returns QDialog::Accepted or Rejected.
-    static void setAxisDialogRunner(std::function<int(Plot*, double)> runner);
 
 Q_SIGNALS:
     void plotReploted();

@@ -1,6 +1,6 @@
 #pragma once
-// Where the plot tools read the current display units: the plot's settings manager when one
-// exists (Plot::setSettingsManager, the one hook for the pressure unit), otherwise mbar and its
+// Where the plot tools read the current display units: the services' settings manager when one
+// exists (lmServices(), the one lookup for the pressure unit), otherwise mbar and its
 // rate units. Tests replace the rate-unit source to run with fixed rate units.
 
 #include <QString>
@@ -16,7 +16,7 @@ struct RateUnits
 
 namespace PlotUnits
 {
-// Value in the display unit = value in mbar times this factor (Plot::pressureUnitFactor).
+// Value in the display unit = value in mbar times this factor (Services::pressureUnit).
 double pressureFactor();
 RateUnits rateUnits();
 

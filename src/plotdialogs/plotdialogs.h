@@ -15,9 +15,9 @@ class lmwPlot;
 
 namespace plotdialogs {
 
-// Registers the axis range dialog with every plot (a double click on the pressure axis opens
-// it); the program calls it once at start-up.
-void install();
+// The axis range dialog of every plot (a double click on the pressure axis opens it): the
+// services' axis dialog runner. Given the plot and the unit factor, returns the dialog's result.
+int runAxisDialog(Plot* plot, double factor);
 
 // Title, footer, legend and grid of one plot. One dialog per parent window is kept for the
 // window's life, so its tab and remembered texts survive from one opening to the next.

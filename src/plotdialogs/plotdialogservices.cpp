@@ -5,6 +5,7 @@
 #include "plotdialogs.h"
 
 #include "plot.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "axisrangedialog.h"
 
@@ -42,7 +43,6 @@ public:
 };
 
 StandardChooser s_standard;
-PlotDialogChooser* s_chooser = nullptr;
 std::function<void()> s_helpOpener;
 
 } // namespace
@@ -51,12 +51,8 @@ PlotDialogChooser::~PlotDialogChooser() = default;
 
 PlotDialogChooser* PlotDialogChooser::instance()
 {
-    return s_chooser ? s_chooser : &s_standard;
-}
-
-void PlotDialogChooser::setInstance(PlotDialogChooser* chooser)
-{
-    s_chooser = chooser;
+    PlotDialogChooser* chooser = lmServices().plotDialogChooser;
+    return chooser ? chooser : &s_standard;
 }
 
 bool ScriptedChooser::chooseColor(QColor& color, QWidget*, const QString& title, QColorDialog::ColorDialogOptions)
@@ -99,14 +95,12 @@ void handleDialogKey(QKeyEvent* event)
     event->accept();
 }
 
-void install()
+int runAxisDialog(Plot* plot, double factor)
 {
-    Plot::setAxisDialogRunner([](Plot* plot, double factor) {
-        ui_plotaxes dialog(plot);
-        dialog.setScaleFactor(factor);
-        dialog.setPlot(plot);
-        return dialog.exec();
-    });
+    ui_plotaxes dialog(plot);
+    dialog.setScaleFactor(factor);
+    dialog.setPlot(plot);
+    return dialog.exec();
 }
 
 } // namespace plotdialogs

@@ -21,10 +21,8 @@ public:
                              QColorDialog::ColorDialogOptions options) = 0;
     virtual bool chooseFont(QFont& font, QWidget* parent) = 0;
 
-    // Never null: the standard Qt choosers unless a test installed its own.
+    // The services' chooser; never null: the standard Qt choosers when none is set.
     static PlotDialogChooser* instance();
-    // Not owned; nullptr returns to the standard choosers.
-    static void setInstance(PlotDialogChooser* chooser);
 };
 
 // For tests: answers from a script and records what was asked.

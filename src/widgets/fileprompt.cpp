@@ -1,26 +1,21 @@
 #include "fileprompt.h"
 
-#include <QFileDialog>
+#include "services.h"
 
-namespace {
-FilePrompt* g_filePrompt = nullptr;
-}
+#include <QFileDialog>
 
 FilePrompt::~FilePrompt()
 {
-    if (g_filePrompt == this)
-        g_filePrompt = nullptr;
+    Services& services = lmServices();
+    if (services.filePrompt == this)
+        services.filePrompt = nullptr;
 }
 
 FilePrompt* FilePrompt::instance()
 {
     static FileDialogPrompt fallback;
-    return g_filePrompt ? g_filePrompt : &fallback;
-}
-
-void FilePrompt::setInstance(FilePrompt* prompt)
-{
-    g_filePrompt = prompt;
+    FilePrompt* prompt = lmServices().filePrompt;
+    return prompt ? prompt : &fallback;
 }
 
 QString FileDialogPrompt::openFileName(QWidget* parent, const QString& caption, const QString& dir,

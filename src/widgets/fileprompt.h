@@ -23,10 +23,8 @@ public:
                                  const QString& filter, QString* selectedFilter = nullptr) = 0;
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
 
-    // Never null: falls back to the QFileDialog implementation.
+    // The services' prompt; never null: falls back to the QFileDialog implementation.
     static FilePrompt* instance();
-    // Not owned. Pass nullptr to return to the QFileDialog implementation.
-    static void setInstance(FilePrompt* prompt);
 };
 
 // Shows real file dialogs.

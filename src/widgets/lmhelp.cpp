@@ -1,5 +1,6 @@
 #include "lmhelp.h"
 
+#include "services.h"
 #include "settingsmanager.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QUrl>
 
 namespace {
-lmhelp::Opener g_opener = nullptr;
-
 QString currentLanguage()
 {
     return g_settingsManager ? g_settingsManager->getLanguage() : QStringLiteral("en");
@@ -30,8 +29,9 @@ void lmhelp::open(const QString& path)
         qDebug() << Q_FUNC_INFO << "File not found: " << candidate;
         return;
     }
-    if (g_opener)
-        g_opener(candidate);
+    const std::function<void(const QString&)> opener = lmServices().helpOpener;
+    if (opener)
+        opener(candidate);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(candidate));
 }
@@ -53,7 +53,3 @@ void lmhelp::handleDialogKey(QKeyEvent* event)
     event->accept();
 }
 
-void lmhelp::setOpener(Opener opener)
-{
-    g_opener = opener;
-}

@@ -1,6 +1,6 @@
 #pragma once
 // Opens the local user documentation (application directory + "/help/<language>/..."), falling back
-// to English. Every dialog's F1 key comes here.
+// to English. Every dialog's F1 key comes here; the services' help opener hands the file over.
 
 #include <QString>
 
@@ -19,8 +19,4 @@ public:
     // The shared key handler of the dialogs: F1 opens the HTML help; every other key is swallowed
     // (accepted, not handed to the base class), so Escape and Return do nothing there.
     static void handleDialogKey(QKeyEvent* event);
-
-    // Tests replace the desktop hand-off; nullptr restores QDesktopServices::openUrl.
-    using Opener = void (*)(const QString& localPath);
-    static void setOpener(Opener opener);
 };

@@ -1,42 +1,28 @@
 #include "userprompt.h"
 
-#include <QDebug>
+#include "services.h"
 
-namespace {
-UserPrompt* g_prompt = nullptr;
-std::function<void(QString, int, int)>& notifierSlot()
-{
-    static std::function<void(QString, int, int)> fn;
-    return fn;
-}
-}  // namespace
+#include <QDebug>
 
 UserPrompt::~UserPrompt()
 {
-    if (g_prompt == this)
-        g_prompt = nullptr;
+    Services& services = lmServices();
+    if (services.userPrompt == this)
+        services.userPrompt = nullptr;
 }
 
 UserPrompt* UserPrompt::instance()
 {
     static MessageBoxPrompt fallback;
-    return g_prompt ? g_prompt : &fallback;
-}
-
-void UserPrompt::setInstance(UserPrompt* prompt)
-{
-    g_prompt = prompt;
-}
-
-void UserPrompt::setNotifier(std::function<void(QString, int, int)> notifier)
-{
-    notifierSlot() = std::move(notifier);
+    UserPrompt* prompt = lmServices().userPrompt;
+    return prompt ? prompt : &fallback;
 }
 
 void UserPrompt::forwardToNotifier(const QString& text, int kind, int displayTimeMs)
 {
-    if (notifierSlot())
-        notifierSlot()(text, kind, displayTimeMs);
+    const std::function<void(QString, int, int)> notifier = lmServices().notifier;
+    if (notifier)
+        notifier(text, kind, displayTimeMs);
     else
         qInfo().noquote() << "Notification:" << text;
 }

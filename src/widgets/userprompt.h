@@ -21,14 +21,11 @@ public:
     virtual void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) = 0;
     virtual void notify(const QString& text, int kind, int displayTimeMs) = 0;
 
-    // Never null: falls back to the message-box implementation.
+    // The services' prompt; never null: falls back to the message-box implementation.
     static UserPrompt* instance();
-    // Not owned. Pass nullptr to return to the message-box implementation.
-    static void setInstance(UserPrompt* prompt);
-    // The main window registers its pop-up notifier here; until then notify() only logs.
-    static void setNotifier(std::function<void(QString, int, int)> notifier);
 
 protected:
+    // To the services' notifier (the main window's pop-ups); without one it is only logged.
     static void forwardToNotifier(const QString& text, int kind, int displayTimeMs);
 };
 

@@ -12,6 +12,7 @@
 #include "measurementmanager.h"
 #include "multimeasurement.h"
 #include "recentfiles.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "graphwindow.h"
 #include "qnotifier.h"
@@ -84,6 +85,9 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     createMenus();
     createToolBars();
     multi = new MultiMeasurement(multipleMeasurementsAct, searchDevicesAct, [this] { return graphWindows(); }, this);
+    if (const MainWindowDialogs* dialogs = lmServices().mainWindowDialogs)
+        hooks = *dialogs;
+    search->interfaceSettings = hooks.programSettings;
     enableHookedActions();
     updateWindowMenu();
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateWindowMenu);
@@ -91,10 +95,10 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
     notifier = new QNotifier(this);
     QPointer<QNotifier> pop(notifier);
-    UserPrompt::setNotifier([pop](const QString& text, int kind, int ms) {
+    lmServices().notifier = [pop](const QString& text, int kind, int ms) {
         if (pop)
             pop->showMessage(text, QNotifier::msgType_t(qBound(0, kind, 3)), ms);
-    });
+    };
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         qDebug() << "physicalDotsPerInch = " << screen->physicalDotsPerInch();
@@ -153,7 +157,7 @@ MainWindow::~MainWindow()
     }
     for (const QPointer<QMdiSubWindow>& sub : qAsConst(subs))
         delete sub.data();
-    UserPrompt::setNotifier(nullptr);
+    lmServices().notifier = nullptr;
 }
 
 void MainWindow::setDialogs(const MainWindowDialogs& dialogs)

@@ -44,7 +44,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr, bool holdsRunGuard = true, HandOverServer* handOver = nullptr);
     ~MainWindow() override;
 
-    // Dialogs of other parts of the program; enables their entries.
+    // Dialogs of other parts of the program (first those of the services); enables their entries.
     void setDialogs(const MainWindowDialogs& dialogs);
     const MainWindowDialogs& dialogs() const { return hooks; }
 

@@ -19,23 +19,7 @@ const QString disconnectedText()
     return QStringLiteral("<font color='red'>") + ui_device_item::tr("Disconnected") + QStringLiteral("</font>");
 }
 bool isPassthroughKind(qint32 ioType) { return ioType == 105 || ioType == 203 || ioType == 205 || ioType == 103; }
-std::function<QList<QPointer<device>>()>& deviceListSource()
-{
-    static std::function<QList<QPointer<device>>()> source;
-    return source;
-}
-QList<QPointer<device>> knownDevices()
-{
-    if (deviceListSource())
-        return deviceListSource()();
-    return g_devManager ? g_devManager->getDevList() : QList<QPointer<device>>();
-}
 }  // namespace
-
-void ui_device_item::setDeviceListSource(std::function<QList<QPointer<device>>()> source)
-{
-    deviceListSource() = std::move(source);
-}
 
 ui_device_item::ui_device_item(Plot* plotArg, ui_tableview* table, QWidget* parent, ui_device_item* parentRow)
     : QWidget(parent), ui(new Ui::ui_device_item), plot(plotArg), tableView(table), parentItem(parentRow)
@@ -139,7 +123,7 @@ void ui_device_item::setDevice(device* d)
             ui->dataSourceToolButton->setEnabled(false);
     }
 
-    for (const QPointer<device>& other : knownDevices()) {
+    for (const QPointer<device>& other : dev_manager::knownDevices()) {
         if (!other || !other->getDevAttributes() || other->getDevAttributes()->ioTypeID.isEmpty())
             continue;
         if (isPassthroughKind(other->getDevAttributes()->ioTypeID.first()) &&

@@ -68,10 +68,6 @@ public:
     QMenu* dataSourceMenu() const { return multiMenu; }
     Ui::ui_device_item* form() const { return ui.get(); }
 
-    // Where rows look for pass-through interface devices on their port (default: the device
-    // manager's list; an empty function restores it).
-    static void setDeviceListSource(std::function<QList<QPointer<device>>()> source);
-
     // The frame's style sheet for a pen (colour and line style); pure.
     static QString frameStyle(const QPen& pen);
 

@@ -6,15 +6,15 @@
 
 namespace exportwiring {
 
-void install()
+void fill(WindowDialogs& dialogs)
 {
-    windowDialogs::setExport([](Plot* plot, QWidget* parent) { plotexport::openExportDialog(plot, parent); });
-    windowDialogs::setPrint([](QList<QwtPlot*> plots, QWidget* parent, bool preview) {
+    dialogs.exportPlot = [](Plot* plot, QWidget* parent) { plotexport::openExportDialog(plot, parent); };
+    dialogs.print = [](QList<QwtPlot*> plots, QWidget* parent, bool preview) {
         if (preview)
             plotexport::previewPlots(plots, parent);
         else
             plotexport::printPlots(plots, parent);
-    });
+    };
 }
 
 }  // namespace exportwiring

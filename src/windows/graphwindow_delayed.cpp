@@ -58,8 +58,7 @@ bool ui_graph_window::saveSegment(const QString& name)
 void ui_graph_window::on_delayedStartButton_clicked()
 {
     const bool measuring = isMeasureing();
-    QPointer<MeasurementSession> session(m_session);
-    ui_measurement_timer dialog(this, measuring, [session] { return session ? session->now() : QDateTime::currentDateTime(); });
+    ui_measurement_timer dialog(this, measuring);
     connect(&dialog, &ui_measurement_timer::timersUpdated, this, &ui_graph_window::updateMeasurementTimers,
             Qt::UniqueConnection);
     const QDateTime t = m_session->now();

@@ -4,6 +4,7 @@
 
 #include "keepawake.h"
 #include "measurementmanager.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 namespace {
@@ -43,7 +44,7 @@ void MeasurementSession::halt()
 
 measurementManager* MeasurementSession::manager() const { return m_manager ? m_manager : g_measurementManager; }
 
-QDateTime MeasurementSession::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+QDateTime MeasurementSession::now() const { return lmServices().now(); }
 
 void MeasurementSession::setMeasuring(bool on)
 {

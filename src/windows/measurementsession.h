@@ -25,15 +25,12 @@ public:
         QList<measureCfg> channels;
         qint32 intervalMs = 1000;
     };
-    using Clock = std::function<QDateTime()>;
-
     explicit MeasurementSession(QObject* parent = nullptr);
     ~MeasurementSession() override;
 
-    // Seams. The manager defaults to the process-wide one, the clock to the real one.
+    // Seam: the manager defaults to the process-wide one. Time comes from the services' clock.
     void setMeasurementManager(measurementManager* manager) { m_manager = manager; }
     measurementManager* manager() const;
-    void setClock(Clock clock) { m_clock = std::move(clock); }
     QDateTime now() const;
     void setPlanner(std::function<Plan()> planner) { m_planner = std::move(planner); }
     // Starts writing one restart-and-save segment; false when the write could not be started.
@@ -101,7 +98,6 @@ private:
     void restartAndSave();
 
     measurementManager* m_manager = nullptr;
-    Clock m_clock;
     std::function<Plan()> m_planner;
     std::function<bool(const QString&)> m_saveSegment;
 

@@ -8,12 +8,13 @@
 
 #include "fileprompt.h"
 #include "lmconf.h"
+#include "services.h"
 #include "settingsmanager.h"
 
-QDateTime ui_measurement_timer::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+QDateTime ui_measurement_timer::now() const { return lmServices().now(); }
 
-ui_measurement_timer::ui_measurement_timer(QWidget* parent, bool running, std::function<QDateTime()> clock)
-    : QDialog(parent), ui(new Ui::ui_measurement_timer), m_clock(std::move(clock)), measurementRunning(running)
+ui_measurement_timer::ui_measurement_timer(QWidget* parent, bool running)
+    : QDialog(parent), ui(new Ui::ui_measurement_timer), measurementRunning(running)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Timer.svg")));

@@ -16,8 +16,8 @@ class ui_measurement_timer : public QDialog
 {
     Q_OBJECT
 public:
-    // clock: what "now" is (empty: the real clock).
-    ui_measurement_timer(QWidget* parent, bool measurementRunning, std::function<QDateTime()> clock = {});
+    // What "now" is comes from the services' clock.
+    ui_measurement_timer(QWidget* parent, bool measurementRunning);
     ~ui_measurement_timer() override;
 
     void setStartTime(QDateTime t);
@@ -44,7 +44,6 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<Ui::ui_measurement_timer> ui;
-    std::function<QDateTime()> m_clock;
     QString fileName;
     bool measurementRunning = false;
 };

@@ -6,6 +6,7 @@
 #include "documents.h"
 #include "graphwindow.h"
 #include "measuredata.h"
+#include "services.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,19 +42,19 @@ bool TestControl::wanted()
     return qEnvironmentVariableIsSet("LUMEROC_TEST_CONTROL");
 }
 
-TestControl::TestControl()
+TestControl::TestControl(Services& services) : services(services)
 {
     // Answers for questions asked before a command can arrive (the recovery at start-up).
     for (const QString& a : qEnvironmentVariable("LUMEROC_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts))
         prompt.answers.enqueue(a == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
-    UserPrompt::setInstance(&prompt);
-    FilePrompt::setInstance(&files);
+    services.userPrompt = &prompt;
+    services.filePrompt = &files;
 }
 
 TestControl::~TestControl()
 {
-    UserPrompt::setInstance(nullptr);
-    FilePrompt::setInstance(nullptr);
+    services.userPrompt = nullptr;
+    services.filePrompt = nullptr;
 }
 
 void TestControl::say(const QByteArray& line)

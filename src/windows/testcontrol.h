@@ -37,12 +37,15 @@ public:
     void notify(const QString& text, int, int) override;
 };
 
+struct Services;
+
 class TestControl : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the scripted prompts at once; attach() connects to the window.
-    TestControl();
+    // Puts the scripted prompts into `services` at once, for its own lifetime; attach()
+    // connects to the window.
+    explicit TestControl(Services& services);
     ~TestControl() override;
 
     static bool wanted();
@@ -54,6 +57,7 @@ private:
     void readCommands();
     void run(const QByteArray& line);
 
+    Services& services;
     ScriptedPrompt prompt;
     RecordingFilePrompt files;
     QPointer<MainWindow> window;

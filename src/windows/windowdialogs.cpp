@@ -1,35 +1,22 @@
 #include "windowdialogs.h"
 
+#include "services.h"
+
 namespace windowDialogs {
 namespace {
-struct runners
+const WindowDialogs& all()
 {
-    deviceDialog settings;
-    deviceDialog info;
-    curveDialog curve;
-    plotDialog plot;
-    exportDialog exporter;
-    printDialog printer;
-};
-runners& all()
-{
-    static runners r;
-    return r;
+    static const WindowDialogs none;
+    const WindowDialogs* dialogs = lmServices().windowDialogs;
+    return dialogs ? *dialogs : none;
 }
 }  // namespace
 
-void setDeviceSettings(deviceDialog run) { all().settings = std::move(run); }
-void setDeviceInfo(deviceDialog run) { all().info = std::move(run); }
-void setCurveSettings(curveDialog run) { all().curve = std::move(run); }
-void setPlotSettings(plotDialog run) { all().plot = std::move(run); }
-void setExport(exportDialog run) { all().exporter = std::move(run); }
-void setPrint(printDialog run) { all().printer = std::move(run); }
-
-const deviceDialog& deviceSettings() { return all().settings; }
-const deviceDialog& deviceInfo() { return all().info; }
-const curveDialog& curveSettings() { return all().curve; }
-const plotDialog& plotSettings() { return all().plot; }
-const exportDialog& exportPlot() { return all().exporter; }
-const printDialog& print() { return all().printer; }
+const deviceDialog& deviceSettings() { return all().deviceSettings; }
+const deviceDialog& deviceInfo() { return all().deviceInfo; }
+const curveDialog& curveSettings() { return all().curveSettings; }
+const plotDialog& plotSettings() { return all().plotSettings; }
+const exportDialog& exportPlot() { return all().exportPlot; }
+const printDialog& print() { return all().print; }
 
 }  // namespace windowDialogs

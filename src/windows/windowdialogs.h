@@ -1,8 +1,8 @@
 #pragma once
 // The dialogs that measurement windows and their rows open but that live in other libraries
 // (device settings and information, plot and curve settings, export, print). Each is
-// reached through one runner set at start-up; a command whose runner is not set stays
-// disabled, so nothing pretends to work before its dialog is wired.
+// reached through one runner of the services' WindowDialogs; a command whose runner is not set
+// stays disabled, so nothing pretends to work before its dialog is wired.
 
 #include <QList>
 #include <QPen>
@@ -30,13 +30,21 @@ using exportDialog = std::function<void(Plot* plot, QWidget* parent)>;
 // Prints (preview false) or previews (preview true) the plots.
 using printDialog = std::function<void(QList<QwtPlot*> plots, QWidget* parent, bool preview)>;
 
-void setDeviceSettings(deviceDialog run);
-void setDeviceInfo(deviceDialog run);
-void setCurveSettings(curveDialog run);
-void setPlotSettings(plotDialog run);
-void setExport(exportDialog run);
-void setPrint(printDialog run);
+}  // namespace windowDialogs
 
+struct WindowDialogs
+{
+    windowDialogs::deviceDialog deviceSettings;
+    windowDialogs::deviceDialog deviceInfo;
+    windowDialogs::curveDialog curveSettings;
+    windowDialogs::plotDialog plotSettings;
+    windowDialogs::exportDialog exportPlot;
+    windowDialogs::printDialog print;
+};
+
+namespace windowDialogs {
+
+// The services' runners (empty ones when the services have none).
 const deviceDialog& deviceSettings();
 const deviceDialog& deviceInfo();
 const curveDialog& curveSettings();

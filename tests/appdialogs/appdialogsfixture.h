@@ -2,6 +2,7 @@
 // The process-wide objects the program dialogs read, built on a scratch settings store and a
 // scripted port list.
 
+#include "fakeservices.h"
 #include "interface_manager.h"
 #include "lmconf.h"
 #include "settingsmanager.h"
@@ -20,7 +21,8 @@ public:
     AppDialogsFixture()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")});
+            conf.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
+                                                                          QStringLiteral("://cfg.xml")}));
     }
     ~AppDialogsFixture() { tearDown(); }
 
@@ -28,35 +30,33 @@ public:
     void setUp(const std::function<void(QSettings&)>& prefill = nullptr)
     {
         tearDown();
-        store = std::make_unique<QSettings>(
+        services = std::make_unique<FakeServices>();
+        store = services->ownGlobal(g_settings, std::make_unique<QSettings>(
             dir.filePath(QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".ini")),
-            QSettings::IniFormat);
+            QSettings::IniFormat));
         if (prefill)
             prefill(*store);
-        g_settings = store.get();
-        manager = std::make_unique<settingsManager>(store.get(), g_lmConf);
-        g_settingsManager = manager.get();
+        manager = services->ownGlobal(g_settingsManager, std::make_unique<settingsManager>(store, g_lmConf));
         interface_manager::environment_t env;
         env.enumerator = &ports;
-        env.settings = store.get();
+        env.settings = store;
         env.ioDescriptions = g_lmConf->ioDescriptions;
         env.autoSelectDevices = [] { return true; };
-        interfaces = std::make_unique<interface_manager>(env);
-        g_interfaceManager = interfaces.get();
+        interfaces = services->ownGlobal(g_interfaceManager, std::make_unique<interface_manager>(env));
     }
     void tearDown()
     {
-        g_interfaceManager = nullptr;
-        interfaces.reset();
-        g_settingsManager = nullptr;
-        manager.reset();
-        g_settings = nullptr;
-        store.reset();
+        services.reset();
+        interfaces = nullptr;
+        manager = nullptr;
+        store = nullptr;
     }
 
     QTemporaryDir dir;
     SimPortEnumerator ports;
-    std::unique_ptr<QSettings> store;
-    std::unique_ptr<settingsManager> manager;
-    std::unique_ptr<interface_manager> interfaces;
+    FakeServices conf;
+    std::unique_ptr<FakeServices> services;
+    QSettings* store = nullptr;
+    settingsManager* manager = nullptr;
+    interface_manager* interfaces = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "lmconf.h"
+#include "fakeservices.h"
 #include "settingsiflistitem.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 class IfListItemTest : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     ioDescription_t a, b, single, none;
 
     interface_t record(const QList<ioDescription_t*>& descriptions, const QString& settings = "0")
@@ -43,7 +45,8 @@ private Q_SLOTS:
         b.baudrates = {9600, 115200};
         single.baudrates = {38400};
         if (!g_lmConf)
-            g_lmConf = new lmConf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")});
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
+                                                                              QStringLiteral("://cfg.xml")}));
     }
 
     void texts()

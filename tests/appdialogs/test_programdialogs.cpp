@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "aboutdialog.h"
+#include "services.h"
 #include "appdialogsfixture.h"
 #include "firststartwizard.h"
 #include "lmhelp.h"
@@ -48,7 +49,7 @@ class ProgramDialogsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         // A stand-in for the elevation tool: checks the password read from standard input, then
         // runs the command it was given as its child, and passes SIGTERM (not SIGKILL, which
         // cannot be caught) on to it, as the real one does. It records its arguments.
@@ -73,7 +74,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         qputenv("PATH", oldPath);
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
     }
     void init() { prompt.clear(); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "device.h"
+#include "fakeservices.h"
 #include "lmconf.h"
 
 class fakeDevice : public device
@@ -127,6 +128,7 @@ struct configFixture
     configFixture()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
+    FakeServices services;
 };

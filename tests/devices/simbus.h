@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "dev_manager.h"
+#include "services.h"
 #include "gaugesim.h"
 #include "interface_t.h"
 #include "lmconf.h"
@@ -88,13 +89,13 @@ struct SimSeams
 
     void install()
     {
-        UserPrompt::setInstance(&prompt);
-        PortEnumerator::setInstance(&ports);
+        lmServices().userPrompt = &prompt;
+        lmServices().ports = &ports;
     }
     void uninstall()
     {
-        UserPrompt::setInstance(nullptr);
-        PortEnumerator::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().ports = nullptr;
     }
     void reset()
     {

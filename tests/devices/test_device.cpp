@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "fakedevice.h"
+#include "services.h"
 #include "measurerange.h"
 
 Q_DECLARE_METATYPE(QList<qint32>)
@@ -47,9 +48,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        device::setPressureUnitSource(nullptr);
+        lmServices().pressureUnitSource = nullptr;
     }
-    void cleanup() { device::setPressureUnitSource(nullptr); }
+    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void readingText_data()
     {
@@ -93,7 +94,7 @@ private Q_SLOTS:
 
     void readingTextFollowsUnit()
     {
-        device::setPressureUnitSource([] { return qMakePair(QString("Torr"), 0.750061683); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
         fakeDevice dev;
         QCOMPARE(dev.readingToString(1000.0, device::NoError), QString("750 Torr"));
         QCOMPARE(dev.readingToString(1.0, device::NoError), QString("7.50E-01 Torr"));

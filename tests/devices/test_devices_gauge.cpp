@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "dev_manager.h"
+#include "services.h"
 #include "deviceorvanta.h"
 #include "fakedevice.h"
 #include "gauge_simgauge.h"
@@ -60,7 +61,7 @@ class tst_devicesWithGauge : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        deviceOrvanta::setConfiguration(g_lmConf);
+        lmServices().gaugeConf = g_lmConf;
         seams.install();
     }
     void cleanupTestCase()

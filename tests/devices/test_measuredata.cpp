@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "fakedevice.h"
+#include "services.h"
 #include "measuredata.h"
 #include "userprompt.h"
 
@@ -27,8 +28,8 @@ class tst_measureData : public QObject
     RecordingUserPrompt prompt;
 
 private Q_SLOTS:
-    void initTestCase() { UserPrompt::setInstance(&prompt); }
-    void cleanupTestCase() { UserPrompt::setInstance(nullptr); }
+    void initTestCase() { lmServices().userPrompt = &prompt; }
+    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
     void init() { prompt.clear(); }
 
     // The substitutions, times, flags, minimum and maximum of stored answers.

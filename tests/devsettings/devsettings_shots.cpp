@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "device_info.h"
+#include "fakeservices.h"
 #include "device_settings.h"
 #include "device_settings_relay.h"
 #include "device_settings_sp_wizard.h"
@@ -42,7 +43,7 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
     // Load Profile: the dialog keeps its size and its buttons their place.
     if (!bench.dev->getSerialNumber().isEmpty()) {
         RecordingFilePrompt files;
-        FilePrompt::setInstance(&files);
+        lmServices().filePrompt = &files;
         const QString profile = QDir(outDir).filePath(name + QStringLiteral(".lmds"));
         files.answers.enqueue({profile});
         dlg.on_pushButtonSaveProfile_clicked();
@@ -53,7 +54,7 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
         save(&dlg, name + QStringLiteral("-profile"));
         qInfo().noquote() << name << "before load" << before.width() << "x" << before.height() << "after"
                           << dlg.width() << "x" << dlg.height();
-        FilePrompt::setInstance(nullptr);
+        lmServices().filePrompt = nullptr;
     }
     if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
         group->setChecked(true);
@@ -100,16 +101,17 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    g_lmConf = GaugeBench::config();
+    FakeServices services;
+    services.setGlobal(g_lmConf, GaugeBench::config());
     registerSettingsPages();
     RecordingUserPrompt prompt;
-    UserPrompt::setInstance(&prompt);
+    lmServices().userPrompt = &prompt;
     dialogShot(GaugeModel::makeK8T005(), QStringLiteral("dialog-K8T005"));
     dialogShot(GaugeModel::makeNDA208("02", "0200"), QStringLiteral("dialog-NDA208-0200"));
     dialogShot(GaugeModel::makeNDA208("02", "0214"), QStringLiteral("dialog-NDA208-0214"));
     wizardShot(0, QStringLiteral("wizard-switchpoints"));
     wizardShot(2, QStringLiteral("wizard-2p"));
     wizardShot(3, QStringLiteral("wizard-3p"));
-    UserPrompt::setInstance(nullptr);
+    lmServices().userPrompt = nullptr;
     return 0;
 }

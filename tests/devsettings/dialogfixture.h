@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "device_settings.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "settingsmanager.h"
@@ -18,11 +19,11 @@ struct dialogFixture
     dialogFixture()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
-        store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
-        g_settings = store;
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        services.userPrompt = &prompt;
+        services.filePrompt = &files;
+        store = services.ownGlobal(g_settings,
+                                   std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
         using K = settingsPageKind;
         registerTestPage(K::unitSwitch, "settings_unitswitch", "Unit", &device::readUnit, &device::writeUnit);
         registerTestPage(K::loggingInterval, "settings_logging", "Logging", &device::readLoggingMode,
@@ -41,10 +42,6 @@ struct dialogFixture
     }
     ~dialogFixture()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
-        g_settings = nullptr;
-        delete store;
         for (auto k : {settingsPageKind::unitSwitch, settingsPageKind::loggingInterval, settingsPageKind::autoOff,
                        settingsPageKind::filamentControl, settingsPageKind::digitalLogic,
                        settingsPageKind::cathodeMode, settingsPageKind::aoc})
@@ -69,6 +66,7 @@ struct dialogFixture
     }
 
     QTemporaryDir dir;
+    FakeServices services;
     QSettings* store = nullptr;
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;

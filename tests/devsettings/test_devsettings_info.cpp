@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "device_info.h"
+#include "fakeservices.h"
 #include "fakesettingsdevice.h"
 
 namespace {
@@ -28,12 +29,13 @@ QMap<QString, QString> shownRows(ui_device_info& dlg)
 class TestDevSettingsInfo : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
 
     void identityRows()

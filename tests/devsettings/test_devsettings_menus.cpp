@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "device_info.h"
 #include "device_settings.h"
+#include "fakeservices.h"
 #include "gaugetestkit.h"
 #include "mainwindowfixture.h"
 #include "settingspages.h"
@@ -22,8 +23,11 @@ private Q_SLOTS:
     {
         MainWindowFixture fx;
         registerSettingsPages();
-        windowDialogs::setDeviceSettings(&ui_device_settings::openFor);
-        windowDialogs::setDeviceInfo(&ui_device_info::openFor);
+        WindowDialogs dialogs;
+        dialogs.deviceSettings = &ui_device_settings::openFor;
+        dialogs.deviceInfo = &ui_device_info::openFor;
+        FakeServices services;
+        services.windowDialogs = &dialogs;
         GaugeBench bench;
         QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0214")));
         {
@@ -56,8 +60,6 @@ private Q_SLOTS:
             // The settings dialog gave its reference back.
             QCOMPARE(bench.dev->getReferenceCount(), 1);
         }
-        windowDialogs::setDeviceSettings(nullptr);
-        windowDialogs::setDeviceInfo(nullptr);
     }
 };
 

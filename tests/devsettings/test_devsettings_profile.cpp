@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "dialogfixture.h"
+#include "services.h"
 #include "transmitterprofile.h"
 
 namespace {
@@ -260,8 +261,8 @@ private Q_SLOTS:
     void opensWithThePagesWhole()
     {
         dialogFixture fx;
-        ui_device_settings::setAvailableScreenHeightSource([] { return 1000; });
-        auto realScreen = qScopeGuard([] { ui_device_settings::setAvailableScreenHeightSource(nullptr); });
+        lmServices().screenHeight = [] { return 1000; };
+        auto realScreen = qScopeGuard([] { lmServices().screenHeight = nullptr; });
         fakeSettingsDevice dev;
         dev.attributes.Unit = QStringList{"mbar"};
         dev.attributes.LoggingType = 1;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "device_settings_hysteresis.h"
+#include "fakeservices.h"
 #include "device_settings_relay.h"
 #include "device_settings_relayv2.h"
 #include "device_settings_switchpoint.h"
@@ -51,14 +52,15 @@ void relayGauge(fakeSettingsDevice& dev, int controllerType, int relayCount, int
 class TestDevSettingsRelay : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
-    void cleanup() { ui_device_settings_baseclass::setPressureUnitSource(nullptr); }
+    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void relayPlan_data()
     {
@@ -134,7 +136,7 @@ private Q_SLOTS:
 
     void switchpointTorr()
     {
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("Torr"), 0.750061683); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
         fakeSettingsDevice dev;
         relayGauge(dev, 0, 2);
         dev.setPoints[2] = 10.0f;
@@ -363,11 +365,11 @@ private Q_SLOTS:
         relative.setPort("/dev/ttyFAKE", 2, 9600);
         relative.attributes.SensorTypeID = {7};
         elsewhere.setPort("/dev/ttyOTHER", 3, 9600);
-        ui_device_settings_relayV2::setDeviceListSource([&] {
+        lmServices().deviceList = [&] {
             return QList<QPointer<device>>{&dev, &plain, &relative, &elsewhere};
-        });
+        };
         ui_device_settings_relayV2 page(&dev, 1, nullptr);
-        ui_device_settings_relayV2::setDeviceListSource(nullptr);
+        lmServices().deviceList = nullptr;
         waitRead(page);
         auto* func = page.findChild<QComboBox*>("comboBoxFunc");
         auto* channel = page.findChild<QComboBox*>("comboBoxChannel");
@@ -435,7 +437,7 @@ private Q_SLOTS:
         QFETCH(double, on);
         QFETCH(double, off);
         QFETCH(bool, accepted);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("Pa"), 100.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("Pa"), 100.0); };
         fakeSettingsDevice dev;
         relayGauge(dev, 0, 2, 1);
         dev.attributes.RelDSSupport = relDSSupport;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "device_settings.h"
+#include "fakeservices.h"
 #include "device_settings_hysteresis.h"
 #include "device_settings_switchpoint.h"
 #include "gaugetestkit.h"
@@ -15,12 +16,13 @@
 class TestDevSettingsSim : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = GaugeBench::config();
+            services.setGlobal(g_lmConf, GaugeBench::config());
     }
 
     void dialogReadsAllAndWritesOneChange()
@@ -28,7 +30,7 @@ private Q_SLOTS:
         GaugeBench bench;
         QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0200")));
         RecordingUserPrompt prompt;
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         {
             ui_device_settings dlg(bench.dev.data(), nullptr);
             const auto pages = dlg.settingsPages();
@@ -53,7 +55,7 @@ private Q_SLOTS:
             QCOMPARE(sp2->getValue(), 5e-3f);
             QVERIFY(bench.flush());
         }
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         // The simulated gauge holds it: a fresh read through the driver sees the new value.
         Capture<float> c;
         bench.dev->readRelaySetPoint(2, c.fn());
@@ -78,7 +80,7 @@ private Q_SLOTS:
         GaugeBench bench;
         QVERIFY(bench.start(type == "K8T005" ? GaugeModel::makeK8T005() : GaugeModel::makeNDA208("02", firmware)));
         RecordingUserPrompt prompt;
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         {
             ui_device_settings dlg(bench.dev.data(), nullptr);
             QVERIFY(!dlg.settingsPages().isEmpty());
@@ -92,7 +94,7 @@ private Q_SLOTS:
             QCOMPARE(prompt.calls.size(), 1);
             QCOMPARE(prompt.calls[0].title, QStringLiteral("No settings changed"));
         }
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
     }
 
     void setPointAndHysteresisLandInTheGauge()

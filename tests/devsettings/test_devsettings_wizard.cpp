@@ -19,6 +19,7 @@
 #include <qwt_text.h>
 
 #include "device_settings_hysteresis.h"
+#include "fakeservices.h"
 #include "device_settings_relay.h"
 #include "device_settings_sp_wizard.h"
 #include "device_settings_switchpoint.h"
@@ -58,14 +59,15 @@ struct wizardFixture
 class TestDevSettingsWizard : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
-    void cleanup() { ui_device_settings_baseclass::setPressureUnitSource(nullptr); }
+    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void traces_data()
     {
@@ -377,7 +379,7 @@ private Q_SLOTS:
     void wizardLayoutAndUnits()
     {
         // Whatever the display unit, the wizard draws in mbar.
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("Torr"), 0.75); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.75); };
         wizardFixture fx;
         QCOMPARE(fx.wizard.pressurePlotWidget()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Pressure [mbar]"));
         QCOMPARE(fx.wizard.pressurePlotWidget()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 1000.0);

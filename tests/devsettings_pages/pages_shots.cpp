@@ -7,6 +7,7 @@
 // tabs and each page into FOLDER, and ends.
 
 #include "device_settings.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "page_aowizard.h"
 #include "page_autooff.h"
@@ -41,11 +42,12 @@ bool dialogShots(const QString& out)
 {
     QTemporaryDir dir;
     QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    g_settings = &store;
+    FakeServices services;
+    services.setGlobal(g_settings, &store);
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
-    UserPrompt::setInstance(&prompt);
-    FilePrompt::setInstance(&files);
+    services.userPrompt = &prompt;
+    services.filePrompt = &files;
     registerSettingsPages();
 
     bool ok = true;
@@ -69,9 +71,6 @@ bool dialogShots(const QString& out)
                 ok &= saveShot(page, out, page->objectName());
             }
     }
-    UserPrompt::setInstance(nullptr);
-    FilePrompt::setInstance(nullptr);
-    g_settings = nullptr;
     return ok;
 }
 }  // namespace
@@ -82,11 +81,12 @@ int main(int argc, char** argv)
     const QString scenario = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("pages");
     lmConf conf{QStringList{}};
     fillTestConfig(conf);
-    g_lmConf = &conf;
+    FakeServices services;
+    services.setGlobal(g_lmConf, &conf);
     const bool mtorr = scenario == QLatin1String("wizard-mtorr");
-    ui_device_settings_baseclass::setPressureUnitSource([mtorr] {
+    services.pressureUnitSource = [mtorr] {
         return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);
-    });
+    };
     if (scenario == QLatin1String("dialog"))
         return dialogShots(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath()) ? 0 : 1;
 

@@ -1,6 +1,7 @@
 // The reference pressure dialog of the adjustments.
 
 #include "device_settings_baseclass.h"
+#include "services.h"
 #include "page_adjust_input_dialog.h"
 
 #include <QDialogButtonBox>
@@ -26,7 +27,7 @@ class TestAdjustDialog : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
 
     void helpFollowsRange()
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
     void displayUnit()
     {
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("Torr"), 0.750061683); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
         ui_device_settings_adjust_input_dialog d;
         QCOMPARE(d.findChild<QLabel*>("labelUnit")->text(), QString("[Torr]"));
         d.setRange(800, 1200);

@@ -2,6 +2,7 @@
 // profile blocks, and the table editor.
 
 #include "page_aoc.h"
+#include "fakeservices.h"
 #include "page_aoc_tab.h"
 #include "pagetestkit.h"
 #include "userprompt.h"
@@ -17,6 +18,7 @@ class TestAocPage : public QObject
 {
     Q_OBJECT
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
     RecordingUserPrompt prompt;
 
     static void setup(pageFakeDevice& d, bool table = true, QChar kind = 'U', int channels = 1)
@@ -54,14 +56,14 @@ private Q_SLOTS:
     {
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
-        g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->userPrompt = &prompt;
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        g_lmConf = nullptr;
+        services.reset();
         delete conf;
     }
 

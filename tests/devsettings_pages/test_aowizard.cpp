@@ -2,6 +2,7 @@
 // Reset, and its use from the characteristic page.
 
 #include "aowizardplot.h"
+#include "fakeservices.h"
 #include "page_aoc.h"
 #include "page_aowizard.h"
 #include "pagetestkit.h"
@@ -20,6 +21,7 @@ class TestAoWizard : public QObject
 {
     Q_OBJECT
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
     static AnalogOutputParameter record(bool log, double min, double max)
     {
@@ -65,12 +67,13 @@ private Q_SLOTS:
         addDescription("1", "Acme", "PG 9", "lin");
         addDescription("2;3", "Coldco", "CC 1", "Log");
         addDescription("1", "Currentco", "I 4", "Lin", 'I');
-        g_lmConf = conf;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
     {
-        g_lmConf = nullptr;
+        services.reset();
         qDeleteAll(conf->aocDescriptions);
         conf->aocDescriptions.clear();
         delete conf;
@@ -92,9 +95,9 @@ private Q_SLOTS:
     // shows apart are drawn and labelled; the last keeps its label on the other side.
     void dotsDrawnApart()
     {
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mTorr"), 750.061683); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mTorr"), 750.061683); };
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
         w.resize(1092, 691);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -133,9 +136,9 @@ private Q_SLOTS:
     void changeDrawsTheFullSeriesReduced()
     {
         const double f = 750.061683;
-        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(QString("mTorr"), f); });
+        lmServices().pressureUnitSource = [=] { return qMakePair(QString("mTorr"), f); };
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(0.0071);
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxUpperBound")->setValue(9.5);
         const AnalogOutputParameter p = w.getParameters();

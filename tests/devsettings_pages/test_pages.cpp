@@ -2,6 +2,7 @@
 // write; profile blocks; factory defaults; the mends for failed reads.
 
 #include "page_autooff.h"
+#include "fakeservices.h"
 #include "page_cathodemode.h"
 #include "page_cathodemode_pmt.h"
 #include "page_digitalLogic.h"
@@ -43,6 +44,7 @@ class TestPages : public QObject
     Q_OBJECT
 
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
     // One kind name per page that answers through a single int operation.
     std::unique_ptr<ui_device_settings_baseclass> make(const QString& kind, pageFakeDevice& d)
@@ -124,12 +126,13 @@ private Q_SLOTS:
     {
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
-        g_lmConf = conf;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
     {
-        g_lmConf = nullptr;
+        services.reset();
         delete conf;
     }
 
@@ -732,7 +735,7 @@ private Q_SLOTS:
         QFETCH(double, factor);
         QFETCH(double, threshold);
         QFETCH(bool, accepted);
-        ui_device_settings_baseclass::setPressureUnitSource([=] { return qMakePair(unit, factor); });
+        lmServices().pressureUnitSource = [=] { return qMakePair(unit, factor); };
         pageFakeDevice d;
         d.attributes.OperatingHours = 2;
         d.attributes.SensorTypeID = {1, 2, 7};  // the later cathode (7, cold cathode) wins
@@ -748,7 +751,7 @@ private Q_SLOTS:
         QCOMPARE(item->setData(b), accepted);
         if (!accepted)
             QCOMPARE(item->getData(), before);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void exposureStates()
     {

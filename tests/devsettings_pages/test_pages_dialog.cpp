@@ -2,6 +2,7 @@
 // pages (pages whose read failed are left alone).
 
 #include "device_settings.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "pagetestkit.h"
 #include "settingsmanager.h"
@@ -23,27 +24,26 @@ class TestPagesDialog : public QObject
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
-        g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->userPrompt = &prompt;
+        services->filePrompt = &files;
         store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);
-        g_settings = store;
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        services->setGlobal(g_settings, store);
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
         registerSettingsPages();
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
-        g_settings = nullptr;
         delete store;
-        g_lmConf = nullptr;
+        services.reset();
         delete conf;
     }
 

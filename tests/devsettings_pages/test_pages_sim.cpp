@@ -1,6 +1,7 @@
 // One write-then-read per page family against the simulated gauges.
 
 #include "../gauge/gaugetestkit.h"
+#include "fakeservices.h"
 #include "device_settings_baseclass.h"
 #include "page_aoc.h"
 #include "page_autooff.h"
@@ -21,6 +22,7 @@
 class TestPagesSim : public QObject
 {
     Q_OBJECT
+    FakeServices services;
 
     // Waits for the page's first read, lets `edit` change it, writes, and checks that the gauge
     // took the value (the re-read leaves the page unchanged) and a fresh page shows it.
@@ -55,7 +57,7 @@ class TestPagesSim : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        g_lmConf = GaugeBench::config();
+        services.setGlobal(g_lmConf, GaugeBench::config());
         LogRecorder::install();
     }
 

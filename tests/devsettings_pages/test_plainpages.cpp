@@ -1,6 +1,7 @@
 // Pages that act at once: degas, controller status and panel lock, adjustment, operating-hours reset.
 
 #include "page_adjust.h"
+#include "fakeservices.h"
 #include "page_adjust_input_dialog.h"
 #include "page_controllerStatus.h"
 #include "page_degas.h"
@@ -18,20 +19,21 @@ class TestPlainPages : public QObject
     Q_OBJECT
     RecordingUserPrompt prompt;
     lmConf* conf = nullptr;
+    std::unique_ptr<FakeServices> services;
 
 private Q_SLOTS:
     void initTestCase()
     {
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
-        g_lmConf = conf;
-        UserPrompt::setInstance(&prompt);
-        ui_device_settings_baseclass::setPressureUnitSource([] { return qMakePair(QString("mbar"), 1.0); });
+        services = std::make_unique<FakeServices>();
+        services->setGlobal(g_lmConf, conf);
+        services->userPrompt = &prompt;
+        services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        g_lmConf = nullptr;
+        services.reset();
         delete conf;
     }
     void init() { prompt.calls.clear(); }

@@ -16,8 +16,8 @@ struct ExportFixture
 {
     ExportFixture()
     {
-        g_settings = &units.store;
-        g_settingsManager = &units.manager;
+        units.services.setGlobal(g_settings, &units.store);
+        units.services.setGlobal(g_settingsManager, &units.manager);
         plot.setTitle(QStringLiteral("Chamber A"));
         plot.setStartTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)).toMSecsSinceEpoch());
         for (int k = 0; k < 2; ++k) {
@@ -40,8 +40,6 @@ struct ExportFixture
             c->detachFromPlot();
             delete c;
         }
-        g_settings = nullptr;
-        g_settingsManager = nullptr;
     }
 
     TestUnits units;

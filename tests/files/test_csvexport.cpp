@@ -476,13 +476,8 @@ struct PageFixture
 {
     PageFixture()
     {
-        g_settings = &units.store;
-        g_settingsManager = &units.manager;
-    }
-    ~PageFixture()
-    {
-        g_settings = nullptr;
-        g_settingsManager = nullptr;
+        units.services.setGlobal(g_settings, &units.store);
+        units.services.setGlobal(g_settingsManager, &units.manager);
     }
     TestUnits units;
 };

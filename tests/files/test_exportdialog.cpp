@@ -1,6 +1,7 @@
 // The export dialog: buttons, file choice and last folder, notifications, keys.
 
 #include "exportfixture.h"
+#include "services.h"
 #include "exportplotdialog.h"
 #include "fileprompt.h"
 #include "lmhelp.h"
@@ -32,16 +33,16 @@ struct DialogFixture : ExportFixture
 {
     DialogFixture()
     {
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
-        lmhelp::setOpener(&countHelp);
+        lmServices().userPrompt = &prompt;
+        lmServices().filePrompt = &files;
+        lmServices().helpOpener = &countHelp;
         g_helpOpened = 0;
     }
     ~DialogFixture()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
-        lmhelp::setOpener(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
+        lmServices().helpOpener = nullptr;
     }
     QPushButton* exportButton(ui_ExportPlot& d)
     {

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "fakebootdevice.h"
+#include "services.h"
 #include "firmwareupdate.h"
 #include "gaugetestkit.h"
 #include "oefffixture.h"
@@ -326,7 +327,7 @@ private Q_SLOTS:
         QPointer<deviceOrvanta> d = bench.dev;
         QTRY_COMPARE_WITH_TIMEOUT(d->getFirmwareVersion(), QString("0300"), 15000);
         QVERIFY2(t.elapsed() >= 7000, "both pauses off the line are kept");
-        deviceOrvanta::setConfiguration(GaugeBench::config());
+        lmServices().gaugeConf = GaugeBench::config();
     }
 
     void simulatedPageWriteTimesOut()

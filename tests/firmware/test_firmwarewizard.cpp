@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "fakebootdevice.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "firmwarerepo.h"
@@ -56,6 +57,7 @@ QList<QCheckBox*> boxesIn(QWidget* w)
 class FirmwareWizardTest : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     QTemporaryDir m_repoDir;
     RecordingUserPrompt m_prompt;
     RecordingFilePrompt m_files;
@@ -85,21 +87,22 @@ class FirmwareWizardTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        g_lmConf = new lmConf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")});
+        services.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
+                                                                          QStringLiteral("://cfg.xml")}));
     }
     void init()
     {
         m_prompt.clear();
         m_files.calls.clear();
         m_files.answers.clear();
-        UserPrompt::setInstance(&m_prompt);
-        FilePrompt::setInstance(&m_files);
+        lmServices().userPrompt = &m_prompt;
+        lmServices().filePrompt = &m_files;
         putInRepo({});
     }
     void cleanup()
     {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().filePrompt = nullptr;
     }
 
     void gaugeList_data()

@@ -1,4 +1,5 @@
 #include "gaugetestkit.h"
+#include "services.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -68,7 +69,7 @@ lmConf* GaugeBench::config()
 
 GaugeBench::GaugeBench(const lmConf* conf) : conf_(conf)
 {
-    deviceOrvanta::setConfiguration(conf);
+    lmServices().gaugeConf = conf;
 }
 
 GaugeBench::~GaugeBench()

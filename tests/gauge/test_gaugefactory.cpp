@@ -1,6 +1,7 @@
 // The device manager finds a simulated gauge and makes it a gauge driver through the factory.
 
 #include "dev_manager.h"
+#include "fakeservices.h"
 #include "deviceorvanta.h"
 #include "gauge_simgauge.h"
 #include "gaugedriverfactory.h"
@@ -15,6 +16,7 @@
 class TestGaugeFactory : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     RecordingUserPrompt prompt;
     SimPortEnumerator ports;
 
@@ -22,20 +24,22 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!g_lmConf)
-            g_lmConf = new lmConf();
-        UserPrompt::setInstance(&prompt);
-        PortEnumerator::setInstance(&ports);
+            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        lmServices().userPrompt = &prompt;
+        lmServices().ports = &ports;
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
-        PortEnumerator::setInstance(nullptr);
-        gaugeFactory::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().ports = nullptr;
+        lmServices().gauges = nullptr;
     }
 
     void searchCreatesDriver()
     {
-        gaugeFactory* installed = gaugeDriverFactory::install();
+        gaugeDriverFactory drivers;
+        lmServices().gauges = &drivers;
+        gaugeFactory* installed = &drivers;
         QCOMPARE(gaugeFactory::instance(), installed);
         GaugeSimulator sim;
         QVERIFY(sim.isValid());

@@ -1,6 +1,7 @@
 // Which feature set and interface description a gauge gets from its type and versions.
 
 #include "gaugetestkit.h"
+#include "services.h"
 
 #include <QTemporaryDir>
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        deviceOrvanta::setConfiguration(nullptr);
+        lmServices().gaugeConf = nullptr;
         delete conf;
     }
 

@@ -2,6 +2,7 @@
 // A measurement channel the test fills by hand, and a settings manager on a temp store.
 
 #include "device.h"
+#include "fakeservices.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
@@ -48,8 +49,8 @@ public:
     measureData md;
 };
 
-// Settings manager over the shipped configuration and a throw-away store; installed
-// as the plot's unit source while it lives.
+// Settings manager over the shipped configuration and a throw-away store; the services' unit
+// source while it lives.
 class TestUnits
 {
 public:
@@ -57,10 +58,10 @@ public:
         : store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat),
           manager(&store, &conf)
     {
-        Plot::setSettingsManager(&manager);
+        services.settings = &manager;
     }
-    ~TestUnits() { Plot::setSettingsManager(nullptr); }
 
+    FakeServices services;
     QTemporaryDir dir;
     lmConf conf;
     QSettings store;

@@ -3,6 +3,7 @@
 // their device rows, stay usable.
 
 #include "curvemover.h"
+#include "services.h"
 #include "curvepicker.h"
 #include "device.h"
 #include "leakageratepicker.h"
@@ -70,13 +71,13 @@ private:
 
 void TestPlotLifetime::init()
 {
-    UserPrompt::setInstance(&prompt);
+    lmServices().userPrompt = &prompt;
     PlotUnits::setRateUnitsSource([] { return RateUnits(); });
 }
 
 void TestPlotLifetime::cleanup()
 {
-    UserPrompt::setInstance(nullptr);
+    lmServices().userPrompt = nullptr;
     PlotUnits::setRateUnitsSource({});
 }
 

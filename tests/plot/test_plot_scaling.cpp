@@ -1,4 +1,5 @@
 #include "markercurve.h"
+#include "services.h"
 #include "plotcurve.h"
 #include "plotlegenditem.h"
 #include "plotmanager.h"
@@ -466,15 +467,15 @@ void ScalingTest::axisDialog()
     plot.setAxisScale(QwtPlot::yLeft, 1e-3, 1000.0);
     plot.enableDecadeAutoscale(true);
     double seenFactor = 0;
-    Plot::setAxisDialogRunner([&](Plot* p, double factor) {
+    lmServices().axisDialog = [&](Plot* p, double factor) {
         seenFactor = factor;
         if (change)
             p->setAxisScale(QwtPlot::yLeft, 1e-3, 50.0);
         return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    });
+    };
     QVERIFY(plot.getAxisPicker());
     QMetaObject::invokeMethod(static_cast<QObject*>(plot.getAxisPicker()), "doubleClickedLeft");
-    Plot::setAxisDialogRunner({});
+    lmServices().axisDialog = {};
     QCOMPARE(seenFactor, 1.0);
     QCOMPARE(plot.isDecadeAutoscaleEnabled(), decadeAfter);
     QCOMPARE(plot.getAxisYMax(), upperAfter);

@@ -2,6 +2,7 @@
 // removal, and the refusals.
 
 #include "curvepicker.h"
+#include "services.h"
 #include "leakageratepicker.h"
 #include "plottoolsfixture.h"
 #include "plotunits.h"
@@ -28,7 +29,7 @@ struct Picker
     Picker(const QString& title, std::function<double(double)> pressure, double yMin, double yMax)
         : f(title, std::move(pressure), 101, 110.0, yMin, yMax)
     {
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         PlotUnits::setRateUnitsSource([] { return RateUnits(); });
         lr = f.plot.getLeakageRatePicker();
         lr->setVolumeInput([this](QWidget*, double, double* v) {
@@ -40,7 +41,7 @@ struct Picker
     }
     ~Picker()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         PlotUnits::setRateUnitsSource({});
     }
     void clickCurve(double t)

@@ -1,6 +1,7 @@
 // Moving a curve along the time axis with the curve mover, through the plot's switch.
 
 #include "curvemover.h"
+#include "services.h"
 #include "curvepicker.h"
 #include "markercurve.h"
 #include "seriesdata.h"
@@ -172,7 +173,7 @@ void TestPlotToolsMover::twoButtonsDoNotMove()
 void TestPlotToolsMover::curveBeingMeasuredIsNotMoved()
 {
     RecordingUserPrompt prompt;
-    UserPrompt::setInstance(&prompt);
+    lmServices().userPrompt = &prompt;
     ToolPlot f("Gauge 1", ramp, 50, 100.0, 0.0, 200.0);
     f.md.prepareMeasure(measureCfg{&f.dev, device::combi}, 3600000);
     f.md.startMeasure();
@@ -194,7 +195,7 @@ void TestPlotToolsMover::curveBeingMeasuredIsNotMoved()
     QVERIFY(prompt.hasText("being measured"));
 
     f.md.stopMeasure();
-    UserPrompt::setInstance(nullptr);
+    lmServices().userPrompt = nullptr;
 }
 
 void TestPlotToolsMover::deletedCurveIsReleased()

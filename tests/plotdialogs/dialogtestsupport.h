@@ -4,6 +4,7 @@
 // dialog's button while it runs modally.
 
 #include "device.h"
+#include "fakeservices.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
@@ -25,16 +26,13 @@ public:
     TestEnvironment()
         : store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat), manager(&store, &conf)
     {
-        Plot::setSettingsManager(&manager);
-        PlotDialogChooser::setInstance(&chooser);
+        services.settings = &manager;
+        services.plotDialogChooser = &chooser;
         plotdialogs::setHelpOpener([this] { ++helpOpened; });
     }
-    ~TestEnvironment()
-    {
-        plotdialogs::setHelpOpener(nullptr);
-        PlotDialogChooser::setInstance(nullptr);
-        Plot::setSettingsManager(nullptr);
-    }
+    ~TestEnvironment() { plotdialogs::setHelpOpener(nullptr); }
+
+    FakeServices services;
 
     QTemporaryDir dir;
     lmConf conf;

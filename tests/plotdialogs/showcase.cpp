@@ -1,6 +1,7 @@
 // Shows each plot and curve dialog over a live-looking plot with three curves and saves a
 // picture of the screen per dialog: plotdialogs_showcase <output folder>.
 #include "axisrangedialog.h"
+#include "services.h"
 #include "curvecomparedialog.h"
 #include "curvesettingsdialog.h"
 #include "device.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     lmConf conf;
     QSettings store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     settingsManager manager(&store, &conf);
-    Plot::setSettingsManager(&manager);
+    lmServices().settings = &manager;
 
     PlotPressure plot;
     plot.setLogarithmicAxisY(true);
@@ -151,6 +152,6 @@ int main(int argc, char** argv)
 
     for (auto& c : curves)
         c->detachFromPlot();
-    Plot::setSettingsManager(nullptr);
+    lmServices().settings = nullptr;
     return 0;
 }

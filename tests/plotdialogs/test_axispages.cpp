@@ -1,4 +1,5 @@
 #include "axisrangedialog.h"
+#include "fakeservices.h"
 #include "dialogtestsupport.h"
 #include "linaxispage.h"
 #include "logaxispage.h"
@@ -325,7 +326,8 @@ void AxisPagesTest::dialogFromDoubleClick()
 {
     QFETCH(int, how);
     QFETCH(bool, kept);
-    plotdialogs::install();
+    FakeServices services;
+    services.axisDialog = &plotdialogs::runAxisDialog;
     Rig rig(true);
     // Bounds the page will round: Cancel must give back exactly these, not the rounded ones.
     const double lo = 1.234567e-6, hi = 87.65432;
@@ -350,7 +352,7 @@ void AxisPagesTest::dialogFromDoubleClick()
         QCOMPARE(rig.upper(), hi);
     }
     QCOMPARE(rig.plot.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 3.3);
-    Plot::setAxisDialogRunner(nullptr);
+    lmServices().axisDialog = nullptr;
 }
 
 void AxisPagesTest::dialogRestoreDefaultsStaysOpen()

@@ -3,6 +3,7 @@
 // descriptions and USB ids, and can make a port vanish.
 
 #include "portenumerator.h"
+#include "services.h"
 
 #include <QMutex>
 
@@ -24,6 +25,6 @@ private:
 class ScopedPortEnumerator
 {
 public:
-    explicit ScopedPortEnumerator(PortEnumerator* e) { PortEnumerator::setInstance(e); }
-    ~ScopedPortEnumerator() { PortEnumerator::setInstance(nullptr); }
+    explicit ScopedPortEnumerator(PortEnumerator* e) { lmServices().ports = e; }
+    ~ScopedPortEnumerator() { lmServices().ports = nullptr; }
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
+#include "services.h"
 #include "lmhelp.h"
 
 namespace {
@@ -30,7 +31,7 @@ class LmHelpTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmhelp::setOpener(&recordOpen);
+        lmServices().helpOpener = &recordOpen;
         m_helpDir = QCoreApplication::applicationDirPath() + "/help";
         QDir(m_helpDir).removeRecursively();
         m_enHtml = m_helpDir + "/en/html/index.html";
@@ -85,7 +86,7 @@ private Q_SLOTS:
     void recordingFilePromptAnswersFromScript()
     {
         RecordingFilePrompt rec;
-        FilePrompt::setInstance(&rec);
+        lmServices().filePrompt = &rec;
         rec.answers.enqueue({"/tmp/a.lmw"});
         rec.answerFilter = "PNG (*.png)";
         QString filter;
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(FilePrompt::instance()->openFileName(nullptr, "Open", "/tmp", "*.lmw").isEmpty());  // cancelled
         QCOMPARE(rec.calls.size(), 2);
         QCOMPARE(rec.calls.at(1).kind, QString("open"));
-        FilePrompt::setInstance(nullptr);
+        lmServices().filePrompt = nullptr;
         QVERIFY(FilePrompt::instance() != &rec);
     }
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "userprompt.h"
+#include "services.h"
 
 class UserPromptTest : public QObject
 {
@@ -9,7 +10,7 @@ private Q_SLOTS:
     void recordsAndAnswersFromScript()
     {
         RecordingUserPrompt rec;
-        UserPrompt::setInstance(&rec);
+        lmServices().userPrompt = &rec;
         rec.answers.enqueue(QMessageBox::No);
         QCOMPARE(UserPrompt::instance()->ask(nullptr, "T", "Save?", QMessageBox::Yes | QMessageBox::No,
                                              QMessageBox::Yes),
@@ -23,7 +24,7 @@ private Q_SLOTS:
         QCOMPARE(rec.calls.at(2).type, RecordingUserPrompt::Notify);
         QCOMPARE(rec.calls.at(2).kind, int(UserPrompt::Info));
         QVERIFY(rec.hasText("gauges"));
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         QVERIFY(UserPrompt::instance() != &rec);
     }
 
@@ -31,18 +32,18 @@ private Q_SLOTS:
     {
         QString got;
         int gotKind = -1;
-        UserPrompt::setNotifier([&](QString t, int k, int) { got = t; gotKind = k; });
+        lmServices().notifier = [&](QString t, int k, int) { got = t; gotKind = k; };
         UserPrompt::instance()->notify("lost", UserPrompt::Warning, 100);
         QCOMPARE(got, QString("lost"));
         QCOMPARE(gotKind, int(UserPrompt::Warning));
-        UserPrompt::setNotifier(nullptr);
+        lmServices().notifier = nullptr;
     }
 
     void destroyedInstanceIsForgotten()
     {
         {
             RecordingUserPrompt rec;
-            UserPrompt::setInstance(&rec);
+            lmServices().userPrompt = &rec;
         }
         QVERIFY(UserPrompt::instance() != nullptr);
         UserPrompt::instance()->notify("no crash", UserPrompt::Ok, 1);

@@ -2,6 +2,7 @@
 // The process-wide objects a main window expects, set up for one test and torn down after it.
 
 #include "dev_manager.h"
+#include "fakeservices.h"
 #include "fileprompt.h"
 #include "interface_manager.h"
 #include "lmconf.h"
@@ -24,6 +25,7 @@ public:
 struct MainWindowFixture
 {
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
+    FakeServices services;
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     EmptyPorts ports;
@@ -31,32 +33,20 @@ struct MainWindowFixture
     MainWindowFixture()
     {
         QStandardPaths::setTestModeEnabled(true);
-        g_lmConf = new lmConf();
-        g_settings = new QSettings(dir->filePath("settings.ini"), QSettings::IniFormat);
-        g_settingsManager = new settingsManager(g_settings, g_lmConf);
-        PortEnumerator::setInstance(&ports);
-        g_interfaceManager = new interface_manager();
-        g_devManager = new dev_manager();
-        g_measurementManager = new measurementManager();
-        UserPrompt::setInstance(&prompt);
-        FilePrompt::setInstance(&files);
-    }
-    ~MainWindowFixture()
-    {
-        UserPrompt::setInstance(nullptr);
-        FilePrompt::setInstance(nullptr);
-        delete g_interfaceManager;
-        g_interfaceManager = nullptr;
-        delete g_measurementManager;
-        g_measurementManager = nullptr;
-        delete g_devManager;
-        g_devManager = nullptr;
-        delete g_settingsManager;
-        g_settingsManager = nullptr;
-        delete g_settings;
-        g_settings = nullptr;
-        delete g_lmConf;
-        g_lmConf = nullptr;
-        PortEnumerator::setInstance(nullptr);
+        services.userPrompt = &prompt;
+        services.filePrompt = &files;
+        services.ports = &ports;
+        lmConf* conf = services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        QSettings* store = services.ownGlobal(
+            g_settings, std::make_unique<QSettings>(dir->filePath("settings.ini"), QSettings::IniFormat));
+        services.ownGlobal(g_settingsManager, std::make_unique<settingsManager>(store, conf));
+        auto interfaces = std::make_unique<interface_manager>();
+        auto devices = std::make_unique<dev_manager>();
+        auto measurements = std::make_unique<measurementManager>();
+        // Released in reverse: the discovery thread reads the configuration and the store, so the
+        // interface manager goes first.
+        services.ownGlobal(g_devManager, std::move(devices));
+        services.ownGlobal(g_measurementManager, std::move(measurements));
+        services.ownGlobal(g_interfaceManager, std::move(interfaces));
     }
 };

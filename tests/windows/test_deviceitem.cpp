@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "services.h"
 #include "deviceloadeddata.h"
 #include "lmwdata.h"
 #include "tableview.h"
@@ -55,12 +56,12 @@ class DeviceItemTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         keepAwake::instance()->setBackend(nullptr);
     }
 
@@ -389,9 +390,9 @@ private Q_SLOTS:
         portGauge p1(QStringLiteral("ttyUSB0"), 105);
         portGauge p2(QStringLiteral("ttyUSB0"), 203);
         portGauge elsewhere(QStringLiteral("ttyUSB1"), 105);
-        ui_device_item::setDeviceListSource([&] {
+        lmServices().deviceList = [&] {
             return QList<QPointer<device>>{&own, &p1, &p2, &elsewhere};
-        });
+        };
         {
             ui_graph_window w;
             w.setup_transmitterlist({QPointer<device>(&own)});
@@ -402,7 +403,7 @@ private Q_SLOTS:
         }
         QCOMPARE(p1.getReferenceCount(), 0);
         QCOMPARE(p2.getReferenceCount(), 0);
-        ui_device_item::setDeviceListSource({});
+        lmServices().deviceList = {};
     }
 
     void titlesAreEscapedAndRestored()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "documents.h"
+#include "services.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "userprompt.h"
@@ -78,9 +79,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QStandardPaths::setTestModeEnabled(true);
-        UserPrompt::setInstance(&m_prompt);
+        lmServices().userPrompt = &m_prompt;
     }
-    void cleanupTestCase() { UserPrompt::setInstance(nullptr); }
+    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
 
     void loads_data()
     {

@@ -1,11 +1,13 @@
 // The measurement window's export and print commands reach the export dialog and printing.
 
 #include "exportplotdialog.h"
+#include "services.h"
 #include "exportwiring.h"
 #include "MainWindow.h"
 #include "mainwindowfixture.h"
 #include "plotprint.h"
 #include "userprompt.h"
+#include "windowdialogs.h"
 #include "windowtestkit.h"
 
 #include <QAction>
@@ -19,11 +21,12 @@ class TestExportWiring : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
+        lmServices().windowDialogs = nullptr;
     }
 
     void commandsEnabledOnlyWhenWired()
@@ -31,14 +34,14 @@ private Q_SLOTS:
         ui_graph_window w;
         QVERIFY(!w.canExport());
         QVERIFY(!w.canPrint());
-        exportwiring::install();
+        wire();
         QVERIFY(w.canExport());
         QVERIFY(w.canPrint());
     }
 
     void exportOpensModalDialogThatDeletesItself()
     {
-        exportwiring::install();
+        wire();
         ui_graph_window w;
         w.show();
         w.exportPlot(false);
@@ -52,7 +55,7 @@ private Q_SLOTS:
 
     void previewRunsAndCleansUp()
     {
-        exportwiring::install();
+        wire();
         ui_graph_window w;
         w.show();
         bool seen = false;
@@ -70,10 +73,10 @@ private Q_SLOTS:
 
     void fileMenuExportReachesTheActiveWindow()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         {
             MainWindowFixture fx;
-            exportwiring::install();
+            wire();
             MainWindow w;
             w.show();
             QAction* exportAct = w.findChild<QAction*>("exportAct");
@@ -91,11 +94,19 @@ private Q_SLOTS:
             QTRY_VERIFY(!dialog);
             gw->setAskBeforeClose(false);
         }
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
     }
 
 private:
+    // As start-up wires them: the export and print runners of the services' window dialogs.
+    void wire()
+    {
+        exportwiring::fill(dialogs);
+        lmServices().windowDialogs = &dialogs;
+    }
+
     RecordingUserPrompt prompt;
+    WindowDialogs dialogs;
 };
 
 QTEST_MAIN(TestExportWiring)

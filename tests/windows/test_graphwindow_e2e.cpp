@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../gauge/gaugetestkit.h"
+#include "fakeservices.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -31,19 +32,20 @@ struct nullKeepAwake : keepAwakeBackend
 class GraphWindowEndToEndTest : public QObject
 {
     Q_OBJECT
+    FakeServices services;
     RecordingUserPrompt prompt;
     nullKeepAwake awake;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        g_lmConf = GaugeBench::config();
-        UserPrompt::setInstance(&prompt);
+        services.setGlobal(g_lmConf, GaugeBench::config());
+        lmServices().userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         keepAwake::instance()->setBackend(nullptr);
     }
 

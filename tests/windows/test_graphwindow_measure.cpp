@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "fakeservices.h"
 #include "plotpressure.h"
 #include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
@@ -58,12 +59,12 @@ class GraphWindowMeasureTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        UserPrompt::setInstance(&prompt);
+        lmServices().userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        UserPrompt::setInstance(nullptr);
+        lmServices().userPrompt = nullptr;
         keepAwake::instance()->setBackend(nullptr);
     }
     void init()
@@ -506,7 +507,10 @@ private Q_SLOTS:
     // same curve.
     void disconnectDuringMeasurement()
     {
-        windowDialogs::setDeviceSettings([](QPointer<device>, QWidget*) {});
+        WindowDialogs dialogs;
+        dialogs.deviceSettings = [](QPointer<device>, QWidget*) {};
+        FakeServices services;
+        services.windowDialogs = &dialogs;
         setup s(2, *this);
         s.tick(0);
         s.tick(1);
@@ -538,7 +542,6 @@ private Q_SLOTS:
         QCOMPARE(s.row(0)->getMeasureData(), lost);
         s.w->startStopMeasurement(false);
         QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
-        windowDialogs::setDeviceSettings({});
     }
 };
 

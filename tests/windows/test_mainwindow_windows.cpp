@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "services.h"
 #include "deviceitem.h"
 #include "documents.h"
 #include "graphwindow.h"
@@ -457,7 +458,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2(focusIn(firstSub), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
 
-        FilePrompt::setInstance(nullptr);  // the real QFileDialog
+        lmServices().filePrompt = nullptr;  // the real QFileDialog
         bool answered = false;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));

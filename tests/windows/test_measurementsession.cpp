@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../devices/fakedevice.h"
+#include "fakeservices.h"
 #include "keepawaketestkit.h"
 #include "measurementmanager.h"
 #include "measurementsession.h"
@@ -18,6 +19,7 @@ class MeasurementSessionTest : public QObject
     // A session over fake gauges, its channels all of them, its saves recorded.
     struct rig
     {
+        FakeServices services;
         QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
         measurementManager mm;
         std::vector<std::unique_ptr<fakeDevice>> gauges;
@@ -31,7 +33,7 @@ class MeasurementSessionTest : public QObject
                 gauges.back()->set_connected(true);
             }
             session.setMeasurementManager(&mm);
-            session.setClock([this] { return t; });
+            services.clock = [this] { return t; };
             session.setPlanner([this] {
                 MeasurementSession::Plan plan;
                 for (const auto& g : gauges)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "recentfiles.h"
+#include "services.h"
 #include "userprompt.h"
 
 #include <QAction>
@@ -31,8 +32,8 @@ class RecentFilesTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { UserPrompt::setInstance(&m_prompt); }
-    void cleanupTestCase() { UserPrompt::setInstance(nullptr); }
+    void initTestCase() { lmServices().userPrompt = &m_prompt; }
+    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
 
     void menuShowsTenStoreKeepsFifty_data()
     {

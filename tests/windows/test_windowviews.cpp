@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
+#include "fakeservices.h"
 #include "measuredata.h"
 #include "measurementmanager.h"
 #include "measurementtimer.h"
@@ -402,7 +403,7 @@ private Q_SLOTS:
         RecordingFilePrompt files;
         if (answer != QLatin1String("-"))
             files.answers.enqueue(answer.isEmpty() ? QStringList() : QStringList{answer});
-        FilePrompt::setInstance(&files);
+        lmServices().filePrompt = &files;
         QTemporaryDir settingsDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         ui_measurement_timer d(nullptr, running);
@@ -422,7 +423,7 @@ private Q_SLOTS:
         // The folder is remembered only for a chosen file.
         const QString remembered = QSettings().value(QStringLiteral("savePath")).toString();
         QCOMPARE(remembered, !running && !expectedName.isEmpty() ? QStringLiteral("/tmp") : QString());
-        FilePrompt::setInstance(nullptr);
+        lmServices().filePrompt = nullptr;
     }
 
     void delayedDialogStartFolder_data()
@@ -439,7 +440,7 @@ private Q_SLOTS:
         const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
         QSettings().setValue(QStringLiteral("savePath"), folder);
         RecordingFilePrompt files;
-        FilePrompt::setInstance(&files);
+        lmServices().filePrompt = &files;
         ui_measurement_timer d(nullptr, false);
         QCOMPARE(d.chooseSaveFile(), QString());
         QCOMPARE(files.calls.size(), 1);
@@ -447,7 +448,7 @@ private Q_SLOTS:
                  exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
         QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
-        FilePrompt::setInstance(nullptr);
+        lmServices().filePrompt = nullptr;
     }
 
     // ---- interval dialog ----
@@ -478,7 +479,8 @@ private Q_SLOTS:
         store.setValue(QStringLiteral("Settings/measurementIntervalAuto"), true);
         store.setValue(QStringLiteral("Settings/measurementInterval"), 2.0);
         settingsManager sm(&store, g_lmConf);
-        g_settingsManager = &sm;
+        FakeServices services;
+        services.setGlobal(g_settingsManager, &sm);
         measurementManager mm;
         fakeDevice slow, fast;
         slow.duration = 2000;
@@ -497,7 +499,6 @@ private Q_SLOTS:
         d.form()->buttonBox->button(QDialogButtonBox::RestoreDefaults)->click();
         QCOMPARE(d.valueSeconds(), 2.0);
         QVERIFY(d.isVisible());
-        g_settingsManager = nullptr;
     }
 
     void intervalMinimumAndLock()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../gauge/gaugetestkit.h"
+#include "fakeservices.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -107,21 +108,20 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    g_lmConf = GaugeBench::config();
+    FakeServices services;
+    services.setGlobal(g_lmConf, GaugeBench::config());
     QTemporaryDir dir;
     QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     store.setValue(QStringLiteral("Settings/measurementInterval"), 0.2);
     settingsManager sm(&store, g_lmConf);
-    g_settingsManager = &sm;
+    services.setGlobal(g_settingsManager, &sm);
     RecordingUserPrompt prompt;
-    UserPrompt::setInstance(&prompt);
+    services.userPrompt = &prompt;
     nullKeepAwake awake;
     keepAwake::instance()->setBackend(&awake);
 
     const bool ok = dialogs(out) && graphWindow(out);
 
     keepAwake::instance()->setBackend(nullptr);
-    UserPrompt::setInstance(nullptr);
-    g_settingsManager = nullptr;
     return ok ? 0 : 1;
 }

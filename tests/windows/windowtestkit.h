@@ -11,6 +11,7 @@
 #include "keepawaketestkit.h"
 #include "lmconf.h"
 #include "measurementsession.h"
+#include "services.h"
 
 // Saves nothing; records what the window asked for and answers as told.
 struct recordingDocument : graphWindowDocument
@@ -33,11 +34,18 @@ struct recordingDocument : graphWindowDocument
     void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
 };
 
-// A clock the test moves by hand; windows and sessions take it with attach.
+// A clock the test moves by hand; attach makes it the services' clock until it is gone.
 struct testClock
 {
     QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
-    void attach(MeasurementSession* session) { session->setClock([this] { return t; }); }
+    testClock() = default;
+    testClock& operator=(const testClock& other)
+    {
+        t = other.t;
+        return *this;
+    }
+    ~testClock() { lmServices().clock = nullptr; }
+    void attach(MeasurementSession*) { lmServices().clock = [this] { return t; }; }
 };
 
 // A connected fake gauge with a name of its own and a current reading.

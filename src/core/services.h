@@ -1,0 +1,84 @@
+#pragma once
+// The program's process-wide services, built once at start-up and reached from everywhere
+// through lmServices(). Every member may stay unset: the comment names what is used then, which
+// is also what a test gets unless it installs its own Services (see ServicesScope).
+// The members are read by many threads: install and fill a Services before anything runs.
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class FilePrompt;
+class PortEnumerator;
+class PlotDialogChooser;
+class Plot;
+class UserPrompt;
+class device;
+class gaugeFactory;
+class lmConf;
+class settingsManager;
+struct MainWindowDialogs;
+struct WindowDialogs;
+
+struct Services
+{
+    // Units and plot defaults come from this settings manager; null: g_settingsManager.
+    settingsManager* settings = nullptr;
+    // Replaces the display pressure unit (name, factor from mbar); empty: the settings' unit.
+    std::function<QPair<QString, double>()> pressureUnitSource;
+    // The configuration the gauge driver reads; null: g_lmConf.
+    const lmConf* gaugeConf = nullptr;
+    // What "now" is for measurements and their timers; empty: the real clock.
+    std::function<QDateTime()> clock;
+    // The gauges a row or a relay page looks through for siblings; empty: g_devManager's list.
+    std::function<QList<QPointer<device>>()> deviceList;
+    // Message boxes and questions; null: real message boxes. Not owned.
+    UserPrompt* userPrompt = nullptr;
+    // File dialogs; null: real file dialogs. Not owned.
+    FilePrompt* filePrompt = nullptr;
+    // Pop-up notifications (text, kind, display time in ms); empty: they are only logged.
+    std::function<void(QString, int, int)> notifier;
+    // Serial port listing, read from worker threads; null: the system's ports. Not owned.
+    PortEnumerator* ports = nullptr;
+    // Creates gauge-driver objects for the device manager; null: no gauges. Not owned.
+    gaugeFactory* gauges = nullptr;
+    // Hands a help file's local path to the desktop; empty: QDesktopServices::openUrl.
+    std::function<void(const QString&)> helpOpener;
+    // Available screen height that the gauge settings dialog fits into; empty: the first screen's.
+    std::function<int()> screenHeight;
+    // Dialogs the measurement windows and their rows open; null: those commands stay disabled.
+    const WindowDialogs* windowDialogs = nullptr;
+    // Dialogs the main window opens; null: those menu entries stay disabled.
+    const MainWindowDialogs* mainWindowDialogs = nullptr;
+    // The plots' axis range dialog (plot, pressure factor) -> dialog result; empty: none opens.
+    std::function<int(Plot*, double)> axisDialog;
+    // Colour, font and file choices of the plot dialogs; null: the standard dialogs. Not owned.
+    PlotDialogChooser* plotDialogChooser = nullptr;
+
+    // ---- lookups with their defaults
+    settingsManager* settingsStore() const;
+    // The display pressure unit: its (translated) name and its factor from mbar.
+    QPair<QString, double> pressureUnit() const;
+    const lmConf* configuration() const;
+    QDateTime now() const;
+};
+
+// The installed services; a default (all unset) one when none is installed.
+Services& lmServices();
+
+// Installs `services` for its lifetime and puts the previous ones back afterwards.
+class ServicesScope
+{
+public:
+    explicit ServicesScope(Services& services);
+    ~ServicesScope();
+    ServicesScope(const ServicesScope&) = delete;
+    ServicesScope& operator=(const ServicesScope&) = delete;
+
+private:
+    Services* previous;
+};

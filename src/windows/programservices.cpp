@@ -1,0 +1,111 @@
+#include "programservices.h"
+
+#include "dev_manager.h"
+#include "device_info.h"
+#include "device_settings.h"
+#include "exportwiring.h"
+#include "interface_manager.h"
+#include "lmconf.h"
+#include "measurementmanager.h"
+#include "plotdialogs.h"
+#include "programdialogswiring.h"
+#include "settingsmanager.h"
+#include "settingspages.h"
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+ProgramServices::ProgramServices()
+{
+    g_lmConf = new lmConf();
+}
+
+ProgramServices::~ProgramServices()
+{
+    releaseGlobals();
+}
+
+bool ProgramServices::configurationComplete() const
+{
+    return g_lmConf && g_lmConf->isComplete();
+}
+
+void ProgramServices::openSettings(bool readOnly)
+{
+    const application_t& appCfg = g_lmConf->application;
+    g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, appCfg.OrganisationNameLongSettings,
+                               appCfg.ApplicationNameSettings);
+    if (readOnly) {
+        g_settingsManager = new settingsManager(g_settings, g_lmConf, settingsManager::ReadOnly{});
+        return;
+    }
+    // A crash while the settings were written may have left their lock behind.
+    clearStaleLockFile(g_settings->fileName() + QStringLiteral(".lock"));
+    g_settingsManager = new settingsManager();
+    // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit to
+    // the settings first.
+    if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
+        const QString key = QStringLiteral("interfaceSettings");
+        const QString stored = g_settings->value(key).toString();
+        const QString updated =
+            enableExtraPorts(stored, qEnvironmentVariable("LUMEROC_EXTRA_PORTS").split(QLatin1Char(':')));
+        if (updated != stored)
+            g_settings->setValue(key, updated);
+    }
+}
+
+void ProgramServices::startManagers()
+{
+    m_services.gauges = &m_gauges;  // the device manager creates gauge drivers through it
+    g_interfaceManager = new interface_manager();
+    g_devManager = new dev_manager();
+    g_measurementManager = new measurementManager();
+    QObject::connect(g_devManager, &dev_manager::ifOpened, g_interfaceManager, &interface_manager::setIfOpened);
+    QObject::connect(g_devManager, &dev_manager::ifClosed, g_interfaceManager, &interface_manager::setIfClosed);
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(dataDir + QStringLiteral("/autoSave/"));
+    QDir().mkpath(dataDir + QStringLiteral("/FirmwareRepository/"));
+    copyDeliveredFirmware(appDir + QStringLiteral("/FirmwareRepository/"),
+                          dataDir + QStringLiteral("/FirmwareRepository/"));
+}
+
+void ProgramServices::wireDialogs()
+{
+    // The gauge dialogs, shared by the Devices menu and the measurement windows' rows.
+    registerSettingsPages();
+    m_windowDialogs.deviceSettings = &ui_device_settings::openFor;
+    m_windowDialogs.deviceInfo = &ui_device_info::openFor;
+    // Plot and curve dialogs: the plots' axis range dialog, the windows' plot and curve settings.
+    m_windowDialogs.plotSettings = &plotdialogs::runCurrentPlotSettings;
+    m_windowDialogs.curveSettings = &plotdialogs::runCurveSettings;
+    exportwiring::fill(m_windowDialogs);
+    m_services.windowDialogs = &m_windowDialogs;
+    m_services.axisDialog = &plotdialogs::runAxisDialog;
+
+    programdialogswiring::fill(m_mainWindowDialogs);
+    m_mainWindowDialogs.defaultPlotSettings = &plotdialogs::runDefaultPlotSettings;
+    m_mainWindowDialogs.compareCurves = &plotdialogs::runCurveComparison;
+    m_services.mainWindowDialogs = &m_mainWindowDialogs;
+}
+
+void ProgramServices::releaseGlobals()
+{
+    // The discovery thread reads the configuration and the store: it goes first.
+    delete g_interfaceManager;
+    g_interfaceManager = nullptr;
+    delete g_settings;
+    g_settings = nullptr;
+    delete g_settingsManager;
+    g_settingsManager = nullptr;
+    delete g_measurementManager;
+    g_measurementManager = nullptr;
+    delete g_devManager;
+    g_devManager = nullptr;
+    delete g_lmConf;
+    g_lmConf = nullptr;
+}

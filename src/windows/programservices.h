@@ -1,0 +1,40 @@
+#pragma once
+// The program's services and process-wide objects, built once by main: the configuration, the
+// settings store and manager, the gauge factory, the interface, device and measurement
+// managers, and the dialog runners. It installs its Services for its lifetime and creates and
+// releases the globals in the order their users need.
+
+#include "gaugedriverfactory.h"
+#include "mainwindowhooks.h"
+#include "services.h"
+#include "windowdialogs.h"
+
+class ProgramServices
+{
+public:
+    // Reads the configuration (g_lmConf); see configurationComplete().
+    ProgramServices();
+    ~ProgramServices();
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+    bool configurationComplete() const;
+    Services& services() { return m_services; }
+
+    // The user's settings (g_settings, g_settingsManager). Read-only for an instance that only
+    // hands over its file: a write would wait for the running instance's settings lock.
+    void openSettings(bool readOnly);
+    // The gauge factory and the interface, device and measurement managers, the data folders.
+    void startManagers();
+    // The dialogs the windows, rows and plots open, and the settings dialog's pages.
+    void wireDialogs();
+    // Deletes the globals (also done on destruction); the services stay installed.
+    void releaseGlobals();
+
+private:
+    Services m_services;
+    ServicesScope m_scope{m_services};
+    gaugeDriverFactory m_gauges;
+    WindowDialogs m_windowDialogs;
+    MainWindowDialogs m_mainWindowDialogs;
+};
