@@ -156,7 +156,7 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
                  << pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
                  << (pReply->property(tooLargeProperty).toBool() ? "body too large" : "");
         if (!isList)
-            downloadDone();
+            downloadNext();
         return;
     }
     if (isList)
@@ -191,15 +191,9 @@ void firmwareRepo::handleList(QNetworkReply* reply)
             qDebug() << Q_FUNC_INFO << "Refused address:" << url.toString();
             continue;
         }
-        qDebug() << Q_FUNC_INFO << "Start Sync Firmware file:" << name;
-        get(url, limits.maxFileBytes);
-        ++pendingDownloads;
+        queuedDownloads.append(url);
     }
-    if (pendingDownloads == 0) {
-        parseLocalRepo();
-        synchronised = true;
-        Q_EMIT repoUpdateFinished();
-    }
+    downloadNext();
 }
 
 void firmwareRepo::storeDownload(QNetworkReply* reply)
@@ -224,18 +218,20 @@ void firmwareRepo::storeDownload(QNetworkReply* reply)
             qDebug() << Q_FUNC_INFO << "Could not open" << name << out.errorString();
         }
     }
-    downloadDone();
+    downloadNext();
 }
 
-void firmwareRepo::downloadDone()
+void firmwareRepo::downloadNext()
 {
-    if (pendingDownloads > 0)
-        --pendingDownloads;
-    if (pendingDownloads == 0) {
-        parseLocalRepo();
-        synchronised = true;
-        Q_EMIT repoUpdateFinished();
+    if (!queuedDownloads.isEmpty()) {
+        const QUrl url = queuedDownloads.takeFirst();
+        qDebug() << Q_FUNC_INFO << "Start Sync Firmware file:" << url.fileName();
+        get(url, limits.maxFileBytes);
+        return;
     }
+    parseLocalRepo();
+    synchronised = true;
+    Q_EMIT repoUpdateFinished();
 }
 
 QList<firmwareRepoEntry> firmwareRepo::getFirmwareList(const QString& type, const QString& hwVersion) const

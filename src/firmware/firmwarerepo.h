@@ -67,7 +67,8 @@ private:
     QStringList updateFileNames() const;
     void handleList(QNetworkReply* reply);
     void storeDownload(QNetworkReply* reply);
-    void downloadDone();
+    // Starts the next queued download, or ends the synchronisation when none is left.
+    void downloadNext();
     void get(const QUrl& url, qint64 maxBytes);
 
     QList<firmwareRepoEntry> entries;
@@ -75,7 +76,9 @@ private:
     QString repoPath;
     QStringList indexNames;
     QUrl indexUrl;
-    int pendingDownloads = 0;
+    // One download at a time: the network layer fails every request still waiting for a
+    // connection when another one's connection breaks, so a cut download would take good ones with it.
+    QList<QUrl> queuedDownloads;
     firmwareRepoLimits limits;
     bool synchronised = false;
 };

@@ -3,6 +3,7 @@
 #include "httpsserver.h"
 #include "updatechecker.h"
 #include "updatelist.h"
+#include "../support/eventqueue.h"
 
 namespace {
 QString entry(const QString& version, const QString& url)
@@ -37,7 +38,8 @@ class UpdateCheckerTest : public QObject
         });
         if (!QTest::qWaitFor([&]() { return signals_ > 0; }, 15000))
             return "timeout";
-        QTest::qWait(50);
+        if (!passPostedEvents())
+            return "timeout";
         return signals_ == 1 ? outcome : QStringLiteral("several signals");
     }
 

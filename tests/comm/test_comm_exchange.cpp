@@ -598,7 +598,6 @@ private Q_SLOTS:
         for (int k = 0; k < 5; ++k) {
             QTRY_VERIFY_WITH_TIMEOUT(sent.load() > 10 * (k + 1), kPatienceMs);
             orv->open(simInterface(*sim, "9600"));
-            QTest::qWait(5);
         }
         run = false;
         QVERIFY(sender->wait(kPatienceMs));

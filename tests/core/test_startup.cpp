@@ -62,6 +62,27 @@ struct Program
         }
     }
 
+    // Sends a command and returns once its answer has come (earlier answers do not count).
+    bool answers(const QByteArray& command, const QByteArray& prefix, int ms = 30000)
+    {
+        auto count = [&] {
+            out += process->readAllStandardOutput();
+            int n = 0;
+            for (const QByteArray& line : out.split('\n'))
+                n += line.startsWith(prefix);
+            return n;
+        };
+        const int before = count();
+        process->write(command + '\n');
+        QDeadlineTimer deadline(ms);
+        while (count() == before) {
+            if (process->state() == QProcess::NotRunning || deadline.hasExpired())
+                return false;
+            process->waitForReadyRead(200);
+        }
+        return true;
+    }
+
     bool closeAndWait(int* exitCode)
     {
         process->write("close\n");
@@ -94,10 +115,8 @@ class StartupTest : public QObject
         p->process->write("windows\n");
         if (p->waitForLine("WINDOWS").isEmpty())
             return false;
-        QDeadlineTimer deadline(30000);
-        while (QFileInfo::exists(settingsFile() + ".lock") && !deadline.hasExpired())
-            QTest::qWait(20);
-        return QFileInfo::exists(settingsFile()) && !QFileInfo::exists(settingsFile() + ".lock");
+        return QTest::qWaitFor([this] { return !QFileInfo::exists(settingsFile() + ".lock"); }, 30000)
+               && QFileInfo::exists(settingsFile());
     }
 
     void setSetting(const QString& key, const QVariant& value)
@@ -361,7 +380,9 @@ private Q_SLOTS:
         for (const QByteArray& piece : pieces) {
             client.write(piece);
             QVERIFY(client.waitForBytesWritten(10000));
-            QTest::qWait(50);  // let the receiver see each piece on its own
+            // The receiver sees each piece on its own: the piece was readable before the
+            // command was, so the answer comes after the receiver has taken the piece.
+            QVERIFY(first->answers("windows", "WINDOWS"));
         }
         client.disconnectFromServer();
         QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + work + "/" + name);

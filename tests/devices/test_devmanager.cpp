@@ -4,10 +4,13 @@
 #include "fakedevice.h"
 #include "gaugesim.h"
 #include "measurementmanager.h"
+#include "orv_rs485.h"
+#include "sercom.h"
 #include "simbus.h"
 #include "simgaugedevice.h"
 #include "simports.h"
 #include "userprompt.h"
+#include "../support/eventqueue.h"
 
 namespace {
 
@@ -294,8 +297,15 @@ private Q_SLOTS:
         QCOMPARE(begin.first().at(0).toStringList(), (QStringList{ifl.at(0).identifier, ifl.at(1).identifier}));
         QTRY_COMPARE_WITH_TIMEOUT(unable.count(), 2, 10000);
         QVERIFY(fx.waitComplete());
-        // Each port is reported once, however often its worker fails on the way out.
-        QTest::qWait(200);
+        // Each port is reported once, however often its worker fails on the way out: once the
+        // workers have ended, all they reported has been posted.
+        QCOMPARE(fx.mgr.getClosedInterfaces().size(), 2);
+        for (const QPointer<orv_rs485>& itf : fx.mgr.getClosedInterfaces()) {
+            QVERIFY(itf);
+            for (sercom* worker : itf->findChildren<sercom*>())
+                QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+        }
+        QVERIFY(passPostedEvents());
         QCOMPARE(unable.count(), 2);
     }
 

@@ -250,6 +250,7 @@ private Q_SLOTS:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
             QVERIFY(!md.device);
+            // No event marks a tick that found no device: the pause gives the poll its chance.
             QTest::qWait(5);
             md.stopMeasure();
         }

@@ -6,6 +6,7 @@
 #include "page_aoc_tab.h"
 #include "pagetestkit.h"
 #include "userprompt.h"
+#include "../support/eventqueue.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -151,7 +152,8 @@ private Q_SLOTS:
         auto p = page(d);
         QSignalSpy spy(p.get(), &ui_device_settings_baseclass::readStatus);
         QVERIFY(spy.wait(3000));
-        QTest::qWait(20);
+        QTRY_COMPARE(d.unanswered(), 0);
+        QVERIFY(passPostedEvents());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toBool(), err);
         QCOMPARE(d.callCount("readAOCTabEntry"), pointReads);
@@ -207,7 +209,8 @@ private Q_SLOTS:
         QSignalSpy w(p.get(), &ui_device_settings_baseclass::writeStatus);
         p->write();
         QVERIFY(w.wait(3000));
-        QTest::qWait(30);
+        QTRY_COMPARE(d.unanswered(), 0);
+        QVERIFY(passPostedEvents());
         QCOMPARE(w.count(), 1);
         QCOMPARE(w.at(0).at(0).toBool(), err);
         int n = 0;

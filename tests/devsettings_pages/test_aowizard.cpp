@@ -6,6 +6,7 @@
 #include "page_aoc.h"
 #include "page_aowizard.h"
 #include "pagetestkit.h"
+#include "../support/eventqueue.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* plot = w.findChild<QwtPlot*>();
         QTRY_VERIFY(plot->canvas()->width() > 300);
-        QTest::qWait(20);
+        QVERIFY(passPostedEvents());  // the plot's layout requests after the resize
         const auto placed = aoPlot::valueDots(w.getParameters(), 750.061683);
         QVERIFY(placed.size() > 15000);
         QCOMPARE(w.dots().size(), placed.size());

@@ -94,8 +94,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(d.callCount("readDegas") > reads, 3000);
         QTRY_COMPARE(page.state(), 2);
         QVERIFY(!button->isEnabled());
+        // A second page whose degas runs on is the clock: by its third poll from now, a poll
+        // still running here would have come too.
+        pageFakeDevice other;
+        other.emitCombi(1e-7, device::NoError);
+        other.ints["Degas"] = 1;
+        ui_device_settings_degas running(&other, nullptr);
+        QTRY_COMPARE(running.state(), 0);
         const int after = d.callCount("readDegas");
-        QTest::qWait(1300);
+        const int clock = other.callCount("readDegas");
+        QTRY_VERIFY_WITH_TIMEOUT(other.callCount("readDegas") >= clock + 3, 10000);
         QCOMPARE(d.callCount("readDegas"), after);  // polling stopped
     }
     void degasRefusedWriteShowsGaugeState()

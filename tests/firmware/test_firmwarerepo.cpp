@@ -58,6 +58,7 @@ private Q_SLOTS:
         m_server = new HttpsTestServer(true, this);
         QVERIFY(m_server->isReady());
     }
+    void cleanup() { m_server->setOneConnectionAtATime(false); }
 
     void addressOfListedFiles_data()
     {
@@ -180,18 +181,25 @@ private Q_SLOTS:
             QVERIFY(other->requested.isEmpty());  // the request never got past the handshake
     }
 
+    // A failed download costs only its own file: one cut short while the others still wait for
+    // their connection (a busy server greets one at a time) leaves them to arrive.
     void failedDownloadsStillFinish_data()
     {
         QTest::addColumn<bool>("truncated");
-        QTest::newRow("404") << false;
-        QTest::newRow("truncated body") << true;
+        QTest::addColumn<bool>("oneAtATime");
+        QTest::newRow("404") << false << false;
+        QTest::newRow("truncated body") << true << false;
+        QTest::newRow("404, busy server") << false << true;
+        QTest::newRow("truncated body, busy server") << true << true;
     }
     void failedDownloadsStillFinish()
     {
         QFETCH(bool, truncated);
+        QFETCH(bool, oneAtATime);
         auto dir = freshFolder();
         const QByteArray a = update("0215"), b = update("0300");
-        m_server->setBody("/y/list.txt", "a.oeff\nb.oeff\nhash.txt\n");
+        m_server->setOneConnectionAtATime(oneAtATime);
+        m_server->setBody("/y/list.txt", "b.oeff\na.oeff\nhash.txt\n");
         m_server->setBody("/y//files/a.oeff", a);
         m_server->setBody("/y//files/hash.txt", hashes({a, b}));
         if (truncated)

@@ -5,6 +5,7 @@
 #include "firmwareupdate.h"
 #include "gaugetestkit.h"
 #include "oefffixture.h"
+#include "../support/eventqueue.h"
 
 namespace {
 QString writeFile(QTemporaryDir& dir, const QByteArray& data, const QString& name = QStringLiteral("fw.oeff"))
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(up.start(), records + 5);
         QVERIFY(dev.isPaused());
         QTRY_VERIFY(out.finished + out.errors.size() > 0);
-        QTest::qWait(20);  // nothing more may follow
+        QVERIFY(passPostedEvents());  // nothing more may follow
         QCOMPARE(out.progress, progress);
         QCOMPARE(out.errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(out.finished, error.isEmpty() ? 1 : 0);

@@ -1,6 +1,7 @@
 // Identification, measurement and data-logger read-out against simulated gauges.
 
 #include "gaugetestkit.h"
+#include "../support/eventqueue.h"
 
 #include <QThread>
 
@@ -402,7 +403,8 @@ void TestGaugeIdentify::interfaceGone()
     b.dev->reCheckDeviceIdentitiy(recheck.fn());
     QVERIFY(!b.dev->isConnected());
     // the device goes away with its interface; nothing it was asked reaches the line
-    QTest::qWait(100);
+    QVERIFY(recheck.wait());
+    QVERIFY(passPostedEvents());
     QCOMPARE(calls, 0);
     QCOMPARE(recheck.calls(), 1);
     QCOMPARE(recheck.get<0>(), false);
@@ -426,7 +428,7 @@ void TestGaugeIdentify::closedInterfaceAnswersOnce()
     QVERIFY(unit.wait());
     QVERIFY(setPoint.wait());
     QVERIFY(recheck.wait());
-    QTest::qWait(100);
+    QVERIFY(passPostedEvents());  // a second answer would have been posted with the first
     QCOMPARE(unit.calls(), 1);
     QCOMPARE(unit.get<0>(), -1);
     QCOMPARE(setPoint.calls(), 1);

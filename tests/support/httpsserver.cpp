@@ -50,9 +50,33 @@ void HttpsTestServer::incomingConnection(qintptr handle)
         delete socket;
         return;
     }
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    if (oneAtATime && serving) {
+        waiting.append(socket);
+        return;
+    }
+    serve(socket);
+}
+
+void HttpsTestServer::serveNextWaiting()
+{
+    while (!serving && !waiting.isEmpty()) {
+        QPointer<QSslSocket> next = waiting.takeFirst();
+        if (next && next->state() == QAbstractSocket::ConnectedState)
+            serve(next);
+    }
+}
+
+void HttpsTestServer::serve(QSslSocket* socket)
+{
+    serving = socket;
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        if (serving == socket)
+            serving = nullptr;
+        serveNextWaiting();
+    });
     socket->setLocalCertificate(certificate);
     socket->setPrivateKey(key);
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto pending = std::make_shared<QByteArray>();
     connect(socket, &QSslSocket::readyRead, this, [this, socket, pending]() {
         QByteArray& buf = *pending;

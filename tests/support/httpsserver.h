@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -35,6 +37,9 @@ public:
     void setReply(const QString& path, const Reply& reply) { replies[path] = reply; }
     void setBody(const QString& path, const QByteArray& body) { replies[path] = Reply{200, body, false}; }
     QUrl url(const QString& path) const;
+    // Serves one connection at a time: a new one is not even greeted (its handshake waits)
+    // until the one before has closed, as a busy server may do.
+    void setOneConnectionAtATime(bool on) { oneAtATime = on; }
     // Paths requested so far, in order.
     QStringList requested;
 
@@ -42,9 +47,15 @@ protected:
     void incomingConnection(qintptr handle) override;
 
 private:
+    void serve(QSslSocket* socket);
+    void serveNextWaiting();
+
     QTemporaryDir dir;
     QSslCertificate certificate;
     QSslKey key;
     QHash<QString, Reply> replies;
     bool ready = false;
+    bool oneAtATime = false;
+    QPointer<QSslSocket> serving;
+    QList<QPointer<QSslSocket>> waiting;
 };

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "../gauge/gaugetestkit.h"
 #include "fakeservices.h"
+#include "twogaugewindow.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -51,24 +51,11 @@ private Q_SLOTS:
 
     void twoGaugesReachCurvesTableAndText()
     {
-        GaugeBench first, second;
-        QVERIFY(first.start(GaugeModel::makeNDA208("02", "0200", 1)));
-        QVERIFY(second.start(GaugeModel::makeNDA208("02", "0200", 2)));
-        first.model->setPressure(0, 1.5e-3);
-        second.model->setPressure(0, 250.0);
-        first.dev->unpauseReading();
-        second.dev->unpauseReading();
-
-        measurementManager mm;
-        ui_graph_window w;
-        w.setMeasurementManager(&mm);
-        w.setPlotTitle(QStringLiteral("Graph 1"));
-        w.resize(1100, 650);
-        w.show();
-        w.setup_transmitterlist({QPointer<device>(first.dev.data()), QPointer<device>(second.dev.data())});
-        QCOMPARE(w.getDeviceItems().size(), 2);
-        ui_device_item* r1 = w.getDeviceItems().at(0);
-        ui_device_item* r2 = w.getDeviceItems().at(1);
+        twoGaugeWindow fx;
+        QVERIFY(fx.start(1.5e-3, 250.0));
+        ui_graph_window& w = fx.window;
+        ui_device_item* r1 = fx.row(0);
+        ui_device_item* r2 = fx.row(1);
         QTRY_VERIFY_WITH_TIMEOUT(r1->form()->checkBoxCurveEnabled->isEnabled(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(r2->form()->checkBoxCurveEnabled->isEnabled(), 10000);
         r1->form()->checkBoxCurveEnabled->setChecked(true);
@@ -105,8 +92,8 @@ private Q_SLOTS:
 
         w.form()->startButton->click();
         QVERIFY(!w.isMeasureing());
-        QTRY_VERIFY(first.flush());
-        QTRY_VERIFY(second.flush());
+        QTRY_VERIFY(fx.first.flush());
+        QTRY_VERIFY(fx.second.flush());
     }
 };
 

@@ -339,13 +339,17 @@ private Q_SLOTS:
         parent.resize(1000, 700);
         parent.show();
         QNotifier n(&parent);
-        n.showMessage(QStringLiteral("short"), QNotifier::msgInfo, 300);
+        n.showMessage(QStringLiteral("short"), QNotifier::msgInfo, 1000);
         QTRY_VERIFY(n.isResting());
+        // A second notifier given a notice with the first one's time at the same moment is the
+        // clock: when its rest ends, a rest of the first notice's length would have ended too.
+        QNotifier clock(&parent);
         n.showMessage(QStringLiteral("long"), QNotifier::msgWarning, 60000);
+        clock.showMessage(QStringLiteral("clock"), QNotifier::msgInfo, 1000);
         QCOMPARE(n.queued(), 0);
         QCOMPARE(n.currentText(), QStringLiteral("long"));
         QTRY_VERIFY(n.isResting());
-        QTest::qWait(700);  // well past the first notice's rest
+        QTRY_VERIFY_WITH_TIMEOUT(clock.isHidden(), 10000);
         QVERIFY(n.isResting());
         QCOMPARE(n.geometry().y(), 70);
     }

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
-#include "../gauge/gaugetestkit.h"
 #include "fakeservices.h"
+#include "twogaugewindow.h"
 #include "deviceitem.h"
 #include "graphwindow.h"
 #include "keepawake.h"
@@ -62,30 +62,17 @@ int samples(ui_device_item* r)
 // picture shows a curve that moves.
 bool graphWindow(const QString& out)
 {
-    GaugeBench first, second;
-    if (!first.start(GaugeModel::makeNDA208("02", "0200", 1)) || !second.start(GaugeModel::makeNDA208("02", "0200", 2))) {
-        qWarning() << "no simulated gauges";
-        return false;
-    }
-    first.model->setPressure(0, 1.5e-3);
-    second.model->setPressure(0, 250.0);
-    first.dev->unpauseReading();
-    second.dev->unpauseReading();
-
     QFile qss(QStringLiteral(":/stylesheets/lmBaseStylesheet.qss"));
     if (qss.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
-    measurementManager mm;
-    ui_graph_window w;
-    w.setMeasurementManager(&mm);
-    w.setPlotTitle(QStringLiteral("Graph 1"));
-    w.resize(1100, 650);
-    w.show();
-    w.setup_transmitterlist({QPointer<device>(first.dev.data()), QPointer<device>(second.dev.data())});
-    if (w.getDeviceItems().size() != 2)
+    twoGaugeWindow fx;
+    if (!fx.start(1.5e-3, 250.0)) {
+        qWarning() << "no simulated gauges";
         return false;
-    ui_device_item* r1 = w.getDeviceItems().at(0);
-    ui_device_item* r2 = w.getDeviceItems().at(1);
+    }
+    ui_graph_window& w = fx.window;
+    ui_device_item* r1 = fx.row(0);
+    ui_device_item* r2 = fx.row(1);
     if (!QTest::qWaitFor([&] { return r1->form()->checkBoxCurveEnabled->isEnabled() && r2->form()->checkBoxCurveEnabled->isEnabled(); }, 20000))
         return false;
     r1->form()->checkBoxCurveEnabled->setChecked(true);
@@ -93,7 +80,7 @@ bool graphWindow(const QString& out)
     w.form()->startButton->click();
     int wanted = 0;
     for (double p : {1.5e-3, 3.0e-3, 8.0e-4}) {
-        first.model->setPressure(0, p);
+        fx.first.model->setPressure(0, p);
         wanted += 10;
         if (!QTest::qWaitFor([&] { return samples(r1) >= wanted && samples(r2) >= wanted; }, 60000))
             return false;
