@@ -5,7 +5,7 @@
 // every sample's output, and the cost of drawing all samples unreduced.
 
 #include "aowizardplot.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device_settings_baseclass.h"
 #include "page_aowizard.h"
 
@@ -44,7 +44,8 @@ double median(std::vector<double> v)
 
 Figures measure(const QString& unit, double factor)
 {
-    lmServices().pressureUnitSource = [=] { return qMakePair(unit, factor); };
+    FakeServices services;
+    services.fixPressureUnit(unit, factor);
     AnalogOutputParameter p;
     p.scaleType = 1;
     p.rangeMin = 0;

@@ -2,7 +2,7 @@
 // writer against writing the same text with a plain QFile.
 
 #include "csvformat.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "device.h"
 #include "lmconf.h"
 #include "measuredata.h"
@@ -242,7 +242,8 @@ int main(int argc, char** argv)
     lmConf conf;
     QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
     settingsManager manager(&store, &conf);
-    lmServices().settings = &manager;
+    FakeServices services;
+    services.settings = &manager;
 
     const bool csvOnly = argc > 1 && QByteArray(argv[1]) == "csv";
     const double vector = csvOnly ? 0.0 : vectorBench(dir.path());
@@ -250,6 +251,5 @@ int main(int argc, char** argv)
     out << QStringLiteral("ratio csv_vs_plain: %1\n").arg(csvRatio, 0, 'f', 2);
     if (!csvOnly)
         out << QStringLiteral("ratio vector_export_full_vs_decimated: %1\n").arg(vector, 0, 'f', 1);
-    lmServices().settings = nullptr;
     return 0;
 }

@@ -2,7 +2,7 @@
 // driver: the time taken against the wire budget of the frames plus the sequence's fixed waits.
 
 #include "deviceorvanta.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "firmwareupdate.h"
 #include "gauge_simgauge.h"
 #include "gaugesim.h"
@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("BENCH_VERBOSE"))
         qInstallMessageHandler(quiet);
     lmConf conf;
-    lmServices().gaugeConf = &conf;
+    FakeServices services;
+    services.gaugeConf = &conf;
     const int baud = 115200;
 
     GaugeSimulator sim;

@@ -2,7 +2,7 @@
 // poll takes, compared with the driver's own estimate that sizes the shortest interval.
 
 #include "deviceorvanta.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "gauge_simgauge.h"
 #include "gaugesim.h"
 #include "lmconf.h"
@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     lmConf conf;
-    lmServices().gaugeConf = &conf;
+    FakeServices services;
+    services.gaugeConf = &conf;
 
     GaugeSimulator sim;
     if (!sim.isValid()) {

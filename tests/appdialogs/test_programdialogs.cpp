@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "aboutdialog.h"
-#include "services.h"
 #include "appdialogsfixture.h"
 #include "firststartwizard.h"
 #include "lmhelp.h"
@@ -40,6 +39,7 @@ class ProgramDialogsTest : public QObject
     Q_OBJECT
     AppDialogsFixture fx;
     RecordingUserPrompt prompt;
+    std::unique_ptr<FakeServices> services;
     QTemporaryDir fakeBin;
     QTemporaryDir resources;
     QByteArray oldPath;
@@ -49,7 +49,8 @@ class ProgramDialogsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().userPrompt = &prompt;
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
         // A stand-in for the elevation tool: checks the password read from standard input, then
         // runs the command it was given as its child, and passes SIGTERM (not SIGKILL, which
         // cannot be caught) on to it, as the real one does. It records its arguments.
@@ -74,7 +75,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         qputenv("PATH", oldPath);
-        lmServices().userPrompt = nullptr;
+        fx.tearDown();
+        services.reset();
     }
     void init() { prompt.clear(); }
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "dev_manager.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "gaugesim.h"
 #include "interface_t.h"
 #include "lmconf.h"
@@ -86,17 +86,16 @@ struct SimSeams
 {
     RecordingUserPrompt prompt;
     SimPortEnumerator ports;
+    std::unique_ptr<FakeServices> services;
 
-    void install()
+    FakeServices& install()
     {
-        lmServices().userPrompt = &prompt;
-        lmServices().ports = &ports;
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
+        services->ports = &ports;
+        return *services;
     }
-    void uninstall()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().ports = nullptr;
-    }
+    void uninstall() { services.reset(); }
     void reset()
     {
         prompt.clear();

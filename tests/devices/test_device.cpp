@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fakedevice.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "measurerange.h"
 
 Q_DECLARE_METATYPE(QList<qint32>)
@@ -48,9 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        lmServices().pressureUnitSource = nullptr;
     }
-    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void readingText_data()
     {
@@ -94,7 +92,8 @@ private Q_SLOTS:
 
     void readingTextFollowsUnit()
     {
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("Torr"), 0.750061683);
         fakeDevice dev;
         QCOMPARE(dev.readingToString(1000.0, device::NoError), QString("750 Torr"));
         QCOMPARE(dev.readingToString(1.0, device::NoError), QString("7.50E-01 Torr"));

@@ -61,8 +61,7 @@ class tst_devicesWithGauge : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().gaugeConf = g_lmConf;
-        seams.install();
+        seams.install().gaugeConf = g_lmConf;
     }
     void cleanupTestCase()
     {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fakedevice.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "measuredata.h"
 #include "userprompt.h"
 
@@ -26,10 +26,15 @@ class tst_measureData : public QObject
     Q_OBJECT
     configFixture conf;
     RecordingUserPrompt prompt;
+    std::unique_ptr<FakeServices> services;
 
 private Q_SLOTS:
-    void initTestCase() { lmServices().userPrompt = &prompt; }
-    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
+    void initTestCase()
+    {
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
+    }
+    void cleanupTestCase() { services.reset(); }
     void init() { prompt.clear(); }
 
     // The substitutions, times, flags, minimum and maximum of stored answers.

@@ -43,7 +43,8 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
     // Load Profile: the dialog keeps its size and its buttons their place.
     if (!bench.dev->getSerialNumber().isEmpty()) {
         RecordingFilePrompt files;
-        lmServices().filePrompt = &files;
+        FakeServices filePrompts;
+        filePrompts.filePrompt = &files;
         const QString profile = QDir(outDir).filePath(name + QStringLiteral(".lmds"));
         files.answers.enqueue({profile});
         dlg.on_pushButtonSaveProfile_clicked();
@@ -54,7 +55,6 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
         save(&dlg, name + QStringLiteral("-profile"));
         qInfo().noquote() << name << "before load" << before.width() << "x" << before.height() << "after"
                           << dlg.width() << "x" << dlg.height();
-        lmServices().filePrompt = nullptr;
     }
     if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
         group->setChecked(true);
@@ -105,13 +105,12 @@ int main(int argc, char** argv)
     services.setGlobal(g_lmConf, GaugeBench::config());
     registerSettingsPages();
     RecordingUserPrompt prompt;
-    lmServices().userPrompt = &prompt;
+    services.userPrompt = &prompt;
     dialogShot(GaugeModel::makeK8T005(), QStringLiteral("dialog-K8T005"));
     dialogShot(GaugeModel::makeNDA208("02", "0200"), QStringLiteral("dialog-NDA208-0200"));
     dialogShot(GaugeModel::makeNDA208("02", "0214"), QStringLiteral("dialog-NDA208-0214"));
     wizardShot(0, QStringLiteral("wizard-switchpoints"));
     wizardShot(2, QStringLiteral("wizard-2p"));
     wizardShot(3, QStringLiteral("wizard-3p"));
-    lmServices().userPrompt = nullptr;
     return 0;
 }

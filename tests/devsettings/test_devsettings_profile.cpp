@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <QtEndian>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimeZone>
 #include <QtTest>
 
 #include "dialogfixture.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "transmitterprofile.h"
 
 namespace {
@@ -261,8 +260,8 @@ private Q_SLOTS:
     void opensWithThePagesWhole()
     {
         dialogFixture fx;
-        lmServices().screenHeight = [] { return 1000; };
-        auto realScreen = qScopeGuard([] { lmServices().screenHeight = nullptr; });
+        FakeServices screen;
+        screen.screenHeight = [] { return 1000; };
         fakeSettingsDevice dev;
         dev.attributes.Unit = QStringList{"mbar"};
         dev.attributes.LoggingType = 1;

@@ -60,7 +60,6 @@ private Q_SLOTS:
         if (!g_lmConf)
             services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
-    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void relayPlan_data()
     {
@@ -136,7 +135,8 @@ private Q_SLOTS:
 
     void switchpointTorr()
     {
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("Torr"), 0.750061683);
         fakeSettingsDevice dev;
         relayGauge(dev, 0, 2);
         dev.setPoints[2] = 10.0f;
@@ -365,11 +365,12 @@ private Q_SLOTS:
         relative.setPort("/dev/ttyFAKE", 2, 9600);
         relative.attributes.SensorTypeID = {7};
         elsewhere.setPort("/dev/ttyOTHER", 3, 9600);
-        lmServices().deviceList = [&] {
+        FakeServices onPort;
+        onPort.deviceList = [&] {
             return QList<QPointer<device>>{&dev, &plain, &relative, &elsewhere};
         };
         ui_device_settings_relayV2 page(&dev, 1, nullptr);
-        lmServices().deviceList = nullptr;
+        onPort.deviceList = nullptr;
         waitRead(page);
         auto* func = page.findChild<QComboBox*>("comboBoxFunc");
         auto* channel = page.findChild<QComboBox*>("comboBoxChannel");
@@ -437,7 +438,8 @@ private Q_SLOTS:
         QFETCH(double, on);
         QFETCH(double, off);
         QFETCH(bool, accepted);
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("Pa"), 100.0); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("Pa"), 100.0);
         fakeSettingsDevice dev;
         relayGauge(dev, 0, 2, 1);
         dev.attributes.RelDSSupport = relDSSupport;

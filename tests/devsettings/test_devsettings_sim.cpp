@@ -30,8 +30,9 @@ private Q_SLOTS:
         GaugeBench bench;
         QVERIFY(bench.start(GaugeModel::makeNDA208("02", "0200")));
         RecordingUserPrompt prompt;
-        lmServices().userPrompt = &prompt;
         {
+            FakeServices prompts;
+            prompts.userPrompt = &prompt;
             ui_device_settings dlg(bench.dev.data(), nullptr);
             const auto pages = dlg.settingsPages();
             QVERIFY(pages.size() >= 2);  // the relay block's two switch points at least
@@ -55,7 +56,6 @@ private Q_SLOTS:
             QCOMPARE(sp2->getValue(), 5e-3f);
             QVERIFY(bench.flush());
         }
-        lmServices().userPrompt = nullptr;
         // The simulated gauge holds it: a fresh read through the driver sees the new value.
         Capture<float> c;
         bench.dev->readRelaySetPoint(2, c.fn());
@@ -80,8 +80,9 @@ private Q_SLOTS:
         GaugeBench bench;
         QVERIFY(bench.start(type == "K8T005" ? GaugeModel::makeK8T005() : GaugeModel::makeNDA208("02", firmware)));
         RecordingUserPrompt prompt;
-        lmServices().userPrompt = &prompt;
         {
+            FakeServices prompts;
+            prompts.userPrompt = &prompt;
             ui_device_settings dlg(bench.dev.data(), nullptr);
             QVERIFY(!dlg.settingsPages().isEmpty());
             QVERIFY(bench.flush());
@@ -94,7 +95,6 @@ private Q_SLOTS:
             QCOMPARE(prompt.calls.size(), 1);
             QCOMPARE(prompt.calls[0].title, QStringLiteral("No settings changed"));
         }
-        lmServices().userPrompt = nullptr;
     }
 
     void setPointAndHysteresisLandInTheGauge()

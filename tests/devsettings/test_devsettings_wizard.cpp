@@ -67,7 +67,6 @@ private Q_SLOTS:
         if (!g_lmConf)
             services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
     }
-    void cleanup() { lmServices().pressureUnitSource = nullptr; }
 
     void traces_data()
     {
@@ -379,7 +378,8 @@ private Q_SLOTS:
     void wizardLayoutAndUnits()
     {
         // Whatever the display unit, the wizard draws in mbar.
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.75); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("Torr"), 0.75);
         wizardFixture fx;
         QCOMPARE(fx.wizard.pressurePlotWidget()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Pressure [mbar]"));
         QCOMPARE(fx.wizard.pressurePlotWidget()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 1000.0);

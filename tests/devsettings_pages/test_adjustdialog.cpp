@@ -1,7 +1,7 @@
 // The reference pressure dialog of the adjustments.
 
 #include "device_settings_baseclass.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "page_adjust_input_dialog.h"
 
 #include <QDialogButtonBox>
@@ -25,11 +25,6 @@ class TestAdjustDialog : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
-    }
-
     void helpFollowsRange()
     {
         ui_device_settings_adjust_input_dialog d;
@@ -72,7 +67,8 @@ private Q_SLOTS:
 
     void displayUnit()
     {
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("Torr"), 0.750061683); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("Torr"), 0.750061683);
         ui_device_settings_adjust_input_dialog d;
         QCOMPARE(d.findChild<QLabel*>("labelUnit")->text(), QString("[Torr]"));
         d.setRange(800, 1200);

@@ -96,9 +96,10 @@ private Q_SLOTS:
     // shows apart are drawn and labelled; the last keeps its label on the other side.
     void dotsDrawnApart()
     {
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mTorr"), 750.061683); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("mTorr"), 750.061683);
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
+        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
         w.resize(1092, 691);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -137,9 +138,10 @@ private Q_SLOTS:
     void changeDrawsTheFullSeriesReduced()
     {
         const double f = 750.061683;
-        lmServices().pressureUnitSource = [=] { return qMakePair(QString("mTorr"), f); };
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("mTorr"), f);
         ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
+        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxGain")->setValue(0.0071);
         w.findChild<QDoubleSpinBox*>("doubleSpinBoxUpperBound")->setValue(9.5);
         const AnalogOutputParameter p = w.getParameters();

@@ -735,7 +735,8 @@ private Q_SLOTS:
         QFETCH(double, factor);
         QFETCH(double, threshold);
         QFETCH(bool, accepted);
-        lmServices().pressureUnitSource = [=] { return qMakePair(unit, factor); };
+        FakeServices units;
+        units.fixPressureUnit(unit, factor);
         pageFakeDevice d;
         d.attributes.OperatingHours = 2;
         d.attributes.SensorTypeID = {1, 2, 7};  // the later cathode (7, cold cathode) wins
@@ -751,7 +752,6 @@ private Q_SLOTS:
         QCOMPARE(item->setData(b), accepted);
         if (!accepted)
             QCOMPARE(item->getData(), before);
-        lmServices().pressureUnitSource = [] { return qMakePair(QString("mbar"), 1.0); };
     }
     void exposureStates()
     {

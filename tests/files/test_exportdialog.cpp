@@ -1,7 +1,7 @@
 // The export dialog: buttons, file choice and last folder, notifications, keys.
 
 #include "exportfixture.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "exportplotdialog.h"
 #include "fileprompt.h"
 #include "lmhelp.h"
@@ -33,17 +33,12 @@ struct DialogFixture : ExportFixture
 {
     DialogFixture()
     {
-        lmServices().userPrompt = &prompt;
-        lmServices().filePrompt = &files;
-        lmServices().helpOpener = &countHelp;
+        services.userPrompt = &prompt;
+        services.filePrompt = &files;
+        services.helpOpener = &countHelp;
         g_helpOpened = 0;
     }
-    ~DialogFixture()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().filePrompt = nullptr;
-        lmServices().helpOpener = nullptr;
-    }
+    FakeServices services;
     QPushButton* exportButton(ui_ExportPlot& d)
     {
         for (QAbstractButton* b : d.findChild<QDialogButtonBox*>("buttonBox")->buttons())

@@ -1,7 +1,7 @@
 // Printing: the page drawn into a 600 dpi PDF and looked at with poppler's tools.
 
 #include "exportfixture.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "plotprint.h"
 #include "userprompt.h"
 
@@ -152,12 +152,12 @@ void TestPlotPrint::printerThatCannotStartIsTold()
 {
     ExportFixture fx;
     RecordingUserPrompt prompt;
-    lmServices().userPrompt = &prompt;
+    FakeServices services;
+    services.userPrompt = &prompt;
     PlotPrint print(&fx.plot);
     print.setPlots({&fx.plot});
     auto printer = pdfPrinter(m_dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     QVERIFY(!print.drawPage(printer.get()));
-    lmServices().userPrompt = nullptr;
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(prompt.calls.first().type, RecordingUserPrompt::Tell);
     QCOMPARE(prompt.calls.first().kind, int(QMessageBox::Warning));

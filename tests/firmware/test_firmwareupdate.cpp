@@ -328,7 +328,6 @@ private Q_SLOTS:
         QPointer<deviceOrvanta> d = bench.dev;
         QTRY_COMPARE_WITH_TIMEOUT(d->getFirmwareVersion(), QString("0300"), 15000);
         QVERIFY2(t.elapsed() >= 7000, "both pauses off the line are kept");
-        lmServices().gaugeConf = GaugeBench::config();
     }
 
     void simulatedPageWriteTimesOut()

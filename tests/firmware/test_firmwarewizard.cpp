@@ -62,6 +62,7 @@ class FirmwareWizardTest : public QObject
     RecordingUserPrompt m_prompt;
     RecordingFilePrompt m_files;
     std::unique_ptr<firmwareRepo> m_repo;
+    std::unique_ptr<FakeServices> m_prompts;
 
     void putInRepo(const QList<QByteArray>& versions)
     {
@@ -95,15 +96,12 @@ private Q_SLOTS:
         m_prompt.clear();
         m_files.calls.clear();
         m_files.answers.clear();
-        lmServices().userPrompt = &m_prompt;
-        lmServices().filePrompt = &m_files;
+        m_prompts = std::make_unique<FakeServices>();
+        m_prompts->userPrompt = &m_prompt;
+        m_prompts->filePrompt = &m_files;
         putInRepo({});
     }
-    void cleanup()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().filePrompt = nullptr;
-    }
+    void cleanup() { m_prompts.reset(); }
 
     void gaugeList_data()
     {

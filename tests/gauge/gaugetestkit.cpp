@@ -69,7 +69,7 @@ lmConf* GaugeBench::config()
 
 GaugeBench::GaugeBench(const lmConf* conf) : conf_(conf)
 {
-    lmServices().gaugeConf = conf;
+    services_.gaugeConf = conf;
 }
 
 GaugeBench::~GaugeBench()

@@ -3,6 +3,7 @@
 // interface on it and a driver bound to the gauge.
 
 #include "deviceorvanta.h"
+#include "fakeservices.h"
 #include "gauge_simgauge.h"
 #include "gaugesim.h"
 #include "lmconf.h"
@@ -63,6 +64,9 @@ private:
 
 class GaugeBench
 {
+    // Gives the driver the bench's configuration while the bench lives (outlives the driver).
+    FakeServices services_;
+
 public:
     explicit GaugeBench(const lmConf* conf = config());
     ~GaugeBench();

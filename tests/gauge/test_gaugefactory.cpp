@@ -25,20 +25,15 @@ private Q_SLOTS:
     {
         if (!g_lmConf)
             services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
-        lmServices().userPrompt = &prompt;
-        lmServices().ports = &ports;
-    }
-    void cleanupTestCase()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().ports = nullptr;
-        lmServices().gauges = nullptr;
+        services.userPrompt = &prompt;
+        services.ports = &ports;
     }
 
     void searchCreatesDriver()
     {
         gaugeDriverFactory drivers;
-        lmServices().gauges = &drivers;
+        FakeServices withDrivers;
+        withDrivers.gauges = &drivers;
         gaugeFactory* installed = &drivers;
         QCOMPARE(gaugeFactory::instance(), installed);
         GaugeSimulator sim;

@@ -65,7 +65,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lmServices().gaugeConf = nullptr;
         delete conf;
     }
 

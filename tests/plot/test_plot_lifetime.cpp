@@ -3,7 +3,7 @@
 // their device rows, stay usable.
 
 #include "curvemover.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "curvepicker.h"
 #include "device.h"
 #include "leakageratepicker.h"
@@ -67,17 +67,19 @@ private slots:
 
 private:
     RecordingUserPrompt prompt;
+    std::unique_ptr<FakeServices> services;
 };
 
 void TestPlotLifetime::init()
 {
-    lmServices().userPrompt = &prompt;
+    services = std::make_unique<FakeServices>();
+    services->userPrompt = &prompt;
     PlotUnits::setRateUnitsSource([] { return RateUnits(); });
 }
 
 void TestPlotLifetime::cleanup()
 {
-    lmServices().userPrompt = nullptr;
+    services.reset();
     PlotUnits::setRateUnitsSource({});
 }
 

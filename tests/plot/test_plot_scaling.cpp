@@ -1,5 +1,5 @@
 #include "markercurve.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "plotcurve.h"
 #include "plotlegenditem.h"
 #include "plotmanager.h"
@@ -467,7 +467,8 @@ void ScalingTest::axisDialog()
     plot.setAxisScale(QwtPlot::yLeft, 1e-3, 1000.0);
     plot.enableDecadeAutoscale(true);
     double seenFactor = 0;
-    lmServices().axisDialog = [&](Plot* p, double factor) {
+    FakeServices dialogs;
+    dialogs.axisDialog = [&](Plot* p, double factor) {
         seenFactor = factor;
         if (change)
             p->setAxisScale(QwtPlot::yLeft, 1e-3, 50.0);
@@ -475,7 +476,7 @@ void ScalingTest::axisDialog()
     };
     QVERIFY(plot.getAxisPicker());
     QMetaObject::invokeMethod(static_cast<QObject*>(plot.getAxisPicker()), "doubleClickedLeft");
-    lmServices().axisDialog = {};
+    dialogs.axisDialog = {};
     QCOMPARE(seenFactor, 1.0);
     QCOMPARE(plot.isDecadeAutoscaleEnabled(), decadeAfter);
     QCOMPARE(plot.getAxisYMax(), upperAfter);

@@ -2,7 +2,7 @@
 // removal, and the refusals.
 
 #include "curvepicker.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "leakageratepicker.h"
 #include "plottoolsfixture.h"
 #include "plotunits.h"
@@ -22,6 +22,7 @@ struct Picker
     ToolPlot f;
     LeakageRatePicker* lr;
     RecordingUserPrompt prompt;
+    FakeServices services;
     int volumeAsked = 0;
     double volume = 10.0;
     bool cancel = false;
@@ -29,7 +30,7 @@ struct Picker
     Picker(const QString& title, std::function<double(double)> pressure, double yMin, double yMax)
         : f(title, std::move(pressure), 101, 110.0, yMin, yMax)
     {
-        lmServices().userPrompt = &prompt;
+        services.userPrompt = &prompt;
         PlotUnits::setRateUnitsSource([] { return RateUnits(); });
         lr = f.plot.getLeakageRatePicker();
         lr->setVolumeInput([this](QWidget*, double, double* v) {
@@ -41,7 +42,6 @@ struct Picker
     }
     ~Picker()
     {
-        lmServices().userPrompt = nullptr;
         PlotUnits::setRateUnitsSource({});
     }
     void clickCurve(double t)

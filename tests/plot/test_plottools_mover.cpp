@@ -1,7 +1,7 @@
 // Moving a curve along the time axis with the curve mover, through the plot's switch.
 
 #include "curvemover.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "curvepicker.h"
 #include "markercurve.h"
 #include "seriesdata.h"
@@ -173,7 +173,8 @@ void TestPlotToolsMover::twoButtonsDoNotMove()
 void TestPlotToolsMover::curveBeingMeasuredIsNotMoved()
 {
     RecordingUserPrompt prompt;
-    lmServices().userPrompt = &prompt;
+    FakeServices services;
+    services.userPrompt = &prompt;
     ToolPlot f("Gauge 1", ramp, 50, 100.0, 0.0, 200.0);
     f.md.prepareMeasure(measureCfg{&f.dev, device::combi}, 3600000);
     f.md.startMeasure();
@@ -195,7 +196,6 @@ void TestPlotToolsMover::curveBeingMeasuredIsNotMoved()
     QVERIFY(prompt.hasText("being measured"));
 
     f.md.stopMeasure();
-    lmServices().userPrompt = nullptr;
 }
 
 void TestPlotToolsMover::deletedCurveIsReleased()

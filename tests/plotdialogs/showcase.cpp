@@ -1,7 +1,7 @@
 // Shows each plot and curve dialog over a live-looking plot with three curves and saves a
 // picture of the screen per dialog: plotdialogs_showcase <output folder>.
 #include "axisrangedialog.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "curvecomparedialog.h"
 #include "curvesettingsdialog.h"
 #include "device.h"
@@ -50,7 +50,8 @@ int main(int argc, char** argv)
     lmConf conf;
     QSettings store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
     settingsManager manager(&store, &conf);
-    lmServices().settings = &manager;
+    FakeServices services;
+    services.settings = &manager;
 
     PlotPressure plot;
     plot.setLogarithmicAxisY(true);
@@ -152,6 +153,5 @@ int main(int argc, char** argv)
 
     for (auto& c : curves)
         c->detachFromPlot();
-    lmServices().settings = nullptr;
     return 0;
 }

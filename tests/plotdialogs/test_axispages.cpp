@@ -352,7 +352,6 @@ void AxisPagesTest::dialogFromDoubleClick()
         QCOMPARE(rig.upper(), hi);
     }
     QCOMPARE(rig.plot.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 3.3);
-    lmServices().axisDialog = nullptr;
 }
 
 void AxisPagesTest::dialogRestoreDefaultsStaysOpen()

@@ -2,8 +2,8 @@
 // Port list for tests: lists simulator ports (which the system list never shows) with scripted
 // descriptions and USB ids, and can make a port vanish.
 
+#include "fakeservices.h"
 #include "portenumerator.h"
-#include "services.h"
 
 #include <QMutex>
 
@@ -25,6 +25,8 @@ private:
 class ScopedPortEnumerator
 {
 public:
-    explicit ScopedPortEnumerator(PortEnumerator* e) { lmServices().ports = e; }
-    ~ScopedPortEnumerator() { lmServices().ports = nullptr; }
+    explicit ScopedPortEnumerator(PortEnumerator* e) { services.ports = e; }
+
+private:
+    FakeServices services;
 };

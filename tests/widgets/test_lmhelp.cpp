@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "lmhelp.h"
 
 namespace {
@@ -18,6 +18,7 @@ class LmHelpTest : public QObject
     Q_OBJECT
     QString m_helpDir;
     QString m_enHtml;
+    std::unique_ptr<FakeServices> m_services;
 
     void run(void (*fn)())
     {
@@ -31,12 +32,17 @@ class LmHelpTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().helpOpener = &recordOpen;
+        m_services = std::make_unique<FakeServices>();
+        m_services->helpOpener = &recordOpen;
         m_helpDir = QCoreApplication::applicationDirPath() + "/help";
         QDir(m_helpDir).removeRecursively();
         m_enHtml = m_helpDir + "/en/html/index.html";
     }
-    void cleanupTestCase() { QDir(m_helpDir).removeRecursively(); }
+    void cleanupTestCase()
+    {
+        QDir(m_helpDir).removeRecursively();
+        m_services.reset();
+    }
 
     void missingManualLogsEachCandidateAndOpensNothing()
     {
@@ -86,7 +92,8 @@ private Q_SLOTS:
     void recordingFilePromptAnswersFromScript()
     {
         RecordingFilePrompt rec;
-        lmServices().filePrompt = &rec;
+        FakeServices services;
+        services.filePrompt = &rec;
         rec.answers.enqueue({"/tmp/a.lmw"});
         rec.answerFilter = "PNG (*.png)";
         QString filter;
@@ -96,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(FilePrompt::instance()->openFileName(nullptr, "Open", "/tmp", "*.lmw").isEmpty());  // cancelled
         QCOMPARE(rec.calls.size(), 2);
         QCOMPARE(rec.calls.at(1).kind, QString("open"));
-        lmServices().filePrompt = nullptr;
+        services.filePrompt = nullptr;
         QVERIFY(FilePrompt::instance() != &rec);
     }
 };

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "userprompt.h"
-#include "services.h"
+#include "fakeservices.h"
 
 class UserPromptTest : public QObject
 {
@@ -10,7 +10,8 @@ private Q_SLOTS:
     void recordsAndAnswersFromScript()
     {
         RecordingUserPrompt rec;
-        lmServices().userPrompt = &rec;
+        FakeServices services;
+        services.userPrompt = &rec;
         rec.answers.enqueue(QMessageBox::No);
         QCOMPARE(UserPrompt::instance()->ask(nullptr, "T", "Save?", QMessageBox::Yes | QMessageBox::No,
                                              QMessageBox::Yes),
@@ -24,7 +25,7 @@ private Q_SLOTS:
         QCOMPARE(rec.calls.at(2).type, RecordingUserPrompt::Notify);
         QCOMPARE(rec.calls.at(2).kind, int(UserPrompt::Info));
         QVERIFY(rec.hasText("gauges"));
-        lmServices().userPrompt = nullptr;
+        services.userPrompt = nullptr;
         QVERIFY(UserPrompt::instance() != &rec);
     }
 
@@ -32,18 +33,20 @@ private Q_SLOTS:
     {
         QString got;
         int gotKind = -1;
-        lmServices().notifier = [&](QString t, int k, int) { got = t; gotKind = k; };
+        FakeServices services;
+        services.notifier = [&](QString t, int k, int) { got = t; gotKind = k; };
         UserPrompt::instance()->notify("lost", UserPrompt::Warning, 100);
         QCOMPARE(got, QString("lost"));
         QCOMPARE(gotKind, int(UserPrompt::Warning));
-        lmServices().notifier = nullptr;
+        services.notifier = nullptr;
     }
 
     void destroyedInstanceIsForgotten()
     {
+        FakeServices services;
         {
             RecordingUserPrompt rec;
-            lmServices().userPrompt = &rec;
+            services.userPrompt = &rec;
         }
         QVERIFY(UserPrompt::instance() != nullptr);
         UserPrompt::instance()->notify("no crash", UserPrompt::Ok, 1);

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "deviceitem.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "deviceloadeddata.h"
 #include "lmwdata.h"
 #include "tableview.h"
@@ -52,16 +52,18 @@ class DeviceItemTest : public QObject
     configFixture conf;
     RecordingUserPrompt prompt;
     recordingKeepAwake awake;
+    std::unique_ptr<FakeServices> services;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().userPrompt = &prompt;
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        lmServices().userPrompt = nullptr;
+        services.reset();
         keepAwake::instance()->setBackend(nullptr);
     }
 
@@ -390,7 +392,8 @@ private Q_SLOTS:
         portGauge p1(QStringLiteral("ttyUSB0"), 105);
         portGauge p2(QStringLiteral("ttyUSB0"), 203);
         portGauge elsewhere(QStringLiteral("ttyUSB1"), 105);
-        lmServices().deviceList = [&] {
+        FakeServices onPort;
+        onPort.deviceList = [&] {
             return QList<QPointer<device>>{&own, &p1, &p2, &elsewhere};
         };
         {
@@ -403,7 +406,6 @@ private Q_SLOTS:
         }
         QCOMPARE(p1.getReferenceCount(), 0);
         QCOMPARE(p2.getReferenceCount(), 0);
-        lmServices().deviceList = {};
     }
 
     void titlesAreEscapedAndRestored()

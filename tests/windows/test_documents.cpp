@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "documents.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "userprompt.h"
@@ -17,6 +17,7 @@ class DocumentsTest : public QObject
 
     QTemporaryDir m_dir;
     RecordingUserPrompt m_prompt;
+    std::unique_ptr<FakeServices> m_services;
 
     QString writeSample(const QString& name, int samples = 3)
     {
@@ -79,9 +80,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QStandardPaths::setTestModeEnabled(true);
-        lmServices().userPrompt = &m_prompt;
+        m_services = std::make_unique<FakeServices>();
+        m_services->userPrompt = &m_prompt;
     }
-    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
+    void cleanupTestCase() { m_services.reset(); }
 
     void loads_data()
     {

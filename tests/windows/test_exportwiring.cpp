@@ -1,7 +1,7 @@
 // The measurement window's export and print commands reach the export dialog and printing.
 
 #include "exportplotdialog.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "exportwiring.h"
 #include "MainWindow.h"
 #include "mainwindowfixture.h"
@@ -21,27 +21,24 @@ class TestExportWiring : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().userPrompt = &prompt;
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
     }
-    void cleanupTestCase()
-    {
-        lmServices().userPrompt = nullptr;
-        lmServices().windowDialogs = nullptr;
-    }
+    void cleanupTestCase() { services.reset(); }
 
     void commandsEnabledOnlyWhenWired()
     {
         ui_graph_window w;
         QVERIFY(!w.canExport());
         QVERIFY(!w.canPrint());
-        wire();
+        wire(*services);
         QVERIFY(w.canExport());
         QVERIFY(w.canPrint());
     }
 
     void exportOpensModalDialogThatDeletesItself()
     {
-        wire();
+        wire(*services);
         ui_graph_window w;
         w.show();
         w.exportPlot(false);
@@ -55,7 +52,7 @@ private Q_SLOTS:
 
     void previewRunsAndCleansUp()
     {
-        wire();
+        wire(*services);
         ui_graph_window w;
         w.show();
         bool seen = false;
@@ -73,10 +70,9 @@ private Q_SLOTS:
 
     void fileMenuExportReachesTheActiveWindow()
     {
-        lmServices().userPrompt = nullptr;
         {
             MainWindowFixture fx;
-            wire();
+            wire(fx.services);
             MainWindow w;
             w.show();
             QAction* exportAct = w.findChild<QAction*>("exportAct");
@@ -94,19 +90,19 @@ private Q_SLOTS:
             QTRY_VERIFY(!dialog);
             gw->setAskBeforeClose(false);
         }
-        lmServices().userPrompt = &prompt;
     }
 
 private:
     // As start-up wires them: the export and print runners of the services' window dialogs.
-    void wire()
+    void wire(FakeServices& into)
     {
         exportwiring::fill(dialogs);
-        lmServices().windowDialogs = &dialogs;
+        into.windowDialogs = &dialogs;
     }
 
     RecordingUserPrompt prompt;
     WindowDialogs dialogs;
+    std::unique_ptr<FakeServices> services;
 };
 
 QTEST_MAIN(TestExportWiring)

@@ -40,12 +40,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         services.setGlobal(g_lmConf, GaugeBench::config());
-        lmServices().userPrompt = &prompt;
+        services.userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        lmServices().userPrompt = nullptr;
         keepAwake::instance()->setBackend(nullptr);
     }
 

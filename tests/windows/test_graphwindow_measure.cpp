@@ -28,9 +28,11 @@ class GraphWindowMeasureTest : public QObject
     recordingKeepAwake awake;
     recordingDocument doc;
     testClock clock;
+    std::unique_ptr<FakeServices> services;
 
     struct setup
     {
+        FakeServices services;
         measurementManager mm;
         QList<fakeDevice*> gauges;
         std::unique_ptr<ui_graph_window> w;
@@ -41,7 +43,7 @@ class GraphWindowMeasureTest : public QObject
             w = std::make_unique<ui_graph_window>();
             w->setMeasurementManager(&mm);
             w->setDocument(&test.doc);
-            test.clock.attach(w->session());
+            test.clock.attach(services);
             QList<QPointer<device>> list;
             for (fakeDevice* g : gauges)
                 list << QPointer<device>(g);
@@ -59,12 +61,13 @@ class GraphWindowMeasureTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        lmServices().userPrompt = &prompt;
+        services = std::make_unique<FakeServices>();
+        services->userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }
     void cleanupTestCase()
     {
-        lmServices().userPrompt = nullptr;
+        services.reset();
         keepAwake::instance()->setBackend(nullptr);
     }
     void init()

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "deviceitem.h"
 #include "documents.h"
 #include "graphwindow.h"
@@ -458,7 +458,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2(focusIn(firstSub), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
 
-        lmServices().filePrompt = nullptr;  // the real QFileDialog
+        FakeServices realDialogs;
+        realDialogs.filePrompt = nullptr;  // the real QFileDialog
         bool answered = false;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));

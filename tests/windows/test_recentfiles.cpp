@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "recentfiles.h"
-#include "services.h"
+#include "fakeservices.h"
 #include "userprompt.h"
 
 #include <QAction>
@@ -13,6 +13,7 @@ class RecentFilesTest : public QObject
 
     QTemporaryDir m_dir;
     RecordingUserPrompt m_prompt;
+    std::unique_ptr<FakeServices> m_services;
 
     QString makeFile(const QString& name)
     {
@@ -32,8 +33,12 @@ class RecentFilesTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { lmServices().userPrompt = &m_prompt; }
-    void cleanupTestCase() { lmServices().userPrompt = nullptr; }
+    void initTestCase()
+    {
+        m_services = std::make_unique<FakeServices>();
+        m_services->userPrompt = &m_prompt;
+    }
+    void cleanupTestCase() { m_services.reset(); }
 
     void menuShowsTenStoreKeepsFifty_data()
     {

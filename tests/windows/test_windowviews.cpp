@@ -407,7 +407,8 @@ private Q_SLOTS:
         RecordingFilePrompt files;
         if (answer != QLatin1String("-"))
             files.answers.enqueue(answer.isEmpty() ? QStringList() : QStringList{answer});
-        lmServices().filePrompt = &files;
+        FakeServices services;
+        services.filePrompt = &files;
         QTemporaryDir settingsDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         ui_measurement_timer d(nullptr, running);
@@ -427,7 +428,6 @@ private Q_SLOTS:
         // The folder is remembered only for a chosen file.
         const QString remembered = QSettings().value(QStringLiteral("savePath")).toString();
         QCOMPARE(remembered, !running && !expectedName.isEmpty() ? QStringLiteral("/tmp") : QString());
-        lmServices().filePrompt = nullptr;
     }
 
     void delayedDialogStartFolder_data()
@@ -444,7 +444,8 @@ private Q_SLOTS:
         const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
         QSettings().setValue(QStringLiteral("savePath"), folder);
         RecordingFilePrompt files;
-        lmServices().filePrompt = &files;
+        FakeServices services;
+        services.filePrompt = &files;
         ui_measurement_timer d(nullptr, false);
         QCOMPARE(d.chooseSaveFile(), QString());
         QCOMPARE(files.calls.size(), 1);
@@ -452,7 +453,6 @@ private Q_SLOTS:
                  exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
         QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
-        lmServices().filePrompt = nullptr;
     }
 
     // ---- interval dialog ----

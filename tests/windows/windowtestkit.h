@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../devices/fakedevice.h"
+#include "fakeservices.h"
 #include "graphwindow.h"
 #include "keepawaketestkit.h"
 #include "lmconf.h"
@@ -34,7 +35,7 @@ struct recordingDocument : graphWindowDocument
     void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
 };
 
-// A clock the test moves by hand; attach makes it the services' clock until it is gone.
+// A clock the test moves by hand; attach makes it the clock of the given services.
 struct testClock
 {
     QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
@@ -44,8 +45,7 @@ struct testClock
         t = other.t;
         return *this;
     }
-    ~testClock() { lmServices().clock = nullptr; }
-    void attach(MeasurementSession*) { lmServices().clock = [this] { return t; }; }
+    void attach(FakeServices& services) { services.clock = [this] { return t; }; }
 };
 
 // A connected fake gauge with a name of its own and a current reading.
