@@ -1,8 +1,8 @@
 #pragma once
-// Dialogs that the main window opens but other parts of the program provide. Each entry stays
-// disabled until its runner is set (MainWindow::setDialogs), so no menu entry pretends to work.
-// Device settings and information, export and print are shared with the measurement windows and
-// set through windowDialogs (windowdialogs.h).
+// Dialogs that the main window opens but other parts of the program provide, held by the
+// services (or given by MainWindow::setDialogs). Each entry stays disabled until its runner is
+// set, so no menu entry pretends to work. Device settings and information, export and print are
+// shared with the measurement windows and live in WindowDialogs (windowdialogs.h).
 
 #include <QList>
 #include <QPair>

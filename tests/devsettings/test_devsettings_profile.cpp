@@ -76,6 +76,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+// A gauge with enough settings for a dialog whose tabs fill the screen.
+void giveManyPages(fakeSettingsDevice& dev)
+{
+    dev.attributes.Unit = QStringList{"mbar"};
+    dev.attributes.LoggingType = 1;
+    dev.attributes.AutoOffType = 1;
+    dev.attributes.CathodeMode = 1;
+    dev.attributes.FilamentControl = true;
+}
+
 }  // namespace
 
 class TestDevSettingsProfile : public QObject
@@ -218,11 +228,7 @@ private Q_SLOTS:
     {
         dialogFixture fx;
         fakeSettingsDevice dev;
-        dev.attributes.Unit = QStringList{"mbar"};
-        dev.attributes.LoggingType = 1;
-        dev.attributes.AutoOffType = 1;
-        dev.attributes.CathodeMode = 1;
-        dev.attributes.FilamentControl = true;
+        giveManyPages(dev);
         testPage::minimumPageHeight = 200;
         ui_device_settings dlg(&dev, nullptr);
         testPage::minimumPageHeight = 0;
@@ -263,11 +269,7 @@ private Q_SLOTS:
         FakeServices screen;
         screen.screenHeight = [] { return 1000; };
         fakeSettingsDevice dev;
-        dev.attributes.Unit = QStringList{"mbar"};
-        dev.attributes.LoggingType = 1;
-        dev.attributes.AutoOffType = 1;
-        dev.attributes.CathodeMode = 1;
-        dev.attributes.FilamentControl = true;
+        giveManyPages(dev);
         std::unique_ptr<ui_device_settings> dlg;
         for (int h = 1; h < 1000 && !dlg; h += 4) {
             testPage::minimumPageHeight = h;
