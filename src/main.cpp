@@ -83,6 +83,30 @@ int endSecondInstance(const QString& fileArg, bool handOverFailed)
     return 0;
 }
 
+// Why this start cannot go on, or nothing: the user's private folder for the guard and the
+// hand-over is not to be had, or the guard's lock file cannot be used.
+QString startProblem(const InstanceFolder& folder, const RunGuard* guard)
+{
+    const QString where = QDir::toNativeSeparators(folder.path);
+    switch (folder.problem) {
+    case InstanceFolder::NotOwn:
+        return QObject::tr("The program cannot start: %1 keeps it to one instance per user, but it is not a "
+                           "folder of your own (another user may have made it). Please remove it, or set "
+                           "XDG_RUNTIME_DIR to a folder that only you can enter.")
+            .arg(where);
+    case InstanceFolder::Unusable:
+        return QObject::tr("The program cannot start: the folder %1, which keeps it to one instance per user, "
+                           "cannot be used (%2).")
+            .arg(where, folder.detail);
+    case InstanceFolder::None:
+        break;
+    }
+    if (guard && !guard->errorString().isEmpty())
+        return QObject::tr("The program cannot start: its instance lock %1 cannot be used (%2).")
+            .arg(QDir::toNativeSeparators(guard->lockFilePath()), guard->errorString());
+    return QString();
+}
+
 void applyStyleSheet(QApplication& app)
 {
     const QString editionSheet = QStringLiteral("://stylesheets/lmStylesheet.qss");
@@ -124,11 +148,16 @@ int main(int argc, char** argv)
     if (TestControl::wanted())
         control = std::make_unique<TestControl>(program.services());
 
-    // One instance for each user: the names are the user's own, in a folder of the user's own.
-    const QString instanceDir = instanceFolder();
-    const QString handOverName = instanceDir + QLatin1Char('/') + userInstanceName(appCfg.IPCServerName);
-    auto guard = std::make_unique<RunGuard>(userInstanceName(appCfg.RunGuard), instanceDir);
-    const bool firstInstance = guard->tryToRun();
+    // One instance for each user: the guard's lock and the hand-over socket live in a folder
+    // only this user can enter.
+    const InstanceFolder instanceDir = instanceFolder();
+    const QString handOverName = instanceDir.path + QLatin1Char('/') + appCfg.IPCServerName;
+    std::unique_ptr<RunGuard> guard;
+    if (instanceDir.isValid())
+        guard = std::make_unique<RunGuard>(appCfg.RunGuard, instanceDir.path);
+    const bool firstInstance = guard && guard->tryToRun();
+    // Several instances allowed: the guard only decides which one takes hand-overs.
+    const QString problem = startProblem(instanceDir, allowMultipleInstances ? nullptr : guard.get());
     // The holder takes hand-overs from now on; paths wait until the main window exists.
     std::unique_ptr<HandOverServer> handOver;
     if (firstInstance) {
@@ -138,8 +167,9 @@ int main(int argc, char** argv)
     // With several instances allowed the file opens where it was given, not twice. Otherwise a
     // second instance only hands its file over (or says one runs) and ends: it starts no service
     // and stores no setting.
-    const bool endsHere = !firstInstance && !allowMultipleInstances;
-    const bool handOverFailed = endsHere && !fileArg.isEmpty() && !handOverFile(handOverName, fileArg);
+    const bool endsHere = !problem.isEmpty() || (!firstInstance && !allowMultipleInstances);
+    const bool handOverFailed =
+        endsHere && problem.isEmpty() && !fileArg.isEmpty() && !handOverFile(handOverName, fileArg);
 
     addPluginPath();
     program.openSettings(endsHere);
@@ -149,7 +179,11 @@ int main(int argc, char** argv)
     if (!allowMultipleInstances)
         qDebug() << "Check for other instances";
     if (endsHere) {
-        const int rc = endSecondInstance(fileArg, handOverFailed);
+        int rc = 1;
+        if (problem.isEmpty())
+            rc = endSecondInstance(fileArg, handOverFailed);
+        else
+            UserPrompt::instance()->tell(nullptr, QMessageBox::Critical, QObject::tr("Error"), problem);
         program.releaseGlobals();
         translators.reset();
         control.reset();

@@ -5,72 +5,49 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-RunGuard::MemLock::MemLock(const QString& path)
-{
-    // O_NOFOLLOW and the owner check: in a shared temporary folder someone else may have put a
-    // file (or a link) under our name; a lock on it could be held against us forever.
-    fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0)
-        qWarning() << "Instance lock not usable:" << path;
-}
-
-RunGuard::MemLock::~MemLock()
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
-void RunGuard::MemLock::acquire()
-{
-    while (fd >= 0 && ::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
-void RunGuard::MemLock::release()
-{
-    if (fd >= 0)
-        ::flock(fd, LOCK_UN);
-}
-
 namespace {
 
-QString folderOrTemp(const QString& folder)
+QString systemError(int code)
 {
-    return folder.isEmpty() ? QDir::tempPath() : folder;
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// flock, retried when a signal interrupts it; returns 0 or the errno.
+int flockRetrying(int fd, int operation)
+{
+    for (;;) {
+        if (::flock(fd, operation) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+bool isPrivateFolder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 } // namespace
 
 RunGuard::RunGuard(const QString& key, const QString& folder)
     : key(key),
-      memLockKey(generateKeyHash(key, QStringLiteral("_memLockKey"))),
-      sharedmemKey(generateKeyHash(key, QStringLiteral("_sharedmemKey"))),
-      segmentFile(folderOrTemp(folder) + QStringLiteral("/qipc_sharedmemory_") + sharedmemKey),
-      memLock(folderOrTemp(folder) + QStringLiteral("/qipc_lock_") + memLockKey)
+      lockFile(QDir::cleanPath(folder) + QLatin1Char('/') + generateKeyHash(key, QStringLiteral("_memLockKey")) +
+               QStringLiteral(".lock"))
 {
-    // Attaching and dropping frees a segment left behind by an instance that was killed.
-    memLock.acquire();
-    {
-        QSharedMemory fix;
-        fix.setNativeKey(segmentFile);
-        fix.attach();
-    }
-    memLock.release();
 }
 
 RunGuard::~RunGuard()
 {
     release();
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString RunGuard::generateKeyHash(const QString& key, const QString& suffix)
@@ -81,57 +58,119 @@ QString RunGuard::generateKeyHash(const QString& key, const QString& suffix)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool RunGuard::openLockFile()
+{
+    if (fd >= 0)
+        return true;
+    // Not inherited by programs we start (a help viewer would keep us "running" after we end);
+    // never through a link; a file of our own only.
+    const int f = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f < 0) {
+        error = systemError(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(f);
+        error = QStringLiteral("not a file of this user's own");
+        return false;
+    }
+    fd = f;
+    error.clear();
+    return true;
+}
+
 bool RunGuard::isAnotherRunning()
 {
-    if (sharedMem && sharedMem->isAttached())
+    if (held || !openLockFile())
         return false;
-    memLock.acquire();
-    QSharedMemory probe;
-    probe.setNativeKey(segmentFile);
-    const bool running = probe.attach();
-    if (running)
-        probe.detach();
-    memLock.release();
-    return running;
+    // A shared lock is refused only while someone holds the exclusive one.
+    const int rc = flockRetrying(fd, LOCK_SH | LOCK_NB);
+    if (rc == 0) {
+        flockRetrying(fd, LOCK_UN);
+        return false;
+    }
+    if (rc == EWOULDBLOCK)
+        return true;
+    error = systemError(rc);
+    return false;
 }
 
 bool RunGuard::tryToRun()
 {
-    if (isAnotherRunning())
+    if (held)
+        return true;
+    if (!openLockFile())
         return false;
-    memLock.acquire();
-    sharedMem = std::make_unique<QSharedMemory>();
-    sharedMem->setNativeKey(segmentFile);
-    const bool created = sharedMem->create(8);
-    memLock.release();
-    if (!created) {
-        release();
-        return false;
+    const int rc = flockRetrying(fd, LOCK_EX | LOCK_NB);
+    if (rc == 0) {
+        held = true;
+        return true;
     }
-    return true;
+    if (rc != EWOULDBLOCK)
+        error = systemError(rc);
+    return false;
 }
 
 void RunGuard::release()
 {
-    memLock.acquire();
-    if (sharedMem && sharedMem->isAttached())
-        sharedMem->detach();
-    memLock.release();
+    // The file stays: removing it would let a later start lock a new file while a starter that
+    // opened the old one locks that one.
+    if (held)
+        flockRetrying(fd, LOCK_UN);
+    held = false;
 }
 
-QString instanceFolder()
+InstanceFolder instanceFolder(const QString& runtimeDir, const QString& tempBase)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    InstanceFolder out;
     struct stat st;
-    if (!runtime.isEmpty() && runtime.startsWith('/') && ::lstat(runtime.constData(), &st) == 0 &&
-        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
-        return QDir::cleanPath(QFile::decodeName(runtime));
-    if (!runtime.isEmpty())
-        qWarning() << "XDG_RUNTIME_DIR is not a folder of this user's own, using the temporary folder:" << runtime;
-    return QDir::tempPath();
+    if (!runtimeDir.isEmpty()) {
+        const QByteArray runtime = QFile::encodeName(runtimeDir);
+        if (runtime.startsWith('/') && ::lstat(runtime.constData(), &st) == 0 && isPrivateFolder(st)) {
+            out.path = QDir::cleanPath(runtimeDir);
+            return out;
+        }
+        qWarning() << "XDG_RUNTIME_DIR is not a folder of this user's own, using the temporary folder:" << runtimeDir;
+    }
+
+    out.path = QDir::cleanPath(tempBase) + QStringLiteral("/lumeroc-") + QString::number(::geteuid());
+    const QByteArray path = QFile::encodeName(out.path);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        out.problem = InstanceFolder::Unusable;
+        out.detail = systemError(errno);
+        return out;
+    }
+    if (::lstat(path.constData(), &st) != 0) {
+        out.problem = InstanceFolder::Unusable;
+        out.detail = systemError(errno);
+        return out;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        out.problem = InstanceFolder::NotOwn;
+        return out;
+    }
+    if ((st.st_mode & 077) != 0) {
+        // Ours, but opened to others by hand. Close it through a descriptor of that very folder;
+        // what others may have put in it is checked where it is used (lock owner, socket peer).
+        const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat again;
+        const bool closed = dir >= 0 && ::fstat(dir, &again) == 0 && again.st_dev == st.st_dev &&
+                            again.st_ino == st.st_ino && ::fchmod(dir, 0700) == 0;
+        const int code = closed ? 0 : errno;
+        if (dir >= 0)
+            ::close(dir);
+        if (!closed) {
+            out.problem = InstanceFolder::Unusable;
+            out.detail = code ? systemError(code) : QStringLiteral("changed while it was checked");
+            return out;
+        }
+        qWarning() << "Instance folder was open to others, closed it:" << out.path;
+    }
+    return out;
 }
 
-QString userInstanceName(const QString& name)
+InstanceFolder instanceFolder()
 {
-    return name + QLatin1Char('_') + QString::number(::geteuid());
+    return instanceFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
 }

@@ -1,60 +1,62 @@
 #pragma once
-// Keeps one instance per user: a named shared-memory segment marks the running instance, an
-// advisory lock on a file of the user's own serialises the test-and-create between processes.
-// Both names are made in `folder`, the user's runtime folder where there is one (see
-// instanceFolder()), so that other users can neither share nor take them.
+// Keeps one instance per user. The running instance holds an advisory lock (flock) on a file in
+// the user's private folder for its whole life: held means running. The kernel drops the lock
+// when the process ends, however it ends, so a crash never blocks the next start; and nothing
+// machine-wide (no System V key that another program's segment may share) has a say.
 
-#include <QSharedMemory>
 #include <QString>
-#include <memory>
 
 class RunGuard
 {
 public:
-    // An empty `folder` means the temporary folder.
-    explicit RunGuard(const QString& key, const QString& folder = QString());
+    // `folder` is the user's private folder (instanceFolder()).
+    RunGuard(const QString& key, const QString& folder);
     ~RunGuard();
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
 
+    // True while another process, or another guard in this one, holds the lock.
     bool isAnotherRunning();
+    // True when this guard now holds the lock: this is the first instance.
     bool tryToRun();
     void release();
+
+    // Why the lock file could not be used; empty when it could. Answers given while it is set
+    // are false and say nothing about another instance.
+    QString errorString() const { return error; }
+    QString lockFilePath() const { return lockFile; }
 
     // SHA-1 of the UTF-8 key followed by the UTF-8 suffix, as 40 lower-case hex digits.
     static QString generateKeyHash(const QString& key, const QString& suffix);
 
 private:
-    // Held while the segment is tested, created, attached or dropped; the system frees it when
-    // its process dies, so a killed instance never blocks the next start.
-    class MemLock
-    {
-    public:
-        explicit MemLock(const QString& path);
-        ~MemLock();
-        MemLock(const MemLock&) = delete;
-        MemLock& operator=(const MemLock&) = delete;
-        void acquire();
-        void release();
-
-    private:
-        int fd = -1;
-    };
+    bool openLockFile();
 
     const QString key;
-    const QString memLockKey;
-    const QString sharedmemKey;
-    const QString segmentFile;  // the segment's name is made from this file
-    // The segment while this process holds it. Made anew for each creation: once create() ran,
-    // the toolkit's object fails every later attach under a native key.
-    std::unique_ptr<QSharedMemory> sharedMem;
-    MemLock memLock;
+    const QString lockFile;
+    int fd = -1;
+    bool held = false;
+    QString error;
 };
 
-// Where the guard and the hand-over socket live: the user's runtime folder (XDG_RUNTIME_DIR)
-// when it is set, a folder owned by the user and closed to everyone else; else the temporary
-// folder.
-QString instanceFolder();
+// Where the guard's lock file and the hand-over socket live.
+struct InstanceFolder
+{
+    enum Problem {
+        None,
+        NotOwn,    // the name is taken by something that is not a folder of the user's own
+        Unusable,  // the folder could not be made or checked (`detail` says why)
+    };
+    QString path;
+    Problem problem = None;
+    QString detail;
+    bool isValid() const { return problem == None; }
+};
 
-// `name` keyed by the user, so that two users' instances never meet even in a shared folder.
-QString userInstanceName(const QString& name);
+// The runtime folder `runtimeDir` when it is a folder (not a link) of the user's own with access
+// for the user alone; else "lumeroc-<uid>" below `tempBase`, made with mode 0700 when missing
+// and used only when lstat shows it to be a folder of the user's own (a folder of the user's
+// own that others may enter is closed to them again).
+InstanceFolder instanceFolder(const QString& runtimeDir, const QString& tempBase);
+// The same for XDG_RUNTIME_DIR and the temporary folder.
+InstanceFolder instanceFolder();

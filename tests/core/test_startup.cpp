@@ -1,5 +1,6 @@
 // Runs the program as real processes, headless, each test in its own folders so that the
 // single-instance guard and the hand-over socket of parallel tests never meet.
+#include <QCryptographicHash>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -8,7 +9,6 @@
 #include <QtTest>
 #include <memory>
 #include <sys/ipc.h>
-#include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -95,6 +95,104 @@ struct Program
     }
 };
 
+// The names the guard once had in `folder` for the shipped key: the System V key of its segment
+// came from the first through ftok(path, 'Q'); the second was its lock.
+QString oldGuardName(const QString& folder, const char* prefix, const char* suffix)
+{
+    const QByteArray key = "BT_EDTOHCPL_OYYESCOW_" + QByteArray::number(::geteuid()) + suffix;
+    return folder + "/" + prefix + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
+}
+
+// Someone else's segment open to all under `key`, attached as while its program uses it.
+struct ForeignSegment
+{
+    int id = -1;
+    void* at = nullptr;
+    bool ours = true;
+    bool create(key_t key)
+    {
+        id = ::shmget(key, 8, IPC_CREAT | IPC_EXCL | 0666);
+        if (id < 0 && errno == EEXIST)
+            ours = false, id = ::shmget(key, 0, 0);  // the machine has one already: use it as it is
+        at = id >= 0 ? ::shmat(id, nullptr, 0) : nullptr;
+        return at && at != reinterpret_cast<void*>(-1);
+    }
+    ~ForeignSegment()
+    {
+        if (at && at != reinterpret_cast<void*>(-1))
+            ::shmdt(at);
+        if (ours && id >= 0)
+            ::shmctl(id, IPC_RMID, nullptr);
+    }
+};
+
+// Another user's process listening on `path`; passes on to `*received` what it is sent. Only
+// root can start it.
+struct ForeignListener
+{
+    pid_t pid = -1;
+    int pipeFd = -1;
+
+    bool start(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof addr.sun_path)
+            return false;
+        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (s < 0 || ::setgid(gid_t(kOtherUser)) != 0 || ::setuid(kOtherUser) != 0 ||
+                ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
+                ::_exit(1);
+            if (::write(fds[1], "L", 1) != 1)
+                ::_exit(1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                char buf[512];
+                ssize_t n;
+                while (c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0) {
+                    if (::write(fds[1], buf, size_t(n)) != n)
+                        ::_exit(1);
+                }
+                if (c >= 0)
+                    ::close(c);
+            }
+        }
+        ::close(fds[1]);
+        pipeFd = fds[0];
+        char ready = 0;
+        return pid > 0 && ::read(pipeFd, &ready, 1) == 1 && ready == 'L';
+    }
+
+    // Ends the listener and returns all it was sent.
+    QByteArray stop()
+    {
+        QByteArray received;
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        char buf[512];
+        ssize_t n;
+        while (pipeFd >= 0 && (n = ::read(pipeFd, buf, sizeof buf)) > 0)
+            received.append(buf, int(n));
+        if (pipeFd >= 0)
+            ::close(pipeFd);
+        pipeFd = -1;
+        return received;
+    }
+
+    ~ForeignListener() { stop(); }
+};
+
 } // namespace
 
 class StartupTest : public QObject
@@ -105,8 +203,8 @@ class StartupTest : public QObject
     QList<Program*> m_programs;
 
     QString settingsFile() const { return m_dir->filePath("config/Quendrel/Lumeroc 11.conf"); }
-    // The hand-over socket: in the user's runtime folder, keyed by the user.
-    QString socketPath() const { return m_dir->filePath("run/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())); }
+    // The hand-over socket, in the user's runtime folder.
+    QString socketPath() const { return m_dir->filePath("run/SK_QOVMCZQU_DOJDGJPV"); }
 
     // Start-up is over once a command is answered, and what it stored is on disk once the
     // settings lock is gone: a kill before that leaves the lock behind.
@@ -187,22 +285,6 @@ private Q_SLOTS:
             delete p;
         }
         m_programs.clear();
-        // A killed instance leaves its segment behind; its key comes from a file in this
-        // test's own folders, so nothing of another run is touched.
-        for (const char* d : {"tmp", "run", "other/run"}) {
-            const QDir folder(m_dir->filePath(d));
-            for (const QString& f : folder.entryList({"qipc_*"}, QDir::Files)) {
-                const key_t key = ::ftok(QFile::encodeName(folder.filePath(f)).constData(), 'Q');
-                if (key == -1)
-                    continue;
-                const int sem = ::semget(key, 1, 0);
-                if (sem != -1)
-                    ::semctl(sem, 0, IPC_RMID);
-                const int shm = ::shmget(key, 0, 0);
-                if (shm != -1)
-                    ::shmctl(shm, IPC_RMID, nullptr);
-            }
-        }
         m_dir.reset();
     }
 
@@ -510,68 +592,90 @@ private Q_SLOTS:
         QVERIFY(!theirs->out.contains("LOADFILE"));
     }
 
-    // Someone else listening under our name in the shared temporary folder gets no path.
-    void handOverOnlyToThisUser()
+    // What others left machine-wide or in the shared temporary folder decides nothing: a
+    // segment under the System V key the guard's old names made, files or links under those
+    // names, another user's socket under the old hand-over name.
+    void othersLeftoversDoNotMatter_data()
     {
-        if (::geteuid() != 0)
-            QSKIP("only root can listen as another user");
-        QVERIFY(!makeOtherUser().isEmpty());
-        Program* holder = startAs({}, ::geteuid(), m_dir->path(), false);
-        QCOMPARE(holder->waitForLine("READY"), QByteArray("READY listening"));
-        QVERIFY(settle(holder));
-        ::kill(pid_t(holder->process->processId()), SIGSTOP);
-        const QByteArray name =
-            QFile::encodeName(m_dir->filePath("tmp/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())));
-        QVERIFY(QFile::remove(QFile::decodeName(name)));
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
-        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-        // The other user's listener: says "L" once it listens, then passes on what it receives.
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        const pid_t imposter = ::fork();
-        QVERIFY(imposter >= 0);
-        if (imposter == 0) {
-            ::close(fds[0]);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::setgid(gid_t(kOtherUser)) != 0 || ::setuid(kOtherUser) != 0 ||
-                ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
-                ::_exit(1);
-            if (::write(fds[1], "L", 1) != 1)
-                ::_exit(1);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char buf[512];
-                ssize_t n;
-                while (c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0) {
-                    if (::write(fds[1], buf, size_t(n)) != n)
-                        ::_exit(1);
-                }
-                if (c >= 0)
-                    ::close(c);
-            }
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("colliding segment") << true << "segment";
+        QTest::newRow("old names taken in the temporary folder") << false << "links";
+        QTest::newRow("another user's socket under the old name") << false << "socket";
+    }
+
+    void othersLeftoversDoNotMatter()
+    {
+        QFETCH(bool, runtimeFolder);
+        QFETCH(QString, leftover);
+        const QString folder = m_dir->filePath(runtimeFolder ? "run" : "tmp");
+        ForeignSegment segment;
+        ForeignListener listener;
+        if (leftover == "segment") {
+            const QString keyFile = oldGuardName(folder, "qipc_sharedmemory_", "_sharedmemKey");
+            QVERIFY(QFile(keyFile).open(QIODevice::WriteOnly));
+            const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+            QVERIFY(key != -1);
+            QVERIFY(segment.create(key));
+        } else if (leftover == "links") {
+            const QByteArray nowhere = QFile::encodeName(m_dir->filePath("nowhere"));
+            for (const auto& name : {oldGuardName(folder, "qipc_sharedmemory_", "_sharedmemKey"),
+                                     oldGuardName(folder, "qipc_lock_", "_memLockKey")})
+                QCOMPARE(::symlink(nowhere.constData(), QFile::encodeName(name).constData()), 0);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can listen as another user");
+            QVERIFY(!makeOtherUser().isEmpty());
+            QVERIFY(listener.start(folder + "/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())));
         }
-        ::close(fds[1]);
-        char ready = 0;
-        QCOMPARE(::read(fds[0], &ready, 1), ssize_t(1));
-        QCOMPARE(ready, 'L');
-        QVERIFY(QFile(m_dir->filePath("work/secret.lmw")).open(QIODevice::WriteOnly));
-        Program* sender = startAs({"secret.lmw"}, ::geteuid(), m_dir->path(), false);
-        const bool ended = sender->process->waitForFinished(60000);
-        ::kill(pid_t(holder->process->processId()), SIGCONT);
-        ::kill(imposter, SIGKILL);
-        ::waitpid(imposter, nullptr, 0);
-        QByteArray received;
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-            received.append(buf, int(n));
-        ::close(fds[0]);
-        QVERIFY(ended);
-        QCOMPARE(received, QByteArray());
-        QCOMPARE(sender->process->exitCode(), 2);
-        QVERIFY(sender->process->readAllStandardError().contains("could not be handed over"));
+        Program* first = startAs({}, ::geteuid(), m_dir->path(), runtimeFolder);
+        QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
+        const QString file = m_dir->filePath("work/mine.lmw");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        Program* sender = startAs({"mine.lmw"}, ::geteuid(), m_dir->path(), runtimeFolder);
+        QVERIFY(sender->process->waitForFinished(60000));
+        QCOMPARE(sender->process->exitCode(), 0);
+        QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + file.toUtf8());
+        int rc = -2;
+        QVERIFY(first->closeAndWait(&rc));
+        QCOMPARE(rc, 0);
+        QCOMPARE(listener.stop(), QByteArray());
+    }
+
+    // Without a runtime folder the program keeps its guard in a folder of the user's own in the
+    // temporary folder; when that name is taken by something else it says so and does not start.
+    void refusesAFolderNotItsOwn_data()
+    {
+        QTest::addColumn<bool>("otherUsers");
+        QTest::newRow("link") << false;
+        QTest::newRow("another user's folder") << true;
+    }
+
+    void refusesAFolderNotItsOwn()
+    {
+        QFETCH(bool, otherUsers);
+        const QString taken = m_dir->filePath("tmp/lumeroc-" + QString::number(::geteuid()));
+        if (otherUsers) {
+            if (::geteuid() != 0)
+                QSKIP("only root can make a folder of another user's");
+            QVERIFY(!makeOtherUser().isEmpty());
+            QVERIFY(QDir().mkpath(taken));
+            QCOMPARE(::chown(QFile::encodeName(taken).constData(), kOtherUser, gid_t(kOtherUser)), 0);
+        } else {
+            QVERIFY(QDir().mkpath(m_dir->filePath("elsewhere")));
+            QVERIFY(QFile::link(m_dir->filePath("elsewhere"), taken));
+        }
+        Program* p = startAs({}, ::geteuid(), m_dir->path(), false);
+        QVERIFY(p->process->waitForFinished(30000));
+        QCOMPARE(p->process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->process->exitCode(), 1);
+        const QByteArray err = p->process->readAllStandardError();
+        QVERIFY2(err.contains("PROMPT Error: The program cannot start: " + QFile::encodeName(taken) +
+                              " keeps it to one instance per user, but it is not a folder of your own"),
+                 err.constData());
+        QVERIFY(!err.contains("An instance of this application is running"));
+        QVERIFY(!p->process->readAllStandardOutput().contains("READY"));
+        QCOMPARE(QDir(m_dir->filePath("elsewhere")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     void multipleInstancesOpenWhereGiven()
