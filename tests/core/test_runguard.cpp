@@ -285,6 +285,8 @@ private Q_SLOTS:
         holder.process.kill();  // SIGKILL: nothing of its own is cleaned up
         QVERIFY(holder.process.waitForFinished(30000));
         QVERIFY(!mine.isAnotherRunning());
+        RunGuard next(key, dir.path());
+        QVERIFY(!next.isAnotherRunning());
         QVERIFY(mine.tryToRun());
     }
 

@@ -24,6 +24,8 @@ namespace {
 
 // Another user's account for the tests that need two users (only root can be someone else).
 const uid_t kOtherUser = 65534;
+// A user who is not root, for what root is allowed and others are not.
+const uid_t kPlainUser = 65533;
 
 // Runs the program as `uid` (this process's own one unless changed).
 class UserProcess : public QProcess
@@ -250,13 +252,15 @@ class StartupTest : public QObject
     }
 
     // Folders for another user's program, below a temp folder it can enter.
-    QString makeOtherUser()
+    QString makeOtherUser() { return makeUser(kOtherUser, "other"); }
+
+    QString makeUser(uid_t uid, const QString& name)
     {
-        const QString root = m_dir->filePath("other");
+        const QString root = m_dir->filePath(name);
         QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther | QFile::ExeGroup);
         for (const char* d : {"", "home", "home/Documents", "config", "data", "work", "run"}) {
             const QString f = root + "/" + d;
-            if (!QDir().mkpath(f) || ::chown(QFile::encodeName(f).constData(), kOtherUser, gid_t(kOtherUser)) != 0)
+            if (!QDir().mkpath(f) || ::chown(QFile::encodeName(f).constData(), uid, gid_t(uid)) != 0)
                 return QString();
         }
         ::chmod(QFile::encodeName(root + "/run").constData(), 0700);
@@ -609,6 +613,8 @@ private Q_SLOTS:
         QFETCH(bool, runtimeFolder);
         QFETCH(QString, leftover);
         const QString folder = m_dir->filePath(runtimeFolder ? "run" : "tmp");
+        uid_t me = ::geteuid();
+        QString root = m_dir->path();
         ForeignSegment segment;
         ForeignListener listener;
         if (leftover == "segment") {
@@ -625,14 +631,18 @@ private Q_SLOTS:
         } else {
             if (::geteuid() != 0)
                 QSKIP("only root can listen as another user");
+            // Root may remove anyone's socket, so the program runs as a user who may not.
             QVERIFY(!makeOtherUser().isEmpty());
-            QVERIFY(listener.start(folder + "/SK_QOVMCZQU_DOJDGJPV_" + QString::number(::geteuid())));
+            me = kPlainUser;
+            root = makeUser(me, "plain");
+            QVERIFY(!root.isEmpty());
+            QVERIFY(listener.start(folder + "/SK_QOVMCZQU_DOJDGJPV_" + QString::number(me)));
         }
-        Program* first = startAs({}, ::geteuid(), m_dir->path(), runtimeFolder);
+        Program* first = startAs({}, me, root, runtimeFolder);
         QCOMPARE(first->waitForLine("READY"), QByteArray("READY listening"));
-        const QString file = m_dir->filePath("work/mine.lmw");
+        const QString file = root + "/work/mine.lmw";
         QVERIFY(QFile(file).open(QIODevice::WriteOnly));
-        Program* sender = startAs({"mine.lmw"}, ::geteuid(), m_dir->path(), runtimeFolder);
+        Program* sender = startAs({"mine.lmw"}, me, root, runtimeFolder);
         QVERIFY(sender->process->waitForFinished(60000));
         QCOMPARE(sender->process->exitCode(), 0);
         QCOMPARE(first->waitForLine("LOADFILE"), "LOADFILE " + file.toUtf8());
@@ -676,6 +686,36 @@ private Q_SLOTS:
         QVERIFY(!err.contains("An instance of this application is running"));
         QVERIFY(!p->process->readAllStandardOutput().contains("READY"));
         QCOMPARE(QDir(m_dir->filePath("elsewhere")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A lock that cannot be used is said as such, not as "already running"; it matters only
+    // where one instance is the rule.
+    void unusableLockIsReported_data()
+    {
+        QTest::addColumn<bool>("multiple");
+        QTest::newRow("one instance") << false;
+        QTest::newRow("several instances allowed") << true;
+    }
+
+    void unusableLockIsReported()
+    {
+        QFETCH(bool, multiple);
+        setSetting("Settings/allowMultipleInstances", multiple);
+        // The lock's name, taken by a folder.
+        QVERIFY(QDir().mkpath(m_dir->filePath("run/d6a768611d73a7dcd74968ea285151bcecba6025.lock")));
+        Program* p = start({});
+        if (multiple) {
+            QCOMPARE(p->waitForLine("READY"), QByteArray("READY not-listening"));
+            int rc = -2;
+            QVERIFY(p->closeAndWait(&rc));
+            QCOMPARE(rc, 0);
+            return;
+        }
+        QVERIFY(p->process->waitForFinished(30000));
+        QCOMPARE(p->process->exitCode(), 1);
+        const QByteArray err = p->process->readAllStandardError();
+        QVERIFY2(err.contains("PROMPT Error: The program cannot start: its instance lock"), err.constData());
+        QVERIFY(!err.contains("An instance of this application is running"));
     }
 
     void multipleInstancesOpenWhereGiven()
