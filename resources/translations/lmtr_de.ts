@@ -798,6 +798,22 @@
         <source>Do not prompt again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The program cannot start: %1 keeps it to one instance per user, but it is not a folder of your own (another user may have made it). Please remove it, or set XDG_RUNTIME_DIR to a folder that only you can enter.</source>
+        <translation>Das Programm kann nicht starten: %1 sorgt dafür, dass es je Benutzer nur einmal läuft, ist aber kein Ordner von Ihnen (ein anderer Benutzer hat ihn womöglich angelegt). Bitte entfernen Sie ihn oder setzen Sie XDG_RUNTIME_DIR auf einen Ordner, den nur Sie betreten können.</translation>
+    </message>
+    <message>
+        <source>The program cannot start: the folder %1, which keeps it to one instance per user, cannot be used (%2).</source>
+        <translation>Das Programm kann nicht starten: Der Ordner %1, der dafür sorgt, dass es je Benutzer nur einmal läuft, ist nicht nutzbar (%2).</translation>
+    </message>
+    <message>
+        <source>The program cannot start: its instance lock %1 cannot be used (%2).</source>
+        <translation>Das Programm kann nicht starten: Seine Instanzsperre %1 ist nicht nutzbar (%2).</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 <context>
     <name>RecentFiles</name>

@@ -780,6 +780,22 @@
         <source>Do not prompt again</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The program cannot start: %1 keeps it to one instance per user, but it is not a folder of your own (another user may have made it). Please remove it, or set XDG_RUNTIME_DIR to a folder that only you can enter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program cannot start: the folder %1, which keeps it to one instance per user, cannot be used (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program cannot start: its instance lock %1 cannot be used (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RecentFiles</name>
