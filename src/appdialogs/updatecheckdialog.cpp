@@ -16,6 +16,7 @@ updateCheckDialog::updateCheckDialog(updateChecker* check, QWidget* parent) : QD
     auto* busy = new QProgressBar(this);
     busy->setRange(0, 0);
     busy->setTextVisible(false);
+    busy->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     layout->addWidget(busy);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
