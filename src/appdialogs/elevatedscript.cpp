@@ -106,6 +106,11 @@ void elevatedScript::start(const QString& folder, const QString& script, const Q
 
 void elevatedScript::started()
 {
+    if (reported) {
+        // Given up before it got going: it gets no password and is being stopped.
+        process->closeWriteChannel();
+        return;
+    }
     startLimit.stop();
     running.start();
     if (!elevation.program.isEmpty())

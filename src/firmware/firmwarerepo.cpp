@@ -59,7 +59,11 @@ firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* 
     parseLocalRepo();
 }
 
-firmwareRepo::~firmwareRepo() = default;
+firmwareRepo::~firmwareRepo()
+{
+    // The manager aborts what is still outstanding as it goes; nothing of that reaches this repository.
+    disconnect(&manager, nullptr, this, nullptr);
+}
 
 firmwareRepo* firmwareRepo::shared()
 {
