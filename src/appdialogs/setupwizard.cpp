@@ -9,32 +9,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSysInfo>
 #include <QTextStream>
-#include <QTimer>
 #include <sys/stat.h>
 
 namespace {
-// Runs the event loop until `done` holds or the time limit passes; the wizard stays painted meanwhile.
-bool waitFor(const std::function<bool()>& done, QObject* context, const char* signal, int ms)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(context, signal, &loop, SLOT(quit()));
-    limit.start(ms);
-    while (!done() && limit.isActive())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return done();
-}
-
 // Belongs to root and no one else may write it. In a folder with the sticky bit (as /tmp) others
 // may add entries but not replace one of root's, so it may lie on the way to the script.
 bool ownedByRootAndClosed(const QString& path, bool stickyWillDo = false)
@@ -47,18 +28,6 @@ bool ownedByRootAndClosed(const QString& path, bool stickyWillDo = false)
     return stickyWillDo && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 
-// Ends the elevation tool. It passes SIGTERM on to the command it runs with administrator rights;
-// SIGKILL would end only the tool and leave that command running.
-void stopElevated(QProcess* p)
-{
-    if (!p || p->state() == QProcess::NotRunning)
-        return;
-    p->terminate();
-    if (!p->waitForFinished(3000)) {
-        p->kill();
-        p->waitForFinished(1000);
-    }
-}
 }  // namespace
 
 ui_setupWizard::ui_setupWizard(QWidget* parent) : QWizard(parent), ui(new Ui::ui_setupWizard)
@@ -87,12 +56,18 @@ ui_setupWizard::ui_setupWizard(QWidget* parent) : QWizard(parent), ui(new Ui::ui
     ui->lineEditPassword->setPlaceholderText(QStringLiteral("sudo ") + tr("Password"));
     ui->lineEditPassword->setEnabled(false);
     ui->pButtonInstallDriver->setEnabled(false);
+    // Closed while installing: nothing is reported any more, and the limit inside the elevated
+    // command still ends the script.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!isInstalling())
+            return;
+        attempt->abandon();
+        installErrors.clear();
+        setBusy(false);
+    });
 }
 
-ui_setupWizard::~ui_setupWizard()
-{
-    stopElevated(process);
-}
+ui_setupWizard::~ui_setupWizard() = default;
 
 int ui_setupWizard::minorVersion(const QString& productVersion)
 {
@@ -234,50 +209,42 @@ void ui_setupWizard::setBusy(bool busy)
 
 void ui_setupWizard::on_pButtonInstallDriver_clicked()
 {
-    const QString title = tr("Error installing driver.");
+    if (isInstalling())
+        return;
     const QString folder = driverFolder();
     const QString unsafe = unsafeScriptReason(folder);
     if (!unsafe.isEmpty()) {
         ui->lineEditPassword->clear();
-        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, title, unsafe + QStringLiteral(" ") + tr("Please try again or start the process manually from the application folder."));
+        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, tr("Error installing driver."),
+                                     unsafe + QStringLiteral(" ") + tryAgainText());
         return;
     }
     setBusy(true);
     installErrors.clear();
-    auto* p = new QProcess(this);
-    process = p;
-    p->setWorkingDirectory(QFileInfo(folder).canonicalFilePath());  // the path that was checked
-    connect(p, &QProcess::readyReadStandardError, this, &ui_setupWizard::readProcessErrors);
-    // -k: always ask, so the password typed here is the one that counts; -p "": no prompt text
-    // mixed into the error output; -S: the password comes on standard input, never as an argument.
-    p->start(QStringLiteral("sudo"),
-             {QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString(), QStringLiteral("sh"),
-              QStringLiteral("install.sh")},
-             QIODevice::ReadWrite);
-    QPointer<QProcess> guard(p);
-    const bool started = waitFor([guard]() { return !guard || guard->state() == QProcess::Running ||
-                                                    guard->error() == QProcess::FailedToStart; },
-                                 p, SIGNAL(stateChanged(QProcess::ProcessState)), timeLimitMs) &&
-                         guard && guard->state() == QProcess::Running;
-    if (!started) {
-        ui->lineEditPassword->clear();
+    if (attempt)
+        attempt->deleteLater();
+    attempt = new elevatedScript(elevation, this);
+    attempt->setTimeLimit(timeLimitMs);
+    connect(attempt, &elevatedScript::standardErrorReady, this, &ui_setupWizard::readProcessErrors);
+    connect(attempt, &elevatedScript::done, this, &ui_setupWizard::installDone);
+    // The folder that was checked, not whatever its path leads to later.
+    attempt->start(QFileInfo(folder).canonicalFilePath(), QStringLiteral("install.sh"),
+                   ui->lineEditPassword->text().toUtf8());
+    ui->lineEditPassword->clear();  // the password lives no longer than the attempt
+}
+
+void ui_setupWizard::installDone(elevatedScript::outcome result)
+{
+    const QString title = tr("Error installing driver.");
+    if (result == elevatedScript::outcome::notStarted) {
         setBusy(false);
-        stopElevated(guard);
         UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, title,
                                      replaceNames(tr("$APPLICATION was not able to start the install process.")) +
-                                         QStringLiteral(" ") + tr("Please try again or start the process manually from the application folder."));
+                                         QStringLiteral(" ") + tryAgainText());
         return;
     }
-    p->write(ui->lineEditPassword->text().toUtf8() + '\n');
-    p->closeWriteChannel();
-    ui->lineEditPassword->clear();  // the password lives no longer than the attempt
-    const bool finished = waitFor([guard]() { return !guard || guard->state() == QProcess::NotRunning; }, p,
-                                  SIGNAL(finished(int, QProcess::ExitStatus)), timeLimitMs);
-    if (!finished)
-        stopElevated(guard);  // never left running with administrator rights in the background
     readProcessErrors();
-    const bool success = finished && guard && guard->exitStatus() == QProcess::NormalExit && guard->exitCode() == 0;
-    if (success) {
+    if (result == elevatedScript::outcome::succeeded) {
         QString text = replaceNames(tr("The driver was installed successfully. Please continue with the setup of "
                                        "$APPLICATION, and reboot the computer afterwards."));
         if (osMinorVersion > 12)
@@ -286,25 +253,29 @@ void ui_setupWizard::on_pButtonInstallDriver_clicked()
                        "settings of the computer and confirm the driver if necessary.");
         UserPrompt::instance()->tell(nullptr, QMessageBox::Information, tr("Finished installing driver."), text);
     } else {
+        if (result == elevatedScript::outcome::timedOut)
+            qDebug() << "driver installation ended at its time limit";
         const bool wrongPassword = installErrors.contains(QStringLiteral("incorrect password")) ||
                                    installErrors.join(QString()).contains(QStringLiteral("incorrect password"));
         const QString reason = wrongPassword
                                    ? tr("Wrong password entered.")
                                    : replaceNames(tr("$APPLICATION was not able to complete the install process."));
-        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, title,
-                                     reason + QStringLiteral(" ") + tr("Please try again or start the process manually from the application folder."));
+        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, title, reason + QStringLiteral(" ") + tryAgainText());
     }
     installErrors.clear();
-    if (guard)
-        guard->deleteLater();
     setBusy(false);
+}
+
+QString ui_setupWizard::tryAgainText()
+{
+    return tr("Please try again or start the process manually from the application folder.");
 }
 
 void ui_setupWizard::readProcessErrors()
 {
-    if (!process)
+    if (!attempt)
         return;
-    QByteArray bytes = process->readAllStandardError();
+    QByteArray bytes = attempt->readAllStandardError();
     if (bytes.isEmpty())
         return;
     const int zero = bytes.indexOf('\0');

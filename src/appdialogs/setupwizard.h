@@ -2,12 +2,12 @@
 // Setup wizard: two licence agreements, an information text, and the optional installation of the
 // device driver through the system's elevation tool. Nothing in the program opens it yet.
 
+#include "elevatedscript.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWizard>
 #include <memory>
-
-class QProcess;
 
 namespace Ui {
 class ui_setupWizard;
@@ -28,10 +28,14 @@ public:
     // sticky bit will do).
     static QString unsafeScriptReason(const QString& folder);
 
-    // For tests: the limit of each wait (start, finish) and the folder that holds "Resources".
+    // For tests: the limit of each wait (start, finish), the elevation tool (an empty program runs
+    // the script without one) and the folder that holds "Resources".
     void setTimeLimit(int ms) { timeLimitMs = ms; }
+    void setElevationTool(const elevatedScript::tool& tool) { elevation = tool; }
     void setResourceBase(const QString& folder);
     QString driverFolder() const;
+    // An installation has started and its outcome has not come yet.
+    bool isInstalling() const { return attempt && attempt->isRunning(); }
 
 public Q_SLOTS:
     void on_rButtonAccept_clicked();
@@ -45,15 +49,18 @@ public Q_SLOTS:
     void readProcessErrors();
 
 private:
+    void installDone(elevatedScript::outcome result);
     void loadTexts();
     void setBusy(bool busy);
     void setNext(bool enabled);
     QString replaceNames(QString text) const;
+    static QString tryAgainText();
 
     std::unique_ptr<Ui::ui_setupWizard> ui;
     int osMinorVersion = 0;
     QStringList installErrors;
-    QPointer<QProcess> process;
+    QPointer<elevatedScript> attempt;
+    elevatedScript::tool elevation = elevatedScript::sudo();
     QString resourceBase;
     int timeLimitMs = 30000;
 };

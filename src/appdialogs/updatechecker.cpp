@@ -1,5 +1,6 @@
 #include "updatechecker.h"
 
+#include "boundedget.h"
 #include "lmconf.h"
 #include "updatelist.h"
 
@@ -15,16 +16,18 @@ updateChecker::updateChecker(QObject* parent)
 {
 }
 
-namespace {
-const char* const tooLargeProperty = "lmBodyTooLarge";
-}
-
 updateChecker::updateChecker(const QUrl& url, const QString& version, QObject* parent,
                              const updateCheckLimits& netLimits)
     : QObject(parent), listUrl(url), programVersion(version), limits(netLimits)
 {
     connect(&manager, &QNetworkAccessManager::finished, this, &updateChecker::fileDownloaded);
     start();
+}
+
+updateChecker::~updateChecker()
+{
+    // The manager aborts the outstanding reply as it goes; nothing of that reaches this half-destroyed checker.
+    disconnect(&manager, nullptr, this, nullptr);
 }
 
 void updateChecker::start()
@@ -37,22 +40,14 @@ void updateChecker::start()
     }
     QNetworkRequest request(listUrl);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(limits.transferTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    const qint64 maxBytes = limits.maxBodyBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if ((received > maxBytes || total > maxBytes) && !reply->property(tooLargeProperty).toBool()) {
-            reply->setProperty(tooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    boundedGet(manager, request, netLimits{limits.transferTimeoutMs, limits.maxBodyBytes, limits.deadlineMs});
 }
 
 void updateChecker::fileDownloaded(QNetworkReply* pReply)
 {
     pReply->deleteLater();
-    if (pReply->error() != QNetworkReply::NoError || pReply->property(tooLargeProperty).toBool()) {
-        qDebug() << Q_FUNC_INFO << pReply->errorString();
+    if (pReply->error() != QNetworkReply::NoError || !exceededLimit(pReply).isEmpty()) {
+        qDebug() << Q_FUNC_INFO << pReply->errorString() << exceededLimit(pReply);
         Q_EMIT error();
         return;
     }

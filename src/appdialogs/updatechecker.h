@@ -8,12 +8,13 @@
 
 class QNetworkReply;
 
-// How long a stalled reply is waited for and how large an update list may be; beyond either the
-// check fails as without a connection.
+// How long a stalled reply is waited for, how large an update list may be and by when the whole
+// check must be done; beyond any of them the check fails as without a connection.
 struct updateCheckLimits
 {
     int transferTimeoutMs = 30000;
     qint64 maxBodyBytes = 1 << 20;
+    int deadlineMs = 2 * 60 * 1000;
 };
 
 class updateChecker : public QObject
@@ -21,11 +22,13 @@ class updateChecker : public QObject
     Q_OBJECT
 
 public:
-    // Starts the request for the configured list at once.
+    // Starts the request for the configured list at once. Destroying the checker aborts the
+    // request; nothing is emitted then.
     explicit updateChecker(QObject* parent = nullptr);
     // For tests: another list address and program version.
     updateChecker(const QUrl& listUrl, const QString& programVersion, QObject* parent = nullptr,
                   const updateCheckLimits& limits = updateCheckLimits());
+    ~updateChecker() override;
 
 Q_SIGNALS:
     void newUpdateAvailable(QUrl url);

@@ -1,5 +1,6 @@
 #include "firmwarerepo.h"
 
+#include "boundedget.h"
 #include "firmwarefile.h"
 #include "lmconf.h"
 
@@ -23,31 +24,21 @@ bool isPlainFileName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-const char* const tooLargeProperty = "lmBodyTooLarge";
-
 // Only a complete 200 answer carries a list or a file: a redirect (never followed) or a 204 has
 // no such body, and an aborted reply is cut short.
 bool isGoodReply(QNetworkReply* reply)
 {
     return reply->error() == QNetworkReply::NoError &&
-           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
-           !reply->property(tooLargeProperty).toBool();
+           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && exceededLimit(reply).isEmpty();
 }
 }  // namespace
 
-void firmwareRepo::get(const QUrl& url, qint64 maxBytes)
+void firmwareRepo::get(const QUrl& url, qint64 maxBytes, int deadlineMs)
 {
     QNetworkRequest request(url);
     // Redirects would change the reply's address, by which the list is recognised.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(limits.transferTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if ((received > maxBytes || total > maxBytes) && !reply->property(tooLargeProperty).toBool()) {
-            reply->setProperty(tooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    boundedGet(manager, request, netLimits{limits.transferTimeoutMs, maxBytes, deadlineMs});
 }
 
 firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* parent,
@@ -62,13 +53,17 @@ firmwareRepo::firmwareRepo(const QUrl& listUrl, const QString& folder, QObject* 
         qDebug() << "firmwareRepo: SSL errors for" << reply->url().toString() << e.size();
     });
     if (indexUrl.scheme() == QLatin1String("https") && indexUrl.isValid())
-        get(indexUrl, limits.maxListBytes);
+        get(indexUrl, limits.maxListBytes, limits.listDeadlineMs);
     else if (!indexUrl.isEmpty())
         qDebug() << Q_FUNC_INFO << "Firmware list not fetched, address is not https:" << indexUrl.toString();
     parseLocalRepo();
 }
 
-firmwareRepo::~firmwareRepo() = default;
+firmwareRepo::~firmwareRepo()
+{
+    // The manager aborts what is still outstanding as it goes; nothing of that reaches this repository.
+    disconnect(&manager, nullptr, this, nullptr);
+}
 
 firmwareRepo* firmwareRepo::shared()
 {
@@ -91,6 +86,19 @@ QString firmwareRepo::defaultFolder()
 bool firmwareRepo::isStorableName(const QString& name)
 {
     return isPlainFileName(name) && (name == hashFileName || name.endsWith(QLatin1String(".oeff")));
+}
+
+bool firmwareRepo::isFirmwareList(const QStringList& pieces)
+{
+    bool named = false;
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        if (!isStorableName(piece))
+            return false;
+        named = true;
+    }
+    return named;
 }
 
 QUrl firmwareRepo::fileUrl(const QUrl& listUrl, const QString& name)
@@ -154,7 +162,7 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
     if (!isGoodReply(pReply)) {
         qDebug() << Q_FUNC_INFO << "Download failed:" << pReply->url().toString() << pReply->errorString()
                  << pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
-                 << (pReply->property(tooLargeProperty).toBool() ? "body too large" : "");
+                 << exceededLimit(pReply);
         if (!isList)
             downloadNext();
         return;
@@ -167,13 +175,13 @@ void firmwareRepo::fileDownloaded(QNetworkReply* pReply)
 
 void firmwareRepo::handleList(QNetworkReply* reply)
 {
-    const QByteArray body = reply->readAll();
-    if (body.isEmpty() || body.at(0) == '\0') {
-        // An empty answer is no list: taken as one it would delete every update file.
-        qDebug() << Q_FUNC_INFO << "Empty firmware list ignored";
+    const QStringList names = parseFirmwareList(reply->readAll());
+    if (!isFirmwareList(names)) {
+        // Taken as a list, an error page or an empty answer would delete every update file.
+        qDebug() << Q_FUNC_INFO << "Firmware list ignored, the answer is no list:" << names.value(0).left(80);
         return;
     }
-    indexNames = parseFirmwareList(body);
+    indexNames = names;
     for (const QString& name : updateFileNames()) {
         if (!indexNames.contains(name)) {
             qDebug() << Q_FUNC_INFO << "Remove file from Repo:" << repoPath + name;
@@ -226,7 +234,7 @@ void firmwareRepo::downloadNext()
     if (!queuedDownloads.isEmpty()) {
         const QUrl url = queuedDownloads.takeFirst();
         qDebug() << Q_FUNC_INFO << "Start Sync Firmware file:" << url.fileName();
-        get(url, limits.maxFileBytes);
+        get(url, limits.maxFileBytes, limits.fileDeadlineMs);
         return;
     }
     parseLocalRepo();

@@ -13,12 +13,14 @@
 class QNetworkReply;
 
 // What the repository waits for and accepts from the server: a reply that stalls longer than the
-// time-out, or whose body outgrows its limit, is a failed download.
+// time-out, whose body outgrows its limit or that is not complete by its deadline is a failed download.
 struct firmwareRepoLimits
 {
     int transferTimeoutMs = 30000;
     qint64 maxListBytes = 1 << 20;
     qint64 maxFileBytes = 16 << 20;
+    int listDeadlineMs = 2 * 60 * 1000;
+    int fileDeadlineMs = 10 * 60 * 1000;
 };
 
 struct firmwareRepoEntry
@@ -56,6 +58,10 @@ public:
     static QUrl fileUrl(const QUrl& listUrl, const QString& name);
     // A name the repository may store: a plain file name ending in ".oeff", or "hash.txt".
     static bool isStorableName(const QString& name);
+    // The pieces of a body are a firmware list when every one is a storable name or blank (a
+    // line end after the last name) and at least one is a name. Anything else, such as an error
+    // page served with status 200, is no list and must not decide which files are deleted.
+    static bool isFirmwareList(const QStringList& pieces);
 
 Q_SIGNALS:
     void repoUpdateFinished();
@@ -69,7 +75,7 @@ private:
     void storeDownload(QNetworkReply* reply);
     // Starts the next queued download, or ends the synchronisation when none is left.
     void downloadNext();
-    void get(const QUrl& url, qint64 maxBytes);
+    void get(const QUrl& url, qint64 maxBytes, int deadlineMs);
 
     QList<firmwareRepoEntry> entries;
     QNetworkAccessManager manager;

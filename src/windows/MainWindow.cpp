@@ -317,8 +317,9 @@ void MainWindow::checkUpdates(bool errorfeedback)
         if (mute && g_settingsManager)
             g_settingsManager->setCheckUpdates(!mute->isChecked());
     };
+    // The check the user asked for shows its wait and can be cancelled; the one at start-up is silent.
     hooks.checkForUpdates(
-        this, [show, errorfeedback](const QUrl& url) { show(updateAvailableText(url), !errorfeedback); },
+        this, errorfeedback, [show, errorfeedback](const QUrl& url) { show(updateAvailableText(url), !errorfeedback); },
         [show, errorfeedback] {
             if (errorfeedback)
                 show(tr("You are using the latest version."), false);

@@ -30,9 +30,10 @@ struct MainWindowDialogs
     std::function<void(QWidget* parent, const QList<QPair<QString, lmwPlot*>>& plots,
                        const std::function<void(lmwPlot*, QString)>& open)>
         compareCurves;
-    // Starts one program update check; exactly one of the three answers is called later, in the
-    // GUI thread (never after `context` is gone).
-    std::function<void(QObject* context, std::function<void(QUrl)> newUpdate, std::function<void()> noUpdate,
-                       std::function<void()> error)>
+    // Starts one program update check that belongs to `window` (closing it ends the check); with
+    // showProgress the user sees the wait and may cancel it. One of the three answers is called
+    // later, in the GUI thread, unless the check was cancelled or the window is gone.
+    std::function<void(QWidget* window, bool showProgress, std::function<void(QUrl)> newUpdate,
+                       std::function<void()> noUpdate, std::function<void()> error)>
         checkForUpdates;
 };

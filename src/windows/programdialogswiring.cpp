@@ -7,10 +7,10 @@
 #include "lmconf.h"
 #include "mainwindowhooks.h"
 #include "settingsdialog.h"
+#include "updatecheckdialog.h"
 #include "updatechecker.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,30 +41,13 @@ void fill(MainWindowDialogs& d)
         ui_FirmwareUpdateWizard wizard(parent);
         wizard.exec();
     };
-    d.checkForUpdates = [](QObject* context, std::function<void(QUrl)> newUpdate, std::function<void()> noUpdate,
-                           std::function<void()> error) {
+    d.checkForUpdates = [](QWidget* window, bool showProgress, std::function<void(QUrl)> newUpdate,
+                           std::function<void()> noUpdate, std::function<void()> error) {
         if (offline()) {
-            QTimer::singleShot(0, context, error);
+            QTimer::singleShot(0, window, error);
             return;
         }
-        auto* checker = new updateChecker();
-        QPointer<QObject> alive(context);
-        auto done = [checker]() { checker->deleteLater(); };
-        QObject::connect(checker, &updateChecker::newUpdateAvailable, checker, [=](QUrl url) {
-            done();
-            if (alive)
-                newUpdate(url);
-        });
-        QObject::connect(checker, &updateChecker::noUpdateAvailable, checker, [=]() {
-            done();
-            if (alive)
-                noUpdate();
-        });
-        QObject::connect(checker, &updateChecker::error, checker, [=]() {
-            done();
-            if (alive)
-                error();
-        });
+        startUpdateCheck(new updateChecker(), window, showProgress, updateCheckAnswers{newUpdate, noUpdate, error});
     };
 }
 

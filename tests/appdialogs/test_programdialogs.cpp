@@ -32,28 +32,61 @@ void writeFile(const QString& path, const QByteArray& data, QFile::Permissions p
     if (perms)
         f.setPermissions(perms);
 }
+
+// Gone for good: no such process, a zombie, or SIGKILL pending, so it runs no more of its own code.
+bool processEnded(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:") && (line.contains("zombie") || line.contains("dead")))
+            return true;
+        if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) &&
+            (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGKILL - 1))))
+            return true;
+    }
+    return false;
+}
+
+pid_t readPid(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
+}
+
+// Records the prompts and runs a check at the moment one is shown.
+class WatchingPrompt : public RecordingUserPrompt
+{
+public:
+    std::function<void()> onTell;
+    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override
+    {
+        if (onTell)
+            onTell();
+        RecordingUserPrompt::tell(parent, icon, title, text);
+    }
+};
 }  // namespace
 
 class ProgramDialogsTest : public QObject
 {
     Q_OBJECT
     AppDialogsFixture fx;
-    RecordingUserPrompt prompt;
+    WatchingPrompt prompt;
     std::unique_ptr<FakeServices> services;
     QTemporaryDir fakeBin;
     QTemporaryDir resources;
-    QByteArray oldPath;
 
-    QString driverDir(ui_setupWizard& w) { return w.driverFolder(); }
+    elevatedScript::tool fakeSudo() { return {fakeBin.filePath("sudo"), elevatedScript::sudo().arguments}; }
 
 private Q_SLOTS:
     void initTestCase()
     {
         services = std::make_unique<FakeServices>();
         services->userPrompt = &prompt;
-        // A stand-in for the elevation tool: checks the password read from standard input, then
-        // runs the command it was given as its child, and passes SIGTERM (not SIGKILL, which
-        // cannot be caught) on to it, as the real one does. It records its arguments.
+        // A stand-in for the elevation tool: checks its options and the password read from
+        // standard input, records its arguments, then becomes the command it was given.
         writeFile(fakeBin.filePath("sudo"),
                   "#!/bin/sh\n"
                   "echo \"$@\" > \"$(dirname \"$0\")/args\"\n"
@@ -61,24 +94,22 @@ private Q_SLOTS:
                   "[ \"$1\" = \"-k\" ] && [ \"$2\" = \"-S\" ] && [ \"$3\" = \"-p\" ] && [ -z \"$4\" ] || exit 9\n"
                   "shift 4\n"
                   "if [ \"$pw\" != \"secret\" ]; then echo 'Sorry, try again.' >&2; echo 'incorrect password' >&2; exit 1; fi\n"
-                  "\"$@\" < /dev/null &\n"
-                  "child=$!\n"
-                  "trap 'kill -TERM $child 2>/dev/null' TERM\n"
-                  "while :; do wait $child; rc=$?; kill -0 $child 2>/dev/null || exit $rc; done\n",
+                  "exec \"$@\"\n",
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                       QFile::ReadOther | QFile::ExeOther);
-        oldPath = qgetenv("PATH");
-        qputenv("PATH", fakeBin.path().toUtf8() + ":" + oldPath);
         writeFile(resources.filePath("Resources/Licenses/enLicense.txt"), "Vendor licence");
         writeFile(resources.filePath("Resources/Licenses/lgpl-3.0.txt"), "LGPL");
     }
     void cleanupTestCase()
     {
-        qputenv("PATH", oldPath);
         fx.tearDown();
         services.reset();
     }
-    void init() { prompt.clear(); }
+    void init()
+    {
+        prompt.clear();
+        prompt.onTell = nullptr;
+    }
 
     // ---- about
     void aboutTexts()
@@ -295,6 +326,7 @@ private Q_SLOTS:
         QFile::remove(fakeBin.filePath("args"));
         ui_setupWizard w;
         w.setResourceBase(resources.path());
+        w.setElevationTool(fakeSudo());
         w.setTimeLimit(1500);
         QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         if (openTo == "script")
@@ -310,10 +342,8 @@ private Q_SLOTS:
         w.findChild<QCheckBox*>("cBoxInstallDriver")->click();
         auto* pw = w.findChild<QLineEdit*>("lineEditPassword");
         pw->setText(password);
-        QElapsedTimer t;
-        t.start();
         w.findChild<QPushButton*>("pButtonInstallDriver")->click();
-        QCOMPARE(prompt.calls.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.calls.size(), 1, 20000);
         QCOMPARE(prompt.calls[0].title, title);
         if (!textStart.isEmpty())
             QVERIFY2(prompt.calls[0].text.startsWith(textStart), qPrintable(prompt.calls[0].text));
@@ -322,14 +352,132 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(fakeBin.filePath("args")), sudoRan);
         QVERIFY(pw->text().isEmpty());  // cleared after every attempt
         QCOMPARE(w.findChild<QPushButton*>("pButtonInstallDriver")->text(), QString("Install Driver"));
-        QVERIFY(t.elapsed() < 10000);
+        QVERIFY(!w.isInstalling());
         // Nothing is left running with administrator rights.
-        QFile pid(pidFile);
-        if (pid.open(QIODevice::ReadOnly)) {
-            const pid_t script = pid_t(pid.readAll().trimmed().toInt());
+        if (QFile::exists(pidFile)) {
+            const pid_t script = readPid(pidFile);
             QVERIFY(script > 0);
-            QTRY_VERIFY_WITH_TIMEOUT(::kill(script, 0) != 0 && errno == ESRCH, 5000);
+            QVERIFY(processEnded(script));
         }
+    }
+
+    void missingToolCannotStart()
+    {
+        fx.setUp();
+        ui_setupWizard w;
+        w.setResourceBase(resources.path());
+        w.setElevationTool({fakeBin.filePath("no-such-tool"), {}});
+        writeFile(w.driverFolder() + "/install.sh", "exit 0\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        w.findChild<QCheckBox*>("cBoxInstallDriver")->click();
+        w.findChild<QLineEdit*>("lineEditPassword")->setText("secret");
+        w.findChild<QPushButton*>("pButtonInstallDriver")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.calls.size(), 1, 20000);
+        QCOMPARE(prompt.calls[0].title, QString("Error installing driver."));
+        QVERIFY2(prompt.calls[0].text.contains("was not able to start the install process."),
+                 qPrintable(prompt.calls[0].text));
+        QVERIFY(!w.isInstalling());
+        QVERIFY(!w.findChild<QPushButton*>("pButtonInstallDriver")->isEnabled());  // the password is gone
+        QVERIFY(w.findChild<QLineEdit*>("lineEditPassword")->isEnabled());
+    }
+
+    void elevatedCommand_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<QStringList>("command");
+        const QStringList sudo{"sudo", "-k", "-S", "-p", ""};
+        const QStringList bounded{"setsid", "--wait", "timeout", "-s", "KILL"};
+        QTest::newRow("through sudo") << "sudo" << 30000 << sudo + bounded + QStringList{"30s", "sh", "install.sh"};
+        QTest::newRow("without elevation") << "" << 30000 << bounded + QStringList{"30s", "sh", "install.sh"};
+        QTest::newRow("part of a second") << "sudo" << 1500 << sudo + bounded + QStringList{"1.500s", "sh", "install.sh"};
+        // A limit of 0 would switch the time-out off.
+        QTest::newRow("no limit is never asked for") << "sudo" << 0 << sudo + bounded + QStringList{"0.001s", "sh", "install.sh"};
+    }
+    void elevatedCommand()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, limitMs);
+        QFETCH(QStringList, command);
+        elevatedScript::tool tool = elevatedScript::sudo();
+        if (program.isEmpty())
+            tool = {};
+        QCOMPARE(elevatedScript::command(tool, "install.sh", limitMs), command);
+    }
+
+    // A script that ignores SIGTERM and leaves a child behind that would write a file later: at
+    // the time limit both end, the failure is told only once they have, and the wizard never
+    // stops answering meanwhile.
+    void timeLimitEndsTheWholeGroup_data()
+    {
+        QTest::addColumn<bool>("elevated");
+        QTest::addColumn<bool>("closeWizard");
+        QTest::newRow("through the elevation tool") << true << false;
+        QTest::newRow("without elevation") << false << false;
+        // Closed meanwhile: nothing is told, and the limit still ends the group.
+        QTest::newRow("wizard closed while it runs") << true << true;
+    }
+    void timeLimitEndsTheWholeGroup()
+    {
+        QFETCH(bool, elevated);
+        QFETCH(bool, closeWizard);
+        fx.setUp();
+        ui_setupWizard w;
+        w.setResourceBase(resources.path());
+        w.setTimeLimit(1000);
+        w.setElevationTool(elevated ? fakeSudo() : elevatedScript::tool{});
+        const QString folder = w.driverFolder();
+        const QString marker = folder + "/marker";
+        for (const char* f : {"/marker", "/install.pid", "/child.pid"})
+            QFile::remove(folder + f);
+        writeFile(folder + "/install.sh",
+                  "trap '' TERM\n"
+                  "echo $$ > install.pid\n"
+                  "( trap '' TERM; sleep 6; echo late > marker ) &\n"
+                  "echo $! > child.pid\n"
+                  "while :; do sleep 1; done\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        chmod(QFile::encodeName(folder).constData(), 0755);
+        chmod(QFile::encodeName(QFileInfo(folder).path()).constData(), 0755);
+        bool groupEndedAtReport = false;
+        prompt.onTell = [&] {
+            const pid_t script = readPid(folder + "/install.pid"), child = readPid(folder + "/child.pid");
+            groupEndedAtReport = script > 0 && child > 0 && processEnded(script) && processEnded(child);
+        };
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(20);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        w.findChild<QCheckBox*>("cBoxInstallDriver")->click();
+        w.findChild<QLineEdit*>("lineEditPassword")->setText("secret");
+        w.findChild<QPushButton*>("pButtonInstallDriver")->click();
+        // The click returns while the script runs; the outcome comes later through the event loop.
+        QVERIFY(w.isInstalling());
+        QVERIFY(prompt.calls.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "/child.pid"), 10000);
+        const int ticksWhileRunning = ticks;
+        if (closeWizard) {
+            w.reject();
+            QVERIFY(!w.isInstalling());
+            QCOMPARE(w.findChild<QPushButton*>("pButtonInstallDriver")->text(), QString("Install Driver"));
+            const pid_t script = readPid(folder + "/install.pid"), child = readPid(folder + "/child.pid");
+            QTRY_VERIFY_WITH_TIMEOUT(processEnded(script) && processEnded(child), 20000);
+            QTest::qWait(qMax(0, 8000 - int(sinceStart.elapsed())));
+            QVERIFY(!QFile::exists(marker));
+            QVERIFY(prompt.calls.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.calls.size(), 1, 20000);
+        QVERIFY(ticks > ticksWhileRunning);
+        QCOMPARE(prompt.calls[0].title, QString("Error installing driver."));
+        QVERIFY2(prompt.calls[0].text.contains("was not able to complete the install process."),
+                 qPrintable(prompt.calls[0].text));
+        QVERIFY(groupEndedAtReport);
+        QVERIFY(!w.isInstalling());
+        // Past the moment the child would have written its file.
+        QTest::qWait(qMax(0, 8000 - int(sinceStart.elapsed())));
+        QVERIFY(!QFile::exists(marker));
     }
 };
 

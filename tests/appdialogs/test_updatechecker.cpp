@@ -1,6 +1,10 @@
 #include <QtTest>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include "httpsserver.h"
+#include "updatecheckdialog.h"
 #include "updatechecker.h"
 #include "updatelist.h"
 #include "../support/eventqueue.h"
@@ -117,28 +121,98 @@ private Q_SLOTS:
         QCOMPARE(check("/cut.xml", "2.4.07"), "new " + base + "a");
     }
 
-    // A stalled server or an oversized list fails the check like a lost connection.
+    // A stalled server, an oversized list or one that trickles in for ever fails the check like a
+    // lost connection, and the server is left.
     void boundedReply_data()
     {
-        QTest::addColumn<bool>("stall");
-        QTest::newRow("stalled server") << true;
-        QTest::newRow("oversized list") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stalled server") << "stall";
+        QTest::newRow("oversized list") << "oversized";
+        QTest::newRow("trickling server") << "trickle";
     }
     void boundedReply()
     {
-        QFETCH(bool, stall);
+        QFETCH(QString, how);
         const QString base = m_server->url("/").toString();
         QByteArray body = entry("9.0", base + "a").toUtf8();
         while (body.size() < 20000)
             body += "<!-- filler -->";
         HttpsTestServer::Reply reply{200, body, false};
-        reply.stall = stall;
-        m_server->setReply("/bounded.xml", reply);
+        reply.stall = how == "stall";
+        reply.trickleMs = how == "trickle" ? 100 : 0;
+        const QString path = "/bounded-" + how + ".xml";
+        m_server->setReply(path, reply);
         updateCheckLimits limits;
         limits.transferTimeoutMs = 1000;
-        if (!stall)
+        limits.deadlineMs = 1500;
+        if (how == "oversized")
             limits.maxBodyBytes = 8000;
-        QCOMPARE(check("/bounded.xml", "2.4.07", limits), QString("error"));
+        QCOMPARE(check(path, "2.4.07", limits), QString("error"));
+        if (how != "oversized")
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->abandoned.contains(path), 5000);
+    }
+
+    // Cancelling the wait, or closing the window the check belongs to, leaves the server at once
+    // and nothing is answered afterwards.
+    void cancelledCheckAnswersNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("showProgress");
+        QTest::newRow("Cancel") << "cancel" << true;
+        QTest::newRow("Escape") << "escape" << true;
+        QTest::newRow("dialog closed") << "close" << true;
+        QTest::newRow("window closed") << "window" << true;
+        QTest::newRow("window closed, silent check") << "window" << false;
+    }
+    void cancelledCheckAnswersNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, showProgress);
+        // A list that would arrive complete, and newer, a few seconds later.
+        const QString path = QString("/slow-%1-%2.xml").arg(how).arg(showProgress);
+        HttpsTestServer::Reply reply{200, entry("9.0", m_server->url("/").toString() + "a").toUtf8(), false};
+        reply.trickleMs = 50;
+        m_server->setReply(path, reply);
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        int answers = 0;
+        auto count = [&answers] { ++answers; };
+        startUpdateCheck(new updateChecker(m_server->url(path), "1.0"), window.get(), showProgress,
+                         updateCheckAnswers{[count](QUrl) { count(); }, count, count});
+        auto* dialog = window->findChild<updateCheckDialog*>();
+        QCOMPARE(dialog != nullptr, showProgress);
+        if (dialog)
+            QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requested.contains(path), 10000);
+        if (how == "cancel")
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == "close")
+            dialog->close();
+        else
+            window.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->abandoned.contains(path), 10000);
+        // Longer than the rest of the list would have taken to arrive.
+        QTest::qWait(reply.body.size() * reply.trickleMs);
+        QCOMPARE(answers, 0);
+    }
+
+    // The wait ends with the answer: the dialog closes and the answer is given once.
+    void progressEndsWithTheAnswer()
+    {
+        const QString base = m_server->url("/").toString();
+        m_server->setBody("/answer.xml", entry("9.0", base + "a").toUtf8());
+        QWidget window;
+        QStringList answers;
+        startUpdateCheck(new updateChecker(m_server->url("/answer.xml"), "1.0"), &window, true,
+                         updateCheckAnswers{[&](QUrl u) { answers << u.toString(); }, [&] { answers << "none"; },
+                                            [&] { answers << "error"; }});
+        QPointer<updateCheckDialog> dialog = window.findChild<updateCheckDialog*>();
+        QVERIFY(dialog);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList{base + "a"}, 15000);
+        QVERIFY(!dialog || !dialog->isVisible());
+        QTRY_VERIFY(dialog.isNull());
     }
 
     void onlyHttpsIsAsked()

@@ -94,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(firmwareRepo::isStorableName(name), storable);
     }
 
+    void firmwareLists_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("isList");
+        QTest::newRow("line feeds") << QByteArray("a.oeff\nhash.txt\n") << true;
+        QTest::newRow("carriage returns and line feeds") << QByteArray("a.oeff\r\nhash.txt\r\n") << true;
+        QTest::newRow("no line end after the last name") << QByteArray("a.oeff\nhash.txt") << true;
+        QTest::newRow("blank line between names") << QByteArray("a.oeff\n\r\nhash.txt\n") << true;
+        QTest::newRow("only the digest list") << QByteArray("hash.txt\n") << true;
+        QTest::newRow("ends at a zero byte") << QByteArray("hash.txt\n\0<html>", 15) << true;
+        QTest::newRow("error page") << QByteArray("<!DOCTYPE html>\n<html><head><title>503 Service Temporarily "
+                                                  "Unavailable</title></head>\n<body>Service temporarily "
+                                                  "unavailable.</body></html>\n")
+                                    << false;
+        QTest::newRow("plain error text") << QByteArray("Service temporarily unavailable\n") << false;
+        QTest::newRow("a name with a folder") << QByteArray("a.oeff\n../evil.oeff\n") << false;
+        QTest::newRow("a file the repository does not keep") << QByteArray("a.oeff\nnotes.pdf\n") << false;
+        QTest::newRow("blank after a name") << QByteArray("a.oeff \nhash.txt\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("only line ends") << QByteArray("\n\r\n") << false;
+        QTest::newRow("zero byte first") << QByteArray("\0a.oeff\n", 8) << false;
+    }
+    void firmwareLists()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, isList);
+        QCOMPARE(firmwareRepo::isFirmwareList(parseFirmwareList(body)), isList);
+    }
+
     void synchronisesWithTheList()
     {
         auto dir = freshFolder();
@@ -102,7 +131,7 @@ private Q_SLOTS:
         put(dir->filePath("hash.txt"), hashes({old}));
         put(dir->filePath("readme.txt"), "kept");
         m_server->requested.clear();
-        m_server->setBody("/x/list.txt", "a.oeff\r\nhash.txt\nb.oeff\n../evil.oeff\nnotes.pdf\nsub/c.oeff\n");
+        m_server->setBody("/x/list.txt", "a.oeff\r\nhash.txt\n\nb.oeff\n");
         m_server->setBody("/x//files/a.oeff", a);
         m_server->setBody("/x//files/b.oeff", b);
         m_server->setBody("/x//files/hash.txt", hashes({a, b}));
@@ -135,6 +164,11 @@ private Q_SLOTS:
         QTest::newRow("204") << "204";
         QTest::newRow("200 without a body") << "200";
         QTest::newRow("oversized list") << "oversized";
+        // A page served with 200 that is not a list names none of the files.
+        QTest::newRow("error page with 200") << "html";
+        QTest::newRow("a name that cannot be stored") << "foreign";
+        // A byte every 100 ms never trips the idle time-out; the deadline ends it.
+        QTest::newRow("trickling list") << "trickle";
     }
     void failedListDeletesNothing()
     {
@@ -165,14 +199,29 @@ private Q_SLOTS:
                 names += "other.oeff\n";
             m_server->setBody("/big/list.txt", names);
             list = m_server->url("/big/list.txt");
+        } else if (how == "html") {
+            m_server->setBody("/html/list.txt", "<!DOCTYPE html>\n<html><head><title>503 Service Temporarily "
+                                                "Unavailable</title></head>\n<body>Please try later.</body></html>\n");
+            list = m_server->url("/html/list.txt");
+        } else if (how == "foreign") {
+            m_server->setBody("/foreign/list.txt", "hash.txt\nb.oeff\nsub/a.oeff\n");
+            list = m_server->url("/foreign/list.txt");
+        } else if (how == "trickle") {
+            HttpsTestServer::Reply reply{200, QByteArray("hash.txt\n").repeated(200), false};
+            reply.trickleMs = 100;
+            m_server->setReply("/trickle/list.txt", reply);
+            list = m_server->url("/trickle/list.txt");
         } else if (how.toInt() > 0) {
             m_server->setReply("/s" + how + "/list.txt", HttpsTestServer::Reply{how.toInt(), QByteArray(), false});
             list = m_server->url("/s" + how + "/list.txt");
         }
         firmwareRepoLimits limits;
         limits.maxListBytes = 2000;
+        limits.listDeadlineMs = 1000;
         firmwareRepo repo(list, dir->path(), nullptr, limits);
         QSignalSpy done(&repo, &firmwareRepo::repoUpdateFinished);
+        if (how == "trickle")
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->abandoned.contains(list.path()), 15000);
         QVERIFY(!done.wait(1500));
         QVERIFY(!repo.isSynchronised());
         QCOMPARE(names(repo.getFirmwareList("NDA208", "02")), QStringList{"a.oeff"});
@@ -220,13 +269,14 @@ private Q_SLOTS:
     // synchronisation still ends.
     void boundedDownloads_data()
     {
-        QTest::addColumn<bool>("stall");
-        QTest::newRow("stalled download") << true;
-        QTest::newRow("oversized file") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stalled download") << "stall";
+        QTest::newRow("oversized file") << "oversized";
+        QTest::newRow("trickling download") << "trickle";
     }
     void boundedDownloads()
     {
-        QFETCH(bool, stall);
+        QFETCH(QString, how);
         auto dir = freshFolder();
         OeffSpec big;
         big.sw = "0400";
@@ -237,15 +287,20 @@ private Q_SLOTS:
         m_server->setBody("/z//files/a.oeff", a);
         m_server->setBody("/z//files/hash.txt", hashes({a, b}));
         HttpsTestServer::Reply reply{200, b, false};
-        reply.stall = stall;
+        reply.stall = how == "stall";
+        reply.trickleMs = how == "trickle" ? 100 : 0;
         m_server->setReply("/z//files/b.oeff", reply);
+        m_server->abandoned.clear();
         firmwareRepoLimits limits;
         limits.transferTimeoutMs = 1000;
-        if (!stall)
+        limits.fileDeadlineMs = 3000;
+        if (how == "oversized")
             limits.maxFileBytes = b.size() - 1;
         firmwareRepo repo(m_server->url("/z/list.txt"), dir->path(), nullptr, limits);
         QSignalSpy done(&repo, &firmwareRepo::repoUpdateFinished);
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(15000));
+        if (how == "trickle")
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->abandoned.contains("/z//files/b.oeff"), 5000);
         QCOMPARE(names(repo.getFirmwareList("NDA208", "02")), QStringList{"a.oeff"});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{"a.oeff", "hash.txt"}));

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -78,14 +79,23 @@ void HttpsTestServer::serve(QSslSocket* socket)
     socket->setLocalCertificate(certificate);
     socket->setPrivateKey(key);
     auto pending = std::make_shared<QByteArray>();
-    connect(socket, &QSslSocket::readyRead, this, [this, socket, pending]() {
+    // The path being answered until the whole reply went out; empty before the request and after.
+    auto answering = std::make_shared<QString>();
+    connect(socket, &QSslSocket::disconnected, this, [this, answering] {
+        if (!answering->isEmpty())
+            abandoned << *answering;
+    });
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, pending, answering]() {
         QByteArray& buf = *pending;
+        if (!answering->isEmpty())
+            return;
         buf += socket->readAll();
         if (!buf.contains("\r\n\r\n"))
             return;
         const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
         const QString path = QString::fromLatin1(requestLine.value(1));
         requested << path;
+        *answering = path;
         const Reply r = replies.value(path, Reply{404, QByteArray("not found"), false});
         QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Error") + "\r\n";
         head += "Content-Length: " + QByteArray::number(r.truncate ? r.body.size() + 100 : r.body.size()) + "\r\n";
@@ -95,8 +105,26 @@ void HttpsTestServer::serve(QSslSocket* socket)
             socket->flush();
             return;
         }
+        if (r.trickleMs > 0) {
+            socket->write(head);
+            auto* drip = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            connect(drip, &QTimer::timeout, socket, [socket, drip, sent, answering, body = r.body] {
+                if (*sent < body.size())
+                    socket->write(body.mid((*sent)++, 1));
+                if (*sent < body.size())
+                    return;
+                // All sent: from here on the client may close first.
+                drip->stop();
+                answering->clear();
+                socket->disconnectFromHost();
+            });
+            drip->start(r.trickleMs);
+            return;
+        }
         socket->write(head + r.body);
         socket->flush();
+        answering->clear();
         socket->disconnectFromHost();
     });
     socket->startServerEncryption();

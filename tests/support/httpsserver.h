@@ -27,6 +27,9 @@ public:
         bool truncate = false;
         // Send the head and half the body, then nothing more with the connection left open.
         bool stall = false;
+        // Send the head, then the body one byte every trickleMs: a server that never stalls long
+        // enough for an idle time-out.
+        int trickleMs = 0;
     };
 
     // trusted = false: the certificate is not added to the trusted authorities.
@@ -42,6 +45,8 @@ public:
     void setOneConnectionAtATime(bool on) { oneAtATime = on; }
     // Paths requested so far, in order.
     QStringList requested;
+    // Paths whose connection the client closed before the whole reply was sent, in order.
+    QStringList abandoned;
 
 protected:
     void incomingConnection(qintptr handle) override;
