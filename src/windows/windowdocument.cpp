@@ -20,7 +20,6 @@
 #include <QFutureWatcher>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -166,9 +165,8 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QString& savedNote)
 {
-    QString dir = g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString();
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString dir =
+        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString());
     const QString appName = g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
     const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName) +
                            QStringLiteral(" (*.lmw)");

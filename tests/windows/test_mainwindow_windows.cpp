@@ -8,6 +8,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "mainwindowfixture.h"
+#include "throwawayhome.h"
 #include "plotpressure.h"
 #include "windowdocument.h"
 #include "windowtestkit.h"
@@ -186,6 +187,33 @@ private Q_SLOTS:
         QCOMPARE(back.plots.at(0)->curves.at(0)->values.toVector(), QVector<double>({1.0, 0.5, 0.25}));
         QCOMPARE(back.plots.at(0)->markers.size(), 2);
         QCOMPARE(g_settings->value("savePath").toString(), fx->dir->path());
+    }
+
+    // Without a documents folder (and nothing stored) the save and open dialogs start at home
+    // with no file name: a missing folder would be proposed as the file to write.
+    void dialogsStartInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("stored");  // what "savePath" and "loadPath" hold
+        QTest::newRow("nothing stored") << "";
+        QTest::newRow("stored folder gone") << "gone";
+    }
+    void dialogsStartInAFolderThatExists()
+    {
+        QFETCH(QString, stored);
+        ThrowAwayHome home(false);
+        if (!stored.isEmpty()) {
+            g_settings->setValue("savePath", home.path() + "/" + stored);
+            g_settings->setValue("loadPath", home.path() + "/" + stored);
+        }
+        MainWindow w;
+        w.openLmw(plotWithMarkers(0), "stored");
+        w.fileSave();
+        w.fileLoad();
+        QCOMPARE(fx->files.calls.size(), 2);
+        QCOMPARE(fx->files.calls.at(0).caption, QString("Save Plot"));
+        QCOMPARE(fx->files.calls.at(0).dir, home.path());
+        QCOMPARE(fx->files.calls.at(1).caption, QString("Load Data"));
+        QCOMPARE(fx->files.calls.at(1).dir, home.path());
     }
 
     void failedSaveKeepsEverything()

@@ -19,6 +19,7 @@
 #include "qnotifier.h"
 #include "settingsmanager.h"
 #include "tableview.h"
+#include "throwawayhome.h"
 #include "timebasesettings.h"
 #include "ui_ui_measurement_timer.h"
 #include "ui_ui_timebase_settings.h"
@@ -469,12 +470,17 @@ private Q_SLOTS:
     void delayedDialogStartFolder_data()
     {
         QTest::addColumn<bool>("exists");
-        QTest::newRow("stored folder") << true;
-        QTest::newRow("stored folder gone") << false;
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("stored folder") << true << true;
+        QTest::newRow("stored folder gone") << false << true;
+        // Never the missing documents folder: its name would be proposed as the file name.
+        QTest::newRow("stored folder gone, no documents folder") << false << false;
     }
     void delayedDialogStartFolder()
     {
         QFETCH(bool, exists);
+        QFETCH(bool, documents);
+        ThrowAwayHome home(documents);
         QTemporaryDir settingsDir, saveDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
@@ -485,8 +491,7 @@ private Q_SLOTS:
         ui_measurement_timer d(nullptr, false);
         QCOMPARE(d.chooseSaveFile(), QString());
         QCOMPARE(files.calls.size(), 1);
-        QCOMPARE(files.calls.first().dir,
-                 exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(files.calls.first().dir, exists ? folder : documents ? home.documents() : home.path());
         QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
         QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
     }
