@@ -91,6 +91,54 @@ private Q_SLOTS:
         QCOMPARE(act(w, "relativeTimeAxisXAct")->text(), QString("Show Absolute Time Axis"));
     }
 
+    // Commands that do different things must not look the same in the menus and tool bars: the
+    // icon theme links several names to one file (e.g. a zoom-to-selection name to the
+    // zoom-to-fit picture), so what counts is the picture drawn.
+    void commandPicturesDiffer()
+    {
+        MainWindow w;
+        QList<QAction*> placed;
+        QList<QMenu*> menus;
+        for (QAction* top : w.menuBar()->actions()) {
+            if (top->menu())
+                menus << top->menu();
+        }
+        while (!menus.isEmpty()) {
+            QMenu* m = menus.takeFirst();
+            for (QAction* a : m->actions()) {
+                if (a->menu())
+                    menus << a->menu();
+                placed << a;
+            }
+        }
+        for (QToolBar* bar : w.findChildren<QToolBar*>())
+            placed << bar->actions();
+        // Same command, same picture: saving one window or all, program or default plot settings.
+        const QList<QSet<QString>> sharing = {{"saveAct", "saveAllAct"}, {"settingsAct", "plotSettingsAct"}};
+        QList<QPair<QImage, QString>> pictures;
+        for (QAction* a : placed) {
+            if (a->icon().isNull())
+                continue;
+            const QString name = a->objectName().isEmpty() ? a->text() : a->objectName();
+            const QImage picture = a->icon().pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) != 0;
+            QVERIFY2(drawn, qPrintable(name + " has an empty picture"));
+            for (const auto& seen : qAsConst(pictures)) {
+                if (seen.second == name || seen.first != picture)
+                    continue;
+                bool allowed = false;
+                for (const QSet<QString>& s : sharing)
+                    allowed |= s.contains(name) && s.contains(seen.second);
+                QVERIFY2(allowed, qPrintable(name + " looks like " + seen.second));
+            }
+            pictures.append({picture, name});
+        }
+        QVERIFY(pictures.size() > 20);
+    }
+
     void devicesMenuFollowsConfiguration_data()
     {
         QTest::addColumn<QString>("repoUrl");
