@@ -145,7 +145,14 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
             if (recovery)
                 text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(fileName);
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"), text);
-        } else if (recovery && tree->plots.size() == 1) {
+        } else if (!tree->notes.isEmpty()) {
+            // A sound file with a few lines that could not be taken: not damaged, but the user
+            // must know which lines are missing from the curves.
+            UserPrompt::instance()->tell(window, QMessageBox::Information, tr("Load Data"),
+                                         tr("The file %1 was loaded.").arg(shortName) + QLatin1Char('\n') +
+                                             tree->notes.join(QLatin1Char('\n')));
+        }
+        if (tree->isCleanLoad() && recovery && tree->plots.size() == 1) {
             heldFile = fileName;
             for (const QString& old : superseded) {
                 if (!QFile::remove(old))

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("foreign file: nothing opens, told, kept") << "foreign" << true << 0 << "could not be loaded" << true;
         QTest::newRow("missing file") << "missing" << false << 0 << "could not be loaded" << false;
         QTest::newRow("import with capital suffix read as import") << "orv" << false << 1 << "" << true;
+        // A sound import with one mistyped year: the line is named, the file is not damaged.
+        QTest::newRow("import with a line left out") << "orvFar" << false << 1 << "was loaded.\n1 line(s) lie" << true;
     }
     void loads()
     {
@@ -140,6 +142,13 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Date\tTime\tx.set\n01.02.2024\t10:00:00\t1.0E-03\n01.02.2024\t10:00:01\t2.0E-03\n");
         }
+        if (kind == "orvFar") {
+            path = m_dir.filePath("import.orv");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x.set\t1\tP\n01.02.2024\t10:00:00\t1.0E-03\n01.02.2042\t10:00:01\t2.0E-03\n"
+                    "01.02.2024\t10:00:02\t3.0E-03\n");
+        }
 
         m_prompt.clear();
         Documents docs(nullptr);
@@ -151,8 +160,13 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY2(m_prompt.calls.isEmpty(), qPrintable(m_prompt.calls.value(0).text));
         } else {
-            QVERIFY(m_prompt.hasText(message));
+            QVERIFY2(m_prompt.hasText(message), qPrintable(m_prompt.calls.value(0).text));
             QVERIFY(m_prompt.hasText(QFileInfo(path).fileName()));
+            if (kind == "orvFar") {
+                QVERIFY(m_prompt.hasText("line(s) 3."));
+                QVERIFY(!m_prompt.hasText("damaged"));
+                QCOMPARE(m_prompt.calls.value(0).kind, int(QMessageBox::Information));
+            }
         }
         QCOMPARE(QFile::exists(path), fileKept);
         // Only a cleanly recovered measurement is handed to its window; a damaged one stays put.
