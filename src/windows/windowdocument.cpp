@@ -217,7 +217,9 @@ void GraphWindowDocuments::autoSave(ui_graph_window* window)
     autoSaving.insert(window);
     const ui_graph_window* key = window;
     QPointer<GraphWindowDocuments> self(this);
-    const bool started = saveToFile(window, tmp, [self, key, target, tmp](bool ok) {
+    QPointer<MeasurementDocument> model(window->model());
+    const QString tabName = window->getPlotTitle();
+    const bool started = saveToFile(window, tmp, [self, key, model, tabName, target, tmp](bool ok) {
         if (self)
             self->autoSaving.remove(key);
         if (!ok) {
@@ -227,6 +229,9 @@ void GraphWindowDocuments::autoSave(ui_graph_window* window)
         QFile::remove(target);
         if (!QFile::rename(tmp, target))
             qWarning() << "autosave: could not rename" << tmp << "to" << target;
+        // Gone with its window: its files are removed, and no name may stay behind.
+        if (model)
+            model->storeTabName(tabName);
     });
     if (!started)
         autoSaving.remove(key);

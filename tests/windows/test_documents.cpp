@@ -266,12 +266,20 @@ private Q_SLOTS:
             partial.write("LMW cut short");
         }
         QVERIFY(QFile::copy(writeSample("other.lmw", 2), folder + "7a8b.lmw"));
+        {
+            // The name of the first one's tab, kept beside its autosave.
+            QFile name(folder + "5e6f.tabname");
+            QVERIFY(name.open(QIODevice::WriteOnly));
+            name.write("Pump-down chamber A");
+        }
         m_prompt.clear();
         m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         Documents docs(nullptr);
         QMap<QString, int> samples;  // held file -> samples of its curve
-        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+        QMap<QString, QString> titles;  // held file -> window title
+        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString& title, const QString& file) {
             samples[QFileInfo(file).fileName()] = p->curves.value(0) ? p->curves.value(0)->values.size() : -1;
+            titles[QFileInfo(file).fileName()] = title;
             delete p;
         });
         docs.recoverAutoSavedFiles();
@@ -281,7 +289,9 @@ private Q_SLOTS:
         if (accept) {
             QCOMPARE(samples.keys(), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
             QCOMPARE(samples.value("5e6f_tmp.lmw"), 5);
-            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
+            QCOMPARE(titles.value("5e6f_tmp.lmw"), QString("Pump-down chamber A"));
+            QCOMPARE(titles.value("7a8b.lmw"), QString("Loaded File:  7a8b.lmw"));  // no name, no time
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"5e6f.tabname", "5e6f_tmp.lmw", "7a8b.lmw"}));
         } else {
             QVERIFY(samples.isEmpty());
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());

@@ -321,6 +321,59 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
     }
 
+    // A recovered window is named as its tab was, or else by when its measurement started: the
+    // autosave's file name is a random identifier that tells the user nothing.
+    void recoveredWindowIsNamedAfterItsMeasurement_data()
+    {
+        QTest::addColumn<bool>("nameKept");
+        QTest::newRow("tab name kept") << true;
+        QTest::newRow("no tab name") << false;
+    }
+    void recoveredWindowIsNamedAfterItsMeasurement()
+    {
+        QFETCH(bool, nameKept);
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime started(QDate(2024, 5, 3), QTime(14, 22));
+        QTemporaryDir crashed;  // what a crash would have left in the folder
+        {
+            MainWindow w;
+            QTest::qWait(50);  // its start-up recovery finds the folder empty
+            lmwPlot* plot = plotWithMarkers(0);
+            plot->startTime = started.toMSecsSinceEpoch();
+            w.openLmw(plot, "Graph 1");
+            ui_graph_window* gw = w.activeGraphWindow();
+            gw->setPlotTitle("Pump-down chamber A");  // renamed by the user
+            w.windowDocuments()->autoSave(gw);
+            QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+            for (const QString& f : QDir(folder).entryList(QDir::Files)) {
+                if (nameKept || !f.endsWith(".tabname"))
+                    QVERIFY(QFile::copy(folder + f, crashed.filePath(f)));
+            }
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());  // a window that ends cleans up
+        for (const QString& f : QDir(crashed.path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(crashed.filePath(f), folder + f));
+
+        fx->prompt.answers << QMessageBox::Yes;
+        MainWindow w;
+        w.show();
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* gw = w.graphWindows().at(0);
+        const QString title = nameKept ? QString("Pump-down chamber A")
+                                       : "Measurement of " + QLocale().toString(started, QLocale::ShortFormat);
+        QCOMPARE(gw->getPlotTitle(), title);
+        QCOMPARE(gw->parentWidget()->windowTitle(), title);
+        // The close question names it too.
+        fx->prompt.clear();
+        fx->prompt.answers << QMessageBox::No;
+        gw->parentWidget()->close();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains(title), qPrintable(fx->prompt.calls.at(0).text));
+        QVERIFY(!fx->prompt.calls.at(0).text.contains(".lmw"));
+    }
+
     // Recovered data count as unsaved, and their autosave file stays until they are saved or
     // the user lets them go, so neither a close without a question nor a second crash loses them.
     void recoveredWindowHoldsItsFile_data()
