@@ -216,6 +216,63 @@ private Q_SLOTS:
         QCOMPARE(fx->files.calls.at(1).dir, home.path());
     }
 
+    // A file with long curve names, or a measurement long enough for long time labels, must
+    // not make the main window wider than it was (nor than the screen); switching to sub-window
+    // view then keeps every sub-window inside the document area.
+    void loadedFileKeepsTheWindowWidth_data()
+    {
+        QTest::addColumn<QString>("curveName");
+        QTest::addColumn<double>("span");  // seconds
+        QTest::newRow("long curve names") << QString(120, QLatin1Char('x')) << 600.0;
+        QTest::newRow("two years of data") << QString("Chamber") << 2 * 365 * 86400.0;
+    }
+    void loadedFileKeepsTheWindowWidth()
+    {
+        QFETCH(QString, curveName);
+        QFETCH(double, span);
+        MainWindow w;
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto plot = [&] {
+            lmwPlot* p = plotWithMarkers(0);
+            p->startTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+            p->curves[0]->name = curveName;
+            p->curves[0]->timestamps = {0.0, span / 2, span};
+            return p;
+        };
+        w.openLmw(plot(), "first");
+        w.openLmw(plot(), "second");
+        QCoreApplication::processEvents();
+        // The plots' new axes reach the main window with the next layout pass, whatever starts it.
+        for (ui_graph_window* gw : w.graphWindows()) {
+            for (QWidget* x = gw->getPressurePlot(); x && x != &w; x = x->parentWidget()) {
+                x->updateGeometry();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(w.width(), 1024);
+        QVERIFY2(w.minimumSizeHint().width() <= 1024, qPrintable(QString::number(w.minimumSizeHint().width())));
+
+        g_settingsManager->setView("mdiView");
+        QCoreApplication::processEvents();
+        QCOMPARE(w.width(), 1024);
+        auto* area = w.findChild<QMdiArea*>("mdiArea");
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const QRect inside = area->viewport()->rect();
+            QVERIFY2(inside.contains(sub->geometry()),
+                     qPrintable(QString("%1: %2,%3 %4x%5 in %6x%7")
+                                    .arg(sub->windowTitle())
+                                    .arg(sub->x())
+                                    .arg(sub->y())
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+        }
+    }
+
     void failedSaveKeepsEverything()
     {
         MainWindow w;
