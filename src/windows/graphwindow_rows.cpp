@@ -52,8 +52,8 @@ void ui_graph_window::adjustDeviceListWidth(int width)
 {
     const int least = qMax(ui->widget->sizeHint().width(), ui->sidetoolbar->sizeHint().width());
     // A long curve name is shown elided in its row rather than holding the window wide: the list
-    // takes at most the room of about 48 characters.
-    width = qBound(least, width, qMax(least, 48 * fontMetrics().averageCharWidth()));
+    // takes at most the room of about 64 characters.
+    width = qBound(least, width, qMax(least, 64 * fontMetrics().averageCharWidth()));
     ui->widgetLeft->setMinimumWidth(width);
     ui->widgetLeft->setMaximumWidth(2 * width);
 }
