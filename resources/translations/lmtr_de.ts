@@ -113,10 +113,18 @@
     </message>
     <message numerus="yes">
         <source>$APPLICATION found %n measurement(s) from the last session to recover. Do you want to recover this(these) file(s)?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>$APPLICATION hat %n Messung aus der letzten Sitzung gefunden, die wiederhergestellt werden kann. Möchten Sie sie wiederherstellen?</numerusform>
+            <numerusform>$APPLICATION hat %n Messungen aus der letzten Sitzung gefunden, die wiederhergestellt werden können. Möchten Sie sie wiederherstellen?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Measurement of %1</source>
+        <translation>Messung vom %1</translation>
+    </message>
+    <message>
+        <source>The file %1 was loaded.</source>
+        <translation>Die Datei %1 wurde geladen.</translation>
     </message>
 </context>
 <context>
@@ -852,9 +860,9 @@
     <name>dev_manager</name>
     <message numerus="yes">
         <source>%n device(s) found</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Gerät gefunden</numerusform>
+            <numerusform>%n Geräte gefunden</numerusform>
         </translation>
     </message>
     <message>
@@ -1140,10 +1148,17 @@
         <translation>Kurve</translation>
     </message>
     <message numerus="yes">
-        <source>%n line(s) lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</source>
+        <source>%n line(s) lie more than %1 years from the other measurements (a mistyped date?): line(s) %2. A measurement file cannot hold such times, so they were left out.</source>
         <translation>
-            <numerusform>%n Zeile liegt mehr als %1 Jahre von der ersten Messung entfernt (Zeile %2); eine Messdatei kann eine solche Zeit nicht aufnehmen, daher wurde sie ausgelassen.</numerusform>
-            <numerusform>%n Zeilen liegen mehr als %1 Jahre von der ersten Messung entfernt (die erste davon ist Zeile %2); eine Messdatei kann solche Zeiten nicht aufnehmen, daher wurden sie ausgelassen.</numerusform>
+            <numerusform>%n Zeile liegt mehr als %1 Jahre von den übrigen Messungen entfernt (falsch eingegebenes Datum?): Zeile %2. Eine Messdatei kann eine solche Zeit nicht aufnehmen, daher wurde sie ausgelassen.</numerusform>
+            <numerusform>%n Zeilen liegen mehr als %1 Jahre von den übrigen Messungen entfernt (falsch eingegebenes Datum?): Zeilen %2. Eine Messdatei kann solche Zeiten nicht aufnehmen, daher wurden sie ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) have no readable date and time, so they were left out: line(s) %1.</source>
+        <translation>
+            <numerusform>%n Zeile hat kein lesbares Datum und keine lesbare Uhrzeit und wurde ausgelassen: Zeile %1.</numerusform>
+            <numerusform>%n Zeilen haben kein lesbares Datum und keine lesbare Uhrzeit und wurden ausgelassen: Zeilen %1.</numerusform>
         </translation>
     </message>
 </context>

@@ -111,10 +111,18 @@
     </message>
     <message numerus="yes">
         <source>$APPLICATION found %n measurement(s) from the last session to recover. Do you want to recover this(these) file(s)?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>$APPLICATION found %n measurement from the last session to recover. Do you want to recover it?</numerusform>
+            <numerusform>$APPLICATION found %n measurements from the last session to recover. Do you want to recover them?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Measurement of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 was loaded.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -834,9 +842,9 @@
     <name>dev_manager</name>
     <message numerus="yes">
         <source>%n device(s) found</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n device found</numerusform>
+            <numerusform>%n devices found</numerusform>
         </translation>
     </message>
     <message>
@@ -1122,10 +1130,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <source>%n line(s) lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</source>
+        <source>%n line(s) lie more than %1 years from the other measurements (a mistyped date?): line(s) %2. A measurement file cannot hold such times, so they were left out.</source>
         <translation>
-            <numerusform>%n line lies more than %1 years from the first measurement (line %2); a measurement file cannot hold such a time, so it was left out.</numerusform>
-            <numerusform>%n lines lie more than %1 years from the first measurement (the first of them is line %2); a measurement file cannot hold such times, so they were left out.</numerusform>
+            <numerusform>%n line lies more than %1 years from the other measurements (a mistyped date?): line %2. A measurement file cannot hold such a time, so it was left out.</numerusform>
+            <numerusform>%n lines lie more than %1 years from the other measurements (a mistyped date?): lines %2. A measurement file cannot hold such times, so they were left out.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) have no readable date and time, so they were left out: line(s) %1.</source>
+        <translation>
+            <numerusform>%n line has no readable date and time, so it was left out: line %1.</numerusform>
+            <numerusform>%n lines have no readable date and time, so they were left out: lines %1.</numerusform>
         </translation>
     </message>
 </context>

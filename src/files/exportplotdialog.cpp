@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 ui_ExportPlot::ui_ExportPlot(QwtPlot* plotptr, QWidget* parent)
     : QDialog(parent), ui(new Ui::ui_ExportPlot), csvPage(nullptr), pixelPage(nullptr),
@@ -118,11 +117,8 @@ bool ui_ExportPlot::exportVector()
 
 QString ui_ExportPlot::getSaveFileName(QString formatText, QString suffix)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString start = g_settings ? g_settings->value(QStringLiteral("/Export/lastdir"), documents).toString()
-                               : documents;
-    if (!QFileInfo(start).isDir())
-        start = documents;
+    const QString start =
+        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("/Export/lastdir")).toString() : QString());
     const QString filter = QStringLiteral("%1 (*.%2)").arg(formatText, suffix);
 
     QString chosen;

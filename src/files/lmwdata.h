@@ -86,6 +86,9 @@ public:
     bool checksumOk = true;
     bool dataComplete = true;
     QStringList warnings;
+    // Parts of a sound file that were left out (an imported line whose date cannot be right):
+    // the load is still complete and clean, but the user is told.
+    QStringList notes;
 
     bool isCleanLoad() const { return checksumOk && dataComplete; }
 

@@ -72,14 +72,15 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     plot->title = fileName;
 
     int lineNo = 1;
+    qint64 dataStart = 0;
     QByteArray candidate = file.readLine();
     if (candidate.trimmed().contains(".orv")) {
+        dataStart = file.pos();
         candidate = file.readLine();
         ++lineNo;
     }
 
     // A first line that is no header is a data line and is read as one.
-    QByteArray pending;
     if (isHeader(candidate)) {
         const QList<QByteArray> fields = candidate.trimmed().split('\t');
         bool ok = false;
@@ -94,44 +95,88 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
             const QColor color = lineColors.isEmpty() ? QColor(Qt::black) : lineColors.at(i % lineColors.size());
             plot->curves.append(newCurve(name, color));
         }
+        dataStart = file.pos();
+        ++lineNo;
     } else {
         plot->curves.append(newCurve(tr("Curve") + QStringLiteral(" 1"), QColor(Qt::black)));
-        pending = candidate;
     }
-
+    const int firstDataLine = lineNo;
     const int nCurves = plot->curves.size();
-    bool haveStart = false;
-    int farLines = 0;  // lines too far in time from the first one for a measurement file
-    int firstFarLine = 0;
-    if (pending.isEmpty())
-        ++lineNo;  // the header; the next line read is the one after it
-    for (;; ++lineNo) {
-        QByteArray line;
-        if (!pending.isEmpty()) {
-            line = pending;
-            pending.clear();
-        } else if (!file.atEnd()) {
-            line = file.readLine();
-        } else {
-            break;
-        }
-        const QList<QByteArray> fields = splitFields(line);
+
+    // The time of a data line; false for a line that is too short or has no usable date and time.
+    enum class Line { Short, NoTime, Timed };
+    const auto lineTime = [nCurves](const QList<QByteArray>& fields, qint64* ms) {
         if (fields.size() < nCurves + 2)
-            continue;
+            return Line::Short;
         const QDate date = QDate::fromString(QString::fromLatin1(fields.at(0).trimmed()), QStringLiteral("dd.MM.yyyy"));
         const QTime time = QTime::fromString(QString::fromLatin1(fields.at(1).trimmed()), Qt::TextDate);
         const QDateTime when(date, time, Qt::LocalTime);
         if (!date.isValid() || !time.isValid() || !when.isValid())
-            continue; // a line without a usable time cannot be placed on the time axis
-        const qint64 ms = when.toMSecsSinceEpoch();
-        if (!haveStart) {
-            plot->startTime = ms;
-            haveStart = true;
+            return Line::NoTime;
+        *ms = when.toMSecsSinceEpoch();
+        return Line::Timed;
+    };
+
+    // The measurement starts at the first line that the next timed line agrees with: a first
+    // line with a mistyped year must not push every other line out of the file's time range.
+    bool haveStart = false;
+    if (!file.seek(dataStart)) {
+        delete plot;
+        return QStringLiteral("Can not open file");
+    }
+    {
+        bool havePrevious = false;
+        qint64 previous = 0;
+        qint64 first = 0;
+        while (!file.atEnd()) {
+            qint64 ms = 0;
+            if (lineTime(splitFields(file.readLine()), &ms) != Line::Timed)
+                continue;
+            if (!haveStart) {
+                first = ms;
+                haveStart = true;
+            }
+            if (havePrevious && qAbs(ms - previous) <= lmwFileFormat::maxTimeMs) {
+                plot->startTime = previous;
+                break;
+            }
+            previous = ms;
+            havePrevious = true;
+            plot->startTime = first;  // no two lines agree: the first one sets the time
+        }
+        if (!file.seek(dataStart)) {
+            delete plot;
+            return QStringLiteral("Can not open file");
+        }
+    }
+
+    // Lines left out, for the user: their count and the first few line numbers.
+    struct LeftOut
+    {
+        int count = 0;
+        QStringList lines;
+        void add(int lineNo)
+        {
+            if (count++ < 10)
+                lines << QString::number(lineNo);
+        }
+        QString list() const { return lines.join(QStringLiteral(", ")) + (count > lines.size() ? QStringLiteral(", …") : QString()); }
+    } farLines, untimedLines;
+
+    for (lineNo = firstDataLine; !file.atEnd(); ++lineNo) {
+        const QList<QByteArray> fields = splitFields(file.readLine());
+        qint64 ms = 0;
+        const Line kind = lineTime(fields, &ms);
+        if (kind == Line::Short)
+            continue;
+        if (kind == Line::NoTime) {
+            // A line without a usable time cannot be placed on the time axis.
+            untimedLines.add(lineNo);
+            continue;
         }
         // A mistyped year would load but could never be saved: leave such a line out and say so.
         if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
-            if (farLines++ == 0)
-                firstFarLine = lineNo;
+            farLines.add(lineNo);
             continue;
         }
         const double t = double(ms - plot->startTime) / 1000.0;
@@ -173,13 +218,18 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
 
     data->plots.append(plot);
     data->adoptPlotsAndCurves();
-    if (farLines > 0) {
-        data->dataComplete = false;
-        data->warnings << tr("%n line(s) lie more than %1 years from the first measurement (the first of them is "
-                             "line %2); a measurement file cannot hold such times, so they were left out.",
-                             nullptr, farLines)
-                              .arg(int(lmwFileFormat::maxTimeMs / (1000.0 * 3600 * 24 * 365.25)))
-                              .arg(firstFarLine);
+    // The file itself is sound: what was left out is said, but the load counts as complete.
+    if (farLines.count > 0) {
+        data->notes << tr("%n line(s) lie more than %1 years from the other measurements (a mistyped date?): "
+                          "line(s) %2. A measurement file cannot hold such times, so they were left out.",
+                          nullptr, farLines.count)
+                           .arg(int(lmwFileFormat::maxTimeMs / (1000.0 * 3600 * 24 * 365.25)))
+                           .arg(farLines.list());
+    }
+    if (untimedLines.count > 0) {
+        data->notes << tr("%n line(s) have no readable date and time, so they were left out: line(s) %1.", nullptr,
+                          untimedLines.count)
+                           .arg(untimedLines.list());
     }
     return QString();
 }

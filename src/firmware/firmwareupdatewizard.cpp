@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace {
@@ -181,9 +180,7 @@ void ui_FirmwareUpdateWizard::repoItemSelected()
 void ui_FirmwareUpdateWizard::pushButtonLoadFile()
 {
     QSettings settings;
-    QString startDir = settings.value(QStringLiteral("loadUpdateFilePath")).toString();
-    if (startDir.isEmpty() || !QFileInfo(startDir).isDir())
-        startDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString startDir = FilePrompt::startFolder(settings.value(QStringLiteral("loadUpdateFilePath")).toString());
     chosenFile = FilePrompt::instance()->openFileName(this, tr("Load Firmware Update File"), startDir,
                                                       tr("Firmware Update Files") + QStringLiteral(" (*.oeff)"));
     if (chosenFile.isEmpty())

@@ -24,6 +24,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 #include <qwt_text.h>
 #include <qwt_text_label.h>
 
@@ -199,6 +200,17 @@ Plot::~Plot()
 QSize Plot::sizeHint() const
 {
     return minimumSizeHint();
+}
+
+QSize Plot::minimumSizeHint() const
+{
+    QSize hint = QwtPlot::minimumSizeHint();
+    if (axisEnabled(QwtPlot::xBottom)) {
+        const int axisLength = axisWidget(QwtPlot::xBottom)->minimumSizeHint().width();
+        if (axisLength > minimumTimeAxisLength)
+            hint.rwidth() -= axisLength - minimumTimeAxisLength;
+    }
+    return hint;
 }
 
 // ---------------------------------------------------------------- look

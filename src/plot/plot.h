@@ -42,6 +42,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     QSize sizeHint() const override;
+    // The time axis does not set the least width: Qwt asks room for every label side by side,
+    // and the long labels of a long measurement would push the window wider than the screen.
+    QSize minimumSizeHint() const override;
+    static constexpr int minimumTimeAxisLength = 200;
 
     // Look
     void setPlotTitle(bool enabled, const QColor& color, const QFont& font, const QString& text);

@@ -70,7 +70,7 @@ QwtText LogScaleDraw::label(double value) const
 // ---------------------------------------------------------------- DateScaleDraw
 
 DateScaleDraw::DateScaleDraw(Qt::TimeSpec spec, qint64 startMsecs)
-    : QwtDateScaleDraw(spec), m_startTime(startMsecs)
+    : SpacedLabels<QwtDateScaleDraw>(spec), m_startTime(startMsecs)
 {
 }
 DateScaleDraw::~DateScaleDraw() = default;
@@ -282,4 +282,17 @@ void DateScaleEngine::autoScale(int maxNumSteps, double& x1, double& x2, double&
         std::swap(x1, x2);
         stepSize = -stepSize;
     }
+}
+
+int labelStride(const QVector<QPair<int, int>>& extents, int gap)
+{
+    const int n = extents.size();
+    for (int stride = 1; stride < n; ++stride) {
+        bool apart = true;
+        for (int i = 0; i + stride < n && apart; i += stride)
+            apart = extents.at(i + stride).first - extents.at(i).second >= gap;
+        if (apart)
+            return stride;
+    }
+    return qMax(1, n);
 }

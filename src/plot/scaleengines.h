@@ -5,6 +5,60 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPair>
+#include <QVector>
+
+// Which major labels a horizontal axis draws: every stride-th from the first, the least stride
+// that keeps neighbouring drawn labels at least `gap` pixels apart. extents: the left and right
+// pixel of each label, in axis order.
+int labelStride(const QVector<QPair<int, int>>& extents, int gap);
+
+// A time axis draws only as many of its labels as fit side by side (long measurements have long
+// labels, and the plot does not ask for room for all of them); ticks and grid keep every step.
+template <class Draw>
+class SpacedLabels : public Draw
+{
+public:
+    using Draw::Draw;
+
+    void draw(QPainter* painter, const QPalette& palette) const override
+    {
+        shown.clear();
+        const QwtScaleDiv& div = Draw::scaleDiv();
+        QVector<double> values;
+        QVector<QPair<int, int>> extents;
+        for (double v : div.ticks(QwtScaleDiv::MajorTick)) {
+            if (!div.contains(v))
+                continue;
+            values.append(v);
+            const QRect r = Draw::boundingLabelRect(painter->font(), v);
+            extents.append(Draw::orientation() == Qt::Horizontal ? qMakePair(r.left(), r.right())
+                                                                  : qMakePair(r.top(), r.bottom()));
+        }
+        const int gap = Draw::orientation() == Qt::Horizontal
+                            ? 2 * QFontMetrics(painter->font()).horizontalAdvance(QLatin1Char(' '))
+                            : 0;
+        const int stride = labelStride(extents, gap);
+        for (int i = 0; i < values.size(); i += stride)
+            shown.append(values.at(i));
+        Draw::draw(painter, palette);
+    }
+    // The labels the last draw showed.
+    QVector<double> shownLabels() const { return shown; }
+
+protected:
+    void drawLabel(QPainter* painter, double value) const override
+    {
+        if (shown.contains(value))
+            Draw::drawLabel(painter, value);
+    }
+
+private:
+    mutable QVector<double> shown;
+};
+
 // Logarithmic pressure axis. Other code recognises a log axis by this class name.
 class LogScaleEngine : public QwtLogScaleEngine
 {
@@ -25,7 +79,7 @@ public:
 };
 
 // Absolute time axis: axis values are seconds after startMsecs.
-class DateScaleDraw : public QwtDateScaleDraw
+class DateScaleDraw : public SpacedLabels<QwtDateScaleDraw>
 {
 public:
     DateScaleDraw(Qt::TimeSpec spec, qint64 startMsecs);
@@ -42,7 +96,7 @@ private:
 };
 
 // Relative time axis: seconds printed as [d:]hh:mm:ss.
-class ISODateScaleDraw : public QwtScaleDraw
+class ISODateScaleDraw : public SpacedLabels<QwtScaleDraw>
 {
 public:
     ISODateScaleDraw();

@@ -2,7 +2,10 @@
 
 #include "services.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 FilePrompt::~FilePrompt()
 {
@@ -18,27 +21,38 @@ FilePrompt* FilePrompt::instance()
     return prompt ? prompt : &fallback;
 }
 
+QString FilePrompt::startFolder(const QString& preferred)
+{
+    for (const QString& dir : {preferred, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                               QDir::homePath()}) {
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::currentPath();
+}
+
+// Every caller passes a folder; one that has gone since it was stored must not become a file name.
 QString FileDialogPrompt::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, startFolder(dir), filter);
 }
 
 QStringList FileDialogPrompt::openFileNames(QWidget* parent, const QString& caption, const QString& dir,
                                             const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileNames(parent, caption, startFolder(dir), filter);
 }
 
 QString FileDialogPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter, QString* selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, caption, startFolder(dir), filter, selectedFilter);
 }
 
 QString FileDialogPrompt::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return QFileDialog::getExistingDirectory(parent, caption, startFolder(dir));
 }
 
 QStringList RecordingFilePrompt::take(const QString& kind, const QString& caption, const QString& dir,

@@ -25,6 +25,12 @@ public:
 
     // The services' prompt; never null: falls back to the QFileDialog implementation.
     static FilePrompt* instance();
+
+    // The folder a dialog starts in: `preferred` when it is an existing folder, else the user's
+    // documents folder when it exists, else the home folder. A dialog given a folder that does
+    // not exist takes its last part for a file name ("~/Documents" would propose saving
+    // "Documents" in the home folder), so `dir` of every dialog is a folder that exists.
+    static QString startFolder(const QString& preferred = QString());
 };
 
 // Shows real file dialogs.

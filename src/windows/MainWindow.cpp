@@ -36,7 +36,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTabBar>
@@ -209,9 +208,8 @@ void MainWindow::IpcOpenFile(const QString& path)
 
 void MainWindow::fileLoad(bool)
 {
-    QString dir = g_settings ? g_settings->value(QStringLiteral("loadPath")).toString() : QString();
-    if (!QFileInfo(dir).isDir())
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString dir =
+        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("loadPath")).toString() : QString());
     const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName()) +
                            QStringLiteral(" (*.lmw *.orv)");
     const QStringList files = FilePrompt::instance()->openFileNames(this, tr("Load Data"), dir, filter);

@@ -143,6 +143,8 @@ private:
     QMdiSubWindow* newSubWindow(ui_graph_window** gw);
     void addSubWindow(QMdiSubWindow* sub, const QString& title);
     void updatePlotCheckMarks(ui_graph_window* gw, bool plotShown);
+    // After switching to sub-window view: every sub-window lies within the document area.
+    void keepSubWindowsInside();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTabBar* mdiTabBar = nullptr;

@@ -87,12 +87,43 @@ DeviceSearch::DeviceSearch(QWidget* w, QObject* parent)
 {
 }
 
+QString DeviceSearch::portLabel(const QString& identifier, const QList<interface_t>& known)
+{
+    QString port;
+    for (const interface_t& i : known) {
+        if (i.identifier == identifier) {
+            port = i.portName;
+            break;
+        }
+    }
+    if (port.isEmpty()) {
+        port = identifier;
+        if (port.startsWith(QLatin1String("SP#")))
+            port.remove(0, 3);
+    }
+#ifdef Q_OS_UNIX
+    // The system lists serial ports by their name under /dev.
+    if (!port.startsWith(QLatin1Char('/')))
+        port.prepend(QLatin1String("/dev/"));
+#endif
+    return port;
+}
+
+QStringList DeviceSearch::portLabels(const QStringList& identifiers, const QList<interface_t>& known)
+{
+    QStringList labels;
+    for (const QString& id : identifiers)
+        labels << portLabel(id, known);
+    return labels;
+}
+
 void DeviceSearch::deviceSearch()
 {
     if (!g_interfaceManager || !g_devManager)
         return;
     g_interfaceManager->discoverInterfaces();
     const QList<interface_t> ifl = g_interfaceManager->getEnabledInterfaces();
+    searched = ifl;
     connect(g_devManager, &dev_manager::beginSearchingOn, this, &DeviceSearch::transmitterSearchShowStatus,
             Qt::UniqueConnection);
     connect(g_devManager, &dev_manager::noUseableInterfaceSelected, this,
@@ -115,7 +146,8 @@ void DeviceSearch::transmitterSearchShowStatus(QStringList ifList)
     }, Qt::DirectConnection);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
-    progress.setLabelText(tr("Searching devices on") + QLatin1Char('\n') + ifList.join(QLatin1Char('\n')));
+    progress.setLabelText(tr("Searching devices on") + QLatin1Char('\n') +
+                          portLabels(ifList, searched).join(QLatin1Char('\n')));
     progress.setRange(0, 100);
     progress.setAutoClose(true);
     progress.setMinimumDuration(0);
@@ -143,5 +175,5 @@ void DeviceSearch::showSerialOpenError(QStringList ifList)
 {
     UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Unable to open port"),
                                  tr("The following selected interfaces can not be opened:") + QLatin1Char('\n') +
-                                     ifList.join(QLatin1Char('\n')));
+                                     portLabels(ifList, searched).join(QLatin1Char('\n')));
 }

@@ -2,10 +2,13 @@
 // The Devices menu's three gauge submenus ("Device Settings", "Device Info", "Readout
 // Datalogging Device") and the device search with its progress and failure messages.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+
+#include "interface_t.h"
 
 class QAction;
 class QMenu;
@@ -50,6 +53,11 @@ public:
     // Opens the program settings on the given page; unset until the settings dialog exists.
     std::function<void(QWidget*, const QString&)> interfaceSettings;
 
+    // What the user knows an interface by: its port ("/dev/ttyUSB0", "COM3"), not the internal
+    // identifier ("SP#ttyUSB0"). Interfaces not in `known` show their identifier without "SP#".
+    static QString portLabel(const QString& identifier, const QList<interface_t>& known);
+    static QStringList portLabels(const QStringList& identifiers, const QList<interface_t>& known);
+
 public Q_SLOTS:
     void deviceSearch();
     void transmitterSearchShowStatus(QStringList ifList);
@@ -61,4 +69,6 @@ Q_SIGNALS:
 
 private:
     QPointer<QWidget> window;
+    // The interfaces of the last search request, to name them in its notices.
+    QList<interface_t> searched;
 };

@@ -8,6 +8,8 @@
 #include "userprompt.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -95,12 +97,24 @@ QList<Documents::Recovery> Documents::recoveryCandidates(const QString& folder)
             r.superseded.append(base + n);
         }
     }
+    for (Recovery& r : found)
+        r.tabName = MeasurementDocument::readTabName(r.file);
     return found;
+}
+
+QString Documents::recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName)
+{
+    if (!tabName.isEmpty())
+        return tabName;
+    if (startTime > 0)
+        return tr("Measurement of %1")
+            .arg(QLocale().toString(QDateTime::fromMSecsSinceEpoch(startTime), QLocale::ShortFormat));
+    return tr("Loaded File:") + QStringLiteral("  ") + QFileInfo(fileName).fileName();
 }
 
 void Documents::loadFile(const QString& fileName, bool removeAfterLoad)
 {
-    const Recovery recovery{fileName, {}};
+    const Recovery recovery{fileName, {}, removeAfterLoad ? MeasurementDocument::readTabName(fileName) : QString()};
     startLoad(fileName, removeAfterLoad ? &recovery : nullptr, nullptr);
 }
 
@@ -111,6 +125,7 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
     ++running;
     const bool recovery = recoveryInfo != nullptr;
     const QStringList superseded = recovery ? recoveryInfo->superseded : QStringList();
+    const QString tabName = recovery ? recoveryInfo->tabName : QString();
     // The tree belongs to the GUI thread; the reader fills it on the pool and nothing else
     // touches it until the read has finished.
     auto* data = new lmwData();
@@ -145,7 +160,14 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
             if (recovery)
                 text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(fileName);
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"), text);
-        } else if (recovery && tree->plots.size() == 1) {
+        } else if (!tree->notes.isEmpty()) {
+            // A sound file with a few lines that could not be taken: not damaged, but the user
+            // must know which lines are missing from the curves.
+            UserPrompt::instance()->tell(window, QMessageBox::Information, tr("Load Data"),
+                                         tr("The file %1 was loaded.").arg(shortName) + QLatin1Char('\n') +
+                                             tree->notes.join(QLatin1Char('\n')));
+        }
+        if (tree->isCleanLoad() && recovery && tree->plots.size() == 1) {
             heldFile = fileName;
             for (const QString& old : superseded) {
                 if (!QFile::remove(old))
@@ -160,7 +182,7 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
             if (!p)
                 continue;
             if (recovery)
-                Q_EMIT plotRecovered(p.data(), title, heldFile);
+                Q_EMIT plotRecovered(p.data(), recoveredTitle(tabName, p->startTime, fileName), heldFile);
             else
                 Q_EMIT plotLoaded(p.data(), title);
         }
@@ -235,5 +257,6 @@ void Documents::recoverAutoSavedFiles()
         QFile::remove(r.file);
         for (const QString& f : r.superseded)
             QFile::remove(f);
+        QFile::remove(MeasurementDocument::tabNameFile(r.file));
     }
 }

@@ -37,12 +37,16 @@ public:
     {
         QString file;
         QStringList superseded;
+        QString tabName;  // the window's name when the autosave kept it
     };
     // The autosave folder and the measurements in it that are offered for recovery, one each.
     static QString autoSaveFolder();
     static QList<Recovery> recoveryCandidates(const QString& folder);
     // Asks once for all autosaved measurements; Yes opens them, No removes their files.
     void recoverAutoSavedFiles();
+    // The title of a recovered window: the name its tab had, else when its measurement started,
+    // so the user can tell which measurement it is (the file name is a random identifier).
+    static QString recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName);
 
     // ".lmw" or ".orv", in any case.
     static bool hasDocumentSuffix(const QString& path);

@@ -50,8 +50,10 @@ void ui_graph_window::finishRowList(int widestRowWidth)
 
 void ui_graph_window::adjustDeviceListWidth(int width)
 {
-    width = qMax(width, ui->widget->sizeHint().width());
-    width = qMax(width, ui->sidetoolbar->sizeHint().width());
+    const int least = qMax(ui->widget->sizeHint().width(), ui->sidetoolbar->sizeHint().width());
+    // A long curve name is shown elided in its row rather than holding the window wide: the list
+    // takes at most the room of about 64 characters.
+    width = qBound(least, width, qMax(least, 64 * fontMetrics().averageCharWidth()));
     ui->widgetLeft->setMinimumWidth(width);
     ui->widgetLeft->setMaximumWidth(2 * width);
 }

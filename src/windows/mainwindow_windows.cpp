@@ -159,6 +159,7 @@ void MainWindow::setViewMode(QString mode)
     qDebug() << "SetViewMode: " << mode;
     if (mode == QLatin1String("mdiView")) {
         ui->mdiArea->setViewMode(QMdiArea::SubWindowView);
+        keepSubWindowsInside();
     } else {
         ui->mdiArea->setViewMode(QMdiArea::TabbedView);
         ui->mdiArea->setTabsClosable(true);
@@ -175,6 +176,25 @@ void MainWindow::setViewMode(QString mode)
                 Qt::UniqueConnection);
     }
     updateWindowMenu();
+}
+
+void MainWindow::keepSubWindowsInside()
+{
+    const QRect area = ui->mdiArea->viewport()->rect();
+    if (area.isEmpty())
+        return;
+    for (QMdiSubWindow* sub : ui->mdiArea->subWindowList()) {
+        if (sub->isMaximized() || sub->isMinimized())
+            continue;
+        QRect g = sub->geometry();
+        g.setWidth(qMax(qMin(g.width(), area.width()), sub->minimumSizeHint().width()));
+        g.setHeight(qMax(qMin(g.height(), area.height()), sub->minimumSizeHint().height()));
+        // Left and top edges first: the title bar must stay reachable.
+        g.moveLeft(qMax(0, qMin(g.left(), area.width() - g.width())));
+        g.moveTop(qMax(0, qMin(g.top(), area.height() - g.height())));
+        if (g != sub->geometry())
+            sub->setGeometry(g);
+    }
 }
 
 void MainWindow::viewModeTriggered(QAction* action)

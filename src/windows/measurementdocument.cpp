@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -16,7 +17,35 @@ MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject*
 MeasurementDocument::~MeasurementDocument()
 {
     QFile::remove(m_autoSaveFile);
+    QFile::remove(tabNameFile(m_autoSaveFile));
     releaseRecoveryFile();
+}
+
+QString MeasurementDocument::tabNameFile(const QString& autoSaveFile)
+{
+    QString base = autoSaveFile.left(autoSaveFile.lastIndexOf(QLatin1String(".lmw")));
+    if (base.endsWith(QLatin1String("_tmp")))
+        base.chop(4);
+    return base + QStringLiteral(".tabname");
+}
+
+QString MeasurementDocument::readTabName(const QString& autoSaveFile)
+{
+    QFile f(tabNameFile(autoSaveFile));
+    // A name, not a document: anything long is not ours.
+    if (f.size() > 4096 || !f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool MeasurementDocument::storeTabName(const QString& tabName) const
+{
+    QSaveFile f(tabNameFile(m_autoSaveFile));
+    if (!f.open(QIODevice::WriteOnly) || f.write(tabName.toUtf8()) < 0 || !f.commit()) {
+        qWarning() << Q_FUNC_INFO << "could not write" << f.fileName() << f.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString MeasurementDocument::defaultAutoSaveFolder()
@@ -36,5 +65,6 @@ void MeasurementDocument::releaseRecoveryFile()
         return;
     if (!QFile::remove(m_recoveryFile) && QFile::exists(m_recoveryFile))
         qWarning() << Q_FUNC_INFO << "could not remove" << m_recoveryFile;
+    QFile::remove(tabNameFile(m_recoveryFile));
     m_recoveryFile.clear();
 }

@@ -37,6 +37,15 @@ public:
     // The autosave folder under the application's local data.
     static QString defaultAutoSaveFolder();
 
+    // The measurement file format has no place for the window's tab name, so an autosave keeps
+    // it beside its file ("<id>.tabname", UTF-8): a recovered window gets its name back.
+    // tabNameFile gives that file for any autosave file of the measurement ("<id>.lmw",
+    // "<id>_tmp.lmw", ...); readTabName is empty when there is none.
+    static QString tabNameFile(const QString& autoSaveFile);
+    static QString readTabName(const QString& autoSaveFile);
+    // Stores the tab name for this document's autosave file; false when it could not be written.
+    bool storeTabName(const QString& tabName) const;
+
 public Q_SLOTS:
     void markUnsaved() { m_unsaved = true; }
 

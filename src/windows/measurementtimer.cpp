@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "fileprompt.h"
 #include "lmconf.h"
@@ -68,9 +67,7 @@ QString ui_measurement_timer::chooseSaveFile()
 {
     QSettings local;
     QSettings& settings = g_settings ? *g_settings : local;
-    QString folder = settings.value(QStringLiteral("savePath")).toString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = FilePrompt::startFolder(settings.value(QStringLiteral("savePath")).toString());
     QString filter = tr("$APPLICATION Files");
     filter.replace(QStringLiteral("$APPLICATION"), g_lmConf ? g_lmConf->application.Name : QString());
     filter += QStringLiteral(" (*.lmw)");

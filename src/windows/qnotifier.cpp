@@ -4,8 +4,38 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QSvgRenderer>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace {
+// Strip width 300: the text column runs from x 120 to the right edge, 10 pixels below the top and
+// 11 above the bottom.
+constexpr int textLeft = 120;
+constexpr int textTop = 10;
+constexpr int textBottom = 11;
+
+// Lays text out as the strip draws it; returns its height. Line feeds end paragraphs.
+qreal layoutText(QTextLayout& layout, const QString& text, const QFont& font, qreal width)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(t);
+    layout.setFont(font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
 QString iconFor(int type)
 {
     switch (type) {
@@ -39,10 +69,42 @@ QNotifier::~QNotifier()
     restTimer.stop();
 }
 
-int QNotifier::stripHeight(const QString& text, int lineSpacing)
+QRect QNotifier::textArea(const QSize& strip)
+{
+    return QRect(QPoint(textLeft, textTop), QPoint(strip.width() - 1, strip.height() - textBottom));
+}
+
+QFont QNotifier::textFont() const
+{
+    QFont f = font();
+    f.setPointSize(12);
+    return f;
+}
+
+qreal QNotifier::wrappedTextHeight(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout;
+    return layoutText(layout, text, font, width);
+}
+
+int QNotifier::stripHeight(const QString& text, int lineSpacing, const QFont& textFont, int maxHeight)
 {
     const int n = text.count(QLatin1Char('\n'));
-    return qMax(100, (n - 2) * lineSpacing + 100);
+    int h = qMax(100, (n - 2) * lineSpacing + 100);
+    // Counting line feeds is not enough: long gauge names wrap in the narrow text column, and
+    // every gauge found has to be visible.
+    const int column = textArea(QSize(300, h)).width();
+    const int needed = int(std::ceil(wrappedTextHeight(text, textFont, column))) + textTop + textBottom;
+    h = qMax(h, needed);
+    if (maxHeight >= 100)
+        h = qMin(h, maxHeight);
+    return h;
+}
+
+int QNotifier::maxStripHeight() const
+{
+    // Stays inside the main window; a list too long for it shows its beginning.
+    return parentWindow ? parentWindow->height() - yPos - 10 : 0;
 }
 
 void QNotifier::showMessage(QString message, msgType_t type, int time)
@@ -57,7 +119,7 @@ void QNotifier::displayMessage(QString message, msgType_t type, int time)
 {
     // A new notice gets a rest period of its own; a pending one must not cut it short.
     restTimer.stop();
-    const int h = stripHeight(message, fontMetrics().lineSpacing());
+    const int h = stripHeight(message, fontMetrics().lineSpacing(), textFont(), maxStripHeight());
     setGeometry(x(), y(), width(), h);
     const QString icon = iconFor(type);
     if (!icon.isEmpty())
@@ -128,9 +190,11 @@ void QNotifier::paintEvent(QPaintEvent*)
     if (iconRenderer->isValid())
         iconRenderer->render(&painter, iconRect);
     painter.setPen(Qt::black);
-    QFont f = painter.font();
-    f.setPointSize(12);
-    painter.setFont(f);
-    painter.drawText(QRect(QPoint(120, 10), QPoint(width() - 1, height() - 11)),
-                     Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QRect area = textArea(size());
+    QTextLayout layout;
+    const qreal h = layoutText(layout, text, textFont(), area.width());
+    // Centred; a text taller than the strip shows its beginning.
+    const qreal top = area.top() + qMax<qreal>(0, (area.height() - h) / 2);
+    painter.setClipRect(area);
+    layout.draw(&painter, QPointF(area.left(), top));
 }

@@ -39,7 +39,16 @@ public:
     QRectF iconArea() const { return iconRect; }
     QPropertyAnimation* slideAnimation() const { return animation.get(); }
     bool isResting() const { return restTimer.isActive(); }
-    static int stripHeight(const QString& text, int lineSpacing);
+    // Height of the strip for a notice: at least 100 pixels and one line spacing per line beyond
+    // three, and tall enough for the text as it wraps in the text column, but no taller than
+    // maxHeight (when that is 100 or more).
+    static int stripHeight(const QString& text, int lineSpacing, const QFont& textFont, int maxHeight = 0);
+    // Where the text goes in a strip of this size, and the font it is drawn in.
+    static QRect textArea(const QSize& strip);
+    QFont textFont() const;
+    // Height of the text laid out in a column of this width: paragraphs at line feeds, words
+    // wrapped, a word wider than the column broken where it must be.
+    static qreal wrappedTextHeight(const QString& text, const QFont& font, qreal width);
 
 public Q_SLOTS:
     void onFinished();
@@ -50,6 +59,7 @@ protected:
 
 private:
     void setSlideOut();
+    int maxStripHeight() const;
 
     QWidget* parentWindow = nullptr;
     std::unique_ptr<QSvgRenderer> iconRenderer;

@@ -20,7 +20,6 @@
 #include <QFutureWatcher>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -166,9 +165,8 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QString& savedNote)
 {
-    QString dir = g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString();
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString dir =
+        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString());
     const QString appName = g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
     const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName) +
                            QStringLiteral(" (*.lmw)");
@@ -219,7 +217,9 @@ void GraphWindowDocuments::autoSave(ui_graph_window* window)
     autoSaving.insert(window);
     const ui_graph_window* key = window;
     QPointer<GraphWindowDocuments> self(this);
-    const bool started = saveToFile(window, tmp, [self, key, target, tmp](bool ok) {
+    QPointer<MeasurementDocument> model(window->model());
+    const QString tabName = window->getPlotTitle();
+    const bool started = saveToFile(window, tmp, [self, key, model, tabName, target, tmp](bool ok) {
         if (self)
             self->autoSaving.remove(key);
         if (!ok) {
@@ -229,6 +229,9 @@ void GraphWindowDocuments::autoSave(ui_graph_window* window)
         QFile::remove(target);
         if (!QFile::rename(tmp, target))
             qWarning() << "autosave: could not rename" << tmp << "to" << target;
+        // Gone with its window: its files are removed, and no name may stay behind.
+        if (model)
+            model->storeTabName(tabName);
     });
     if (!started)
         autoSaving.remove(key);

@@ -5,6 +5,7 @@
 #include "exportplotdialog.h"
 #include "fileprompt.h"
 #include "lmhelp.h"
+#include "throwawayhome.h"
 #include "userprompt.h"
 
 #include <QCheckBox>
@@ -180,13 +181,14 @@ void TestExportDialog::exportsEachTab()
 void TestExportDialog::lastFolderIsRemembered()
 {
     DialogFixture fx;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // No documents folder either: the dialog starts at home, never in a folder that is not there.
+    ThrowAwayHome home(false);
     fx.units.store.setValue("/Export/lastdir", m_dir.filePath("gone"));
     ui_ExportPlot d(&fx.plot, nullptr);
     QDir(m_dir.path()).mkpath("sub");
     fx.files.answers.enqueue({m_dir.filePath("sub/x.csv")});
     QVERIFY(d.exportCSV());
-    QCOMPARE(fx.files.calls.first().dir, documents);
+    QCOMPARE(fx.files.calls.first().dir, home.path());
     QCOMPARE(fx.units.store.value("/Export/lastdir").toString(), m_dir.filePath("sub"));
     fx.files.answers.enqueue({m_dir.filePath("sub/y.csv")});
     QVERIFY(d.exportCSV());

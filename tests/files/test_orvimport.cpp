@@ -45,8 +45,8 @@ private Q_SLOTS:
     void refused_data();
     void refused();
     void datesBeyondTheFileFormat();
-    void farLinesCounted_data();
-    void farLinesCounted();
+    void leftOutLinesAreNamed_data();
+    void leftOutLinesAreNamed();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -175,10 +175,12 @@ void TestOrvImport::datesBeyondTheFileFormat()
     QCOMPARE(c->values[0], 1.0);
     QCOMPARE(c->flags[1], int(2));
     QCOMPARE(c->values[2], 5.0);
-    QVERIFY(!d.isCleanLoad());
-    QCOMPARE(d.warnings.size(), 1);
-    QVERIFY2(d.warnings[0].startsWith(QStringLiteral("2 lines")), qPrintable(d.warnings[0]));
-    QVERIFY2(d.warnings[0].contains(QStringLiteral("line 4")), qPrintable(d.warnings[0]));
+    // The file is sound: the lines left out are named, the file is not called damaged.
+    QVERIFY(d.isCleanLoad());
+    QVERIFY(d.warnings.isEmpty());
+    QCOMPARE(d.notes.size(), 1);
+    QVERIFY2(d.notes[0].startsWith(QStringLiteral("2 lines")), qPrintable(d.notes[0]));
+    QVERIFY2(d.notes[0].contains(QStringLiteral("lines 4, 6.")), qPrintable(d.notes[0]));
 
     QByteArray image;
     QCOMPARE(lmwFileFormat::serialize(&d, &image), QString());
@@ -205,25 +207,67 @@ void TestOrvImport::refused()
     QVERIFY(d.plots.isEmpty());
 }
 
-void TestOrvImport::farLinesCounted_data()
+void TestOrvImport::leftOutLinesAreNamed_data()
 {
-    QTest::addColumn<QByteArray>("lines");
-    QTest::addColumn<QString>("start");
-    QTest::newRow("one") << QByteArray("01.02.2920\t10:00:01\t2\n") << "1 line lies more than 17 years";
-    QTest::newRow("two") << QByteArray("01.02.2920\t10:00:01\t2\n01.02.1020\t10:00:03\t4\n")
-                         << "2 lines lie more than 17 years";
+    QTest::addColumn<QByteArray>("lines");   // after "a.orv" and a header of one column
+    QTest::addColumn<QString>("note");       // the whole note; "…" stands for a run of line numbers
+    QTest::addColumn<QString>("start");      // the plot's start, UTC
+    QTest::addColumn<QString>("samples");    // value@time of the curve
+    const QByteArray good = "01.02.2020\t10:00:00\t1\n";
+    QTest::newRow("one far line")
+        << good + "01.02.2920\t10:00:01\t2\n01.02.2020\t10:00:02\t3\n"
+        << "1 line lies more than 17 years from the other measurements (a mistyped date?): line 4. A measurement "
+           "file cannot hold such a time, so it was left out."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    QTest::newRow("two far lines")
+        << good + "01.02.2920\t10:00:01\t2\n01.02.1020\t10:00:03\t4\n"
+        << "2 lines lie more than 17 years from the other measurements (a mistyped date?): lines 4, 5. A "
+           "measurement file cannot hold such times, so they were left out."
+        << "2020-02-01T09:00:00Z" << "1@0";
+    // The first line must not decide alone: with its year mistyped, every other line would go.
+    QTest::newRow("first line far")
+        << QByteArray("01.02.0202\t09:59:59\t9\n01.02.2020\t10:00:00\t1\n01.02.2020\t10:00:02\t3\n")
+        << "1 line lies more than 17 years from the other measurements (a mistyped date?): line 3. A measurement "
+           "file cannot hold such a time, so it was left out."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    QTest::newRow("first line far, CRLF")
+        << QByteArray("01.02.0202\t09:59:59\t9\r\n01.02.2020\t10:00:00\t1\r\n01.02.2020\t10:00:02\t3\r\n")
+        << "1 line lies more than 17 years from the other measurements (a mistyped date?): line 3. A measurement "
+           "file cannot hold such a time, so it was left out."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    QTest::newRow("no readable date")
+        << good + "32.01.2020\t10:00:01\t2\n01.02.2020\t10:00:02\t3\n"
+        << "1 line has no readable date and time, so it was left out: line 4."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    QByteArray many = good + "01.02.2020\t10:00:01\t2\n";
+    for (int i = 0; i < 12; ++i)
+        many += "01.02.2920\t10:00:01\t2\n";
+    QTest::newRow("many far lines")
+        << many
+        << "12 lines lie more than 17 years from the other measurements (a mistyped date?): lines 5, 6, 7, 8, 9, "
+           "10, 11, 12, 13, 14, …. A measurement file cannot hold such times, so they were left out."
+        << "2020-02-01T09:00:00Z" << "1@0;2@1";
 }
 
-void TestOrvImport::farLinesCounted()
+void TestOrvImport::leftOutLinesAreNamed()
 {
     QFETCH(QByteArray, lines);
+    QFETCH(QString, note);
     QFETCH(QString, start);
-    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n01.02.2020\t10:00:00\t1\n") + lines);
+    QFETCH(QString, samples);
+    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n") + lines);
     lmwData d;
     QCOMPARE(orvFileFormat::read(path, &d, colours), QString());
-    QCOMPARE(d.warnings.size(), 1);
-    QVERIFY2(d.warnings[0].startsWith(start), qPrintable(d.warnings[0]));
-    QVERIFY2(d.warnings[0].contains(QStringLiteral("line 4")), qPrintable(d.warnings[0]));
+    QVERIFY(d.isCleanLoad());
+    QVERIFY(d.warnings.isEmpty());
+    QCOMPARE(d.notes, QStringList{note});
+    QCOMPARE(d.plots.size(), 1);
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.plots[0]->startTime, Qt::UTC).toString(Qt::ISODate), start);
+    QStringList got;
+    const lmwCurve* c = d.plots[0]->curves[0];
+    for (int k = 0; k < c->values.size(); ++k)
+        got << QStringLiteral("%1@%2").arg(c->values[k]).arg(c->timestamps[k]);
+    QCOMPARE(got.join(';'), samples);
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "firmwareupdatewizard.h"
 #include "httpsserver.h"
 #include "oefffixture.h"
+#include "throwawayhome.h"
 #include "userprompt.h"
 
 #include <QAbstractButton>
@@ -214,6 +215,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, fileVersion);
         QFETCH(QString, notes);
         QFETCH(bool, red);
+        ThrowAwayHome home(false);  // no documents folder to fall back on
         QTemporaryDir dir;
         QFile f(dir.filePath("local.oeff"));
         f.open(QIODevice::WriteOnly);
@@ -229,6 +231,8 @@ private Q_SLOTS:
         QCOMPARE(w.currentId(), 2);
         QCOMPARE(m_files.calls.value(0).caption, QString("Load Firmware Update File"));
         QCOMPARE(m_files.calls.value(0).filter, QString("Firmware Update Files (*.oeff)"));
+        // The folder of the previous row's file is gone by now: never propose a missing folder.
+        QVERIFY2(QFileInfo(m_files.calls.value(0).dir).isDir(), qPrintable(m_files.calls.value(0).dir));
         QCOMPARE(w.findChild<QLabel*>("additionalNotes")->text(), notes);
         QCOMPARE(textColour(w.findChild<QLabel*>("additionalNotes")) == QColor(Qt::red), red);
         QLabel* notesLabel = w.findChild<QLabel*>("additionalNotes");

@@ -1,10 +1,14 @@
 #include "scaleengines.h"
 
 #include <QDateTime>
+#include <QPainter>
 #include <QTimeZone>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <qwt_scale_div.h>
+
+using Extents = QVector<QPair<int, int>>;
 
 class ScalesTest : public QObject
 {
@@ -22,6 +26,10 @@ private Q_SLOTS:
     void shortRangesLabelEveryTickApart();
     void relativeFractions_data();
     void relativeFractions();
+    void labelStride_data();
+    void labelStride();
+    void longLabelsKeepApart_data();
+    void longLabelsKeepApart();
 };
 
 void ScalesTest::logDivision_data()
@@ -223,6 +231,90 @@ void ScalesTest::relativeFractions()
     QFETCH(double, seconds);
     QFETCH(QString, text);
     QCOMPARE(ISODateScaleDraw::format(seconds, ISODateScaleDraw::secondDecimals(step)), text);
+}
+
+void ScalesTest::labelStride_data()
+{
+    QTest::addColumn<Extents>("extents");
+    QTest::addColumn<int>("stride");
+    using E = Extents;
+    QTest::newRow("none") << E{} << 1;
+    QTest::newRow("one") << E{{0, 500}} << 1;
+    QTest::newRow("all apart") << E{{0, 40}, {60, 100}, {120, 160}} << 1;
+    QTest::newRow("touching is too close") << E{{0, 40}, {45, 85}, {90, 130}} << 2;
+    QTest::newRow("every third fits") << E{{0, 95}, {50, 145}, {100, 195}, {150, 245}, {200, 295}} << 3;
+    QTest::newRow("only the first fits") << E{{0, 300}, {100, 400}, {200, 500}} << 3;
+}
+
+void ScalesTest::labelStride()
+{
+    QFETCH(Extents, extents);
+    QFETCH(int, stride);
+    QCOMPARE(::labelStride(extents, 8), stride);
+}
+
+void ScalesTest::longLabelsKeepApart_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("all");  // every major label drawn
+    QTest::newRow("relative, wide") << true << 1600 << true;
+    QTest::newRow("relative, narrow") << true << 600 << false;
+    QTest::newRow("absolute, wide") << false << 2400 << true;
+    QTest::newRow("absolute, narrow") << false << 500 << false;
+}
+
+// Two years of measurement: labels like "925:22:13:20". On a narrow axis only every so many are
+// drawn, always the first, and no two drawn labels touch.
+void ScalesTest::longLabelsKeepApart()
+{
+    QFETCH(bool, relative);
+    QFETCH(int, length);
+    QFETCH(bool, all);
+    const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    std::unique_ptr<QwtScaleEngine> engine;
+    std::unique_ptr<QwtScaleDraw> draw;
+    std::function<QVector<double>()> shown;
+    if (relative) {
+        engine.reset(new QwtLinearScaleEngine(10));
+        auto* d = new ISODateScaleDraw;
+        shown = [d] { return d->shownLabels(); };
+        draw.reset(d);
+    } else {
+        engine.reset(new DateScaleEngine(Qt::UTC, start));
+        auto* d = new DateScaleDraw(Qt::UTC, start);
+        d->setTimeSpec(Qt::OffsetFromUTC);
+        shown = [d] { return d->shownLabels(); };
+        draw.reset(d);
+    }
+    double x1 = 0, x2 = 2 * 365 * 86400.0, step = 0;
+    engine->autoScale(8, x1, x2, step);
+    draw->setScaleDiv(engine->divideScale(x1, x2, 8, 5, step));
+    draw->setAlignment(QwtScaleDraw::BottomScale);
+    draw->move(20, 0);
+    draw->setLength(length);
+    QImage image(length + 200, 80, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    draw->draw(&painter, QPalette());
+    const QFont font = painter.font();
+    painter.end();
+
+    QList<double> ticks;
+    for (double t : draw->scaleDiv().ticks(QwtScaleDiv::MajorTick))
+        if (draw->scaleDiv().contains(t))
+            ticks << t;
+    const QVector<double> drawn = shown();
+    QVERIFY(ticks.size() >= 4);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(drawn.first(), ticks.first());
+    QCOMPARE(drawn.size() == ticks.size(), all);
+    for (int i = 1; i < drawn.size(); ++i) {
+        const QRect a = draw->boundingLabelRect(font, drawn.at(i - 1));
+        const QRect b = draw->boundingLabelRect(font, drawn.at(i));
+        QVERIFY2(b.left() > a.right(), qPrintable(draw->label(drawn.at(i)).text()));
+    }
 }
 
 QTEST_MAIN(ScalesTest)

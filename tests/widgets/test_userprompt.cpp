@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include "fileprompt.h"
 #include "userprompt.h"
 #include "fakeservices.h"
+#include "throwawayhome.h"
 
 class UserPromptTest : public QObject
 {
@@ -50,6 +52,34 @@ private Q_SLOTS:
         }
         QVERIFY(UserPrompt::instance() != nullptr);
         UserPrompt::instance()->notify("no crash", UserPrompt::Ok, 1);
+    }
+
+    // A file dialog never starts in a folder that does not exist: its last part would become the
+    // proposed file name. The stored folder, else the documents folder, else home.
+    void startFolderExists_data()
+    {
+        QTest::addColumn<QString>("preferred");  // "~" stands for the test's home
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored folder") << "~/stored" << false << "~/stored";
+        QTest::newRow("stored folder gone") << "~/gone" << true << "~/Documents";
+        QTest::newRow("stored folder gone, no documents") << "~/gone" << false << "~";
+        QTest::newRow("nothing stored, no documents") << "" << false << "~";
+        QTest::newRow("a file, not a folder") << "~/stored/file.lmw" << false << "~";
+    }
+    void startFolderExists()
+    {
+        QFETCH(QString, preferred);
+        QFETCH(bool, documents);
+        QFETCH(QString, expected);
+        ThrowAwayHome home(documents);
+        QDir(home.path()).mkdir(QStringLiteral("stored"));
+        QFile file(home.path() + QStringLiteral("/stored/file.lmw"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        preferred.replace(QLatin1Char('~'), home.path());
+        expected.replace(QLatin1Char('~'), home.path());
+        QCOMPARE(FilePrompt::startFolder(preferred), expected);
     }
 };
 

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("foreign file: nothing opens, told, kept") << "foreign" << true << 0 << "could not be loaded" << true;
         QTest::newRow("missing file") << "missing" << false << 0 << "could not be loaded" << false;
         QTest::newRow("import with capital suffix read as import") << "orv" << false << 1 << "" << true;
+        // A sound import with one mistyped year: the line is named, the file is not damaged.
+        QTest::newRow("import with a line left out") << "orvFar" << false << 1 << "was loaded.\n1 line(s) lie" << true;
     }
     void loads()
     {
@@ -140,6 +142,13 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Date\tTime\tx.set\n01.02.2024\t10:00:00\t1.0E-03\n01.02.2024\t10:00:01\t2.0E-03\n");
         }
+        if (kind == "orvFar") {
+            path = m_dir.filePath("import.orv");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x.set\t1\tP\n01.02.2024\t10:00:00\t1.0E-03\n01.02.2042\t10:00:01\t2.0E-03\n"
+                    "01.02.2024\t10:00:02\t3.0E-03\n");
+        }
 
         m_prompt.clear();
         Documents docs(nullptr);
@@ -151,8 +160,13 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY2(m_prompt.calls.isEmpty(), qPrintable(m_prompt.calls.value(0).text));
         } else {
-            QVERIFY(m_prompt.hasText(message));
+            QVERIFY2(m_prompt.hasText(message), qPrintable(m_prompt.calls.value(0).text));
             QVERIFY(m_prompt.hasText(QFileInfo(path).fileName()));
+            if (kind == "orvFar") {
+                QVERIFY(m_prompt.hasText("line(s) 3."));
+                QVERIFY(!m_prompt.hasText("damaged"));
+                QCOMPARE(m_prompt.calls.value(0).kind, int(QMessageBox::Information));
+            }
         }
         QCOMPARE(QFile::exists(path), fileKept);
         // Only a cleanly recovered measurement is handed to its window; a damaged one stays put.
@@ -252,12 +266,20 @@ private Q_SLOTS:
             partial.write("LMW cut short");
         }
         QVERIFY(QFile::copy(writeSample("other.lmw", 2), folder + "7a8b.lmw"));
+        {
+            // The name of the first one's tab, kept beside its autosave.
+            QFile name(folder + "5e6f.tabname");
+            QVERIFY(name.open(QIODevice::WriteOnly));
+            name.write("Pump-down chamber A");
+        }
         m_prompt.clear();
         m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         Documents docs(nullptr);
         QMap<QString, int> samples;  // held file -> samples of its curve
-        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+        QMap<QString, QString> titles;  // held file -> window title
+        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString& title, const QString& file) {
             samples[QFileInfo(file).fileName()] = p->curves.value(0) ? p->curves.value(0)->values.size() : -1;
+            titles[QFileInfo(file).fileName()] = title;
             delete p;
         });
         docs.recoverAutoSavedFiles();
@@ -267,7 +289,9 @@ private Q_SLOTS:
         if (accept) {
             QCOMPARE(samples.keys(), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
             QCOMPARE(samples.value("5e6f_tmp.lmw"), 5);
-            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"5e6f_tmp.lmw", "7a8b.lmw"}));
+            QCOMPARE(titles.value("5e6f_tmp.lmw"), QString("Pump-down chamber A"));
+            QCOMPARE(titles.value("7a8b.lmw"), QString("Loaded File:  7a8b.lmw"));  // no name, no time
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"5e6f.tabname", "5e6f_tmp.lmw", "7a8b.lmw"}));
         } else {
             QVERIFY(samples.isEmpty());
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QToolBar>
 #include <QUrlQuery>
 
@@ -89,6 +90,54 @@ private Q_SLOTS:
         // The axis actions carry their first texts.
         QCOMPARE(act(w, "logAxisYAct")->text(), QString("Show Linear Pressure Axis"));
         QCOMPARE(act(w, "relativeTimeAxisXAct")->text(), QString("Show Absolute Time Axis"));
+    }
+
+    // Commands that do different things must not look the same in the menus and tool bars: the
+    // icon theme links several names to one file (e.g. a zoom-to-selection name to the
+    // zoom-to-fit picture), so what counts is the picture drawn.
+    void commandPicturesDiffer()
+    {
+        MainWindow w;
+        QList<QAction*> placed;
+        QList<QMenu*> menus;
+        for (QAction* top : w.menuBar()->actions()) {
+            if (top->menu())
+                menus << top->menu();
+        }
+        while (!menus.isEmpty()) {
+            QMenu* m = menus.takeFirst();
+            for (QAction* a : m->actions()) {
+                if (a->menu())
+                    menus << a->menu();
+                placed << a;
+            }
+        }
+        for (QToolBar* bar : w.findChildren<QToolBar*>())
+            placed << bar->actions();
+        // Same command, same picture: saving one window or all, program or default plot settings.
+        const QList<QSet<QString>> sharing = {{"saveAct", "saveAllAct"}, {"settingsAct", "plotSettingsAct"}};
+        QList<QPair<QImage, QString>> pictures;
+        for (QAction* a : placed) {
+            if (a->icon().isNull())
+                continue;
+            const QString name = a->objectName().isEmpty() ? a->text() : a->objectName();
+            const QImage picture = a->icon().pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) != 0;
+            QVERIFY2(drawn, qPrintable(name + " has an empty picture"));
+            for (const auto& seen : qAsConst(pictures)) {
+                if (seen.second == name || seen.first != picture)
+                    continue;
+                bool allowed = false;
+                for (const QSet<QString>& s : sharing)
+                    allowed |= s.contains(name) && s.contains(seen.second);
+                QVERIFY2(allowed, qPrintable(name + " looks like " + seen.second));
+            }
+            pictures.append({picture, name});
+        }
+        QVERIFY(pictures.size() > 20);
     }
 
     void devicesMenuFollowsConfiguration_data()
@@ -243,6 +292,74 @@ private Q_SLOTS:
         fx->prompt.answers << QMessageBox::No;
         act(w, "searchDevicesAct")->trigger();
         QCOMPARE(fx->prompt.calls.size(), 1);
+    }
+
+    // The search's progress and its failure name the port the user knows, not the interface
+    // list's identifier.
+    void searchNamesPorts()
+    {
+        struct OnePort : PortEnumerator
+        {
+            QList<portInfo_t> availablePorts() override
+            {
+                portInfo_t p;
+                p.portName = QStringLiteral("ttyLumerocMissing7");
+                return {p};
+            }
+        } port;
+        fx->services.ports = &port;
+        // What the progress dialog says when it shows.
+        struct LabelCatcher : QObject
+        {
+            QStringList labels;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && o->objectName() == QLatin1String("searchProgressDialog"))
+                    labels << static_cast<QProgressDialog*>(o)->labelText();
+                return false;
+            }
+        } catcher;
+        qApp->installEventFilter(&catcher);
+        MainWindow w;
+        g_interfaceManager->discoverInterfaces();
+        g_interfaceManager->setEnabled(QStringLiteral("SP#ttyLumerocMissing7"), true);
+        act(w, "searchDevicesAct")->trigger();
+        const auto failure = [this] {
+            for (const auto& c : qAsConst(fx->prompt.calls))
+                if (c.title == QLatin1String("Unable to open port"))
+                    return c.text;
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!failure().isEmpty(), 20000);
+        qApp->removeEventFilter(&catcher);
+        const QString shown = failure() + catcher.labels.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QLatin1String("/dev/ttyLumerocMissing7")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1String("SP#")), qPrintable(shown));
+        QVERIFY2(catcher.labels.join(QString()).contains(QLatin1String("/dev/ttyLumerocMissing7")), qPrintable(shown));
+    }
+
+    void portLabels_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("portName");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("system port") << "SP#ttyUSB0" << "ttyUSB0" << "/dev/ttyUSB0";
+        QTest::newRow("device path") << "SP#/dev/pts/5" << "/dev/pts/5" << "/dev/pts/5";
+        QTest::newRow("not listed") << "SP#ttyS1" << "" << "/dev/ttyS1";
+    }
+    void portLabels()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, portName);
+        QFETCH(QString, label);
+        QList<interface_t> known;
+        if (!portName.isEmpty()) {
+            interface_t i;
+            i.identifier = identifier;
+            i.portName = portName;
+            known << i;
+        }
+        QCOMPARE(DeviceSearch::portLabel(identifier, known), label);
     }
 
     void bugReportMail()

@@ -8,6 +8,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "mainwindowfixture.h"
+#include "throwawayhome.h"
 #include "plotpressure.h"
 #include "windowdocument.h"
 #include "windowtestkit.h"
@@ -188,6 +189,90 @@ private Q_SLOTS:
         QCOMPARE(g_settings->value("savePath").toString(), fx->dir->path());
     }
 
+    // Without a documents folder (and nothing stored) the save and open dialogs start at home
+    // with no file name: a missing folder would be proposed as the file to write.
+    void dialogsStartInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("stored");  // what "savePath" and "loadPath" hold
+        QTest::newRow("nothing stored") << "";
+        QTest::newRow("stored folder gone") << "gone";
+    }
+    void dialogsStartInAFolderThatExists()
+    {
+        QFETCH(QString, stored);
+        ThrowAwayHome home(false);
+        if (!stored.isEmpty()) {
+            g_settings->setValue("savePath", home.path() + "/" + stored);
+            g_settings->setValue("loadPath", home.path() + "/" + stored);
+        }
+        MainWindow w;
+        w.openLmw(plotWithMarkers(0), "stored");
+        w.fileSave();
+        w.fileLoad();
+        QCOMPARE(fx->files.calls.size(), 2);
+        QCOMPARE(fx->files.calls.at(0).caption, QString("Save Plot"));
+        QCOMPARE(fx->files.calls.at(0).dir, home.path());
+        QCOMPARE(fx->files.calls.at(1).caption, QString("Load Data"));
+        QCOMPARE(fx->files.calls.at(1).dir, home.path());
+    }
+
+    // A file with long curve names, or a measurement long enough for long time labels, must
+    // not make the main window wider than it was (nor than the screen); switching to sub-window
+    // view then keeps every sub-window inside the document area.
+    void loadedFileKeepsTheWindowWidth_data()
+    {
+        QTest::addColumn<QString>("curveName");
+        QTest::addColumn<double>("span");  // seconds
+        QTest::newRow("long curve names") << QString(120, QLatin1Char('x')) << 600.0;
+        QTest::newRow("two years of data") << QString("Chamber") << 2 * 365 * 86400.0;
+    }
+    void loadedFileKeepsTheWindowWidth()
+    {
+        QFETCH(QString, curveName);
+        QFETCH(double, span);
+        MainWindow w;
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto plot = [&] {
+            lmwPlot* p = plotWithMarkers(0);
+            p->startTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+            p->curves[0]->name = curveName;
+            p->curves[0]->timestamps = {0.0, span / 2, span};
+            return p;
+        };
+        w.openLmw(plot(), "first");
+        w.openLmw(plot(), "second");
+        QCoreApplication::processEvents();
+        // The plots' new axes reach the main window with the next layout pass, whatever starts it.
+        for (ui_graph_window* gw : w.graphWindows()) {
+            for (QWidget* x = gw->getPressurePlot(); x && x != &w; x = x->parentWidget()) {
+                x->updateGeometry();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(w.width(), 1024);
+        QVERIFY2(w.minimumSizeHint().width() <= 1024, qPrintable(QString::number(w.minimumSizeHint().width())));
+
+        g_settingsManager->setView("mdiView");
+        QCoreApplication::processEvents();
+        QCOMPARE(w.width(), 1024);
+        auto* area = w.findChild<QMdiArea*>("mdiArea");
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const QRect inside = area->viewport()->rect();
+            QVERIFY2(inside.contains(sub->geometry()),
+                     qPrintable(QString("%1: %2,%3 %4x%5 in %6x%7")
+                                    .arg(sub->windowTitle())
+                                    .arg(sub->x())
+                                    .arg(sub->y())
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+        }
+    }
+
     void failedSaveKeepsEverything()
     {
         MainWindow w;
@@ -291,6 +376,59 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), good);
         QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
+    }
+
+    // A recovered window is named as its tab was, or else by when its measurement started: the
+    // autosave's file name is a random identifier that tells the user nothing.
+    void recoveredWindowIsNamedAfterItsMeasurement_data()
+    {
+        QTest::addColumn<bool>("nameKept");
+        QTest::newRow("tab name kept") << true;
+        QTest::newRow("no tab name") << false;
+    }
+    void recoveredWindowIsNamedAfterItsMeasurement()
+    {
+        QFETCH(bool, nameKept);
+        const QString folder = Documents::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime started(QDate(2024, 5, 3), QTime(14, 22));
+        QTemporaryDir crashed;  // what a crash would have left in the folder
+        {
+            MainWindow w;
+            QTest::qWait(50);  // its start-up recovery finds the folder empty
+            lmwPlot* plot = plotWithMarkers(0);
+            plot->startTime = started.toMSecsSinceEpoch();
+            w.openLmw(plot, "Graph 1");
+            ui_graph_window* gw = w.activeGraphWindow();
+            gw->setPlotTitle("Pump-down chamber A");  // renamed by the user
+            w.windowDocuments()->autoSave(gw);
+            QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+            for (const QString& f : QDir(folder).entryList(QDir::Files)) {
+                if (nameKept || !f.endsWith(".tabname"))
+                    QVERIFY(QFile::copy(folder + f, crashed.filePath(f)));
+            }
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());  // a window that ends cleans up
+        for (const QString& f : QDir(crashed.path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(crashed.filePath(f), folder + f));
+
+        fx->prompt.answers << QMessageBox::Yes;
+        MainWindow w;
+        w.show();
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* gw = w.graphWindows().at(0);
+        const QString title = nameKept ? QString("Pump-down chamber A")
+                                       : "Measurement of " + QLocale().toString(started, QLocale::ShortFormat);
+        QCOMPARE(gw->getPlotTitle(), title);
+        QCOMPARE(gw->parentWidget()->windowTitle(), title);
+        // The close question names it too.
+        fx->prompt.clear();
+        fx->prompt.answers << QMessageBox::No;
+        gw->parentWidget()->close();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains(title), qPrintable(fx->prompt.calls.at(0).text));
+        QVERIFY(!fx->prompt.calls.at(0).text.contains(".lmw"));
     }
 
     // Recovered data count as unsaved, and their autosave file stays until they are saved or

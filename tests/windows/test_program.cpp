@@ -263,18 +263,16 @@ private Q_SLOTS:
         p->process->kill();  // SIGKILL: the window never removes its autosave
         QVERIFY(p->process->waitForFinished(10000));
         QVERIFY(QFile::exists(autoSaveDir() + "/" + saved));
-        // A kill between the temporary file and its rename leaves both: still one measurement.
-        const QString title = "Loaded File:  " + [&] {
-            const QStringList l = QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files);
-            return l.contains(QFileInfo(saved).completeBaseName() + "_tmp.lmw") ? QFileInfo(saved).completeBaseName() + "_tmp.lmw" : saved;
-        }();
+        // The recovered window is named as its tab was, whichever of its files survived the kill.
+        const QString title = "Graph 1";
 
         Process* next = program({}, recover ? "yes" : "no");
         QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
         QTRY_VERIFY_WITH_TIMEOUT((next->collect(), next->err.contains("PROMPT Document Recovery")), 30000);
-        QVERIFY2(next->err.contains("found 1 measurement(s)"), next->err.constData());
+        QVERIFY2(next->err.contains("found 1 measurement from the last session to recover. Do you want to recover it?"),
+                 next->err.constData());
         if (!recover) {
-            QTRY_COMPARE_WITH_TIMEOUT(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files), QStringList(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(QDir(autoSaveDir()).entryList(QDir::Files), QStringList(), 30000);
             next->send("windows");
             QCOMPARE(next->waitForLine("WINDOWS"), QByteArray("WINDOWS 0: "));
             QVERIFY(closeProgram(next));
@@ -291,13 +289,13 @@ private Q_SLOTS:
         Process* third = program({}, "yes");
         QCOMPARE(third->waitForLine("READY"), QByteArray("READY listening"));
         QCOMPARE(third->waitForLine("WINDOW"), "WINDOW " + title.toUtf8());
-        QVERIFY2(third->err.contains("found 1 measurement(s)"), third->err.constData());
+        QVERIFY2(third->err.contains("found 1 measurement from"), third->err.constData());
         // Closing asks now; once the user lets the data go, the file goes with them.
         QCOMPARE(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files).size(), 1);
         third->send("answer yes");
         QVERIFY(closeProgram(third));
         QVERIFY2(third->err.contains("There are unsaved measurement data!"), third->err.constData());
-        QCOMPARE(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files), QStringList());
+        QCOMPARE(QDir(autoSaveDir()).entryList(QDir::Files), QStringList());  // its name goes too
     }
 };
 

@@ -19,6 +19,7 @@
 #include "qnotifier.h"
 #include "settingsmanager.h"
 #include "tableview.h"
+#include "throwawayhome.h"
 #include "timebasesettings.h"
 #include "ui_ui_measurement_timer.h"
 #include "ui_ui_timebase_settings.h"
@@ -290,6 +291,42 @@ private Q_SLOTS:
         QCOMPARE(n.height(), 100 + extraLines * n.fontMetrics().lineSpacing());
     }
 
+    // Gauge names wrap in the narrow text column: the strip grows until every line of the list
+    // is inside it, but stays inside the main window.
+    void notifierFitsWrappedText_data()
+    {
+        QTest::addColumn<int>("gauges");
+        QTest::addColumn<int>("parentHeight");
+        QTest::addColumn<bool>("fitsWhole");
+        QTest::newRow("two gauges") << 2 << 700 << true;
+        QTest::newRow("six gauges") << 6 << 900 << true;
+        QTest::newRow("more than the window holds") << 30 << 500 << false;
+    }
+    void notifierFitsWrappedText()
+    {
+        QFETCH(int, gauges);
+        QFETCH(int, parentHeight);
+        QFETCH(bool, fitsWhole);
+        QWidget parent;
+        parent.resize(1000, parentHeight);
+        QNotifier n(&parent);
+        QStringList names;
+        for (int i = 1; i <= gauges; ++i)
+            names << QStringLiteral("Pirani Capacitance Combination /dev/serial/by-id/usb-FTDI_FT232R_USB_UART-port0@%1")
+                         .arg(i);
+        const QString text = QStringLiteral("%1 devices found:\n").arg(gauges) + names.join(QLatin1Char('\n'));
+        n.showMessage(text, QNotifier::msgInfo, 1000);
+        const QRect area = QNotifier::textArea(n.size());
+        const qreal needed = QNotifier::wrappedTextHeight(text, n.textFont(), area.width());
+        // The names really do wrap: a strip as high as the line feeds alone ask for cuts the list.
+        const int byLineFeeds = qMax(100, (gauges - 2) * n.fontMetrics().lineSpacing() + 100);
+        QVERIFY(needed > QNotifier::textArea(QSize(300, byLineFeeds)).height());
+        if (fitsWhole)
+            QVERIFY2(needed <= area.height(), qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(area.height())));
+        else
+            QCOMPARE(n.height(), parentHeight - 70 - 10);
+    }
+
     void notifierPlaceAndSlide()
     {
         QWidget parent;
@@ -433,12 +470,17 @@ private Q_SLOTS:
     void delayedDialogStartFolder_data()
     {
         QTest::addColumn<bool>("exists");
-        QTest::newRow("stored folder") << true;
-        QTest::newRow("stored folder gone") << false;
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("stored folder") << true << true;
+        QTest::newRow("stored folder gone") << false << true;
+        // Never the missing documents folder: its name would be proposed as the file name.
+        QTest::newRow("stored folder gone, no documents folder") << false << false;
     }
     void delayedDialogStartFolder()
     {
         QFETCH(bool, exists);
+        QFETCH(bool, documents);
+        ThrowAwayHome home(documents);
         QTemporaryDir settingsDir, saveDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         const QString folder = exists ? saveDir.path() : saveDir.path() + QStringLiteral("/gone");
@@ -449,8 +491,7 @@ private Q_SLOTS:
         ui_measurement_timer d(nullptr, false);
         QCOMPARE(d.chooseSaveFile(), QString());
         QCOMPARE(files.calls.size(), 1);
-        QCOMPARE(files.calls.first().dir,
-                 exists ? folder : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(files.calls.first().dir, exists ? folder : documents ? home.documents() : home.path());
         QVERIFY(files.calls.first().filter.endsWith(QStringLiteral(" (*.lmw)")));
         QCOMPARE(QSettings().value(QStringLiteral("savePath")).toString(), folder);
     }
