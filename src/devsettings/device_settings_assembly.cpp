@@ -5,13 +5,11 @@
 
 #include "device_settings_baseclass.h"
 #include "lmconf.h"
-#include "services.h"
+#include "screenroom.h"
 #include "settingspagefactory.h"
 #include "ui_ui_device_settings.h"
 
 #include <QDebug>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
@@ -61,11 +59,7 @@ void forwardSignal(QWidget* from, const char* signal, QObject* to)
 
 int ui_device_settings::availableScreenHeight()
 {
-    const std::function<int()> screenHeight = lmServices().screenHeight;
-    if (screenHeight)
-        return screenHeight();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? 0 : screens.first()->availableSize().height();
+    return screenRoom::availableHeight();
 }
 
 void ui_device_settings::createPages()
@@ -134,8 +128,7 @@ void ui_device_settings::layoutPages()
     advancedRow->addLayout(advancedColumn);
 
     const int frame = ui->infoLayout->sizeHint().height() + ui->horizontalLayout_2->sizeHint().height();
-    const int screen = availableScreenHeight();
-    const double limit = screen > 0 ? 0.85 * screen : 1e9;
+    const int limit = screenRoom::dialogHeightLimit();
     const bool scroll = basicColumn->sizeHint().height() + frame > limit ||
                         advancedColumn->sizeHint().height() + frame > limit;
     auto wrap = [scroll](QWidget* w) -> QWidget* {
@@ -150,7 +143,7 @@ void ui_device_settings::layoutPages()
     tabs->addTab(wrap(advanced), tr("Advanced"));
     if (scroll) {
         scrolledTabs = tabs;
-        screenLimit = int(limit);
+        screenLimit = limit;
         fitScrolledTabs();
     }
     // The tabs, not the spacer below them, take what height the dialog has.

@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 #include <qwt_plot.h>
@@ -345,6 +347,53 @@ private Q_SLOTS:
                                         .arg(qAbs(labels[i].center().y() - labels[j].center().y()))
                                         .arg(labels[i].height())));
         }
+    }
+
+    // The wizard opens no taller than the screen allows, with its buttons on it; editors that do
+    // not fit then scroll, whole in width beside the scroll bar.
+    void opensWithinTheScreen_data()
+    {
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("editors");
+        QTest::newRow("2 switch points, 768 px") << 768 << "switch" << 2;
+        QTest::newRow("4 switch points, 900 px") << 900 << "switch" << 4;
+        QTest::newRow("2 two-point set points, 768 px") << 768 << "2p" << 2;
+        QTest::newRow("1 three-point set point, 768 px") << 768 << "3p" << 1;
+        QTest::newRow("2 switch points, 1600 px") << 1600 << "switch" << 2;
+    }
+    void opensWithinTheScreen()
+    {
+        QFETCH(int, screenHeight);
+        QFETCH(QString, kind);
+        QFETCH(int, editors);
+        FakeServices screen;
+        screen.screenHeight = [screenHeight] { return screenHeight; };
+        wizardFixture fx;
+        for (int i = 0; i < editors; ++i) {
+            if (kind == "switch")
+                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
+            else if (kind == "2p")
+                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
+            else
+                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
+        }
+        fx.wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
+        QCoreApplication::processEvents();
+        const int limit = int(0.85 * screenHeight);
+        QVERIFY2(fx.wizard.height() <= limit, qPrintable(QStringLiteral("%1 px").arg(fx.wizard.height())));
+        // With room to spare it takes what it asks for, not more.
+        QVERIFY(fx.wizard.height() <= fx.wizard.sizeHint().height());
+        auto* ok = fx.wizard.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QVERIFY(ok->mapTo(&fx.wizard, QPoint(0, ok->height())).y() <= fx.wizard.height());
+        auto* area = fx.wizard.findChild<QScrollArea*>("scrollArea");
+        QWidget* content = area->widget();
+        // Nothing of the editors is cut off on the right.
+        QTRY_VERIFY(area->viewport()->width() >= content->minimumSizeHint().width());
+        const int hidden = content->minimumSizeHint().height() - area->viewport()->height();
+        if (hidden > 0)
+            QVERIFY(area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() >= hidden);
     }
 
     void scaleDraws_data()
