@@ -152,16 +152,23 @@ void ui_device_settings::layoutPages()
     ui->layout->addWidget(tabs);
 }
 
+void ui_device_settings::measureGroupsAsShown()
+{
+    ensurePolished();  // style sheet fonts decide the sizes
+    // Collapsing or expanding the groups reaches the cached layout sizes only through the event
+    // loop; measure them as they are now, or the dialog gets the room of the expanded groups.
+    ui->layoutGroupBoxDeviceInformation->invalidate();
+    ui->formLayout->invalidate();
+    ui->groupBoxDeviceInformation->updateGeometry();
+    ui->groupBoxProfileInfo->updateGeometry();
+    ui->infoLayout->invalidate();
+}
+
 void ui_device_settings::fitScrolledTabs()
 {
     if (!scrolledTabs)
         return;
-    ensurePolished();  // style sheet fonts decide the sizes
-    // Collapsing or expanding the groups reaches the cached layout sizes only through the event
-    // loop; measure them as they are now, or the tabs get the room of the expanded groups.
-    ui->groupBoxDeviceInformation->updateGeometry();
-    ui->groupBoxProfileInfo->updateGeometry();
-    ui->infoLayout->invalidate();
+    measureGroupsAsShown();
     // A scroll area asks for little room whatever it holds: the tabs need their own hint with the
     // tallest page whole in place of the areas' hints.
     int areaHint = 0;

@@ -57,11 +57,18 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
                           << dlg.width() << "x" << dlg.height();
     }
     if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
+        const int before = dlg.height();
         group->setChecked(true);
         dlg.on_groupBoxDeviceInformation_clicked();
-        dlg.adjustSize();
         QTest::qWait(300);
         save(&dlg, name + QStringLiteral("-expanded"));
+        const int expanded = dlg.height();
+        // Collapsed again: the room goes back.
+        group->setChecked(false);
+        dlg.on_groupBoxDeviceInformation_clicked();
+        QTest::qWait(300);
+        save(&dlg, name + QStringLiteral("-collapsed"));
+        qInfo().noquote() << name << "height" << before << "expanded" << expanded << "collapsed" << dlg.height();
     }
     ui_device_info info;
     info.setDevice(bench.dev.data());
