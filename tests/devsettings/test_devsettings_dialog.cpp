@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "dialogfixture.h"
+#include "screenroom.h"
 
 namespace {
 testPage* pageNamed(ui_device_settings& dlg, const QString& name)
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void collapsedInformationIsATitleLine();
     void collapsingGivesBackTheRoom_data();
     void collapsingGivesBackTheRoom();
+    void twoColumnSplit_data();
+    void twoColumnSplit();
     void opensOnlyAfterTheDetailReads();
     void missingDescriptionCloses();
     void everyCathodeRowHasItsOwnLabel();
@@ -410,6 +413,27 @@ void TestDevSettingsDialog::collapsingGivesBackTheRoom()
     QCoreApplication::processEvents();
     QVERIFY2(qAbs(dlg.height() - before) <= 3, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(dlg.height())));
     QVERIFY(qAbs(close->mapTo(&dlg, QPoint()).y() - buttonsY) <= 3);
+}
+
+// Boxes stacked in two columns: the split that keeps the taller column shortest, boxes in order.
+void TestDevSettingsDialog::twoColumnSplit_data()
+{
+    QTest::addColumn<QVector<int>>("heights");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<int>("height");
+    QTest::newRow("analog-output column") << QVector<int>{107, 115, 67, 129, 167, 134, 67} << 4 << 436;
+    QTest::newRow("equal boxes") << QVector<int>{100, 100, 100, 100} << 2 << 206;
+    QTest::newRow("one tall box first") << QVector<int>{500, 50, 50} << 1 << 500;
+    QTest::newRow("one box") << QVector<int>{80} << 1 << 80;
+    QTest::newRow("tie: the first such split") << QVector<int>{10, 20, 10} << 1 << 36;
+}
+void TestDevSettingsDialog::twoColumnSplit()
+{
+    QFETCH(QVector<int>, heights);
+    QFETCH(int, split);
+    QFETCH(int, height);
+    QCOMPARE(screenRoom::balancedSplit(heights, 6), split);
+    QCOMPARE(screenRoom::splitHeight(heights, 6), height);
 }
 
 // Right after a search the serial number and unit reads may still run: the dialog is built
