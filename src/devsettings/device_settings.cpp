@@ -85,6 +85,11 @@ ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
         adjustSize();
         // adjustSize() stops at two thirds of the screen; the tabs may have what the screen allows.
         resize(width(), qMax(height(), qMin(sizeHint().height(), screenLimit)));
+    } else {
+        // Sized collapsed, not with the room of the expanded group as an empty band below the pages.
+        measureGroupsAsShown();
+        layout()->invalidate();
+        adjustSize();
     }
     if (pages.isEmpty()) {
         for (QPushButton* b : {ui->pushButtonRead, ui->pushButtonWrite, ui->pushButtonFactoryReset,
@@ -277,6 +282,8 @@ void ui_device_settings::setLabelsVisible(QWidget* group, bool expanded)
 void ui_device_settings::on_groupBoxDeviceInformation_clicked()
 {
     const bool expanded = ui->groupBoxDeviceInformation->isChecked();
+    if (expanded && isVisible() && !sizeBeforeExpand.isValid())
+        sizeBeforeExpand = size();
     const int m = expanded ? 9 : 0;
     ui->layoutGroupBoxDeviceInformation->setContentsMargins(m, m, m, m);
     setLabelsVisible(ui->groupBoxDeviceInformation, expanded);
@@ -292,6 +299,22 @@ void ui_device_settings::on_groupBoxDeviceInformation_clicked()
         setLabelsVisible(ui->groupBoxProfileInfo, expanded);
         titleLineOnly(ui->groupBoxProfileInfo);
     }
+    if (!isVisible())
+        return;  // the constructor sizes the dialog itself
+    refitAfterInformationChange();
+    if (!sizeBeforeExpand.isValid())
+        return;
+    // Tabs in scroll areas make room for the expanded groups within the dialog (showing the labels
+    // may already have grown it); collapsed, the room the groups took goes back instead of staying
+    // an empty band below the pages.
+    if (!expanded || scrolledTabs) {
+        layout()->activate();
+        const QSize back = sizeBeforeExpand.expandedTo(minimumSizeHint());
+        if (back.height() < height() || (!expanded && back.width() < width()))
+            resize(expanded ? width() : back.width(), back.height());
+    }
+    if (!expanded)
+        sizeBeforeExpand = QSize();
 }
 
 void ui_device_settings::keyPressEvent(QKeyEvent* event)

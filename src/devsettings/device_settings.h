@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -91,6 +92,7 @@ private:
     void finishRead();
     void finishWrite();
     void setLabelsVisible(QWidget* group, bool expanded);
+    void measureGroupsAsShown();
     // Tabs in scroll areas take the room the screen allows, measured with the groups as shown.
     void fitScrolledTabs();
     // The groups above the pages changed height: the tabs are fitted again and the dialog grows
@@ -116,6 +118,8 @@ private:
 
     QTabWidget* scrolledTabs = nullptr;
     int screenLimit = 0;
+    // The dialog's size before the information group was expanded; invalid while collapsed.
+    QSize sizeBeforeExpand;
 
     QLabel* hoursLabel = nullptr;
     QList<QLabel*> cathodeHoursLabels;

@@ -5,13 +5,11 @@
 
 #include "device_settings_baseclass.h"
 #include "lmconf.h"
-#include "services.h"
+#include "screenroom.h"
 #include "settingspagefactory.h"
 #include "ui_ui_device_settings.h"
 
 #include <QDebug>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
@@ -61,11 +59,7 @@ void forwardSignal(QWidget* from, const char* signal, QObject* to)
 
 int ui_device_settings::availableScreenHeight()
 {
-    const std::function<int()> screenHeight = lmServices().screenHeight;
-    if (screenHeight)
-        return screenHeight();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? 0 : screens.first()->availableSize().height();
+    return screenRoom::availableHeight();
 }
 
 void ui_device_settings::createPages()
@@ -134,8 +128,7 @@ void ui_device_settings::layoutPages()
     advancedRow->addLayout(advancedColumn);
 
     const int frame = ui->infoLayout->sizeHint().height() + ui->horizontalLayout_2->sizeHint().height();
-    const int screen = availableScreenHeight();
-    const double limit = screen > 0 ? 0.85 * screen : 1e9;
+    const int limit = screenRoom::dialogHeightLimit();
     const bool scroll = basicColumn->sizeHint().height() + frame > limit ||
                         advancedColumn->sizeHint().height() + frame > limit;
     auto wrap = [scroll](QWidget* w) -> QWidget* {
@@ -150,7 +143,7 @@ void ui_device_settings::layoutPages()
     tabs->addTab(wrap(advanced), tr("Advanced"));
     if (scroll) {
         scrolledTabs = tabs;
-        screenLimit = int(limit);
+        screenLimit = limit;
         fitScrolledTabs();
     }
     // The tabs, not the spacer below them, take what height the dialog has.
@@ -159,16 +152,23 @@ void ui_device_settings::layoutPages()
     ui->layout->addWidget(tabs);
 }
 
+void ui_device_settings::measureGroupsAsShown()
+{
+    ensurePolished();  // style sheet fonts decide the sizes
+    // Collapsing or expanding the groups reaches the cached layout sizes only through the event
+    // loop; measure them as they are now, or the dialog gets the room of the expanded groups.
+    ui->layoutGroupBoxDeviceInformation->invalidate();
+    ui->formLayout->invalidate();
+    ui->groupBoxDeviceInformation->updateGeometry();
+    ui->groupBoxProfileInfo->updateGeometry();
+    ui->infoLayout->invalidate();
+}
+
 void ui_device_settings::fitScrolledTabs()
 {
     if (!scrolledTabs)
         return;
-    ensurePolished();  // style sheet fonts decide the sizes
-    // Collapsing or expanding the groups reaches the cached layout sizes only through the event
-    // loop; measure them as they are now, or the tabs get the room of the expanded groups.
-    ui->groupBoxDeviceInformation->updateGeometry();
-    ui->groupBoxProfileInfo->updateGeometry();
-    ui->infoLayout->invalidate();
+    measureGroupsAsShown();
     // A scroll area asks for little room whatever it holds: the tabs need their own hint with the
     // tallest page whole in place of the areas' hints.
     int areaHint = 0;

@@ -3,11 +3,13 @@
 #include "helptextbuilder.h"
 #include "lmhelp.h"
 #include "plotmatrix.h"
+#include "screenroom.h"
 #include "ui_ui_device_settings_sp_wizard.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
@@ -65,8 +67,15 @@ ui_device_settings_sp_wizard::ui_device_settings_sp_wizard(QWidget* parent)
     pressurePlot->replot();
     relaisPlot->replot();
 
+    // A plot's own size policy makes its size hint, tall for a log axis of many decades, its
+    // minimum: the wizard could then not open within a small screen.
+    for (QwtPlot* plot : {pressurePlot, relaisPlot})
+        plot->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding);
     plotMatrix = new PlotMatrix(pressurePlot, relaisPlot, ui->gridLayout, false, this);
     ui->scrollAreaLayout->addStretch();
+    // Opened no taller than the screen allows, the editors of many relays may not all fit.
+    ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui->scrollArea->verticalScrollBar()->installEventFilter(this);
     ui->groupBoxOptions->hide();
     QwtScaleWidget* bottom = pressurePlot->axisWidget(QwtPlot::xBottom);
     bottom->scaleDraw()->enableComponent(QwtAbstractScaleDraw::Backbone, false);
@@ -142,7 +151,37 @@ void ui_device_settings_sp_wizard::fitRelayLabels()
 void ui_device_settings_sp_wizard::place(QWidget* editor)
 {
     ui->scrollAreaLayout->insertWidget(count, editor);
-    ui->widgetRight->setMinimumWidth(editor->width());
+    editorsWidth = editor->width();
+    fitRightColumnWidth();
+}
+
+// The editors keep their width beside the scroll bar, when it shows, instead of being cut: the
+// scroll area asks for no more than its content's width.
+void ui_device_settings_sp_wizard::fitRightColumnWidth()
+{
+    ui->widgetRight->setMinimumWidth(editorsWidth);
+    const QScrollBar* bar = ui->scrollArea->verticalScrollBar();
+    const int barWidth = bar->isVisibleTo(ui->scrollArea) ? bar->sizeHint().width() : 0;
+    ui->scrollArea->setMinimumWidth(ui->scrollAreaColorLightGray->sizeHint().width() + barWidth);
+}
+
+void ui_device_settings_sp_wizard::setVisible(bool visible)
+{
+    // Sized before QDialog places it, so the placement sees the size it opens with.
+    if (visible && !fittedToScreen) {
+        fittedToScreen = true;
+        fitToScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void ui_device_settings_sp_wizard::fitToScreen()
+{
+    ensurePolished();
+    layout()->activate();
+    const int limit = screenRoom::dialogHeightLimit();
+    const int h = qMax(minimumSizeHint().height(), qMin(sizeHint().height(), limit));
+    resize(qMax(width(), minimumSizeHint().width()), h);
 }
 
 void ui_device_settings_sp_wizard::addSwitchpoint(int index, SwitchpointParameter value)
@@ -238,6 +277,9 @@ void ui_device_settings_sp_wizard::buttonClicked(QAbstractButton* button)
 
 bool ui_device_settings_sp_wizard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->scrollArea->verticalScrollBar() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitRightColumnWidth();
     if (watched == relaisPlot && event->type() == QEvent::Resize && !relaisHeightFixed && relaisPlot->isVisible()) {
         // Later enlargements of the dialog go to the pressure plot only.
         relaisPlot->setMaximumHeight(relaisPlot->height());

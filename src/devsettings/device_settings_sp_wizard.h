@@ -41,6 +41,9 @@ public:
     QwtPlot* relayPlotWidget() const { return relaisPlot; }
     QwtPlotCurve* exampleCurveItem() const { return exampleCurve; }
 
+    // Opens no taller than the screen allows (the editors then scroll), at most as tall as it asks.
+    void setVisible(bool visible) override;
+
 public Q_SLOTS:
     void buttonClicked(QAbstractButton* button);
 
@@ -54,6 +57,8 @@ private:
     void grow(int extraTicks, int extraHeight);
     void fitRelayLabels();
     void place(QWidget* editor);
+    void fitRightColumnWidth();
+    void fitToScreen();
 
     std::unique_ptr<Ui::ui_device_settings_sp_wizard> ui;
     QwtPlot* pressurePlot;
@@ -67,4 +72,6 @@ private:
     double minPressure = 1e-10;
     double maxPressure = 1000.0;
     bool relaisHeightFixed = false;
+    int editorsWidth = 0;
+    bool fittedToScreen = false;
 };

@@ -99,11 +99,11 @@ void ui_setpoint3p::setParameter(SetpointParameter3p p)
     ui->comboBoxHysteresisMode->addItem(tr("manual"), false);
     ui->comboBoxHysteresisMode->setCurrentIndex(0);
     ui->labelModeValue->setText(tr("3-Point"));
-    const QString name = tr("Setpoint") + QLatin1Char(' ') + QString::number(index + 1);
-    relay1Items->addMarker(name, color);
+    // Named like the relay axis names the two relays' levels (SP1, SP2 for the first set point).
+    relay1Items->addMarker(tr("Setpoint") + QLatin1Char(' ') + QString::number(index + 1), color);
     relay1Items->addZone(color);
     relay1Items->addRelaisCurve(color);
-    relay2Items->addMarker(name, color2);
+    relay2Items->addMarker(tr("Setpoint") + QLatin1Char(' ') + QString::number(index + 2), color2);
     relay2Items->addZone(color2);
     relay2Items->addRelaisCurve(color2);
     updateCurves();
@@ -156,6 +156,8 @@ void ui_setpoint3p::updateCurves()
     // A hysteresis of the set point or more never switches; drawn, it stays above 0.
     const double below = setpointMath::drawnHysteresisBelow(h2, sp);
     relay2Items->setZoneInterval(sp - below, sp);
+    // Relay 2 switches on below sp - h2: its line and label stand there.
+    relay2Items->setMarkerValue(sp - below);
     const int level1 = 3 * current.relay - 2;
     relay1Items->showTrace(setpointMath::setpoint(cycle, sp, sp + h1, level1, true), level1);
     const int level2 = 3 * current.relay + 1;

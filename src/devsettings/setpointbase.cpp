@@ -1,7 +1,10 @@
 #include "setpointbase.h"
 
 #include <QDebug>
+#include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -168,7 +171,7 @@ void SetpointSwitchpointBase::addMarker(const QString& label, const QColor& colo
 {
     if (!checkPlotPointer())
         return;
-    marker = new QwtPlotMarker(QString());
+    marker = new SetpointMarker(QString());
     marker->setLineStyle(QwtPlotMarker::HLine);
     marker->setLabelAlignment(Qt::AlignRight | Qt::AlignBottom);
     marker->setRenderThreadCount(0);
@@ -362,4 +365,110 @@ QwtText SPLogScaleDraw::label(double value) const
     if (value >= 0.1)
         return QwtText(QString::number(value, 'G', 3));
     return QwtText(QString::number(value, 'E', 0));
+}
+
+namespace setpointMath {
+
+QVector<QRectF> placeLineLabels(const QVector<lineLabel>& labels, const QRectF& area, double gap)
+{
+    const int n = labels.size();
+    QVector<QRectF> placed(n);
+    if (n == 0)
+        return placed;
+    double widest = 0;
+    for (const lineLabel& l : labels)
+        widest = std::max(widest, l.size.width());
+    // Lowest line first; equal lines in the order given.
+    QVector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&labels](int a, int b) { return labels[a].lineY > labels[b].lineY; });
+    const int columns = std::max(1, int((area.width() - gap) / (widest + 2 * gap)));
+    QVector<QRectF> taken;
+    auto fits = [&taken](const QRectF& r) {
+        return std::none_of(taken.begin(), taken.end(), [&r](const QRectF& t) { return t.intersects(r); });
+    };
+    auto at = [&area, gap, widest](const lineLabel& l, int column, double top) {
+        const double right = area.right() - gap - column * (widest + 2 * gap);
+        top = std::max(area.top(), std::min(top, area.bottom() - l.size.height()));
+        return QRectF(right - l.size.width(), top, l.size.width(), l.size.height());
+    };
+    for (int i : order) {
+        const lineLabel& l = labels[i];
+        const double below = l.lineY + gap;
+        const double above = l.lineY - gap - l.size.height();
+        QRectF chosen;
+        bool found = false;
+        // First where the label stands clear of its line, then moved inside the area at its edges.
+        for (bool clear : {true, false}) {
+            for (int c = 0; c < columns && !found; ++c) {
+                for (double top : {below, above}) {
+                    const QRectF r = at(l, c, top);
+                    if ((!clear || r.top() == top) && fits(r)) {
+                        chosen = r;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+        }
+        // Crowded: the nearest free place, moving away from the line in steps of half a label.
+        const double step = std::max(1.0, l.size.height() / 2);
+        for (double d = step; !found && d <= area.height(); d += step) {
+            for (int c = 0; c < columns && !found; ++c) {
+                for (double top : {below + d, above - d}) {
+                    const QRectF r = at(l, c, top);
+                    if (fits(r)) {
+                        chosen = r;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!found)
+            chosen = at(l, 0, below);
+        placed[i] = chosen;
+        taken.append(chosen);
+    }
+    return placed;
+}
+
+}  // namespace setpointMath
+
+void SetpointMarker::draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                          const QRectF& canvasRect) const
+{
+    drawnYMap = yMap;
+    labelRect = QRectF();
+    QwtPlotMarker::draw(painter, xMap, yMap, canvasRect);
+}
+
+void SetpointMarker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const
+{
+    if (label().isEmpty() || !plot())
+        return;
+    auto lineY = [this](const QwtPlotMarker* m) { return drawnYMap.transform(m->yValue()); };
+    auto shown = [&canvasRect](double y) { return std::isfinite(y) && y >= canvasRect.top() - 0.5 && y <= canvasRect.bottom() + 0.5; };
+    if (!shown(pos.y()))
+        return;
+    // Every set-point line of this axis that shows a label, this one among them.
+    QVector<setpointMath::lineLabel> lines;
+    int self = -1;
+    for (QwtPlotItem* item : plot()->itemList(QwtPlotItem::Rtti_PlotMarker)) {
+        const auto* m = dynamic_cast<const SetpointMarker*>(item);
+        if (!m || !m->isVisible() || m->label().isEmpty() || m->yAxis() != yAxis() || m->lineStyle() != HLine)
+            continue;
+        const double y = lineY(m);
+        if (!shown(y))
+            continue;
+        if (m == this)
+            self = lines.size();
+        lines.append({y, m->label().textSize(painter->font())});
+    }
+    if (self < 0)
+        return;
+    const int penHalf = std::max(1, int(linePen().width() / 2));
+    const QVector<QRectF> rects = setpointMath::placeLineLabels(lines, canvasRect, spacing() + penHalf);
+    labelRect = rects[self];
+    label().draw(painter, labelRect);
 }

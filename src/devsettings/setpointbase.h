@@ -6,13 +6,15 @@
 #include <QLineF>
 #include <QPair>
 #include <QPointF>
+#include <QRectF>
 #include <QVector>
 #include <QWidget>
+#include <qwt_plot_marker.h>
 #include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
 
 class QwtPlot;
 class QwtPlotCurve;
-class QwtPlotMarker;
 class QwtPlotZoneItem;
 
 // The example cycle in (time s, log10 pressure): falls from max to min in 500 s, rises back by 1000 s.
@@ -50,7 +52,38 @@ double hysteresisAt(double setpoint, double factor, double initialSp, double ini
 QPair<double, double> setpointRange(double min, double max, double factorUp, double factorDown, double setpoint);
 // A hysteresis below the set point as drawn: at most 0.9 x sp, so the pressure stays above 0.
 double drawnHysteresisBelow(double hysteresis, double setpoint);
+
+// One set-point line's label: the line's height on the canvas (pixels) and the label's size.
+struct lineLabel
+{
+    double lineY;
+    QSizeF size;
+};
+// Places the labels of horizontal lines inside `area` so that no two overlap: each beside its own
+// line, `gap` away from it, below it at the right edge where it is free, else above it, else in
+// the next column to the left. Labels are placed from the lowest line up, so the labels of close
+// lines part to either side. Only when the area cannot hold them all apart do labels overlap.
+QVector<QRectF> placeLineLabels(const QVector<lineLabel>& labels, const QRectF& area, double gap);
 }  // namespace setpointMath
+
+// A set-point line whose label is placed together with those of the plot's other set-point lines
+// (setpointMath::placeLineLabels), so that lines close together keep labels apart.
+class SetpointMarker : public QwtPlotMarker
+{
+public:
+    explicit SetpointMarker(const QString& title = QString()) : QwtPlotMarker(title) {}
+    void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+              const QRectF& canvasRect) const override;
+    // Where the label went at the last drawing (empty when none was drawn).
+    QRectF drawnLabelRect() const { return labelRect; }
+
+protected:
+    void drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const override;
+
+private:
+    mutable QwtScaleMap drawnYMap;
+    mutable QRectF labelRect;
+};
 
 class SetpointSwitchpointBase : public QWidget
 {

@@ -57,11 +57,18 @@ void dialogShot(std::shared_ptr<GaugeModel> model, const QString& name)
                           << dlg.width() << "x" << dlg.height();
     }
     if (auto* group = dlg.findChild<QGroupBox*>(QStringLiteral("groupBoxDeviceInformation"))) {
+        const int before = dlg.height();
         group->setChecked(true);
         dlg.on_groupBoxDeviceInformation_clicked();
-        dlg.adjustSize();
         QTest::qWait(300);
         save(&dlg, name + QStringLiteral("-expanded"));
+        const int expanded = dlg.height();
+        // Collapsed again: the room goes back.
+        group->setChecked(false);
+        dlg.on_groupBoxDeviceInformation_clicked();
+        QTest::qWait(300);
+        save(&dlg, name + QStringLiteral("-collapsed"));
+        qInfo().noquote() << name << "height" << before << "expanded" << expanded << "collapsed" << dlg.height();
     }
     ui_device_info info;
     info.setDevice(bench.dev.data());
@@ -77,19 +84,21 @@ void wizardShot(int controllerType, const QString& name)
     dev.attributes.RelayCount = 2;
     dev.attributes.ControllerType = controllerType;
     dev.attributes.FixHysteresis = 30;
+    // The gauge's own defaults: lines close together on the pressure axis.
     dev.setPoints[1] = 1e-3f;
-    dev.setPoints[2] = 5e-2f;
+    dev.setPoints[2] = 2e-3f;
     dev.hysteresis[1] = 4e-4f;
-    dev.hysteresis[2] = 2e-2f;
+    dev.hysteresis[2] = 2e-4f;
     ui_device_settings_relay block(&dev, nullptr);
     block.show();
     QTest::qWait(300);
     save(&block, name + QStringLiteral("-block"));
     QTimer::singleShot(800, [&block, name] {
         if (auto* w = block.runningWizard()) {
-            w->resize(1100, 620);
+            // As it opened: no taller than the screen allows.
             QTest::qWait(400);
             save(w, name);
+            qInfo().noquote() << name << "opened" << w->width() << "x" << w->height();
             w->reject();
         }
     });

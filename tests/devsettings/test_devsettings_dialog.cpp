@@ -6,11 +6,13 @@
 #include <QProgressDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "dialogfixture.h"
+#include "screenroom.h"
 
 namespace {
 testPage* pageNamed(ui_device_settings& dlg, const QString& name)
@@ -51,6 +53,10 @@ private Q_SLOTS:
     void deletedDeviceClosesDialog();
     void informationGroup();
     void collapsedInformationIsATitleLine();
+    void collapsingGivesBackTheRoom_data();
+    void collapsingGivesBackTheRoom();
+    void twoColumnSplit_data();
+    void twoColumnSplit();
     void opensOnlyAfterTheDetailReads();
     void missingDescriptionCloses();
     void everyCathodeRowHasItsOwnLabel();
@@ -337,6 +343,97 @@ void TestDevSettingsDialog::collapsedInformationIsATitleLine()
     dlg.on_groupBoxDeviceInformation_clicked();
     QTRY_VERIFY(group->height() > 2 * line);
     QVERIFY(!group->isFlat());
+}
+
+// Expanding the information group makes the dialog taller where it must; collapsing it again
+// gives that room back instead of leaving it empty below the pages, and the buttons return.
+void TestDevSettingsDialog::collapsingGivesBackTheRoom_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("pageHeight");
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("one column") << 3 << 0 << 1000 << false;
+    QTest::newRow("tabs") << 5 << 0 << 1000 << false;
+    QTest::newRow("tabs in scroll areas") << 5 << 120 << 700 << false;
+    QTest::newRow("tabs in scroll areas, profile loaded") << 5 << 120 << 700 << true;
+}
+void TestDevSettingsDialog::collapsingGivesBackTheRoom()
+{
+    QFETCH(int, pages);
+    QFETCH(int, pageHeight);
+    QFETCH(int, screenHeight);
+    QFETCH(bool, profile);
+    dialogFixture fx;
+    FakeServices screen;
+    screen.screenHeight = [screenHeight] { return screenHeight; };
+    fakeSettingsDevice dev;
+    dev.setIdentity("NDA208", "02", "0214", "PN-1", "12345");
+    dev.attributes.Unit = QStringList{QStringLiteral("mbar")};
+    dev.attributes.LoggingType = 1;
+    dev.attributes.AutoOffType = 1;
+    if (pages > 3) {
+        dev.attributes.CathodeMode = 1;
+        dev.attributes.FilamentControl = true;
+    }
+    testPage::minimumPageHeight = pageHeight;
+    ui_device_settings dlg(&dev, nullptr);
+    testPage::minimumPageHeight = 0;
+    QCOMPARE(dlg.findChildren<QScrollArea*>().size(), pageHeight > 0 ? 2 : 0);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (profile) {
+        const QString path = fx.dir.filePath(QStringLiteral("room.lmds"));
+        fx.files.answers.enqueue({path});
+        dlg.on_pushButtonSaveProfile_clicked();
+        fx.files.answers.enqueue({path});
+        dlg.on_pushButtonLoadProfile_clicked();
+        QTRY_VERIFY(dlg.findChild<QWidget*>("groupBoxProfileInfo")->isVisible());
+    }
+    QCoreApplication::processEvents();
+    const int before = dlg.height();
+    // It opens collapsed and as tall as that needs, without an empty band.
+    if (pageHeight == 0)
+        QVERIFY2(before <= dlg.sizeHint().height(), qPrintable(QStringLiteral("%1 / %2").arg(before).arg(dlg.sizeHint().height())));
+    auto* close = button(dlg, "pushButtonClose");
+    const int buttonsY = close->mapTo(&dlg, QPoint()).y();
+    auto* group = dlg.findChild<QGroupBox*>("groupBoxDeviceInformation");
+    const int line = QFontMetrics(group->font()).height();
+
+    group->setChecked(true);
+    dlg.on_groupBoxDeviceInformation_clicked();
+    QTRY_VERIFY(group->height() > 4 * line);
+    QCoreApplication::processEvents();
+    // Within the screen however tall the group is.
+    QVERIFY2(dlg.height() <= qMax(before, int(0.85 * screenHeight)), qPrintable(QString::number(dlg.height())));
+
+    group->setChecked(false);
+    dlg.on_groupBoxDeviceInformation_clicked();
+    QTRY_VERIFY(group->height() <= line + 8);
+    QCoreApplication::processEvents();
+    QVERIFY2(qAbs(dlg.height() - before) <= 3, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(dlg.height())));
+    QVERIFY(qAbs(close->mapTo(&dlg, QPoint()).y() - buttonsY) <= 3);
+}
+
+// Boxes stacked in two columns: the split that keeps the taller column shortest, boxes in order.
+void TestDevSettingsDialog::twoColumnSplit_data()
+{
+    QTest::addColumn<QVector<int>>("heights");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<int>("height");
+    QTest::newRow("analog-output column") << QVector<int>{107, 115, 67, 129, 167, 134, 67} << 4 << 436;
+    QTest::newRow("equal boxes") << QVector<int>{100, 100, 100, 100} << 2 << 206;
+    QTest::newRow("one tall box first") << QVector<int>{500, 50, 50} << 1 << 500;
+    QTest::newRow("one box") << QVector<int>{80} << 1 << 80;
+    QTest::newRow("tie: the first such split") << QVector<int>{10, 20, 10} << 1 << 36;
+}
+void TestDevSettingsDialog::twoColumnSplit()
+{
+    QFETCH(QVector<int>, heights);
+    QFETCH(int, split);
+    QFETCH(int, height);
+    QCOMPARE(screenRoom::balancedSplit(heights, 6), split);
+    QCOMPARE(screenRoom::splitHeight(heights, 6), height);
 }
 
 // Right after a search the serial number and unit reads may still run: the dialog is built

@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 #include <qwt_plot.h>
@@ -345,6 +347,162 @@ private Q_SLOTS:
                                         .arg(qAbs(labels[i].center().y() - labels[j].center().y()))
                                         .arg(labels[i].height())));
         }
+    }
+
+    // Labels of set-point lines: none overlaps another, all stay inside the canvas, and each stands
+    // beside its own line (gap 3) unless the lines are too crowded for that.
+    void lineLabelsApart_data()
+    {
+        QTest::addColumn<QVector<double>>("lines");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<bool>("besideOwnLine");
+        QTest::addColumn<QVector<QRectF>>("expected");  // empty: only the rules above
+        const QSizeF canvas(600, 300);
+        const QSizeF label(80, 15);
+        QTest::newRow("one line: below it at the right edge")
+            << QVector<double>{100} << canvas << true << QVector<QRectF>{QRectF(QPointF(600 - 3 - 80, 103), label)};
+        QTest::newRow("lines 7 px apart part above and below")
+            << QVector<double>{100, 107} << canvas << true
+            << QVector<QRectF>{QRectF(QPointF(517, 100 - 3 - 15), label), QRectF(QPointF(517, 110), label)};
+        QTest::newRow("far apart: each below its line")
+            << QVector<double>{50, 150, 250} << canvas << true
+            << QVector<QRectF>{QRectF(QPointF(517, 53), label), QRectF(QPointF(517, 153), label),
+                               QRectF(QPointF(517, 253), label)};
+        QTest::newRow("line at the bottom edge: above it")
+            << QVector<double>{300} << canvas << true << QVector<QRectF>{QRectF(QPointF(517, 282), label)};
+        QTest::newRow("three lines within 6 px") << QVector<double>{100, 103, 106} << canvas << true
+                                                 << QVector<QRectF>{};
+        QTest::newRow("eight equal lines") << QVector<double>(8, 120.0) << canvas << true << QVector<QRectF>{};
+        QTest::newRow("eight equal lines, narrow canvas")
+            << QVector<double>(8, 120.0) << QSizeF(200, 300) << false << QVector<QRectF>{};
+    }
+    void lineLabelsApart()
+    {
+        QFETCH(QVector<double>, lines);
+        QFETCH(QSizeF, area);
+        QFETCH(bool, besideOwnLine);
+        QFETCH(QVector<QRectF>, expected);
+        QVector<setpointMath::lineLabel> in;
+        for (double y : lines)
+            in.append({y, QSizeF(80, 15)});
+        const QRectF canvas(QPointF(0, 0), area);
+        const QVector<QRectF> out = setpointMath::placeLineLabels(in, canvas, 3);
+        QCOMPARE(out.size(), lines.size());
+        if (!expected.isEmpty())
+            QCOMPARE(out, expected);
+        for (int i = 0; i < out.size(); ++i) {
+            QVERIFY(canvas.contains(out[i]));
+            for (int j = i + 1; j < out.size(); ++j)
+                QVERIFY2(!out[i].intersects(out[j]), qPrintable(QStringLiteral("labels %1 and %2").arg(i).arg(j)));
+            if (besideOwnLine)
+                QVERIFY(qFuzzyCompare(out[i].top(), lines[i] + 3) || qFuzzyCompare(out[i].bottom(), lines[i] - 3));
+        }
+    }
+
+    // At the gauge's own set points (1.0E-3 and 2.0E-3) both switch-point labels can be read, and a
+    // three-point set point labels both of its relays' lines.
+    void wizardLabelsEverySetPointApart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("switch points") << "switch" << QStringList{"Switchpoint 1", "Switchpoint 2"};
+        QTest::newRow("two-point set points") << "2p" << QStringList{"Setpoint 1", "Setpoint 2"};
+        QTest::newRow("three-point set point") << "3p" << QStringList{"Setpoint 1", "Setpoint 2"};
+    }
+    void wizardLabelsEverySetPointApart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, labels);
+        wizardFixture fx;
+        QList<QwtPlotMarker*> markers;
+        if (kind == "switch") {
+            for (double p : {1e-3, 2e-3}) {
+                SwitchpointParameter r;
+                r.pressure = p;
+                fx.wizard.addSwitchpoint(markers.size(), r);
+                markers << fx.wizard.findChildren<ui_switchpoint*>().last()->marker;
+            }
+        } else if (kind == "2p") {
+            for (double p : {1e-3, 2e-3}) {
+                SetpointParameter2p r;
+                r.setpoint = p;
+                r.hysteresis = p / 10;
+                fx.wizard.addSetpoint2p(markers.size(), r);
+                markers << fx.wizard.findChildren<ui_setpoint2p*>().last()->marker;
+            }
+        } else {
+            SetpointParameter3p r;
+            r.setpoint = 1e-3;
+            r.hysteresis1 = 4e-4;
+            r.hysteresis2 = 2e-4;
+            fx.wizard.addSetpoint3p(0, r);
+            auto* e = fx.wizard.findChild<ui_setpoint3p*>();
+            markers << e->relay1()->marker << e->relay2()->marker;
+        }
+        fx.wizard.resize(900, 560);
+        fx.wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
+        QwtPlot* plot = fx.wizard.pressurePlotWidget();
+        plot->replot();
+        plot->grab();
+        QList<QRectF> drawn;
+        for (int i = 0; i < markers.size(); ++i) {
+            QCOMPARE(markers[i]->label().text(), labels[i]);
+            auto* m = dynamic_cast<SetpointMarker*>(markers[i]);
+            QVERIFY(m);
+            drawn << m->drawnLabelRect();
+            QVERIFY2(!drawn.last().isEmpty(), qPrintable(labels[i]));
+            QVERIFY(plot->canvas()->rect().contains(drawn.last().toAlignedRect()));
+        }
+        QVERIFY2(!drawn[0].intersects(drawn[1]),
+                 qPrintable(QStringLiteral("%1 px apart").arg(qAbs(drawn[0].top() - drawn[1].top()))));
+    }
+
+    // The wizard opens no taller than the screen allows, with its buttons on it; editors that do
+    // not fit then scroll, whole in width beside the scroll bar.
+    void opensWithinTheScreen_data()
+    {
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("editors");
+        QTest::newRow("2 switch points, 768 px") << 768 << "switch" << 2;
+        QTest::newRow("4 switch points, 900 px") << 900 << "switch" << 4;
+        QTest::newRow("2 two-point set points, 768 px") << 768 << "2p" << 2;
+        QTest::newRow("1 three-point set point, 768 px") << 768 << "3p" << 1;
+        QTest::newRow("2 switch points, 1600 px") << 1600 << "switch" << 2;
+    }
+    void opensWithinTheScreen()
+    {
+        QFETCH(int, screenHeight);
+        QFETCH(QString, kind);
+        QFETCH(int, editors);
+        FakeServices screen;
+        screen.screenHeight = [screenHeight] { return screenHeight; };
+        wizardFixture fx;
+        for (int i = 0; i < editors; ++i) {
+            if (kind == "switch")
+                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
+            else if (kind == "2p")
+                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
+            else
+                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
+        }
+        fx.wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
+        QCoreApplication::processEvents();
+        const int limit = int(0.85 * screenHeight);
+        QVERIFY2(fx.wizard.height() <= limit, qPrintable(QStringLiteral("%1 px").arg(fx.wizard.height())));
+        // With room to spare it takes what it asks for, not more.
+        QVERIFY(fx.wizard.height() <= fx.wizard.sizeHint().height());
+        auto* ok = fx.wizard.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QVERIFY(ok->mapTo(&fx.wizard, QPoint(0, ok->height())).y() <= fx.wizard.height());
+        auto* area = fx.wizard.findChild<QScrollArea*>("scrollArea");
+        QWidget* content = area->widget();
+        // Nothing of the editors is cut off on the right.
+        QTRY_VERIFY(area->viewport()->width() >= content->minimumSizeHint().width());
+        const int hidden = content->minimumSizeHint().height() - area->viewport()->height();
+        if (hidden > 0)
+            QVERIFY(area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() >= hidden);
     }
 
     void scaleDraws_data()

@@ -109,8 +109,8 @@ int main(int argc, char** argv)
         p.rangeMax = 2000;
         p.outputMax = 10.5;
         p.gain = 0.005;
+        // Sized by itself for the screen.
         top.reset(new ui_device_settings_analog_output(QStringLiteral("V"), p, nullptr));
-        top->resize(1092, 691);
     } else if (scenario == QLatin1String("values")) {
         d.attributes.Unit = QStringList{"mbar", "Torr", "hPa"};
         d.attributes.DisplayDS = true;

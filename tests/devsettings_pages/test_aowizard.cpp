@@ -13,10 +13,15 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>
+#include <qwt_scale_draw.h>
 
 class TestAoWizard : public QObject
 {
@@ -78,6 +83,108 @@ private Q_SLOTS:
         qDeleteAll(conf->aocDescriptions);
         conf->aocDescriptions.clear();
         delete conf;
+    }
+
+    // One label format per linear pressure axis, with the decimals its ticks need.
+    void linearTickLabels_data()
+    {
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("0-2000 mbar") << QList<double>{0, 500, 1000, 1500, 2000}
+                                     << QStringList{"0", "500", "1000", "1500", "2000"};
+        QTest::newRow("half steps") << QList<double>{0, 0.5, 1, 1.5} << QStringList{"0.0", "0.5", "1.0", "1.5"};
+        QTest::newRow("0-2000 mbar in mTorr")
+            << QList<double>{0, 2e5, 4e5, 6e5, 8e5, 1e6, 1.2e6, 1.4e6}
+            << QStringList{"0.0E+00", "2.0E+05", "4.0E+05", "6.0E+05", "8.0E+05", "1.0E+06", "1.2E+06", "1.4E+06"};
+        QTest::newRow("0-2000 mbar in Pa") << QList<double>{0, 5e4, 1e5, 1.5e5, 2e5}
+                                           << QStringList{"0.0E+00", "5.0E+04", "1.0E+05", "1.5E+05", "2.0E+05"};
+        QTest::newRow("below zero") << QList<double>{-50, 0, 50, 100} << QStringList{"-50", "0", "50", "100"};
+        QTest::newRow("tiny") << QList<double>{0, 2e-4, 4e-4, 6e-4}
+                              << QStringList{"0E+00", "2E-04", "4E-04", "6E-04"};
+        QTest::newRow("uneven mantissas") << QList<double>{1e6, 1.25e6, 1.5e6}
+                                          << QStringList{"1.00E+06", "1.25E+06", "1.50E+06"};
+    }
+    void linearTickLabels()
+    {
+        QFETCH(QList<double>, ticks);
+        QFETCH(QStringList, labels);
+        const aoPlot::TickFormat f = aoPlot::linearTickFormat(ticks);
+        QStringList out;
+        for (double t : ticks)
+            out << aoPlot::tickLabel(t, f, QLocale::c());
+        QCOMPARE(out, labels);
+        // Never a group separator, in any locale.
+        QVERIFY(!aoPlot::tickLabel(800000, {'f', 0}, QLocale(QLocale::English)).contains(','));
+    }
+
+    // A linear range shown in mTorr reaches 1.5 million: every tick label has one format.
+    void mTorrAxisInOneFormat()
+    {
+        FakeServices units;
+        units.fixPressureUnit(QStringLiteral("mTorr"), 750.061683);
+        ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
+        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
+        w.resize(1092, 691);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* plot = w.findChild<QwtPlot*>();
+        plot->replot();
+        const QList<double> ticks = plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+        QVERIFY(ticks.size() >= 3);
+        QVERIFY(ticks.last() >= 1e6);
+        const QRegularExpression scientific(QStringLiteral("^-?\\d(\\.\\d+)?E[+-]\\d\\d$"));
+        QSet<int> lengths;
+        for (double t : ticks) {
+            const QString text = plot->axisScaleDraw(QwtPlot::xBottom)->label(t).text();
+            QVERIFY2(scientific.match(text).hasMatch(), qPrintable(text));
+            lengths << text.size() - text.startsWith('-');
+        }
+        QCOMPARE(lengths.size(), 1);
+    }
+
+    // The right column stays whole where the screen has the height for it: in one piece, or in two
+    // columns side by side; only a screen too small for both gets a scroll area.
+    void rightColumnFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("room for the column") << "one" << false << 1;
+        QTest::newRow("room for two columns only") << "two" << false << 2;
+        QTest::newRow("no room") << "none" << true << 2;
+    }
+    void rightColumnFitsTheScreen()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, scrolls);
+        QFETCH(int, columns);
+        int screenHeight = 2000;
+        FakeServices screen;
+        screen.screenHeight = [&screenHeight] { return screenHeight; };
+        // What one column needs with this style's fonts decides the screens of the other rows.
+        const int oneColumn = ui_device_settings_analog_output("V", record(true, 5e-4, 1500), nullptr)
+                                  .minimumSizeHint().height();
+        if (room == "two")
+            screenHeight = int((oneColumn - 20) / 0.85);
+        else if (room == "none")
+            screenHeight = 300;
+        ui_device_settings_analog_output w("V", record(true, 5e-4, 1500), nullptr);
+        QCOMPARE(!w.findChildren<QScrollArea*>().isEmpty(), scrolls);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSet<int> lefts;
+        for (const char* box : {"groupBoxTransmitter", "groupBoxPredefinedParameter", "groupBoxTypeOfScale",
+                                "groupBoxFormula", "groupBoxParameters", "groupBoxWarningError", "groupBoxOptions"}) {
+            QWidget* g = w.findChild<QWidget*>(box);
+            QVERIFY(g);
+            lefts << g->mapTo(&w, QPoint()).x();
+        }
+        QCOMPARE(lefts.size(), columns);
+        if (!scrolls) {
+            QVERIFY2(w.minimumSizeHint().height() <= int(0.85 * screenHeight),
+                     qPrintable(QStringLiteral("%1 on %2").arg(w.minimumSizeHint().height()).arg(screenHeight)));
+            QVERIFY(w.height() <= int(0.85 * screenHeight));
+        }
     }
 
     void samplesAndDots()

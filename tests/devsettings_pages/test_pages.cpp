@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QDataStream>
@@ -653,6 +654,41 @@ private Q_SLOTS:
         q->setFactoryDefaults();
         q->write();
         QVERIFY(f.writes.isEmpty());
+    }
+
+    // The custom band's boxes take room only while a custom entry is current: no blank band under
+    // the combo box otherwise.
+    void transitionPageHeight_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("taller");
+        QTest::newRow("no custom entries") << false << 1 << false;
+        QTest::newRow("custom entries, a configured mode current") << true << 1 << false;
+        QTest::newRow("custom continuous current") << true << 3 << true;
+        QTest::newRow("custom direct switch current") << true << 4 << true;
+    }
+    void transitionPageHeight()
+    {
+        QFETCH(bool, custom);
+        QFETCH(int, index);
+        QFETCH(bool, taller);
+        auto height = [](bool withCustom, int current) {
+            pageFakeDevice d;
+            d.attributes.TransistionMode = {{4e-4, NaN}, {1e-3, 2e-3}, {2e-3, 5e-3}};
+            if (withCustom)
+                d.attributes.CustomTransistionMode = {4e-4, 1e-2};
+            auto p = buildPage<ui_device_settings_transistionmode>(d);
+            p->findChild<QComboBox*>("comboBox")->setCurrentIndex(current);
+            p->layout()->activate();
+            return p->sizeHint().height();
+        };
+        const int plain = height(false, 1);
+        const int h = height(custom, index);
+        if (taller)
+            QVERIFY2(h > plain, qPrintable(QStringLiteral("%1 / %2").arg(h).arg(plain)));
+        else
+            QCOMPARE(h, plain);
     }
 
     // ---- cold-cathode family: the four result combinations of a write ----

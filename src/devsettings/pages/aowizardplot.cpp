@@ -366,4 +366,31 @@ void reduceCharacteristic(const AnalogOutputParameter& p, const QVector<double>&
     }
 }
 
+TickFormat linearTickFormat(const QList<double>& ticks)
+{
+    double largest = 0;
+    for (double t : ticks)
+        largest = std::max(largest, std::fabs(t));
+    const bool scientific = largest >= 1e5 || (largest > 0 && largest < 1e-3);
+    const char format = scientific ? 'E' : 'f';
+    const double tolerance = 1e-9 * largest;
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const bool exact = std::all_of(ticks.begin(), ticks.end(), [=](double t) {
+            return std::fabs(QString::number(t, format, decimals).toDouble() - t) <= tolerance;
+        });
+        if (exact)
+            return {format, decimals};
+    }
+    return {format, 6};
+}
+
+QString tickLabel(double v, TickFormat f, const QLocale& locale)
+{
+    QLocale l(locale);
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    if (v == 0)
+        v = 0;  // no "-0"
+    return l.toString(v, f.format, f.decimals);
+}
+
 }  // namespace aoPlot

@@ -6,6 +6,8 @@
 
 #include "analogoutputparameter.h"
 
+#include <QList>
+#include <QLocale>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -46,6 +48,17 @@ QVector<Dot> valueDots(const AnalogOutputParameter& p, double f);
 // at least `minApart` pixels from the one kept before it. The last is always kept (its label
 // goes to the other side) and takes the place of a kept dot too close before it.
 QVector<bool> dotsShownApart(const QVector<double>& px, double minApart);
+
+// Tick labels of the linear pressure axis, one format for the whole axis (a range shown in a small
+// unit reaches millions): fixed-point without group separators while the largest tick lies
+// between 1e-3 and 1e5, else scientific; with the fewest decimals that give every tick exactly.
+struct TickFormat
+{
+    char format;  // 'f' or 'E'
+    int decimals;
+};
+TickFormat linearTickFormat(const QList<double>& ticks);
+QString tickLabel(double v, TickFormat f, const QLocale& locale);
 
 // Natural order of the predefined list: the digit runs starting at the first difference are
 // compared as numbers (a run that does not fit an int counts as 0).

@@ -6,6 +6,7 @@
 #include "lmconf.h"
 #include "lmhelp.h"
 #include "pagecommon.h"
+#include "screenroom.h"
 
 #include <QGuiApplication>
 #include <QFontMetrics>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 // Tick labels of the logarithmic pressure axis: 1E+03, 0.5, 1E-04.
@@ -35,6 +37,17 @@ public:
     QwtText label(double v) const override
     {
         return QwtText(v >= 0.1 ? QString::number(v, 'G', 3) : QString::number(v, 'E', 0));
+    }
+};
+
+// Tick labels of the linear pressure axis, all in the format the largest one needs.
+class AOCLinearScaleDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double v) const override
+    {
+        const aoPlot::TickFormat f = aoPlot::linearTickFormat(scaleDiv().ticks(QwtScaleDiv::MajorTick));
+        return QwtText(aoPlot::tickLabel(v, f, QLocale()));
     }
 };
 
@@ -84,23 +97,84 @@ ui_device_settings_analog_output::ui_device_settings_analog_output(QString unit,
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &ui_device_settings_analog_output::buttonClicked);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        if (layout()->sizeHint().height() > 0.75 * avail.height()) {
-            auto* area = new QScrollArea(ui->widgetRight);
-            auto* inner = new QWidget;
-            inner->setLayout(ui->widgetRight->layout());
-            area->setWidget(inner);
-            area->setWidgetResizable(true);
-            auto* holder = new QVBoxLayout(ui->widgetRight);
-            holder->setContentsMargins(0, 0, 0, 0);
-            holder->addWidget(area);
-            ui->widgetRight->setMaximumWidth(int(0.3 * screen->geometry().width()));
-            ui->comboBoxDevices->setFocusPolicy(Qt::NoFocus);
-            setWindowState(windowState() | Qt::WindowMaximized);
+    fitToScreen();
+    setParameters(parameters);
+}
+
+// The right column in one piece where the screen has the height for it, else in two columns side
+// by side, and only where even those are too tall in a scroll area (the dialog then maximized).
+void ui_device_settings_analog_output::fitToScreen()
+{
+    const int limit = screenRoom::dialogHeightLimit();
+    auto neededHeight = [this] {
+        ensurePolished();
+        // Nested layouts keep the sizes they had before the boxes moved: measure afresh.
+        std::function<void(QLayoutItem*)> invalidate = [&invalidate](QLayoutItem* item) {
+            item->invalidate();
+            if (QLayout* l = item->layout())
+                for (int i = 0; i < l->count(); ++i)
+                    invalidate(l->itemAt(i));
+        };
+        ui->widgetRight->updateGeometry();
+        invalidate(layout());
+        return layout()->totalMinimumSize().height();
+    };
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 0;
+    const int oneColumn = neededHeight();
+    if (oneColumn <= limit) {
+        resize(width(), std::max(oneColumn, std::min(height(), limit)));
+        return;
+    }
+    const int columnWidth = ui->widgetRight->minimumSizeHint().width();
+    splitRightColumn();
+    const int twoColumns = neededHeight();
+    if (twoColumns <= limit) {
+        // The plot keeps its width beside the second column where the screen is wide enough.
+        const int wider = width() + ui->widgetRight->minimumSizeHint().width() - columnWidth;
+        resize(screenWidth > 0 ? std::min(wider, screenWidth) : wider, std::max(twoColumns, std::min(height(), limit)));
+        return;
+    }
+    auto* area = new QScrollArea(ui->widgetRight);
+    auto* inner = new QWidget;
+    inner->setLayout(ui->widgetRight->layout());
+    area->setWidget(inner);
+    area->setWidgetResizable(true);
+    auto* holder = new QVBoxLayout(ui->widgetRight);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(area);
+    if (screen)
+        ui->widgetRight->setMaximumWidth(int(0.6 * screen->geometry().width()));
+    ui->comboBoxDevices->setFocusPolicy(Qt::NoFocus);
+    resize(width(), limit);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ui_device_settings_analog_output::splitRightColumn()
+{
+    QVBoxLayout* column = ui->layoutRight;
+    QList<QWidget*> boxes;
+    QVector<int> heights;
+    for (int i = 0; i < column->count(); ++i) {
+        if (QWidget* w = column->itemAt(i)->widget()) {
+            boxes << w;
+            heights << w->minimumSizeHint().height();
         }
     }
-    setParameters(parameters);
+    const int spacing = std::max(0, column->spacing());
+    const int split = screenRoom::balancedSplit(heights, spacing);
+    while (QLayoutItem* item = column->takeAt(0))
+        delete item;  // the widgets stay, only their layout items and the spacer go
+    ui->verticalSpacerRight = nullptr;
+    auto* row = new QHBoxLayout;
+    for (int c = 0; c < 2; ++c) {
+        auto* part = new QVBoxLayout;
+        for (int i = c == 0 ? 0 : split; i < (c == 0 ? split : boxes.size()); ++i)
+            part->addWidget(boxes[i]);
+        part->addStretch();
+        row->addLayout(part);
+    }
+    column->addLayout(row);
 }
 
 ui_device_settings_analog_output::~ui_device_settings_analog_output() = default;
@@ -458,7 +532,7 @@ void ui_device_settings_analog_output::updatePressureAxis()
         plot->setAxisScaleDraw(QwtPlot::xBottom, new AOCLogScaleDraw);
         plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
     } else {
-        plot->setAxisScaleDraw(QwtPlot::xBottom, new QwtScaleDraw);
+        plot->setAxisScaleDraw(QwtPlot::xBottom, new AOCLinearScaleDraw);
         plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtLinearScaleEngine(10));
     }
     plot->setAxisScale(QwtPlot::xBottom, axis.min, axis.max);

@@ -49,6 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitToScreen();
+    void splitRightColumn();
     void setupPlot();
     void setHelpTexts();
     void setScaleMode(bool log);

@@ -13,10 +13,9 @@
 ui_device_settings_transistionmode::ui_device_settings_transistionmode(QPointer<device> dev, QWidget* parent)
     : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_transistionmode), m_device(dev)
 {
+    // The custom band's boxes take their room only while they show: kept while hidden, it is an
+    // empty band under the combo box whenever a configured mode is current.
     ui->setupUi(this);
-    QSizePolicy keep = ui->cmWidget->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    ui->cmWidget->setSizePolicy(keep);
     name = ui->groupBox->title();
     key = QStringLiteral("settings_transistionmode");
 
