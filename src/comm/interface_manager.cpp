@@ -23,7 +23,8 @@ interface_manager::environment_t processEnvironment()
         e.ioDescriptions = g_lmConf->ioDescriptions;
         e.showOnlyKnownUSBDevices = g_lmConf->application.showOnlyKnownUSBDevices;
     }
-    e.autoSelectDevices = [] { return g_settingsManager && g_settingsManager->getAutoSelectDevices(); };
+    settingsManager* manager = g_settingsManager;
+    e.autoSelectDevices = [manager] { return manager && manager->getAutoSelectDevices(); };
     return e;
 }
 
@@ -34,6 +35,10 @@ interface_manager::interface_manager(QObject* parent) : interface_manager(proces
 interface_manager::interface_manager(environment_t environment, QObject* parent)
     : QThread(parent), env(std::move(environment))
 {
+    // Taken once, here: the discovery thread must not look up the installed services, which the
+    // owner's thread may replace or tear down while a scan runs.
+    if (!env.enumerator)
+        env.enumerator = PortEnumerator::instance();
     init();
 }
 
@@ -69,11 +74,6 @@ interface_manager::~interface_manager()
     interfaces.clear();
 }
 
-PortEnumerator* interface_manager::enumerator() const
-{
-    return env.enumerator ? env.enumerator : PortEnumerator::instance();
-}
-
 interface_t* interface_manager::findLocked(const QString& identifier) const
 {
     for (interface_t* i : interfaces)
@@ -107,7 +107,7 @@ void interface_manager::discoverInterfaces()
     QList<interface_t> added;
     {
         QMutexLocker l(&lock);
-        const QList<portInfo_t> ports = enumerator()->availablePorts();
+        const QList<portInfo_t> ports = env.enumerator->availablePorts();
         QStringList availableIds;
         for (const portInfo_t& p : ports)
             availableIds << QStringLiteral("SP#") + p.portName;

@@ -23,10 +23,11 @@ class interface_manager : public QThread
 {
     Q_OBJECT
 public:
-    // What a scan reads; tests pass their own, the program the process-wide objects.
+    // What a scan reads; tests pass their own, the program the process-wide objects. All of it
+    // must outlive the manager: the destructor stops the discovery thread that reads it.
     struct environment_t
     {
-        PortEnumerator* enumerator = nullptr;            // null: PortEnumerator::instance()
+        PortEnumerator* enumerator = nullptr;            // null: PortEnumerator::instance() at construction
         QSettings* settings = nullptr;                   // user settings store ("interfaceSettings")
         QMap<qint32, ioDescription_t*> ioDescriptions;   // owned by the configuration
         bool showOnlyKnownUSBDevices = false;
@@ -65,7 +66,6 @@ protected:
 
 private:
     void init();
-    PortEnumerator* enumerator() const;
     interface_t* findLocked(const QString& identifier) const;
     // Changes the first listed interface with this identifier under the lock and reports it after
     // the lock is released; false when none is listed.

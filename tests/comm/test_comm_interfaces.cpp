@@ -3,6 +3,7 @@
 #include "commtesthelpers.h"
 #include "interface_manager.h"
 #include "lmconf.h"
+#include "settingsmanager.h"
 #include "simports.h"
 
 #include <QRandomGenerator>
@@ -97,6 +98,40 @@ private Q_SLOTS:
         m.setDiscoverRate(1000);
         QTRY_COMPARE_WITH_TIMEOUT(found, QStringList{"SP#COM7"}, kPatienceMs);
         m.setDiscoverRate(-1);
+    }
+
+    // The program's own set-up: discovery keeps the port list and the auto-select choice of the
+    // services it was built under, even after the owner's thread has put others in place.
+    void discoveryKeepsWhatItWasBuiltWith()
+    {
+        lmConf conf{QStringList{}};
+        conf.ioDescriptions = {{100, new ioDescription_t(usbA)}};  // the configuration owns it
+        settingsManager selecting(store.get(), &conf);
+        selecting.setAutoSelectDevices(true);
+        QSettings otherStore(dir.filePath("other.ini"), QSettings::IniFormat);
+        settingsManager declining(&otherStore, &conf);
+        declining.setAutoSelectDevices(false);
+        SimPortEnumerator other;
+        other.addPort("ttyS9");
+        ports.addPort("ttyUSB0", "USB serial", "maker", 0xc5a1, 0x000A);
+        std::unique_ptr<interface_manager> m;
+        {
+            FakeServices builtUnder;
+            builtUnder.ports = &ports;
+            builtUnder.setGlobal(g_lmConf, &conf);
+            builtUnder.setGlobal(g_settings, store.get());
+            builtUnder.setGlobal(g_settingsManager, &selecting);
+            m = std::make_unique<interface_manager>();
+            settle(*m, 1);
+        }
+        FakeServices later;
+        later.ports = &other;
+        later.setGlobal(g_settingsManager, &declining);
+        ports.addPort("ttyUSB1", "USB serial", "maker", 0xc5a1, 0x000A);
+        m->discoverInterfaces();
+        QCOMPARE(ids(m->getInterfaces()), (QStringList{"SP#ttyUSB0", "SP#ttyUSB1"}));
+        QCOMPARE(find(*m, "SP#ttyUSB0").status, 1);
+        QVERIFY(find(*m, "SP#ttyUSB1").enabled);
     }
 
     void matching_data()

@@ -492,7 +492,24 @@ private Q_SLOTS:
         PlotSettings d;
         d = c;
         QVERIFY(!d.legendBorderEnabled);
-        QVERIFY(QMetaType::type("PlotSettings") != QMetaType::UnknownType || qRegisterMetaType<PlotSettings>("PlotSettings"));
+    }
+
+    // Queued connections find the type by its name and copy it through the meta-type system;
+    // reading the settings registers it. Looked up by name before anything here names the type.
+    void plotSettingsByName()
+    {
+        PlotSettings changed = PlotSettings::load(*make());
+        const int id = QMetaType::type("PlotSettings");
+        QVERIFY(id != QMetaType::UnknownType);
+        QCOMPARE(id, qMetaTypeId<PlotSettings>());
+        changed.legendBorderEnabled = false;
+        changed.titleText = QStringLiteral("Chamber 2");
+        std::unique_ptr<PlotSettings, std::function<void(PlotSettings*)>> copy(
+            static_cast<PlotSettings*>(QMetaType::create(id, &changed)),
+            [id](PlotSettings* p) { QMetaType::destroy(id, p); });
+        QVERIFY(copy);
+        QCOMPARE(*copy, changed);
+        QCOMPARE(QVariant::fromValue(changed).value<PlotSettings>(), changed);
     }
 
     void plotSettingsEmptyStore()

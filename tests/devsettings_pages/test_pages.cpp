@@ -312,16 +312,20 @@ private Q_SLOTS:
             d2.ints["LoggingMode"] = 19;
         auto b = make(kind, d2);
         const QByteArray before = b->getData();
+        QVERIFY(before != blockA);  // else taking the block would change nothing
+        QVERIFY(!b->isChanged());
         QByteArray v2 = blockA;
         v2[3] = 2;  // version 2
         QVERIFY(!b->setData(v2));
         QCOMPARE(b->getData(), before);
         QVERIFY(!b->setData(QByteArray()));
         QCOMPARE(b->getData(), before);
+        QVERIFY(!b->isChanged());
 
+        // A taken block differs from what the gauge holds: the page has something to write.
         QVERIFY(b->setData(blockA));
         QCOMPARE(b->getData(), blockA);
-        QVERIFY(b->isChanged() || blockA == before);
+        QVERIFY(b->isChanged());
     }
 
     void profileRefusals_data()

@@ -16,9 +16,9 @@
 class TestGaugeFactory : public QObject
 {
     Q_OBJECT
-    FakeServices services;
     RecordingUserPrompt prompt;
     SimPortEnumerator ports;
+    FakeServices services;  // points at the two above, so it goes first
 
 private Q_SLOTS:
     void initTestCase()

@@ -24,11 +24,13 @@ public:
 
 struct MainWindowFixture
 {
+    // What the services point at is declared first, so it outlives them and the discovery
+    // thread they own.
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
-    FakeServices services;
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     EmptyPorts ports;
+    FakeServices services;
 
     MainWindowFixture()
     {
