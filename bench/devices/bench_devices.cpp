@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <cstdio>
-#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "measuredata.h"
@@ -59,26 +59,24 @@ result storeOnce(int n)
     return {ns, (residentBytes() - residentBefore) / n, faults};
 }
 
-// In a child process of its own, so the series gets fresh memory as a long run does (the
-// allocator would otherwise hand a second run the pages the first one already touched).
+// In a process of its own, so the series gets fresh memory as a long run does (the allocator
+// would otherwise hand a second run the pages the first one already touched). The child is this
+// program started anew, never a fork: a fork taken after threads have started (the block mapper,
+// the thread pool) inherits their locks held and can wait on them for ever.
 result storeSeriesFresh(int n)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return storeOnce(n);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const result r = storeOnce(n);
-        if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r))
-            _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh"), QString::number(n)});
     result r{0, 0, 0};
-    if (read(fds[0], &r, sizeof r) != ssize_t(sizeof r))
-        r = {0, 0, 0};
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished(10000);
+        std::fprintf(stderr, "fresh run of %d samples failed\n", n);
+        return r;
+    }
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() == 3)
+        r = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble()};
     return r;
 }
 
@@ -102,6 +100,11 @@ int main(int argc, char** argv)
     // Debug lines of the channels would interleave with the figures.
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--fresh") == 0) {
+        const result r = storeOnce(std::atoi(argv[2]));
+        std::printf("%.17g %.17g %.17g\n", r.nsPerSample, r.bytesPerSample, r.faultsPer1k);
+        return 0;
+    }
     const int sizes[] = {1000, 10000, 100000, 1000000, 3000000};
     double first = 0.0, last = 0.0;
     for (int n : sizes) {

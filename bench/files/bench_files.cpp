@@ -5,7 +5,9 @@
 // The load is compared with a plain read of the same file into fresh memory as large as what the
 // load fills (the file image and the sample lists), the two taking turns so that both see the
 // same page cache; large blocks are never reused between rounds (each comes fresh from the
-// system, as a load's do in the program).
+// system, as a load's do in the program). Both include freeing what they filled; the time to free
+// the loaded document is shown on its own as well.
+// "bench_files --write PATH" only writes the document, for opening it in the program.
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 
@@ -103,6 +105,14 @@ int main(int argc, char** argv)
     // already paged in (glibc's own threshold grows after the first free and then reuses them).
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+    if (argc == 3 && qstrcmp(argv[1], "--write") == 0) {
+        // only the document, for opening it in the program
+        QScopedPointer<lmwData> doc(makeDocument());
+        const QString err = lmwFileFormat::write(QString::fromLocal8Bit(argv[2]), doc.data());
+        if (!err.isEmpty())
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(err));
+        return err.isEmpty() ? 0 : 1;
+    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -157,18 +167,21 @@ int main(int argc, char** argv)
     qint64 readBytes = 0;
     double loadMs = 1e300;
     double plainReadMs = 1e300;
+    double freeMs = 1e300;
     for (int round = 0; round <= rounds; ++round) {
         QElapsedTimer t;
         t.start();
-        {
-            lmwData back;
-            err = lmwFileFormat::read(lmw, &back);
-            loaded = 0;
-            if (!back.plots.isEmpty())
-                for (const auto& c : back.plots[0]->curves)
-                    loaded += c->values.size();
-        }
-        const double load = t.nsecsElapsed() / 1e6;
+        auto* back = new lmwData;
+        err = lmwFileFormat::read(lmw, back);
+        loaded = 0;
+        if (!back->plots.isEmpty())
+            for (const auto& c : back->plots[0]->curves)
+                loaded += c->values.size();
+        const double read = t.nsecsElapsed() / 1e6;
+        t.restart();
+        delete back;  // the last holder of the samples: this frees them
+        const double freed = t.nsecsElapsed() / 1e6;
+        const double load = read + freed;
         if (!err.isEmpty() || loaded != totalSamples) {
             std::fprintf(stderr, "load failed: %s (%lld samples)\n", qPrintable(err), loaded);
             return 1;
@@ -182,14 +195,15 @@ int main(int argc, char** argv)
             FreshBlock lists(listBytes);
             std::memset(lists.data, 1, lists.bytes);
         }
-        const double read = t.nsecsElapsed() / 1e6;
+        const double plain = t.nsecsElapsed() / 1e6;
         if (readBytes != size) {
             std::fprintf(stderr, "plain read failed\n");
             return 1;
         }
         if (round > 0) {
             loadMs = std::min(loadMs, load);
-            plainReadMs = std::min(plainReadMs, read);
+            freeMs = std::min(freeMs, freed);
+            plainReadMs = std::min(plainReadMs, plain);
         }
     }
 
@@ -200,12 +214,15 @@ int main(int argc, char** argv)
     std::printf("lmw write into a QFile (no sync): %.1f ms\n", lmwWriteMs);
     std::printf("plain write:%8.1f ms\n", plainWriteMs);
     std::printf("plain write through QSaveFile: %.1f ms\n", plainSaveFileMs);
-    std::printf("lmw load:   %8.1f ms (%.1f ns per sample)\n", loadMs, loadMs * 1e6 / double(totalSamples));
+    std::printf("lmw load:   %8.1f ms (%.1f ns per sample), freeing the document included\n", loadMs,
+                loadMs * 1e6 / double(totalSamples));
+    std::printf("  freeing the loaded document: %.1f ms\n", freeMs);
     std::printf("plain read into fresh memory: %.1f ms (%lld bytes read, %lld bytes of lists filled)\n",
                 plainReadMs, readBytes, listBytes);
     std::printf("ratio lmw_save_vs_plain_write: %.2f\n", saveMs / plainWriteMs);
     std::printf("ratio lmw_save_vs_plain_savefile_write: %.2f\n", saveMs / plainSaveFileMs);
     std::printf("ratio lmw_write_vs_plain_write: %.2f\n", lmwWriteMs / plainWriteMs);
+    std::printf("ratio free_4x3M_vs_20ms: %.2f\n", freeMs / 20.0);
     std::printf("ratio lmw_load_vs_plain_read: %.2f\n", loadMs / plainReadMs);
     return 0;
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
 
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -21,17 +24,26 @@ std::size_t mappedBytes(std::size_t bytes)
 }
 #endif
 
-// A chunk with every page mapped and writable. Populating the mapping in one call costs a
-// fraction of touching its pages one fault at a time.
-void* mapChunk(std::size_t bytes) noexcept
+// A chunk with every page mapped. Populating the mapping in one call costs a fraction of
+// faulting its pages in one at a time; but on a virtual machine the first write to each populated
+// page still costs microseconds (the page is marked used and dirty there), so a chunk made ready
+// ahead (`touch`) gets that write here as well, and not in the store that starts a block. A store
+// that maps a chunk itself leaves it to the samples, which then spread it over many stores.
+void* mapChunk(std::size_t bytes, bool touch) noexcept
 {
 #if defined(__linux__)
-    void* p = mmap(nullptr, mappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                   -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t len = mappedBytes(bytes);
+    void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    if (touch)
+        for (std::size_t off = 0; off < len; off += page)
+            static_cast<volatile char*>(p)[off] = 0;
+    return p;
 #else
     void* p = ::operator new(bytes, std::nothrow);
-    if (p)
+    if (p && touch)
         std::memset(p, 0, bytes);
     return p;
 #endif
@@ -46,7 +58,73 @@ void unmapChunk(void* p, std::size_t bytes) noexcept
     ::operator delete(p);
 #endif
 }
+
+std::atomic<std::size_t> g_liveExtents{0};
+
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+// A mapping of `bytes` that starts on a large-page border when it is big enough to hold large
+// pages: over-map by one large page and cut off what lies before and after.
+void* mapAligned(std::size_t bytes) noexcept
+{
+    if (bytes < 2 * kLargePage) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    void* raw = mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t begin = std::uintptr_t(raw);
+    const std::uintptr_t aligned = (begin + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+    if (aligned > begin)
+        munmap(raw, aligned - begin);
+    const std::uintptr_t tail = aligned + bytes;
+    munmap(reinterpret_cast<void*>(tail), begin + bytes + kLargePage - tail);
+    void* p = reinterpret_cast<void*>(aligned);
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+#endif
 }  // namespace
+
+std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes)
+{
+#if defined(__linux__)
+    const std::size_t len = bytes >= 2 * kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage
+                                                    : mappedBytes(bytes);
+    void* p = mapAligned(len);
+    if (!p)
+        throw std::bad_alloc();
+    // Present before the series is filled: one call instead of a fault per page. Where the
+    // system cannot (older kernels), the writes fault the pages in as they come.
+    if (usedBytes > 0)
+        madvise(p, mappedBytes(std::min(usedBytes, len)), MADV_POPULATE_WRITE);
+    auto release = [len](void* q) {
+        munmap(q, len);
+        g_liveExtents.fetch_sub(1, std::memory_order_relaxed);
+    };
+#else
+    (void)usedBytes;
+    void* p = ::operator new(bytes, std::nothrow);
+    if (!p)
+        throw std::bad_alloc();
+    auto release = [](void* q) {
+        ::operator delete(q);
+        g_liveExtents.fetch_sub(1, std::memory_order_relaxed);
+    };
+#endif
+    g_liveExtents.fetch_add(1, std::memory_order_relaxed);
+    return std::shared_ptr<void>(p, release);  // gives p back itself if it throws
+}
+
+std::size_t liveSeriesExtents()
+{
+    return g_liveExtents.load(std::memory_order_relaxed);
+}
 
 // Fills the pools that run low. One thread for all sizes; it lives as long as the program (the
 // pools are never destroyed, so a block freed during shutdown still finds its pool).
@@ -69,7 +147,7 @@ public:
                 m_started = true;
                 std::thread([this] { run(); }).detach();
             }
-            m_wanted = true;
+            m_urgent = true;
             m_wake.notify_one();
         }
         return *p;
@@ -95,50 +173,76 @@ public:
         return true;
     }
 
-    // Never waits: no lock, and no system call while the worker is busy anyway. A wake-up lost
-    // between the worker's check and its wait is made up by its timed wait.
-    void wake()
+    // A store that took a chunk only marks it: no lock and no system call, so starting a block
+    // costs about what a store does. The worker sees the mark on its next round.
+    void noteTaken() { m_taken.store(true, std::memory_order_relaxed); }
+
+    // For a pool about to run dry: wakes the worker at once. Never waits (no lock); a wake-up
+    // lost between the worker's check and its wait is made up by its timed wait.
+    void wakeNow()
     {
-        if (!m_wanted.exchange(true, std::memory_order_acq_rel))
+        if (!m_urgent.exchange(true, std::memory_order_acq_rel))
             m_wake.notify_one();
     }
 
 private:
+    // Rounds come every few milliseconds while chunks are taken, then further apart, up to one
+    // a second while nothing is stored.
+    static constexpr std::chrono::milliseconds busyRound{5};
+    static constexpr std::chrono::milliseconds idleRound{1000};
+
     void run()
     {
+#if defined(__linux__)
+        // A batch thread never preempts the thread that wakes it: a store that wakes the
+        // worker goes on running, and the mapping waits for its turn.
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
+        std::chrono::milliseconds round = busyRound;
         for (;;) {
             std::vector<blockPool*> pools;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                while (!m_wanted.load(std::memory_order_acquire))
-                    m_wake.wait_for(lock, std::chrono::milliseconds(250));
-                m_wanted.store(false, std::memory_order_release);
+                m_wake.wait_for(lock, round, [this] { return m_urgent.load(std::memory_order_acquire); });
+                m_urgent.store(false, std::memory_order_release);
                 for (const auto& e : m_pools)
                     pools.push_back(e.second);
             }
-            bool filled;
-            do {
-                filled = false;
-                for (blockPool* p : pools) {
-                    {
-                        std::lock_guard<std::mutex> lock(p->m_mutex);
-                        if (p->m_ready.size() >= p->m_target)
-                            continue;
-                    }
-                    void* c = mapChunk(p->m_bytes);
-                    if (!c)
-                        continue;  // out of memory: the store allocates (and reports) itself
-                    std::lock_guard<std::mutex> lock(p->m_mutex);
-                    p->m_ready.push_back(c);
-                    filled = true;
-                }
-            } while (filled);
+            const bool taken = m_taken.exchange(false, std::memory_order_relaxed);
+            const bool filledAny = fill(pools);
+            round = taken || filledAny ? busyRound : std::min(2 * round, idleRound);
         }
+    }
+
+    static bool fill(const std::vector<blockPool*>& pools)
+    {
+        bool filledAny = false;
+        bool filled;
+        do {
+            filled = false;
+            for (blockPool* p : pools) {
+                {
+                    std::lock_guard<std::mutex> lock(p->m_mutex);
+                    if (p->m_ready.size() >= p->m_target)
+                        continue;
+                }
+                void* c = mapChunk(p->m_bytes, true);
+                if (!c)
+                    continue;  // out of memory: the store allocates (and reports) itself
+                std::lock_guard<std::mutex> lock(p->m_mutex);
+                p->m_ready.push_back(c);
+                filled = true;
+            }
+            filledAny = filledAny || filled;
+        } while (filled);
+        return filledAny;
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::atomic<bool> m_wanted{false};
+    std::atomic<bool> m_urgent{false};
+    std::atomic<bool> m_taken{false};
     std::map<std::size_t, blockPool*> m_pools;
     bool m_started = false;
 };
@@ -151,6 +255,7 @@ blockPool& blockPool::forSize(std::size_t bytes)
 void* blockPool::take()
 {
     void* c = nullptr;
+    bool low = false;
     // Never waits for the lock: the worker may have been preempted while holding it, and a
     // store maps a chunk itself sooner than that.
     std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
@@ -158,15 +263,20 @@ void* blockPool::take()
         if (!m_ready.empty()) {
             c = m_ready.back();
             m_ready.pop_back();
+            low = m_ready.size() < m_target / 4;
         } else {
             ++m_misses;
             m_target = std::min(readyLimit, 2 * m_target);
         }
         lock.unlock();
     }
-    blockPoolWorker::instance().wake();
+    if (c && !low) {
+        blockPoolWorker::instance().noteTaken();
+        return c;
+    }
+    blockPoolWorker::instance().wakeNow();
     if (!c) {
-        c = mapChunk(m_bytes);
+        c = mapChunk(m_bytes, false);
         if (!c)
             throw std::bad_alloc();
     }

@@ -2,14 +2,14 @@
 // Memory for the blocks of sample series, made ready ahead of need by a thread of its own. A
 // store that begins a new block takes memory that is already mapped and touched, so it never
 // waits for the system to map pages: on a busy machine one page fault can take milliseconds,
-// and a block has dozens of pages. Freed blocks are kept for reuse, up to as many as are kept
-// ready.
+// and a block has dozens of pages. Taking a chunk costs no system call: the thread comes round
+// on its own to top the pools up, and is woken only when a pool is about to run dry. Freed
+// blocks are kept for reuse, up to as many as are kept ready; the reserve is bounded.
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
-#include <new>
-#include <utility>
 #include <vector>
 
 class blockPool
@@ -46,49 +46,11 @@ private:
     std::size_t m_misses = 0;
 };
 
-// Allocator for std::allocate_shared: the block and its reference count come from the pool in
-// one chunk, and the block is left uninitialised (the samples are written as they arrive).
-template <typename U>
-struct blockPoolAllocator
-{
-    using value_type = U;
-
-    blockPoolAllocator() = default;
-    template <typename V>
-    blockPoolAllocator(const blockPoolAllocator<V>&) noexcept
-    {
-    }
-
-    U* allocate(std::size_t n)
-    {
-        if (n != 1)
-            return static_cast<U*>(::operator new(n * sizeof(U)));
-        return static_cast<U*>(pool().take());
-    }
-    void deallocate(U* p, std::size_t n) noexcept
-    {
-        if (n != 1)
-            ::operator delete(p);
-        else
-            pool().give(p);
-    }
-    template <typename V>
-    void construct(V* p)
-    {
-        ::new (static_cast<void*>(p)) V;
-    }
-    template <typename V, typename... A>
-    void construct(V* p, A&&... a)
-    {
-        ::new (static_cast<void*>(p)) V(std::forward<A>(a)...);
-    }
-
-    static blockPool& pool()
-    {
-        static blockPool& p = blockPool::forSize(sizeof(U));
-        return p;
-    }
-
-    friend bool operator==(const blockPoolAllocator&, const blockPoolAllocator&) { return true; }
-    friend bool operator!=(const blockPoolAllocator&, const blockPoolAllocator&) { return false; }
-};
+// One piece of memory for a series whose length is known before it is filled (a loaded file):
+// mapped in one call (of large pages where the system has them) with its first `usedBytes`
+// made present, and given back in one call when the last holder lets go. Hundreds of blocks
+// each mapped, faulted in and unmapped on their own cost a load most of its time.
+// Throws std::bad_alloc when the memory cannot be had.
+std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes);
+// Extents mapped and not yet given back (all sizes, whole program).
+std::size_t liveSeriesExtents();

@@ -55,6 +55,9 @@ void deliverAnswer(const std::shared_ptr<requestTicket>& ticket, double value, q
 measureData::measureData(QObject* parent) : QObject(parent), state(std::make_shared<channelState>())
 {
     state->owner = this;
+    // the first answers come an interval from now: blocks for them are made ready meanwhile
+    sampleSeries<double>::prepareBlocks();
+    sampleSeries<int>::prepareBlocks();
 }
 
 measureData::~measureData()

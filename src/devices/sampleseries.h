@@ -4,9 +4,12 @@
 // blocks are never written again, and the partly filled last block is copied (at most one
 // block) by whichever side appends to it first. Blocks are reference counted atomically, so a
 // copy may be read, and dropped, on another thread while the original keeps growing. Blocks
-// come from a pool that maps their memory ahead, so starting one costs no page faults.
+// come from a pool that maps their memory ahead, so starting one costs no page faults. A series
+// whose length is known before it is filled (a loaded file) takes its blocks as one extent
+// instead (grow()): one mapping, filled in one pass and given back in one call.
 
 #include <QVector>
+#include <QtGlobal>
 
 #include "blockpool.h"
 
@@ -72,6 +75,9 @@ public:
         int m_i = 0;
     };
 
+    // Has blocks of this kind made ready, so that a channel's first samples find them waiting.
+    static void prepareBlocks() { pool(); }
+
     sampleSeries() = default;
     sampleSeries(std::initializer_list<T> list) { append(list.begin(), int(list.size())); }
     // Copies the vector's samples (for readers and tests that build a series from a vector).
@@ -135,6 +141,35 @@ public:
         }
     }
 
+    // Room for exactly n more samples in one piece, for a series whose length is known before it
+    // is filled; the caller writes all n at the returned address before the series is read. The
+    // series must end on a block border (an empty one does). More than a block's worth comes as
+    // one extent whose blocks are shared, never written in place: an append after it starts from
+    // a copy of the last block, as after a shared copy.
+    T* grow(int n)
+    {
+        Q_ASSERT((m_size & blockMask) == 0 && n >= 0);
+        if (n <= 0)
+            return nullptr;
+        if (n <= blockSize) {
+            T* p = newBlock();
+            m_size += n;
+            return p;
+        }
+        const size_t blocks = size_t((n + blockMask) >> blockShift);
+        std::shared_ptr<void> extent = mapSeriesExtent(blocks * sizeof(Block), size_t(n) * sizeof(T));
+        T* const base = static_cast<T*>(extent.get());
+        m_blocks.reserve(m_blocks.size() + blocks);
+        m_data.reserve(m_data.size() + blocks);
+        for (size_t b = 0; b < blocks; ++b) {
+            T* const p = base + b * size_t(blockSize);
+            m_blocks.emplace_back(extent, p);  // every block shares the extent's one count
+            m_data.push_back(p);
+        }
+        m_size += n;
+        return base;
+    }
+
     // Drops this series' hold on its blocks; another series sharing them keeps its samples.
     void clear()
     {
@@ -196,32 +231,44 @@ public:
     friend bool operator!=(const sampleSeries& a, const sampleSeries& b) { return !(a == b); }
 
 private:
+    static blockPool& pool()
+    {
+        static blockPool& p = blockPool::forSize(sizeof(Block));
+        return p;
+    }
+
     static std::shared_ptr<Block> allocateBlock()
     {
-        // Left uninitialised by the allocator: the samples are written as they arrive.
-        return std::allocate_shared<Block>(blockPoolAllocator<Block>());
+        // A chunk of its own size: the block's pages and nothing else. Left uninitialised, the
+        // samples are written as they arrive. (Should the count's allocation throw, the
+        // shared_ptr hands the chunk back itself.)
+        Block* b = static_cast<Block*>(pool().take());
+        return std::shared_ptr<Block>(b, [](Block* p) { pool().give(p); });
     }
 
     T* newBlock()
     {
-        m_blocks.push_back(allocateBlock());
-        m_data.push_back(m_blocks.back()->v);
-        return m_data.back();
+        std::shared_ptr<Block> blk = allocateBlock();
+        T* const p = blk->v;
+        m_blocks.push_back(std::move(blk));
+        m_data.push_back(p);
+        return p;
     }
 
     T* writableBlock(int b)
     {
-        std::shared_ptr<Block>& blk = m_blocks[size_t(b)];
+        std::shared_ptr<void>& blk = m_blocks[size_t(b)];
         if (blk.use_count() > 1) {
             std::shared_ptr<Block> own = allocateBlock();
-            std::copy_n(blk->v, blockLength(b), own->v);
+            std::copy_n(m_data[size_t(b)], blockLength(b), own->v);
+            m_data[size_t(b)] = own->v;
             blk = std::move(own);
-            m_data[size_t(b)] = blk->v;
         }
         return m_data[size_t(b)];
     }
 
-    std::vector<std::shared_ptr<Block>> m_blocks;
-    std::vector<T*> m_data;  // m_blocks[b]->v, so indexing reads one table
+    // Holds block b's memory: a pool block of its own, or a share of an extent.
+    std::vector<std::shared_ptr<void>> m_blocks;
+    std::vector<T*> m_data;  // where block b's samples are, so indexing reads one table
     int m_size = 0;
 };

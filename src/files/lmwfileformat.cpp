@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -469,6 +470,13 @@ struct CurveSlot
     double rangeMax = 0;
     qint64 nSamples = 0;
     qint64 nErrors = 0;
+    // Filling pass: where the counted samples and error times go.
+    qint64 samplesRoom = 0;
+    qint64 errorsRoom = 0;
+    double* values = nullptr;
+    double* times = nullptr;
+    int* flags = nullptr;
+    double* errorTimes = nullptr;
 };
 
 enum class DataEnd { Complete, Incomplete, UnknownId, NoCurve };
@@ -1108,8 +1116,8 @@ QString notEnoughMemory(qint64 samples, qint64 need, qint64 memoryBudget)
         .arg(samples).arg((need + mb - 1) / mb).arg(qMax<qint64>(memoryBudget, 0) / mb);
 }
 
-// Sizes every curve's lists for the counted records; refuses, before allocating anything,
-// what would not fit in memory.
+// Refuses, before allocating anything, what would not fit in memory; then gives every curve's
+// lists exactly the room for its counted records, each list in one piece.
 QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
 {
     qint64 samples = 0;
@@ -1123,10 +1131,22 @@ QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
     const qint64 need = lmwFileFormat::memoryNeeded(samples, errors);
     if (need > memoryBudget)
         return notEnoughMemory(samples, need, memoryBudget);
-    // The series grow block by block in the filling pass; it counts again from 0.
-    for (CurveSlot& s : curveSlots) {
-        s.nSamples = 0;
-        s.nErrors = 0;
+    try {
+        for (CurveSlot& s : curveSlots) {
+            lmwCurve* c = s.curve;
+            const int n = int(s.nSamples);
+            s.values = c->values.grow(n);
+            s.times = c->timestamps.grow(n);
+            s.flags = c->flags.grow(n);
+            s.errorTimes = c->errorTimes.grow(int(s.nErrors));
+            s.samplesRoom = s.nSamples;
+            s.errorsRoom = s.nErrors;
+            // the filling pass counts again from 0
+            s.nSamples = 0;
+            s.nErrors = 0;
+        }
+    } catch (const std::bad_alloc&) {
+        return lmwFileFormat::tr("There is not enough memory to load the file.");
     }
     return QString();
 }
@@ -1209,8 +1229,8 @@ inline void storeRecord(CurveSlot& s, quint32 w, const uchar* tp)
 {
     const double t = recordTime(s, tp);
     if (isErrorTime(w)) {
-        s.curve->errorTimes.append(t);
-        ++s.nErrors;
+        if (s.nErrors < s.errorsRoom)
+            s.errorTimes[s.nErrors++] = t;
         return;
     }
     double v;
@@ -1230,10 +1250,29 @@ inline void storeRecord(CurveSlot& s, quint32 w, const uchar* tp)
         v = double(fl);
         f = device::NoError;
     }
-    s.curve->values.append(v);
-    s.curve->timestamps.append(t);
-    s.curve->flags.append(f);
-    ++s.nSamples;
+    if (s.nSamples < s.samplesRoom) {
+        s.values[s.nSamples] = v;
+        s.times[s.nSamples] = t;
+        s.flags[s.nSamples] = f;
+        ++s.nSamples;
+    }
+}
+
+// Both passes walk the same bytes and stop at the same record, so every list is filled to the
+// room it was given; should one not be, it is cut to what was written.
+void trimToFilled(std::vector<CurveSlot>& curveSlots)
+{
+    for (CurveSlot& s : curveSlots) {
+        lmwCurve* c = s.curve;
+        if (s.nSamples != s.samplesRoom) {
+            const int n = int(s.nSamples);
+            c->values = c->values.left(n);
+            c->timestamps = c->timestamps.left(n);
+            c->flags = c->flags.left(n);
+        }
+        if (s.nErrors != s.errorsRoom)
+            c->errorTimes = c->errorTimes.left(int(s.nErrors));
+    }
 }
 
 void logDataEnd(DataEnd end, quint16 badId)
@@ -1340,6 +1379,7 @@ QString lmwFileFormat::readFromMemory(const QByteArray& bytes, lmwData* data, qi
         data->plots.append(p);
     data->adoptPlotsAndCurves();
     walkData(d, header.dataStart, trailer, multi, structure.idMap, curveSlots, &badId, storeRecord);
+    trimToFilled(curveSlots);
 
     const bool crcOk = checksum.matches();
     qDebug() << "static QString lmwFileFormat::read(QString, lmwData*)" << (crcOk ? "CRC ok" : "CRC wrong");

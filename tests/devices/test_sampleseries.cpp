@@ -53,6 +53,12 @@ private Q_SLOTS:
     void storedSampleAfterSnapshot();
     void newBlockIsMappedAhead();
     void poolKeepsGivenBackChunks();
+    void poolRefillsWithoutBeingWoken();
+    void grownSeriesHoldsExactlyItsSamples_data();
+    void grownSeriesHoldsExactlyItsSamples();
+    void appendAfterGrownSeries_data();
+    void appendAfterGrownSeries();
+    void extentGoesBackWithTheLastHolder();
 };
 
 void TestSampleSeries::appendAcrossBlocks_data()
@@ -248,6 +254,127 @@ void TestSampleSeries::poolKeepsGivenBackChunks()
     void* c = pool.take();
     static_cast<char*>(c)[pool.chunkBytes() - 1] = 1;  // the whole chunk is writable
     pool.give(c);
+}
+
+// A store that takes a chunk does not wake the mapper; it must come round by itself and top the
+// pool up again, or a long measurement would find the reserve empty.
+void TestSampleSeries::poolRefillsWithoutBeingWoken()
+{
+    blockPool& pool = blockPool::forSize(5 * 4096 + 8);
+    QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
+    void* a = pool.take();
+    void* b = pool.take();
+    QVERIFY(pool.readyCount() >= blockPool::readyTarget / 2);  // far from running dry
+    QTRY_COMPARE_WITH_TIMEOUT(pool.readyCount(), blockPool::readyTarget, 20000);
+    QCOMPARE(pool.misses(), size_t(0));
+    pool.give(a);
+    pool.give(b);
+}
+
+namespace {
+// A series of n samples made in one piece: the way a file load fills its lists.
+sampleSeries<double> grown(int n)
+{
+    sampleSeries<double> s;
+    double* p = s.grow(n);
+    for (int i = 0; i < n; ++i)
+        p[i] = valueAt(i);
+    return s;
+}
+}  // namespace
+
+void TestSampleSeries::grownSeriesHoldsExactlyItsSamples_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("extents");  // one piece for more than a block, else a pool block
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("a block") << B << 0;
+    QTest::newRow("a block and one") << B + 1 << 1;
+    QTest::newRow("whole blocks") << 4 * B << 1;
+    QTest::newRow("blocks and a part") << 5 * B + 17 << 1;
+}
+
+void TestSampleSeries::grownSeriesHoldsExactlyItsSamples()
+{
+    QFETCH(int, n);
+    QFETCH(int, extents);
+    const size_t before = liveSeriesExtents();
+    const sampleSeries<double> s = grown(n);
+    QCOMPARE(liveSeriesExtents() - before, size_t(extents));
+    QVERIFY(holds(s, n));
+    QCOMPARE(s.blockCount(), (n + B - 1) / B);
+    for (int b = 0; b < s.blockCount(); ++b) {
+        QCOMPARE(s.blockLength(b), qMin(B, n - b * B));
+        QCOMPARE(s.blockData(b)[0], valueAt(b * B));
+    }
+    QCOMPARE(int(std::distance(s.begin(), s.end())), n);
+    QCOMPARE(s.toVector().size(), n);
+    // an empty series made this way is like any other empty one
+    sampleSeries<double> more = s;
+    QCOMPARE(more, s);
+}
+
+void TestSampleSeries::appendAfterGrownSeries_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("bulk");
+    for (int n : {1, B + 1, 3 * B, 3 * B - 1}) {
+        QTest::addRow("%d, one by one", n) << n << false;
+        QTest::addRow("%d, in bulk", n) << n << true;
+    }
+}
+
+// Appending past what was made in one piece goes on as in any series, and a copy taken before
+// keeps what it had: the piece's blocks are shared by the copy and are never written in place.
+void TestSampleSeries::appendAfterGrownSeries()
+{
+    QFETCH(int, n);
+    QFETCH(bool, bulk);
+    sampleSeries<double> s = grown(n);
+    const sampleSeries<double> before = s;
+    const int more = 2 * B + 3;
+    if (bulk) {
+        QVector<double> v;
+        for (int i = n; i < n + more; ++i)
+            v.append(valueAt(i));
+        s.append(v.constData(), v.size());
+    } else {
+        for (int i = n; i < n + more; ++i)
+            s.append(valueAt(i));
+    }
+    QVERIFY(holds(s, n + more));
+    QVERIFY(holds(before, n));
+
+    s.set(n / 2, -1.0);
+    s.set(n - 1, -2.0);
+    if (n / 2 != n - 1)
+        QCOMPARE(s[n / 2], -1.0);
+    QCOMPARE(s[n - 1], -2.0);
+    QVERIFY(holds(before, n));
+}
+
+// A list loaded in one piece is given back in one go when its last holder lets go, not before:
+// copies (a window's curve, a save) and parts of it keep all of it readable.
+void TestSampleSeries::extentGoesBackWithTheLastHolder()
+{
+    const size_t before = liveSeriesExtents();
+    const int n = 5 * B + 17;
+    sampleSeries<double> s = grown(n);
+    sampleSeries<double> copy = s;
+    sampleSeries<double> head = s.left(B + 3);
+    QCOMPARE(liveSeriesExtents(), before + 1);
+    s.clear();
+    copy.append(-1.0);  // copies the last block, keeps sharing the others
+    QCOMPARE(liveSeriesExtents(), before + 1);
+    QVERIFY(holds(head, B + 3));
+    QCOMPARE(copy.size(), n + 1);
+    QCOMPARE(copy[n - 1], valueAt(n - 1));
+    copy.clear();
+    QCOMPARE(liveSeriesExtents(), before + 1);
+    QVERIFY(holds(head, B + 3));
+    head = sampleSeries<double>();
+    QCOMPARE(liveSeriesExtents(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSampleSeries)

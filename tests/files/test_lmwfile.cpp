@@ -2,6 +2,9 @@
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
 
+#include "blockpool.h"
+#include "device.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -212,6 +215,8 @@ private Q_SLOTS:
     void hugeFileRefusedUnread_data();
     void hugeFileRefusedUnread();
     void treeOwnership();
+    void longListsLoadInOnePieceEach_data();
+    void longListsLoadInOnePieceEach();
     void readOnPoolThread_data();
     void readOnPoolThread();
 
@@ -1064,6 +1069,76 @@ void TestLmwFile::treeOwnership()
     const lmwPlot p;
     QCOMPARE(p.intervalMs, -1);
     QCOMPARE(p.startTime, qint64(0));
+}
+
+void TestLmwFile::longListsLoadInOnePieceEach_data()
+{
+    constexpr int B = sampleSeries<double>::blockSize;
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("pieces");  // the lists longer than a block
+    QTest::newRow("short lists") << 2 << 100 << 3 << 0;
+    QTest::newRow("one curve, several blocks") << 1 << 3 * B + 5 << 0 << 3;
+    QTest::newRow("just over a block, a few error times") << 1 << B + 1 << 3 << 3;
+    // more records than the writer puts in one run: the two curves' records alternate in runs
+    QTest::newRow("two curves in alternating runs, long error lists") << 2 << 300000 << B + 2 << 8;
+}
+
+// A loaded list gets its memory as one piece sized from the file's count, holds exactly the
+// file's records, and goes back when the tree is deleted.
+void TestLmwFile::longListsLoadInOnePieceEach()
+{
+    QFETCH(int, curves);
+    QFETCH(int, samples);
+    QFETCH(int, errors);
+    QFETCH(int, pieces);
+    const auto ms = [](double t) { return double(qint64(t * 1000.0)) / 1000.0; };
+    lmwData src;
+    auto* plot = new lmwPlot;
+    for (int c = 0; c < curves; ++c) {
+        auto* curve = makeCurve(QString::number(c), {}, {}, {});
+        for (int k = 0; k < samples; ++k) {
+            curve->values.append(1e-3 * (1 + k % 977) + c);
+            curve->timestamps.append(k * 0.1 + c);
+            curve->flags.append(k % 1000 == 999 ? int(device::UR) : 0);
+        }
+        for (int k = 0; k < errors; ++k)
+            curve->errorTimes.append(k * 0.05 - c);
+        plot->curves.append(curve);
+    }
+    src.plots.append(plot);
+    const QByteArray bytes = save(&src);
+    QVERIFY(!bytes.isEmpty());
+
+    const size_t before = liveSeriesExtents();
+    auto* got = new lmwData;
+    QCOMPARE(lmwFileFormat::readFromMemory(bytes, got), QString());
+    QVERIFY(got->isCleanLoad());
+    QCOMPARE(liveSeriesExtents() - before, size_t(pieces));
+    QCOMPARE(got->plots.size(), 1);
+    QCOMPARE(got->plots[0]->curves.size(), curves);
+    for (int c = 0; c < curves; ++c) {
+        const lmwCurve* s = plot->curves[c];
+        const lmwCurve* g = got->plots[0]->curves[c];
+        QCOMPARE(g->values.size(), samples);
+        QCOMPARE(g->timestamps.size(), samples);
+        QCOMPARE(g->flags.size(), samples);
+        QCOMPARE(g->errorTimes.size(), errors);
+        int bad = -1;
+        for (int k = 0; k < samples && bad < 0; ++k) {
+            const double v = s->flags[k] == device::UR ? g->rangeMin : double(float(s->values[k]));
+            if (g->values[k] != v || g->flags[k] != s->flags[k] || g->timestamps[k] != ms(s->timestamps[k]))
+                bad = k;
+        }
+        QVERIFY2(bad < 0, qPrintable(QStringLiteral("curve %1, sample %2").arg(c).arg(bad)));
+        for (int k = 0; k < errors && bad < 0; ++k)
+            if (g->errorTimes[k] != ms(s->errorTimes[k]))
+                bad = k;
+        QVERIFY2(bad < 0, qPrintable(QStringLiteral("curve %1, error time %2").arg(c).arg(bad)));
+    }
+    delete got;
+    QCOMPARE(liveSeriesExtents(), before);
 }
 
 void TestLmwFile::readOnPoolThread_data()
