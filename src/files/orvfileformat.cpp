@@ -103,7 +103,7 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     const int firstDataLine = lineNo;
     const int nCurves = plot->curves.size();
 
-    // The time of a data line; false for a line that is too short or has no usable date and time.
+    // What a data line is: too short, without a usable date and time, or timed (its time in *ms).
     enum class Line { Short, NoTime, Timed };
     const auto lineTime = [nCurves](const QList<QByteArray>& fields, qint64* ms) {
         if (fields.size() < nCurves + 2)
@@ -119,12 +119,12 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
 
     // The measurement starts at the first line that the next timed line agrees with: a first
     // line with a mistyped year must not push every other line out of the file's time range.
-    bool haveStart = false;
     if (!file.seek(dataStart)) {
         delete plot;
         return QStringLiteral("Can not open file");
     }
     {
+        bool haveStart = false;
         bool havePrevious = false;
         qint64 previous = 0;
         qint64 first = 0;
@@ -160,7 +160,10 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
             if (count++ < 10)
                 lines << QString::number(lineNo);
         }
-        QString list() const { return lines.join(QStringLiteral(", ")) + (count > lines.size() ? QStringLiteral(", …") : QString()); }
+        QString list() const
+        {
+            return lines.join(QStringLiteral(", ")) + (count > lines.size() ? QStringLiteral(", …") : QString());
+        }
     } farLines, untimedLines;
 
     for (lineNo = firstDataLine; !file.atEnd(); ++lineNo) {

@@ -9,6 +9,7 @@
 #include "measurementmanager.h"
 #include "portenumerator.h"
 #include "settingsmanager.h"
+#include "throwawayhome.h"
 #include "userprompt.h"
 
 #include <QSettings>
@@ -24,6 +25,9 @@ public:
 
 struct MainWindowFixture
 {
+    // The autosave folder lies under the home folder: a home of its own keeps what other test
+    // runs (and other users of the machine's account) autosave out of this test's recovery.
+    ThrowAwayHome home{true};
     // What the services point at is declared first, so it outlives them and the discovery
     // thread they own.
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
