@@ -4,6 +4,7 @@
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "scopedhome.h"
 #include "userprompt.h"
 
 #include <QPushButton>
@@ -18,6 +19,7 @@ class DocumentsTest : public QObject
     QTemporaryDir m_dir;
     RecordingUserPrompt m_prompt;
     std::unique_ptr<FakeServices> m_services;
+    std::unique_ptr<ScopedHome> m_home;
 
     QString writeSample(const QString& name, int samples = 3)
     {
@@ -79,11 +81,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        m_home = std::make_unique<ScopedHome>(m_dir.path());
         QStandardPaths::setTestModeEnabled(true);
         m_services = std::make_unique<FakeServices>();
         m_services->userPrompt = &m_prompt;
     }
-    void cleanupTestCase() { m_services.reset(); }
+    void cleanupTestCase()
+    {
+        m_services.reset();
+        m_home.reset();
+    }
 
     void loads_data()
     {
