@@ -8,7 +8,6 @@
 #include "lmconf.h"
 #include "measurementmanager.h"
 #include "portenumerator.h"
-#include "scopedhome.h"
 #include "settingsmanager.h"
 #include "throwawayhome.h"
 #include "userprompt.h"
@@ -32,7 +31,6 @@ struct MainWindowFixture
     // What the services point at is declared first, so it outlives them and the discovery
     // thread they own.
     std::unique_ptr<QTemporaryDir> dir{new QTemporaryDir};
-    ScopedHome home{dir->path()};  // the autosave folder is this test's own
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
     EmptyPorts ports;

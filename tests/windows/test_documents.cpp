@@ -4,7 +4,7 @@
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
-#include "scopedhome.h"
+#include "throwawayhome.h"
 #include "userprompt.h"
 
 #include <QPushButton>
@@ -19,7 +19,7 @@ class DocumentsTest : public QObject
     QTemporaryDir m_dir;
     RecordingUserPrompt m_prompt;
     std::unique_ptr<FakeServices> m_services;
-    std::unique_ptr<ScopedHome> m_home;
+    std::unique_ptr<ThrowAwayHome> m_home;  // the autosave folder is this test's own
 
     QString writeSample(const QString& name, int samples = 3)
     {
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_home = std::make_unique<ScopedHome>(m_dir.path());
+        m_home = std::make_unique<ThrowAwayHome>(true);
         QStandardPaths::setTestModeEnabled(true);
         m_services = std::make_unique<FakeServices>();
         m_services->userPrompt = &m_prompt;
