@@ -17,10 +17,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// No ports unless a test lists some: the interface manager takes its enumerator when it is made.
 class EmptyPorts : public PortEnumerator
 {
 public:
-    QList<portInfo_t> availablePorts() override { return {}; }
+    QList<portInfo_t> availablePorts() override { return listed; }
+    QList<portInfo_t> listed;
 };
 
 struct MainWindowFixture

@@ -298,16 +298,9 @@ private Q_SLOTS:
     // list's identifier.
     void searchNamesPorts()
     {
-        struct OnePort : PortEnumerator
-        {
-            QList<portInfo_t> availablePorts() override
-            {
-                portInfo_t p;
-                p.portName = QStringLiteral("ttyLumerocMissing7");
-                return {p};
-            }
-        } port;
-        fx->services.ports = &port;
+        portInfo_t port;
+        port.portName = QStringLiteral("ttyLumerocMissing7");
+        fx->ports.listed = {port};
         // What the progress dialog says when it shows.
         struct LabelCatcher : QObject
         {
