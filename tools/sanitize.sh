@@ -5,6 +5,7 @@
 #   LM_BUILD_TYPE CMake build type (default RelWithDebInfo)
 #   LM_LEAKS=1    also report leaks at exit (off by default: Qt's own start-up allocations
 #                 stay until exit and drown everything else)
+# Test time limits are three times the usual: the instrumented build runs that much slower.
 # Arguments go to ctest, e.g. tools/sanitize.sh -R test_documents
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 export CCACHE_BASEDIR="$top"
 cmake -S . -B "$bdir" -DCMAKE_BUILD_TYPE="${LM_BUILD_TYPE:-RelWithDebInfo}" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-    -DLUMEROC_BENCH=OFF -DLUMEROC_FUZZ=OFF >/dev/null
+    -DLUMEROC_BENCH=OFF -DLUMEROC_FUZZ=OFF -DLUMEROC_TEST_TIMEOUT_SCALE=3 >/dev/null
 cmake --build "$bdir" -j"$jobs"
 
 export QT_QPA_PLATFORM=offscreen

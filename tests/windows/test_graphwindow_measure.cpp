@@ -20,6 +20,10 @@
 #include "windowdialogs.h"
 #include "windowtestkit.h"
 
+// The measurement thread answers when it gets the processor: a loaded machine or a sanitizer
+// build may need far longer than the default five seconds.
+constexpr int kPatienceMs = 30000;
+
 class GraphWindowMeasureTest : public QObject
 {
     Q_OBJECT
@@ -103,9 +107,9 @@ private Q_SLOTS:
         QVERIFY(s.row(1)->isHidden());  // not ticked: hidden while the window measures
         QVERIFY(!s.w->getTimebaseSettings()->form()->pushButtonSetToMinimum->isEnabled());
 
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 2.0e-3);
-        QTRY_VERIFY(s.row(0)->getMeasureData() && !s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData() && !s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         QCOMPARE(s.gauges[1]->measureCallCount(), 0);
 
         s.w->form()->startButton->click();  // stop: no question while measuring
@@ -134,9 +138,9 @@ private Q_SLOTS:
         setup s(1, *this);
         s.tick(0);
         s.w->form()->startButton->click();
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 5.0);
-        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         s.w->form()->startButton->click();
         QPointer<measure> old = s.w->getCurrentMeasure();
 
@@ -158,9 +162,9 @@ private Q_SLOTS:
         setup s(1, *this);
         s.tick(0);
         s.w->startStopMeasurement(false);
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 5.0);
-        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         s.w->startStopMeasurement(false);
         QPointer<measure> old = s.w->getCurrentMeasure();
         const int samples = s.row(0)->getMeasureData()->values.size();
@@ -200,7 +204,7 @@ private Q_SLOTS:
         s.w->startStopMeasurement(false);
         s.w->startStopMeasurement(false);
         s.w->getTimebaseSettings()->setIntervalMs(5000);
-        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), 5000);
+        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), kPatienceMs);
         QCOMPARE(s.w->measurementIntervalMs(), 1000);
     }
 
@@ -228,13 +232,13 @@ private Q_SLOTS:
         QCOMPARE(s.gauges[0]->measureCallCount(), 0);
 
         clock.t = clock.t.addSecs(6);
-        QTRY_VERIFY(!s.w->countdownLabel());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->countdownLabel(), kPatienceMs);
         QVERIFY(s.w->isMeasureing());
-        QTRY_VERIFY(s.gauges[0]->measureCallCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->measureCallCount() > 0, kPatienceMs);
 
         // The stop time ends it through the supervision timer.
         clock.t = clock.t.addSecs(3600);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), kPatienceMs);
         QVERIFY(!s.w->isDelayedMeasurementArmed());
         QVERIFY(!awake.held());
         QVERIFY(startStop.size() >= 3);
@@ -250,11 +254,11 @@ private Q_SLOTS:
         s.w->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.w.get()));
         s.w->form()->startButton->click();
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         for (int i = 0; i < 3; ++i) {
-            QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
             answerAll(s.gauges, 1.0e-3 * (i + 1));
-            QTRY_VERIFY(s.row(0)->getMeasureData()->values.size() > i);
+            QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData()->values.size() > i, kPatienceMs);
         }
         s.w->form()->startButton->click();
         PlotPressure* plot = s.w->getPressurePlot();
@@ -318,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(s.w->countdownLabel());
         s.w->startStopMeasurement(false);
         QVERIFY(!s.w->isMeasureing());
-        QTRY_VERIFY(!s.w->countdownLabel());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->countdownLabel(), kPatienceMs);
         QCOMPARE(s.gauges[0]->measureCallCount(), 0);
         QVERIFY(!awake.held());
     }
@@ -330,18 +334,18 @@ private Q_SLOTS:
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 2, QStringLiteral("/data/run.lmw"));
         QVERIFY(s.w->isMeasureing());
         QPointer<measure> first = s.w->getCurrentMeasure();
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 1.0);
-        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         clock.t = clock.t.addSecs(2 * 3600 + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")}, kPatienceMs);
         QVERIFY(s.w->isMeasureing());
         QVERIFY(first.isNull());  // the next segment runs in a new measure
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 1.0);
-        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         clock.t = clock.t.addSecs(2 * 3600 + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, kPatienceMs);
         QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
         // A write that fails later is reported with its file.
         QVERIFY(doc.pendingDone);
@@ -359,7 +363,7 @@ private Q_SLOTS:
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/nowhere/run"));
         QPointer<measure> running = s.w->getCurrentMeasure();
         clock.t = clock.t.addSecs(3601);
-        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 1, kPatienceMs);
         QCOMPARE(doc.saves.first(), QStringLiteral("/nowhere/run_1.lmw"));
         QVERIFY(s.w->isMeasureing());
         QCOMPARE(s.w->getCurrentMeasure(), running);
@@ -518,9 +522,9 @@ private Q_SLOTS:
         s.tick(0);
         s.tick(1);
         s.w->startStopMeasurement(false);
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0 && s.gauges[1]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0 && s.gauges[1]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 1.0e-2);
-        QTRY_VERIFY(!s.row(0)->getMeasureData()->values.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         QPointer<measureData> lost = s.row(0)->getMeasureData();
 
         s.gauges[0]->set_connected(false);
@@ -529,9 +533,9 @@ private Q_SLOTS:
         QVERIFY(!s.row(0)->form()->settingsButton->isEnabled());
         QVERIFY(s.w->isMeasureing());
         const int otherBefore = s.row(1)->getMeasureData()->values.size();
-        QTRY_VERIFY(s.gauges[1]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[1]->pendingCount() > 0, kPatienceMs);
         answerAll({s.gauges[1]}, 2.0e-2);
-        QTRY_VERIFY(s.row(1)->getMeasureData()->values.size() > otherBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(s.row(1)->getMeasureData()->values.size() > otherBefore, kPatienceMs);
 
         // Requests in flight when the line went away end in time-outs, as the driver answers them.
         while (s.gauges[0]->answerNext(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1)) {
@@ -539,9 +543,9 @@ private Q_SLOTS:
         const int lostBefore = lost->values.size();
         s.gauges[0]->set_connected(true);
         QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
-        QTRY_VERIFY(s.gauges[0]->pendingCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll({s.gauges[0]}, 3.0e-2);
-        QTRY_VERIFY(lost && lost->values.size() > lostBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(lost && lost->values.size() > lostBefore, kPatienceMs);
         QCOMPARE(s.row(0)->getMeasureData(), lost);
         s.w->startStopMeasurement(false);
         QVERIFY(s.row(0)->form()->settingsButton->isEnabled());
