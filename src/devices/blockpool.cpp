@@ -91,7 +91,7 @@ void* mapAligned(std::size_t bytes) noexcept
 #endif
 }  // namespace
 
-std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes)
+std::shared_ptr<void> mapSeriesExtent(std::size_t bytes)
 {
 #if defined(__linux__)
     const std::size_t len = bytes >= 2 * kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage
@@ -99,16 +99,11 @@ std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes)
     void* p = mapAligned(len);
     if (!p)
         throw std::bad_alloc();
-    // Present before the series is filled: one call instead of a fault per page. Where the
-    // system cannot (older kernels), the writes fault the pages in as they come.
-    if (usedBytes > 0)
-        madvise(p, mappedBytes(std::min(usedBytes, len)), MADV_POPULATE_WRITE);
     auto release = [len](void* q) {
         munmap(q, len);
         g_liveExtents.fetch_sub(1, std::memory_order_relaxed);
     };
 #else
-    (void)usedBytes;
     void* p = ::operator new(bytes, std::nothrow);
     if (!p)
         throw std::bad_alloc();
@@ -119,6 +114,25 @@ std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes)
 #endif
     g_liveExtents.fetch_add(1, std::memory_order_relaxed);
     return std::shared_ptr<void>(p, release);  // gives p back itself if it throws
+}
+
+void prefaultSeriesMemory(void* p, std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = std::uintptr_t(p) / page * page;
+    const std::uintptr_t end = std::uintptr_t(p) + bytes;
+    if (end <= begin)
+        return;
+    // One call maps the pages (where the kernel can); the first write to each is still made
+    // here, since on a virtual machine that is what costs (see mapChunk).
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    for (std::uintptr_t a = std::max(begin, std::uintptr_t(p)); a < end; a = (a / page + 1) * page)
+        *reinterpret_cast<volatile char*>(a) = 0;
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 std::size_t liveSeriesExtents()

@@ -47,10 +47,13 @@ private:
 };
 
 // One piece of memory for a series whose length is known before it is filled (a loaded file):
-// mapped in one call (of large pages where the system has them) with its first `usedBytes`
-// made present, and given back in one call when the last holder lets go. Hundreds of blocks
-// each mapped, faulted in and unmapped on their own cost a load most of its time.
-// Throws std::bad_alloc when the memory cannot be had.
-std::shared_ptr<void> mapSeriesExtent(std::size_t bytes, std::size_t usedBytes);
+// mapped in one call, of large pages where the system has them, and given back in one call when
+// the last holder lets go. Hundreds of blocks each mapped, faulted in and unmapped on their own
+// cost a load most of its time. Throws std::bad_alloc when the memory cannot be had.
+std::shared_ptr<void> mapSeriesExtent(std::size_t bytes);
+// Makes [p, p + bytes) present and written once, so that filling it later costs no faults. A
+// long range can be cut into parts done on several threads at once: on a virtual machine
+// zeroing fresh pages is most of what a large load costs.
+void prefaultSeriesMemory(void* p, std::size_t bytes) noexcept;
 // Extents mapped and not yet given back (all sizes, whole program).
 std::size_t liveSeriesExtents();

@@ -157,7 +157,7 @@ public:
             return p;
         }
         const size_t blocks = size_t((n + blockMask) >> blockShift);
-        std::shared_ptr<void> extent = mapSeriesExtent(blocks * sizeof(Block), size_t(n) * sizeof(T));
+        std::shared_ptr<void> extent = mapSeriesExtent(blocks * sizeof(Block));
         T* const base = static_cast<T*>(extent.get());
         m_blocks.reserve(m_blocks.size() + blocks);
         m_data.reserve(m_data.size() + blocks);

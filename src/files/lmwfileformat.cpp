@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QtEndian>
 
+#include "blockpool.h"
 #include "device.h"
 
 #include <zlib.h>
@@ -904,6 +905,42 @@ namespace {
 QString refuseBeforeData(QFile& file, qint64 memoryBudget);
 } // namespace
 
+namespace {
+// Where fresh pages are slow to come by (a virtual machine zeroes them at a fraction of the
+// memory's speed), making the file image and the lists present is most of what a large load
+// costs: several threads share it out. The calling thread takes part, so this ends even when
+// the pool is busy.
+class Prefault
+{
+public:
+    void add(void* p, size_t bytes)
+    {
+        for (size_t off = 0; off < bytes; off += slice)
+            parts.push_back({static_cast<char*>(p) + off, std::min(slice, bytes - off)});
+    }
+    void run()
+    {
+        if (parts.size() < 2) {
+            for (const Part& part : parts)
+                prefaultSeriesMemory(part.p, part.bytes);
+        } else {
+            QtConcurrent::blockingMap(parts, [](const Part& part) { prefaultSeriesMemory(part.p, part.bytes); });
+        }
+        parts.clear();
+    }
+
+private:
+    static constexpr size_t slice = size_t(4) << 20;
+    struct Part
+    {
+        char* p;
+        size_t bytes;
+    };
+    std::vector<Part> parts;
+};
+
+} // namespace
+
 QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget)
 {
     // Runs as the load task on a pool thread: nothing may escape it, the GUI thread would re-throw.
@@ -927,6 +964,11 @@ QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget
         }
         QByteArray bytes(int(file.size()), Qt::Uninitialized);
         adviseLargePages(bytes.constData(), bytes.size());
+        if (bytes.size() >= (8 << 20)) {
+            Prefault pf;
+            pf.add(bytes.data(), size_t(bytes.size()));
+            pf.run();
+        }
         if (file.read(bytes.data(), bytes.size()) != bytes.size())
             bytes.clear();
         if (bytes.size() != file.size() || file.error() != QFileDevice::NoError) {
@@ -1116,6 +1158,23 @@ QString notEnoughMemory(qint64 samples, qint64 need, qint64 memoryBudget)
         .arg(samples).arg((need + mb - 1) / mb).arg(qMax<qint64>(memoryBudget, 0) / mb);
 }
 
+// Lists of a block or less come ready from the block pool.
+void prefault(const std::vector<CurveSlot>& curveSlots)
+{
+    Prefault pf;
+    const auto add = [&pf](void* p, qint64 count, size_t size) {
+        if (p && count > sampleSeries<double>::blockSize)
+            pf.add(p, size_t(count) * size);
+    };
+    for (const CurveSlot& s : curveSlots) {
+        add(s.values, s.samplesRoom, sizeof(double));
+        add(s.times, s.samplesRoom, sizeof(double));
+        add(s.flags, s.samplesRoom, sizeof(int));
+        add(s.errorTimes, s.errorsRoom, sizeof(double));
+    }
+    pf.run();
+}
+
 // Refuses, before allocating anything, what would not fit in memory; then gives every curve's
 // lists exactly the room for its counted records, each list in one piece.
 QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
@@ -1148,6 +1207,7 @@ QString allocateSamples(std::vector<CurveSlot>& curveSlots, qint64 memoryBudget)
     } catch (const std::bad_alloc&) {
         return lmwFileFormat::tr("There is not enough memory to load the file.");
     }
+    prefault(curveSlots);
     return QString();
 }
 

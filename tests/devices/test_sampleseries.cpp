@@ -59,6 +59,7 @@ private Q_SLOTS:
     void appendAfterGrownSeries_data();
     void appendAfterGrownSeries();
     void extentGoesBackWithTheLastHolder();
+    void prefaultMakesARangePresent();
 };
 
 void TestSampleSeries::appendAcrossBlocks_data()
@@ -375,6 +376,21 @@ void TestSampleSeries::extentGoesBackWithTheLastHolder()
     QVERIFY(holds(head, B + 3));
     head = sampleSeries<double>();
     QCOMPARE(liveSeriesExtents(), before);
+}
+
+// A load has its lists' memory made present, in parts on several threads, before it fills them:
+// every page a part touches must be there afterwards, the partial ones at its ends included.
+void TestSampleSeries::prefaultMakesARangePresent()
+{
+    const size_t bytes = 3 * sizeof(double) * B + 100;
+    const std::shared_ptr<void> extent = mapSeriesExtent(bytes);
+    char* const base = static_cast<char*>(extent.get());
+    char* const from = base + 1000;
+    const size_t n = 2 * sizeof(double) * B + 5000;
+    QVERIFY(!resident(from, 1));  // fresh: nothing there yet
+    prefaultSeriesMemory(from, n);
+    QVERIFY(resident(from, n));
+    QVERIFY(!resident(from + n + 8192, 1));  // and only what was asked for
 }
 
 QTEST_GUILESS_MAIN(TestSampleSeries)
