@@ -204,7 +204,7 @@ private Q_SLOTS:
         s.w->startStopMeasurement(false);
         s.w->startStopMeasurement(false);
         s.w->getTimebaseSettings()->setIntervalMs(5000);
-        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), kPatienceMs);
+        QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), 5000);
         QCOMPARE(s.w->measurementIntervalMs(), 1000);
     }
 
