@@ -1,5 +1,6 @@
 #include "handover.h"
 #include "runguard.h"
+#include "foreignlistener.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -428,55 +429,10 @@ private Q_SLOTS:
             QSKIP("only root can listen as another user");
         QTemporaryDir dir;
         QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
-        const QByteArray name = path8(dir.filePath("sock"));
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        QVERIFY(size_t(name.size()) < sizeof addr.sun_path);
-        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-        // Says "L" once it listens, then passes on what it receives.
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        const pid_t imposter = ::fork();
-        QVERIFY(imposter >= 0);
-        if (imposter == 0) {
-            ::close(fds[0]);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::setgid(gid_t(kOtherUser)) != 0 || ::setuid(kOtherUser) != 0 ||
-                ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
-                ::_exit(1);
-            if (::write(fds[1], "L", 1) != 1)
-                ::_exit(1);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char buf[512];
-                ssize_t n;
-                while (c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0) {
-                    if (::write(fds[1], buf, size_t(n)) != n)
-                        ::_exit(1);
-                }
-                if (c >= 0)
-                    ::close(c);
-            }
-        }
-        ::close(fds[1]);
-        auto reap = qScopeGuard([&] {
-            ::kill(imposter, SIGKILL);
-            ::waitpid(imposter, nullptr, 0);
-        });
-        char ready = 0;
-        QCOMPARE(::read(fds[0], &ready, 1), ssize_t(1));
-        QCOMPARE(ready, 'L');
-        QVERIFY(!handOverFile(QFile::decodeName(name), QStringLiteral("/secret.lmw"), 5000));
-        reap.dismiss();
-        ::kill(imposter, SIGKILL);
-        ::waitpid(imposter, nullptr, 0);
-        QByteArray received;
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-            received.append(buf, int(n));
-        ::close(fds[0]);
-        QCOMPARE(received, QByteArray());
+        ForeignListener listener(kOtherUser);
+        QVERIFY(listener.start(dir.filePath("sock")));
+        QVERIFY(!handOverFile(dir.filePath("sock"), QStringLiteral("/secret.lmw"), 5000));
+        QCOMPARE(listener.stop(), QByteArray());
     }
 };
 

@@ -20,6 +20,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "foreignlistener.h"
+
 namespace {
 
 // Another user's account for the tests that need two users (only root can be someone else).
@@ -128,72 +130,6 @@ struct ForeignSegment
     }
 };
 
-// Another user's process listening on `path`; passes on to `*received` what it is sent. Only
-// root can start it.
-struct ForeignListener
-{
-    pid_t pid = -1;
-    int pipeFd = -1;
-
-    bool start(const QString& path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        if (size_t(name.size()) >= sizeof addr.sun_path)
-            return false;
-        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (s < 0 || ::setgid(gid_t(kOtherUser)) != 0 || ::setuid(kOtherUser) != 0 ||
-                ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 4) != 0)
-                ::_exit(1);
-            if (::write(fds[1], "L", 1) != 1)
-                ::_exit(1);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char buf[512];
-                ssize_t n;
-                while (c >= 0 && (n = ::read(c, buf, sizeof buf)) > 0) {
-                    if (::write(fds[1], buf, size_t(n)) != n)
-                        ::_exit(1);
-                }
-                if (c >= 0)
-                    ::close(c);
-            }
-        }
-        ::close(fds[1]);
-        pipeFd = fds[0];
-        char ready = 0;
-        return pid > 0 && ::read(pipeFd, &ready, 1) == 1 && ready == 'L';
-    }
-
-    // Ends the listener and returns all it was sent.
-    QByteArray stop()
-    {
-        QByteArray received;
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-        char buf[512];
-        ssize_t n;
-        while (pipeFd >= 0 && (n = ::read(pipeFd, buf, sizeof buf)) > 0)
-            received.append(buf, int(n));
-        if (pipeFd >= 0)
-            ::close(pipeFd);
-        pipeFd = -1;
-        return received;
-    }
-
-    ~ForeignListener() { stop(); }
-};
 
 } // namespace
 
@@ -616,7 +552,7 @@ private Q_SLOTS:
         uid_t me = ::geteuid();
         QString root = m_dir->path();
         ForeignSegment segment;
-        ForeignListener listener;
+        ForeignListener listener(kOtherUser);
         if (leftover == "segment") {
             const QString keyFile = oldGuardName(folder, "qipc_sharedmemory_", "_sharedmemKey");
             QVERIFY(QFile(keyFile).open(QIODevice::WriteOnly));
