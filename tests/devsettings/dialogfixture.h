@@ -66,8 +66,8 @@ struct dialogFixture
     }
 
     QTemporaryDir dir;
-    FakeServices services;
-    QSettings* store = nullptr;
     RecordingUserPrompt prompt;
     RecordingFilePrompt files;
+    FakeServices services;  // points at the prompts: released before them
+    QSettings* store = nullptr;
 };

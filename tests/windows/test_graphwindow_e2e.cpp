@@ -32,9 +32,9 @@ struct nullKeepAwake : keepAwakeBackend
 class GraphWindowEndToEndTest : public QObject
 {
     Q_OBJECT
-    FakeServices services;
     RecordingUserPrompt prompt;
     nullKeepAwake awake;
+    FakeServices services;  // points at the prompt: released before it
 
 private Q_SLOTS:
     void initTestCase()

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void startMeasuresTickedRowsAndStopKeepsTheirSamples()
     {
         setup s(2, *this);
+        // The unticked gauge's own live reading (every two seconds) is not the measurement's:
+        // keep it quiet, or a slow run counts it.
+        s.gauges[1]->changeInterval(24 * 3600 * 1000);
         QCOMPARE(s.w->getDeviceItems().size(), 2);
         // Newest at the top, coloured from the second configured colour on.
         auto* layout = s.w->form()->scollAreaLayout;
