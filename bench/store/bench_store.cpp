@@ -15,8 +15,13 @@
 //   percentile, and the stores that start a new block (the median and the longest of them),
 //   each against an empty timed step's same figure, so that the machine's own interruptions
 //   are told apart from the store's.
+//   An empty step is shorter than a store, so fewer of the machine's interruptions (a timer tick
+//   costs microseconds on a virtual machine) land in it; a step that only computes for as long
+//   as a store typically takes is timed beside them too, so that the store's own tail can be told
+//   from the interruptions a step of its length catches anyway.
 // Ratios: "block_start_vs_store" (median wall-clock store that starts a block against the median
-// of the others), "store_p9999_vs_empty_step", and last "longest_store_vs_1ms" (the twin figure).
+// of the others), "store_p9999_vs_empty_step", "store_p9999_vs_equal_step", and last
+// "longest_store_vs_1ms" (the twin figure).
 
 #include <QCoreApplication>
 #include <QThread>
@@ -106,6 +111,17 @@ private:
     qint64 m_longest = 0;
 };
 
+volatile double g_sink;
+
+// A step that only computes, `rounds` times.
+inline void computeStep(int rounds, int seed)
+{
+    double x = seed;
+    for (int k = 0; k < rounds; ++k)
+        x = x * 1.0000001 + 1.0;
+    g_sink = x;
+}
+
 struct sharedCopy
 {
     decltype(measureData::values) values, times;
@@ -128,7 +144,11 @@ int main(int argc, char** argv)
     for (int k = 0; k < 500 && !blockPool::allReady(); ++k)
         QThread::msleep(10);
 
-    histogram wallAll, wallStore, wallBlockStart, wallEmpty;
+    histogram wallAll, wallStore, wallBlockStart, wallEmpty, wallEqual;
+    // The compute step's length follows the stores' median as the run goes on (what a store
+    // costs depends on the caches, which the rest of the loop keeps cold).
+    int equalRounds = 64;
+    histogram windowStore, windowEqual;
     const int marks[] = {1000000, 3000000, 4194301, 8388605, kSamples};
     int mark = 0;
     qint64 worst = 0, worstSince = 0, worstSingle = 0, worstSingleSince = 0, worstEmpty = 0, afterShare = 0;
@@ -180,8 +200,23 @@ int main(int argc, char** argv)
                 h.add(w3 - w2);
             }
             wallEmpty.add(w5 - w4);
+            const qint64 w6 = wallNs();
+            computeStep(equalRounds, i);  // a step as long as a store that touches no memory
+            const qint64 w7 = wallNs();
+            wallEqual.add(w7 - w6);
+            windowEqual.add(w7 - w6);
+            if (!startsBlock)
+                windowStore.add(w1 - w0);
         }
         t += 34;
+        if ((i & 0xFFFF) == 0xFFFF) {
+            const double want = windowStore.quantile(0.5) - wallEmpty.quantile(0.5);
+            const double got = std::max(windowEqual.quantile(0.5) - wallEmpty.quantile(0.5), 1.0);
+            const double scale = std::min(2.0, std::max(0.5, want / got));
+            equalRounds = std::max(1, int(equalRounds * scale + 0.5));
+            windowStore = histogram();
+            windowEqual = histogram();
+        }
         if (i + 1 == marks[mark]) {
             std::printf("up to %8d samples per channel: longest store since the last line %7.3f ms CPU (single timing "
                         "%7.3f ms); %5.0f ns per store on average (CPU, with timing)\n",
@@ -219,11 +254,15 @@ int main(int argc, char** argv)
                 wallBlockStart.quantile(0.99), wallBlockStart.longest() / 1e6);
     std::printf("  empty timed step:      median %6.0f ns, 99.99th percentile %8.0f ns, longest %8.3f ms\n", emptyMedian,
                 emptyP9999, wallEmpty.longest() / 1e6);
+    const double equalP9999 = wallEqual.quantile(0.9999);
+    std::printf("  step as long as a store: median %6.0f ns, 99.99th percentile %8.0f ns, longest %8.3f ms\n",
+                wallEqual.quantile(0.5), equalP9999, wallEqual.longest() / 1e6);
     std::printf("  longest store starting blocks against the longest empty step: %.2f\n",
                 double(wallBlockStart.longest()) / double(std::max<qint64>(wallEmpty.longest(), 1)));
     std::printf("longest store (shorter of the twins): %.3f ms (at sample %d of a channel)\n", worst / 1e6, worstAt);
     std::printf("ratio block_start_vs_store: %.2f\n", blockMedian / std::max(storeMedian, 1.0));
     std::printf("ratio store_p9999_vs_empty_step: %.2f\n", storeP9999 / std::max(emptyP9999, 1.0));
+    std::printf("ratio store_p9999_vs_equal_step: %.2f\n", storeP9999 / std::max(equalP9999, 1.0));
     std::printf("ratio longest_store_vs_1ms: %.3f\n", worst / 1e6);
     return intact ? 0 : 1;
 }

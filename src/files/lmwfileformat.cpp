@@ -300,13 +300,19 @@ inline void put32(uchar*& p, quint32 v)
     p += 4;
 }
 
-// 40-bit sign-magnitude milliseconds, truncated toward zero.
+// 40-bit sign-magnitude milliseconds, truncated toward zero. A time that is a whole number of
+// milliseconds as the driver and the reader make it (ms / 1000.0) is written as that number: the
+// product with 1000 can come out a hair below it (1.001 s gives 1000.9999...), and truncating
+// that would move one time in a hundred and fifty a millisecond early at every save.
 inline bool putTime(uchar*& p, double seconds)
 {
     const double ms = seconds * 1000.0;
     if (!(std::fabs(ms) < timeLimitMs)) // also refuses NaN and infinities
         return false;
-    const qint64 t = qint64(ms);
+    qint64 t = qint64(ms);
+    const qint64 whole = std::llround(ms);
+    if (whole != t && double(whole) / 1000.0 == seconds && std::fabs(double(whole)) < timeLimitMs)
+        t = whole;
     const quint64 mag = quint64(t < 0 ? -t : t);
     p[0] = uchar(mag);
     p[1] = uchar(mag >> 8);

@@ -64,6 +64,15 @@ struct Raw
 
 float asFloat(double v) { return float(v); }
 
+// A time as it comes back from a file: whole milliseconds, sub-millisecond parts cut off, a
+// time that already is a whole number of milliseconds kept as it is.
+double fileTime(double seconds)
+{
+    const double ms = seconds * 1000.0;
+    const qint64 whole = std::llround(ms);
+    return double(double(whole) / 1000.0 == seconds ? whole : qint64(ms)) / 1000.0;
+}
+
 lmwCurve* makeCurve(const QString& name, const QVector<double>& values, const QVector<double>& times,
                     const QVector<int>& flags, const QVector<double>& errors = {})
 {
@@ -166,11 +175,11 @@ void compareCurve(const lmwCurve* src, const lmwCurve* got)
     QCOMPARE(got->flags, src->flags);
     for (int k = 0; k < src->values.size(); ++k) {
         QCOMPARE(asFloat(got->values[k]), asFloat(src->values[k]));
-        QCOMPARE(got->timestamps[k], double(qint64(src->timestamps[k] * 1000.0)) / 1000.0);
+        QCOMPARE(got->timestamps[k], fileTime(src->timestamps[k]));
     }
     QCOMPARE(got->errorTimes.size(), src->errorTimes.size());
     for (int k = 0; k < src->errorTimes.size(); ++k)
-        QCOMPARE(got->errorTimes[k], double(qint64(src->errorTimes[k] * 1000.0)) / 1000.0);
+        QCOMPARE(got->errorTimes[k], fileTime(src->errorTimes[k]));
 }
 
 } // namespace
@@ -306,10 +315,15 @@ void TestLmwFile::recordEncoding_data()
     QTest::newRow("plain value, 1.5 s") << 2.0 << 0 << 1.5 << hex("00000040 DC05000000");
     QTest::newRow("negative time") << 1.0 << 0 << -0.005 << hex("0000803F 0500000080");
     QTest::newRow("truncated not rounded") << 1.0 << 0 << 0.0019 << hex("0000803F 0100000000");
+    // whole milliseconds whose product with 1000 comes out just below them
+    QTest::newRow("1.001 s is 1001 ms") << 1.0 << 0 << 1.001 << hex("0000803F E903000000");
+    QTest::newRow("-1.001 s is -1001 ms") << 1.0 << 0 << -1.001 << hex("0000803F E903000080");
+    QTest::newRow("4.007 s is 4007 ms") << 1.0 << 0 << 4.007 << hex("0000803F A70F000000");
+    QTest::newRow("just below 1.001 s is 1000 ms") << 1.0 << 0 << 1.0009999 << hex("0000803F E803000000");
     QTest::newRow("UR ignores the value") << 123.0 << 2 << 0.0 << hex("0200C07F 0000000000");
     QTest::newRow("SEDIS") << 0.0 << 16 << 0.0 << hex("1000C07F 0000000000");
     QTest::newRow("NaN value stays plain NaN") << double(NAN) << 0 << 0.0 << hex("0000C07F 0000000000");
-    QTest::newRow("near the 40-bit limit") << 1.0 << 0 << 549755813.887 << hex("0000803F FEFFFFFF7F");
+    QTest::newRow("at the 40-bit limit") << 1.0 << 0 << 549755813.887 << hex("0000803F FFFFFFFF7F");
     QTest::newRow("large negative time") << 1.0 << 0 << -4294967.296 << hex("0000803F 0000000081");
 }
 
@@ -1093,7 +1107,6 @@ void TestLmwFile::longListsLoadInOnePieceEach()
     QFETCH(int, samples);
     QFETCH(int, errors);
     QFETCH(int, pieces);
-    const auto ms = [](double t) { return double(qint64(t * 1000.0)) / 1000.0; };
     lmwData src;
     auto* plot = new lmwPlot;
     for (int c = 0; c < curves; ++c) {
@@ -1128,15 +1141,17 @@ void TestLmwFile::longListsLoadInOnePieceEach()
         int bad = -1;
         for (int k = 0; k < samples && bad < 0; ++k) {
             const double v = s->flags[k] == device::UR ? g->rangeMin : double(float(s->values[k]));
-            if (g->values[k] != v || g->flags[k] != s->flags[k] || g->timestamps[k] != ms(s->timestamps[k]))
+            if (g->values[k] != v || g->flags[k] != s->flags[k] || g->timestamps[k] != fileTime(s->timestamps[k]))
                 bad = k;
         }
         QVERIFY2(bad < 0, qPrintable(QStringLiteral("curve %1, sample %2").arg(c).arg(bad)));
         for (int k = 0; k < errors && bad < 0; ++k)
-            if (g->errorTimes[k] != ms(s->errorTimes[k]))
+            if (g->errorTimes[k] != fileTime(s->errorTimes[k]))
                 bad = k;
         QVERIFY2(bad < 0, qPrintable(QStringLiteral("curve %1, error time %2").arg(c).arg(bad)));
     }
+    // the writer reads the loaded lists like any others: saved again, the file is the same
+    QVERIFY(save(got) == bytes);
     delete got;
     QCOMPARE(liveSeriesExtents(), before);
 }
