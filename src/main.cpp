@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "allocator.h"
 #include "handover.h"
 #include "lmconf.h"
 #include "messagehandler.h"
@@ -123,6 +124,7 @@ void applyStyleSheet(QApplication& app)
 
 int main(int argc, char** argv)
 {
+    configureAllocator();  // before any thread exists
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 

@@ -10,6 +10,7 @@
 //
 // Duration: first argument or LUMEROC_SOAK_SECONDS, in seconds (default 600).
 
+#include "allocator.h"
 #include "deviceorvanta.h"
 #include "fakeservices.h"
 #include "lmconf.h"
@@ -142,6 +143,7 @@ QStringList startSimulator(QProcess& sim)
 
 int main(int argc, char** argv)
 {
+    configureAllocator();  // as the program does
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     const int seconds = durationSeconds(argc, argv);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "allocator.h"
 #include "device.h"
 #include "fakeservices.h"
 #include "deviceitem.h"
@@ -100,6 +101,7 @@ struct stats
 
 int main(int argc, char** argv)
 {
+    configureAllocator();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

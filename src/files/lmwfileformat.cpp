@@ -697,10 +697,12 @@ public:
     bool run()
     {
         // Header, pieces and trailer gather in one buffer that goes out when the next piece
-        // would not fit: a small file leaves in one write.
+        // would not fit: a small file leaves in one write. The buffer is reserved once, kept
+        // through every flush and never larger than one piece, however long the document: an
+        // autosave every minute of a long measurement takes the same small buffer each time.
         const qint64 capacity = layout.head.size() + qint64(pieceRecords) * recLen + 4;
         out.reserve(int(qMin(capacity, layout.total())));
-        out = layout.head;
+        out.append(layout.head);
         for (const Piece& piece : qAsConst(pieces)) {
             if (out.size() + qint64(piece.to - piece.from) * recLen > capacity && !flush())
                 return false;
@@ -717,7 +719,7 @@ public:
     }
 
 private:
-    static constexpr int pieceRecords = 1 << 18;
+    static constexpr int pieceRecords = 1 << 14;
 
     struct Piece
     {

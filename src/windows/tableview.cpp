@@ -1,10 +1,14 @@
 #include "tableview.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QWheelEvent>
 
@@ -12,6 +16,43 @@
 #include "samplestatus.h"
 #include "plot.h"
 #include "settingsmanager.h"
+
+namespace {
+// Draws a column header's frame with the header's own palette. A section with a text colour of
+// its own gets a fresh copy of the palette on every paint, and styles that keep section pictures
+// in the process-wide pixmap cache key them by palette: every refresh would add a picture per
+// column until the cache is full. Only the label shows the colour.
+class headerSectionStyle : public QProxyStyle
+{
+public:
+    explicit headerSectionStyle(QStyle* base) : QProxyStyle(base) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element == CE_HeaderSection && header && widget && sameFrame(header->palette, widget->palette())) {
+            QStyleOptionHeader own = *header;
+            own.palette = widget->palette();
+            QProxyStyle::drawControl(element, &own, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    // The brushes a section's frame is drawn with (its text colour is not among them).
+    static bool sameFrame(const QPalette& a, const QPalette& b)
+    {
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole r : {QPalette::Button, QPalette::Window, QPalette::Light, QPalette::Dark,
+                                          QPalette::Mid, QPalette::Shadow, QPalette::Highlight})
+                if (a.brush(g, r) != b.brush(g, r))
+                    return false;
+        return true;
+    }
+};
+}  // namespace
 
 ui_tableview::ui_tableview(QWidget* parent) : QWidget(parent)
 {
@@ -28,6 +69,10 @@ ui_tableview::ui_tableview(QWidget* parent) : QWidget(parent)
     tableWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The application's style, as a fresh instance the proxy owns.
+    auto* headerStyle = new headerSectionStyle(QStyleFactory::create(QApplication::style()->objectName()));
+    headerStyle->setParent(this);
+    tableWidget->horizontalHeader()->setStyle(headerStyle);
 
     numberLocale = QLocale();
     numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);

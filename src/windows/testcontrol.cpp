@@ -1,6 +1,7 @@
 #include "testcontrol.h"
 
 #include "MainWindow.h"
+#include "allocator.h"
 #include "dev_manager.h"
 #include "deviceitem.h"
 #include "documents.h"
@@ -169,6 +170,8 @@ void TestControl::run(const QByteArray& line)
                     counts.append(QByteArray::number(row->getMeasureData() ? row->getMeasureData()->values.size() : 0));
         }
         say("SAMPLES " + counts.join('|'));
+    } else if (cmd == "heaps") {
+        say("HEAPS " + QByteArray::number(allocatorHeapCount()));
     } else if (cmd == "windows") {
         QStringList titles;
         for (ui_graph_window* gw : window->graphWindows())

@@ -12,6 +12,7 @@
 //   windows                     prints "WINDOWS n: title|title..."
 //   rows                        prints "ROWS title|title..." of the active window's rows
 //   samples                     prints "SAMPLES n|n..." readings held per row of the active window
+//   heaps                       prints "HEAPS n", the heaps the C library has made (0: unknown)
 // LUMEROC_TEST_ANSWERS="yes,no,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".

@@ -219,6 +219,8 @@ private Q_SLOTS:
     void failedWriteIsReported();
     void fullDiskSaysSo_data();
     void fullDiskSaysSo();
+    void saveBufferKeepsItsSize_data();
+    void saveBufferKeepsItsSize();
     void loadBoundedByMemory_data();
     void loadBoundedByMemory();
     void hugeFileRefusedUnread_data();
@@ -959,6 +961,61 @@ void TestLmwFile::fullDiskSaysSo()
     QVERIFY2(err.contains(QStringLiteral("disk is full")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("0 of %1 bytes").arg(image.size())), qPrintable(err));
     QVERIFY(!err.contains(QStringLiteral("Unknown error")));
+}
+
+namespace {
+// A file that notes the size of every write it is given.
+class recordingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    QVector<qint64> writes;
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        writes.append(len);
+        return QFile::writeData(data, len);
+    }
+};
+}  // namespace
+
+void TestLmwFile::saveBufferKeepsItsSize_data()
+{
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("samples");  // per curve
+    QTest::newRow("one curve, 400,000 samples") << 1 << 400000;
+    QTest::newRow("three curves, 150,000 samples") << 3 << 150000;
+}
+
+// A save (an autosave every minute while measuring) goes out through one buffer of a fixed size,
+// however long the measurement: the memory a save takes does not grow with the document, and a
+// long document is not written through a buffer allocated anew for every part of it.
+void TestLmwFile::saveBufferKeepsItsSize()
+{
+    QFETCH(int, curves);
+    QFETCH(int, samples);
+    QVector<double> values(samples), times(samples);
+    for (int k = 0; k < samples; ++k) {
+        values[k] = 1e-3 * (1 + k % 17);
+        times[k] = k * 0.084;
+    }
+    auto* plot = new lmwPlot;
+    for (int c = 0; c < curves; ++c)
+        plot->curves.append(makeCurve(QStringLiteral("c%1").arg(c), values, times, QVector<int>(samples, 0)));
+    lmwData d;
+    d.plots.append(plot);
+    QByteArray image;
+    QCOMPARE(lmwFileFormat::serialize(&d, &image), QString());
+
+    recordingFile file(dir.filePath(QStringLiteral("buffer.lmw")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(lmwFileFormat::write(&file, &d), QString());
+    const qint64 largest = *std::max_element(file.writes.cbegin(), file.writes.cend());
+    QVERIFY2(largest <= 256 * 1024, qPrintable(QStringLiteral("a write of %1 bytes").arg(largest)));
+    QFile back(file.fileName());
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll() == image);
 }
 
 void TestLmwFile::loadBoundedByMemory_data()

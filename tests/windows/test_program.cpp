@@ -186,6 +186,11 @@ private Q_SLOTS:
         p->send("save " + m_dir->filePath("home/Documents/run").toUtf8());
         p->send("trigger saveAct");
         QCOMPARE(p->waitForLine("STATUS"), QByteArray("STATUS File saved"));
+#if defined(__GLIBC__)
+        // Poll threads, transports and the save's pool thread all took memory from the one heap.
+        p->send("heaps");
+        QCOMPARE(p->waitForLine("HEAPS"), QByteArray("HEAPS 1"));
+#endif
         QVERIFY(closeProgram(p));
         QVERIFY2(!p->err.contains("PROMPT"), p->err.constData());  // saved: closing asks nothing
 

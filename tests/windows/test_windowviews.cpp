@@ -9,7 +9,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QPixmapCache>
 #include <QtTest>
+#include <memory>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "fileprompt.h"
 #include "fakeservices.h"
@@ -268,6 +274,47 @@ private Q_SLOTS:
         view->addCurve(&e);
         QCOMPARE(view->table()->rowCount(), 0);
         QVERIFY(view->getRowLabels().isEmpty());
+    }
+
+    // The column headers keep their curve colours, and repainting them (every refresh while
+    // measuring) does not leave a new picture of each section in the process-wide pixmap cache:
+    // that filled the cache to its limit within a minute and kept churning it.
+    void headerRepaintsReuseTheirPictures()
+    {
+#if !defined(__GLIBC__)
+        QSKIP("reads the allocator's figures");
+#else
+        sizedTable t(20);
+        t.view->resize(1500, t.view->height());
+        std::vector<std::unique_ptr<measureData>> data;
+        std::vector<std::unique_ptr<tableEntry>> entries;
+        for (int i = 0; i < 16; ++i) {
+            data.push_back(std::make_unique<measureData>());
+            fill(*data.back(), 40);
+            entries.push_back(std::make_unique<tableEntry>());
+            entries.back()->mData = data.back().get();
+            entries.back()->color = QColor::fromHsv(i * 22, 255, 200);
+            t.view->addCurve(entries.back().get());
+        }
+        QCOMPARE(t.view->table()->horizontalHeaderItem(5)->foreground().color(), entries.at(2)->color);
+        // Room for every picture the repaints could leave, so growth shows instead of eviction.
+        const int limit = QPixmapCache::cacheLimit();
+        QPixmapCache::setCacheLimit(512 * 1024);
+        QPixmapCache::clear();
+        auto repaint = [&t] {
+            t.view->update_data();
+            t.view->table()->horizontalHeader()->grab();
+        };
+        for (int i = 0; i < 5; ++i)
+            repaint();
+        const size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 100; ++i)
+            repaint();
+        const qint64 grown = qint64(mallinfo2().uordblks) - qint64(before);
+        QPixmapCache::clear();
+        QPixmapCache::setCacheLimit(limit);
+        QVERIFY2(grown < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more after 100 repaints").arg(grown)));
+#endif
     }
 
     // ---- notifier ----
