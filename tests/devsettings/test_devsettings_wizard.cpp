@@ -54,6 +54,18 @@ struct wizardFixture
     {
         wizard.setPressureRange(1e-10, 1000);
     }
+    // `count` editors of one kind ("switch", "2p", else three-point) with their defaults.
+    void addEditors(const QString& kind, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (kind == "switch")
+                wizard.addSwitchpoint(i, SwitchpointParameter());
+            else if (kind == "2p")
+                wizard.addSetpoint2p(i, SetpointParameter2p());
+            else
+                wizard.addSetpoint3p(i, SetpointParameter3p());
+        }
+    }
     ui_device_settings_sp_wizard wizard{nullptr};
 };
 }  // namespace
@@ -314,14 +326,7 @@ private Q_SLOTS:
         QFont desktop = axis->font();
         desktop.setPixelSize(16);
         axis->setFont(desktop);
-        for (int i = 0; i < editors; ++i) {
-            if (kind == "switch")
-                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
-            else if (kind == "2p")
-                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
-            else
-                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
-        }
+        fx.addEditors(kind, editors);
         fx.wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
         QwtPlot* plot = fx.wizard.relayPlotWidget();
@@ -479,14 +484,7 @@ private Q_SLOTS:
         FakeServices screen;
         screen.screenHeight = [screenHeight] { return screenHeight; };
         wizardFixture fx;
-        for (int i = 0; i < editors; ++i) {
-            if (kind == "switch")
-                fx.wizard.addSwitchpoint(i, SwitchpointParameter());
-            else if (kind == "2p")
-                fx.wizard.addSetpoint2p(i, SetpointParameter2p());
-            else
-                fx.wizard.addSetpoint3p(i, SetpointParameter3p());
-        }
+        fx.addEditors(kind, editors);
         fx.wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fx.wizard));
         QCoreApplication::processEvents();

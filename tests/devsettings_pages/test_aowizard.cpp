@@ -42,6 +42,18 @@ class TestAoWizard : public QObject
         p.offset = log ? 6.143 : 0.0;
         return p;
     }
+
+    // The 0-2000 mbar wizard made while mTorr is the unit (its axis keeps mTorr), shown at a
+    // desktop size; the unit goes back to mbar afterwards.
+    static std::unique_ptr<ui_device_settings_analog_output> shownInMTorr(FakeServices& units)
+    {
+        units.fixPressureUnit(QStringLiteral("mTorr"), 750.061683);
+        auto w = std::make_unique<ui_device_settings_analog_output>("V", record(false, 0, 2000), nullptr);
+        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
+        w->resize(1092, 691);
+        w->show();
+        return w;
+    }
     void addDescription(const QString& id, const QString& vendor, const QString& device, const QString& type,
                         QChar kind = 'U')
     {
@@ -121,12 +133,9 @@ private Q_SLOTS:
     void mTorrAxisInOneFormat()
     {
         FakeServices units;
-        units.fixPressureUnit(QStringLiteral("mTorr"), 750.061683);
-        ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
-        w.resize(1092, 691);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto shown = shownInMTorr(units);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        ui_device_settings_analog_output& w = *shown;
         auto* plot = w.findChild<QwtPlot*>();
         plot->replot();
         const QList<double> ticks = plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
@@ -204,12 +213,9 @@ private Q_SLOTS:
     void dotsDrawnApart()
     {
         FakeServices units;
-        units.fixPressureUnit(QStringLiteral("mTorr"), 750.061683);
-        ui_device_settings_analog_output w("V", record(false, 0, 2000), nullptr);
-        units.fixPressureUnit(QStringLiteral("mbar"), 1.0);
-        w.resize(1092, 691);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto shown = shownInMTorr(units);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        ui_device_settings_analog_output& w = *shown;
         auto* plot = w.findChild<QwtPlot*>();
         QTRY_VERIFY(plot->canvas()->width() > 300);
         QVERIFY(passPostedEvents());  // the plot's layout requests after the resize
