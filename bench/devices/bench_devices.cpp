@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "../common/residentmemory.h"
 #include "measuredata.h"
 
 namespace {
@@ -21,19 +22,6 @@ struct result
     double bytesPerSample;
     double faultsPer1k;  // first touches of fresh pages; with the copies of each regrowth, the cost of size
 };
-
-// Resident memory in bytes (what the series really take; capacity is only address space).
-double residentBytes()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
 
 long minorFaults()
 {

@@ -28,6 +28,8 @@
 #endif
 #include <vector>
 
+#include "../common/measuringwindow.h"
+#include "../common/residentmemory.h"
 #include "device.h"
 #include "deviceitem.h"
 #include "fakeservices.h"
@@ -97,18 +99,6 @@ struct nullAwake : keepAwakeBackend
     void release() override {}
 };
 
-qint64 residentBytes()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // The allocator's view: bytes in use, bytes held free, bytes mapped for large blocks.
 struct heapFigures
 {
@@ -171,18 +161,7 @@ int main(int argc, char** argv)
         gauges.push_back(std::make_unique<fastGauge>(i));
         list << QPointer<device>(gauges.back().get());
     }
-    auto* w = new ui_graph_window;
-    w->setMeasurementManager(&mm);
-    w->setDocument(&documents);
-    w->resize(1535, 900);
-    w->show();
-    w->setup_transmitterlist(list);
-    QList<measureCfg> cfgs;
-    for (const auto& row : w->getDeviceItems()) {
-        row->form()->checkBoxCurveEnabled->setChecked(true);
-        cfgs << row->getMeasureCfg();
-    }
-    w->getTimebaseSettings()->setMinimumInterval(cfgs);
+    auto* w = measuringWindow(mm, list, &documents);
     w->getTimebaseSettings()->setIntervalMs(intervalMs);
     // The view update and the autosave follow the clock of samples below.
     QObject::disconnect(w->session(), &MeasurementSession::refreshDue, w, nullptr);

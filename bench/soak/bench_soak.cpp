@@ -10,6 +10,7 @@
 //
 // Duration: first argument or LUMEROC_SOAK_SECONDS, in seconds (default 600).
 
+#include "../common/residentmemory.h"
 #include "allocator.h"
 #include "deviceorvanta.h"
 #include "fakeservices.h"
@@ -48,18 +49,6 @@ bool spin(const std::function<bool()>& done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-double residentMiB()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Late answers the transport found and set aside, and answers that never came.
@@ -221,14 +210,14 @@ int main(int argc, char** argv)
                 ++disconnects;
         });
 
-    const double memBefore = residentMiB();
+    const double memBefore = (residentBytes() / 1048576.0);
     QElapsedTimer clock;
     clock.start();
     manager.startMeasure(m);
     // The simulator drifts the pressures itself.
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, [&] {
-        std::printf("  %4lld s: resident %.1f MiB\n", clock.elapsed() / 1000, residentMiB());
+        std::printf("  %4lld s: resident %.1f MiB\n", clock.elapsed() / 1000, (residentBytes() / 1048576.0));
         std::fflush(stdout);
     });
     progress.start(60000);
@@ -238,7 +227,7 @@ int main(int argc, char** argv)
     progress.stop();
     // Answers already asked for still arrive.
     spin([] { return false; }, 1500);
-    const double memAfter = residentMiB();
+    const double memAfter = (residentBytes() / 1048576.0);
 
     qint64 expected = 0, stored = 0, errors = 0;
     double largestGap = 0.0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "../common/measuringwindow.h"
 #include "allocator.h"
 #include "device.h"
 #include "fakeservices.h"
@@ -124,17 +125,7 @@ int main(int argc, char** argv)
         gauges.push_back(std::make_unique<benchGauge>(i));
         list << QPointer<device>(gauges.back().get());
     }
-    auto* w = new ui_graph_window;
-    w->setMeasurementManager(&mm);
-    w->resize(1535, 900);
-    w->show();
-    w->setup_transmitterlist(list);
-    QList<measureCfg> cfgs;
-    for (const auto& row : w->getDeviceItems()) {
-        row->form()->checkBoxCurveEnabled->setChecked(true);
-        cfgs << row->getMeasureCfg();
-    }
-    w->getTimebaseSettings()->setMinimumInterval(cfgs);
+    auto* w = measuringWindow(mm, list);
     w->getTimebaseSettings()->on_pushButtonSetToMinimum_clicked();
     const int intervalMs = w->getTimebaseSettings()->getIntervalMs();
 
