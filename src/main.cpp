@@ -146,9 +146,7 @@ int main(int argc, char** argv)
 
     auto app = std::make_unique<QApplication>(argc, argv);
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());
-    std::unique_ptr<TestControl> control;
-    if (TestControl::wanted())
-        control = std::make_unique<TestControl>(program.services());
+    TestControl* control = TestControl::wanted() ? program.startTestControl() : nullptr;
 
     // One instance for each user: the guard's lock and the hand-over socket live in a folder
     // only this user can enter.
@@ -188,7 +186,7 @@ int main(int argc, char** argv)
             UserPrompt::instance()->tell(nullptr, QMessageBox::Critical, QObject::tr("Error"), problem);
         program.releaseGlobals();
         translators.reset();
-        control.reset();
+        program.stopTestControl();
         guard.reset();
         app.reset();
         return rc;
@@ -196,6 +194,7 @@ int main(int argc, char** argv)
 
     program.wireDialogs();
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
+    program.showNotificationsIn(window->popups());
     applyStyleSheet(*app);
     if (control)
         control->attach(window.get());
@@ -211,7 +210,7 @@ int main(int argc, char** argv)
     program.releaseGlobals();
     logStopBanner();
     window.reset();
-    control.reset();
+    program.stopTestControl();
     handOver.reset();
     translators.reset();
     guard.reset();

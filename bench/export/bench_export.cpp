@@ -3,6 +3,7 @@
 
 #include "csvformat.h"
 #include "fakeservices.h"
+#include "plotunits.h"
 #include "device.h"
 #include "lmconf.h"
 #include "measuredata.h"
@@ -123,7 +124,7 @@ double vectorBench(const QString& dir)
         QVector<QPointF> pts;
         pts.reserve(Samples);
         for (int i = 0; i < Samples; ++i)
-            pts.append(QPointF(i * 0.1, valueAt(k, i) * Plot::pressureUnitFactor()));
+            pts.append(QPointF(i * 0.1, valueAt(k, i) * PlotUnits::pressureFactor()));
         auto c = std::make_unique<QwtPlotCurve>(QStringLiteral("Gauge %1").arg(k + 1));
         c->setPen(curves[size_t(k)]->pen());
         c->setSamples(pts);

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         qInstallMessageHandler(quiet);
     lmConf conf;
     FakeServices services;
-    services.gaugeConf = &conf;
+    services.conf = &conf;
     const int baud = 115200;
 
     GaugeSimulator sim;

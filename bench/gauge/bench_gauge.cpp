@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quiet);
     lmConf conf;
     FakeServices services;
-    services.gaugeConf = &conf;
+    services.conf = &conf;
 
     GaugeSimulator sim;
     if (!sim.isValid()) {

@@ -42,7 +42,7 @@
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "windowdocument.h"
 
 namespace {
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     QDir().mkpath(MeasurementDocument::defaultAutoSaveFolder());
 
     FakeServices services;
-    services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+    services.conf = services.keep(std::make_unique<lmConf>());
     RecordingUserPrompt prompt;
     services.userPrompt = &prompt;
     nullAwake awake;

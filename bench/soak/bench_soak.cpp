@@ -138,8 +138,7 @@ int main(int argc, char** argv)
     const int seconds = durationSeconds(argc, argv);
     lmConf conf;
     FakeServices services;
-    services.setGlobal(g_lmConf, &conf);
-    services.gaugeConf = &conf;
+    services.conf = &conf;
     measurementManager manager;
 
     simulatorProcess sim;

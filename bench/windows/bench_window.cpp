@@ -29,7 +29,7 @@
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
 #include "ui_ui_timebase_settings.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 namespace {
 constexpr int sources = 16;
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     });
     const int seconds = qEnvironmentVariableIsSet("LUMEROC_BENCH_SECONDS") ? qEnvironmentVariableIntValue("LUMEROC_BENCH_SECONDS") : 60;
     FakeServices services;
-    services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+    services.conf = services.keep(std::make_unique<lmConf>());
     RecordingUserPrompt prompt;
     services.userPrompt = &prompt;
     nullAwake awake;

@@ -3,6 +3,7 @@
 #include "ui_ui_about_lumeroc.h"
 
 #include "lmconf.h"
+#include "services.h"
 #include "lmhelp.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,9 @@ ui_about_lumeroc::ui_about_lumeroc(QWidget* parent) : QDialog(parent), ui(new Ui
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Lumeroc/Lumeroc-Info.svg")));
-    const application_t app = g_lmConf ? g_lmConf->application : application_t();
-    const vendor_t vendor = g_lmConf ? g_lmConf->vendor : vendor_t();
+    const lmConf* conf = lmServices().configuration();
+    const application_t app = conf ? conf->application : application_t();
+    const vendor_t vendor = conf ? conf->vendor : vendor_t();
     setWindowTitle(tr("About") + QStringLiteral(" ") + app.Name);
     setModal(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -3,12 +3,13 @@
 #include "ui_ui_FirstStartWizard.h"
 
 #include "lmconf.h"
+#include "services.h"
 #include "lmhelp.h"
 
 #include <QLabel>
 
-ui_FirstStartWizard::ui_FirstStartWizard(QWidget* parent)
-    : QWizard(parent), settings(nullptr), ui(new Ui::ui_FirstStartWizard)
+ui_FirstStartWizard::ui_FirstStartWizard(settingsManager& manager, QWidget* parent)
+    : QWizard(parent), settings(manager, nullptr), ui(new Ui::ui_FirstStartWizard)
 {
     ui->setupUi(this);
     setWizardStyle(QWizard::AeroStyle);
@@ -37,8 +38,9 @@ ui_FirstStartWizard::ui_FirstStartWizard(QWidget* parent)
            "\"File - New\".") +
         QStringLiteral("\n\n") + tr("Thank you for your attention and much success with $APPLICATION."));
 
-    const QString appName = g_lmConf ? g_lmConf->application.Name : QString();
-    const QString vendor = g_lmConf ? g_lmConf->application.OrganisationNameSettings : QString();
+    const lmConf* conf = lmServices().configuration();
+    const QString appName = conf ? conf->application.Name : QString();
+    const QString vendor = conf ? conf->application.OrganisationNameSettings : QString();
     for (QLabel* label : findChildren<QLabel*>()) {
         QString text = label->text();
         text.replace(QStringLiteral("$APPLICATION"), appName);

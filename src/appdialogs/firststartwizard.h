@@ -16,7 +16,8 @@ class ui_FirstStartWizard : public QWizard
     Q_OBJECT
 
 public:
-    explicit ui_FirstStartWizard(QWidget* parent = nullptr);
+    // Stores into `manager` (on Finish), which outlives the wizard.
+    explicit ui_FirstStartWizard(settingsManager& manager, QWidget* parent = nullptr);
     ~ui_FirstStartWizard() override;
 
     ui_settings* settingsDialog() { return &settings; }

@@ -5,6 +5,7 @@
 #include "interface_manager.h"
 #include "lmconf.h"
 #include "lmhelp.h"
+#include "services.h"
 #include "settingsiflistitem.h"
 #include "settingsmanager.h"
 
@@ -17,19 +18,21 @@
 namespace {
 QString vendorName()
 {
-    return g_lmConf ? g_lmConf->application.OrganisationNameSettings : QString();
+    const lmConf* conf = lmServices().configuration();
+    return conf ? conf->application.OrganisationNameSettings : QString();
 }
 
-void fillUnitBox(QComboBox* box, const QMap<QString, double>& table, QString (settingsManager::*tr)(QString) const,
-                 const QString& current)
+void fillUnitBox(QComboBox* box, const QMap<QString, double>& table, const settingsManager& settings,
+                 QString (settingsManager::*tr)(QString) const, const QString& current)
 {
     for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        box->addItem((g_settingsManager->*tr)(it.key()), it.key());
+        box->addItem((settings.*tr)(it.key()), it.key());
     box->setCurrentIndex(box->findData(current));
 }
 }  // namespace
 
-ui_settings::ui_settings(QWidget* parent) : QDialog(parent), ui(new Ui::ui_settings)
+ui_settings::ui_settings(settingsManager& manager, QWidget* parent)
+    : QDialog(parent), ui(new Ui::ui_settings), settings(manager)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Lumeroc/Lumeroc-Settings.svg")));
@@ -43,13 +46,13 @@ ui_settings::ui_settings(QWidget* parent) : QDialog(parent), ui(new Ui::ui_setti
         connect(g_interfaceManager, &interface_manager::interfaceRemoved, this, &ui_settings::remove_interface_item);
     }
 
-    const bool mdi = g_settingsManager->getView() == QLatin1String("mdiView");
+    const bool mdi = settings.getView() == QLatin1String("mdiView");
     ui->mdiEnable->setChecked(mdi);
     ui->tabEnable->setChecked(!mdi);
 
     autoBaudGroup = new QButtonGroup(this);
     autoBaudGroup->setExclusive(false);
-    const QMap<int, bool> rates = g_settingsManager->getBaudrates();
+    const QMap<int, bool> rates = settings.getBaudrates();
     for (auto it = rates.constBegin(); it != rates.constEnd(); ++it) {
         auto* box = new QCheckBox(QString::number(it.key()), this);
         autoBaudGroup->addButton(box);
@@ -62,26 +65,26 @@ ui_settings::ui_settings(QWidget* parent) : QDialog(parent), ui(new Ui::ui_setti
             &ui_settings::autoBaudSelectorToggeled);
 
     fillUnits();
-    ui->autoDeviceSelection->setChecked(g_settingsManager->getAutoSelectDevices());
+    ui->autoDeviceSelection->setChecked(settings.getAutoSelectDevices());
     ui->autoDeviceSelection->setText(ui->autoDeviceSelection->text().replace(QStringLiteral("$VENDOR"), vendorName()));
     ui->ifCfg->setWhatsThis(ui->ifCfg->whatsThis().replace(QStringLiteral("$VENDOR"), vendorName()));
 
-    const int autoSave = g_settingsManager->getAutoSaveInterval();
+    const int autoSave = settings.getAutoSaveInterval();
     if (autoSave > 0) {
         ui->recoverySpinBox->setValue(autoSave / 60000);
         ui->recoveryCheckBox->setChecked(true);
     }
-    ui->checkUpdates->setChecked(g_settingsManager->getCheckUpdates());
+    ui->checkUpdates->setChecked(settings.getCheckUpdates());
     fillLanguages();
     fillLocales();
 
-    const bool systemLocale = g_settingsManager->getUseSystemLocale();
+    const bool systemLocale = settings.getUseSystemLocale();
     ui->localeComboBox->setEnabled(!systemLocale);
     ui->useSystemLocale->setChecked(systemLocale);
 
-    const bool automatic = g_settingsManager->getMeasurementIntervalAuto();
+    const bool automatic = settings.getMeasurementIntervalAuto();
     ui->checkBoxIntervalMinimum->setChecked(automatic);
-    ui->doubleSpinBoxMeasurementInterval->setValue(g_settingsManager->getMeasurementInterval());
+    ui->doubleSpinBoxMeasurementInterval->setValue(settings.getMeasurementInterval());
     ui->doubleSpinBoxMeasurementInterval->setEnabled(!automatic);
     connect(ui->checkBoxIntervalMinimum, &QCheckBox::toggled, this, &ui_settings::measurementIntervalAuto);
 
@@ -92,28 +95,29 @@ ui_settings::~ui_settings() = default;
 
 void ui_settings::fillUnits()
 {
-    if (!g_lmConf)
+    const lmConf* conf = lmServices().configuration();
+    if (!conf)
         return;
-    fillUnitBox(ui->displayUnitComboBox, g_lmConf->unitsPressure, &settingsManager::getTrPressureUnit,
-                g_settingsManager->readPressureUnit());
-    fillUnitBox(ui->leakageRateComboBox, g_lmConf->unitsLeakrate, &settingsManager::getTrLeakageRateUnit,
-                g_settingsManager->readLeakageRateUnit());
-    fillUnitBox(ui->pumpingSpeedComboBox, g_lmConf->unitsPumpingspeed, &settingsManager::getTrPumpingSpeedUnit,
-                g_settingsManager->readPumpingSpeedUnit());
+    fillUnitBox(ui->displayUnitComboBox, conf->unitsPressure, settings, &settingsManager::getTrPressureUnit,
+                settings.readPressureUnit());
+    fillUnitBox(ui->leakageRateComboBox, conf->unitsLeakrate, settings, &settingsManager::getTrLeakageRateUnit,
+                settings.readLeakageRateUnit());
+    fillUnitBox(ui->pumpingSpeedComboBox, conf->unitsPumpingspeed, settings, &settingsManager::getTrPumpingSpeedUnit,
+                settings.readPumpingSpeedUnit());
 }
 
 void ui_settings::fillLanguages()
 {
-    for (const QString& code : g_settingsManager->getAvailableLanguages())
+    for (const QString& code : settings.getAvailableLanguages())
         ui->languageCombobox->addItem(QLocale::languageToString(QLocale(code).language()), code);
-    ui->languageCombobox->setCurrentIndex(ui->languageCombobox->findData(g_settingsManager->getLanguage()));
+    ui->languageCombobox->setCurrentIndex(ui->languageCombobox->findData(settings.getLanguage()));
 }
 
 void ui_settings::fillLocales()
 {
-    for (const QString& name : g_settingsManager->getAvailableLocales())
+    for (const QString& name : settings.getAvailableLocales())
         ui->localeComboBox->addItem(name, name);
-    const int index = ui->localeComboBox->findData(g_settingsManager->getLocale().name());
+    const int index = ui->localeComboBox->findData(settings.getLocale().name());
     qDebug() << Q_FUNC_INFO << "locale index" << index;
     ui->localeComboBox->setCurrentIndex(index);
 }
@@ -151,24 +155,24 @@ void ui_settings::store()
         }
         g_interfaceManager->storeSettings();
     }
-    g_settingsManager->setView(ui->tabEnable->isChecked() ? QStringLiteral("tabView") : QStringLiteral("mdiView"));
+    settings.setView(ui->tabEnable->isChecked() ? QStringLiteral("tabView") : QStringLiteral("mdiView"));
     for (QAbstractButton* box : autoBaudGroup->buttons())
-        g_settingsManager->setBaudrateEnabled(box->text().toInt(), box->isChecked());
-    g_settingsManager->storeBaudrates();
-    g_settingsManager->setPressureUnit(ui->displayUnitComboBox->currentData().toString());
-    g_settingsManager->setLeakageRateUnit(ui->leakageRateComboBox->currentData().toString());
-    g_settingsManager->setPumpingSpeedUnit(ui->pumpingSpeedComboBox->currentData().toString());
-    g_settingsManager->setAutoSelectDevices(ui->autoDeviceSelection->isChecked());
-    g_settingsManager->setAutoSaveInterval(
+        settings.setBaudrateEnabled(box->text().toInt(), box->isChecked());
+    settings.storeBaudrates();
+    settings.setPressureUnit(ui->displayUnitComboBox->currentData().toString());
+    settings.setLeakageRateUnit(ui->leakageRateComboBox->currentData().toString());
+    settings.setPumpingSpeedUnit(ui->pumpingSpeedComboBox->currentData().toString());
+    settings.setAutoSelectDevices(ui->autoDeviceSelection->isChecked());
+    settings.setAutoSaveInterval(
         ui->recoveryCheckBox->isChecked() ? quint32(ui->recoverySpinBox->value()) * 60000u : 0u);
-    g_settingsManager->setCheckUpdates(ui->checkUpdates->isChecked());
-    g_settingsManager->setLanguage(ui->languageCombobox->currentData().toString());
+    settings.setCheckUpdates(ui->checkUpdates->isChecked());
+    settings.setLanguage(ui->languageCombobox->currentData().toString());
     const QString locale = ui->localeComboBox->currentData().toString();
     qDebug() << Q_FUNC_INFO << "locale" << locale;
-    g_settingsManager->setLocale(ui->useSystemLocale->isChecked(), locale);
-    QLocale::setDefault(g_settingsManager->getLocale());
-    g_settingsManager->setMeasurementInterval(ui->doubleSpinBoxMeasurementInterval->value());
-    g_settingsManager->setMeasurementIntervalAuto(ui->checkBoxIntervalMinimum->isChecked());
+    settings.setLocale(ui->useSystemLocale->isChecked(), locale);
+    QLocale::setDefault(settings.getLocale());
+    settings.setMeasurementInterval(ui->doubleSpinBoxMeasurementInterval->value());
+    settings.setMeasurementIntervalAuto(ui->checkBoxIntervalMinimum->isChecked());
 }
 
 void ui_settings::setTab(QString name)
@@ -223,7 +227,7 @@ void ui_settings::on_languageDefaultPushbutton_clicked()
 
 void ui_settings::on_languageCombobox_currentIndexChanged(int)
 {
-    if (ui->languageCombobox->currentData().toString() == g_settingsManager->getLanguage())
+    if (ui->languageCombobox->currentData().toString() == settings.getLanguage())
         ui->languageWarningLabel->setText(QString());
     else
         ui->languageWarningLabel->setText(tr("The modified language will be applied after restarting the program."));

@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class settingsManager;
 class ui_settings_iflist_item;
 
 namespace Ui {
@@ -23,7 +24,8 @@ class ui_settings : public QDialog
     Q_OBJECT
 
 public:
-    explicit ui_settings(QWidget* parent = nullptr);
+    // Shows and stores the settings of `manager`, which outlives the dialog.
+    explicit ui_settings(settingsManager& manager, QWidget* parent = nullptr);
     ~ui_settings() override;
 
     QList<ui_settings_iflist_item*> rows() const { return interfaceItems; }
@@ -57,4 +59,5 @@ private:
     std::unique_ptr<Ui::ui_settings> ui;
     QList<ui_settings_iflist_item*> interfaceItems;
     QButtonGroup* autoBaudGroup = nullptr;
+    settingsManager& settings;
 };

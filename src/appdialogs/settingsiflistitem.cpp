@@ -3,6 +3,7 @@
 #include "ui_ui_settings_iflist_item.h"
 
 #include "lmconf.h"
+#include "services.h"
 
 #include <algorithm>
 
@@ -24,8 +25,8 @@ QList<int> ui_settings_iflist_item::offeredRates(const interface_t& info)
             if (d)
                 rates += d->baudrates;
         }
-    } else if (g_lmConf) {
-        for (const ioDescription_t* d : g_lmConf->ioDescriptions) {
+    } else if (const lmConf* conf = lmServices().configuration()) {
+        for (const ioDescription_t* d : conf->ioDescriptions) {
             if (d)
                 rates += d->baudrates;
         }

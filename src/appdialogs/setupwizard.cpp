@@ -3,6 +3,7 @@
 #include "ui_ui_setupWizard.h"
 
 #include "lmconf.h"
+#include "services.h"
 #include "userprompt.h"
 
 #include <QAbstractButton>
@@ -81,10 +82,11 @@ int ui_setupWizard::minorVersion(const QString& productVersion)
 
 QString ui_setupWizard::replaceNames(QString text) const
 {
-    if (!g_lmConf)
+    const lmConf* conf = lmServices().configuration();
+    if (!conf)
         return text;
-    text.replace(QStringLiteral("$APPLICATION"), g_lmConf->application.Name);
-    return text.replace(QStringLiteral("$VENDOR"), g_lmConf->application.OrganisationNameSettings);
+    text.replace(QStringLiteral("$APPLICATION"), conf->application.Name);
+    return text.replace(QStringLiteral("$VENDOR"), conf->application.OrganisationNameSettings);
 }
 
 void ui_setupWizard::setResourceBase(const QString& folder)

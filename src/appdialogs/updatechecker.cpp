@@ -2,6 +2,7 @@
 
 #include "boundedget.h"
 #include "lmconf.h"
+#include "services.h"
 #include "updatelist.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,16 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+namespace {
+QUrl configuredUpdateUrl()
+{
+    const lmConf* conf = lmServices().configuration();
+    return conf ? conf->application.UpdateURL : QUrl();
+}
+}  // namespace
+
 updateChecker::updateChecker(QObject* parent)
-    : updateChecker(g_lmConf ? g_lmConf->application.UpdateURL : QUrl(), QCoreApplication::applicationVersion(),
-                    parent)
+    : updateChecker(configuredUpdateUrl(), QCoreApplication::applicationVersion(), parent)
 {
 }
 

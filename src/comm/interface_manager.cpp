@@ -2,6 +2,7 @@
 
 #include "lmconf.h"
 #include "portenumerator.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 #include <QCollator>
@@ -18,12 +19,13 @@ namespace {
 interface_manager::environment_t processEnvironment()
 {
     interface_manager::environment_t e;
-    e.settings = g_settings;
-    if (g_lmConf) {
-        e.ioDescriptions = g_lmConf->ioDescriptions;
-        e.showOnlyKnownUSBDevices = g_lmConf->application.showOnlyKnownUSBDevices;
+    const Services& services = lmServices();
+    e.settings = services.userSettings();
+    if (const lmConf* conf = services.configuration()) {
+        e.ioDescriptions = conf->ioDescriptions;
+        e.showOnlyKnownUSBDevices = conf->application.showOnlyKnownUSBDevices;
     }
-    settingsManager* manager = g_settingsManager;
+    settingsManager* manager = services.settingsStore();
     e.autoSelectDevices = [manager] { return manager && manager->getAutoSelectDevices(); };
     return e;
 }

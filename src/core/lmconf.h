@@ -258,5 +258,6 @@ private:
     QStringList m_unreadable;
 };
 
-// The process-wide configuration, set by start-up before anything else reads it.
+// The process-wide configuration, set by start-up before anything else reads it and owned by
+// ProgramServices; everyone else reaches it through lmServices().configuration().
 extern lmConf* g_lmConf;

@@ -7,9 +7,9 @@ namespace {
 std::atomic<Services*> s_installed{nullptr};
 }
 
-Services& lmServices()
+const Services& lmServices()
 {
-    static Services defaults;
+    static const Services defaults;
     Services* s = s_installed.load();
     return s ? *s : defaults;
 }
@@ -26,18 +26,29 @@ settingsManager* Services::settingsStore() const
     return settings ? settings : g_settingsManager;
 }
 
-QPair<QString, double> Services::pressureUnit() const
+QSettings* Services::userSettings() const
 {
+    if (settingsManager* m = settingsStore())
+        return m->store();
+    return g_settings;
+}
+
+QPair<QString, double> Services::pressureUnit(UnitName name) const
+{
+    // A replaced unit has a single name.
     if (pressureUnitSource)
         return pressureUnitSource();
-    if (settingsManager* m = settingsStore())
+    if (settingsManager* m = settingsStore()) {
+        if (name == UnitName::Key)
+            return m->getPressureUnit();
         return qMakePair(m->getPressureUnitName(), m->getPressureUnitFactor());
+    }
     return qMakePair(QStringLiteral("mbar"), 1.0);
 }
 
 const lmConf* Services::configuration() const
 {
-    return gaugeConf ? gaugeConf : g_lmConf;
+    return conf ? conf : g_lmConf;
 }
 
 QDateTime Services::now() const

@@ -1,7 +1,9 @@
 #pragma once
 // The program's process-wide services, built once at start-up and reached from everywhere
-// through lmServices(). Every member may stay unset: the comment names what is used then, which
-// is also what a test gets unless it installs its own Services (see ServicesScope).
+// through lmServices(), the only way to the settings, the configuration and the other objects
+// the whole process shares. Only ProgramServices (the program) and FakeServices (a test) fill
+// and install one; everyone else reads. Every member may stay unset: the comment names what is
+// used then, which is also what a test gets unless it installs its own Services.
 // The members are read by many threads: install and fill a Services before anything runs.
 
 #include <QDateTime>
@@ -14,6 +16,7 @@
 
 class FilePrompt;
 class PortEnumerator;
+class QSettings;
 class PlotDialogChooser;
 class Plot;
 class UserPrompt;
@@ -26,12 +29,12 @@ struct WindowDialogs;
 
 struct Services
 {
-    // Units and plot defaults come from this settings manager; null: g_settingsManager.
+    // The user's settings and units; null: g_settingsManager.
     settingsManager* settings = nullptr;
     // Replaces the display pressure unit (name, factor from mbar); empty: the settings' unit.
     std::function<QPair<QString, double>()> pressureUnitSource;
-    // The configuration the gauge driver reads; null: g_lmConf.
-    const lmConf* gaugeConf = nullptr;
+    // The configuration; null: g_lmConf.
+    const lmConf* conf = nullptr;
     // What "now" is for measurements and their timers; empty: the real clock.
     std::function<QDateTime()> clock;
     // The gauges a row or a relay page looks through for siblings; empty: g_devManager's list.
@@ -61,14 +64,20 @@ struct Services
 
     // ---- lookups with their defaults
     settingsManager* settingsStore() const;
-    // The display pressure unit: its (translated) name and its factor from mbar.
-    QPair<QString, double> pressureUnit() const;
+    // The store behind the settings manager (group "Settings" and the upper layers' own keys,
+    // such as folders and window geometry); without a manager: g_settings.
+    QSettings* userSettings() const;
+    // How the display pressure unit is named: as the user reads it, or by the key the
+    // configuration and the settings store (the table view's headers show the key).
+    enum class UnitName { Translated, Key };
+    // The display pressure unit: its name and its factor from mbar.
+    QPair<QString, double> pressureUnit(UnitName name = UnitName::Translated) const;
     const lmConf* configuration() const;
     QDateTime now() const;
 };
 
-// The installed services; a default (all unset) one when none is installed.
-Services& lmServices();
+// The installed services, read-only; a default (all unset) one when none is installed.
+const Services& lmServices();
 
 // Installs `services` for its lifetime and puts the previous ones back afterwards.
 class ServicesScope

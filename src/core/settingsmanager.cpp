@@ -81,11 +81,6 @@ bool storeUnit(QSettings* store, const char* key, const QString& current, const 
 
 } // namespace
 
-settingsManager::settingsManager(QObject* parent)
-    : settingsManager(g_settings, g_lmConf, parent)
-{
-}
-
 settingsManager::settingsManager(QSettings* store, const lmConf* conf, QObject* parent)
     : QObject(parent), m_store(store), m_conf(conf)
 {

@@ -20,8 +20,6 @@ class settingsManager : public QObject
     Q_OBJECT
 
 public:
-    // Uses the process-wide store and configuration.
-    explicit settingsManager(QObject* parent = nullptr);
     // Uses the given store and configuration (neither owned); tests point the store at a temp folder.
     settingsManager(QSettings* store, const lmConf* conf, QObject* parent = nullptr);
     // Only reads the store: construction stores no defaults. For an instance that ends at once,
@@ -46,7 +44,8 @@ public:
     QString getView() const;
     void setView(QString view);
     QString getLanguage() const;
-    // The store behind this manager (not owned), for the settings of upper layers.
+    // The store behind this manager (not owned), for the settings of upper layers
+    // (Services::userSettings).
     QSettings* store() const { return m_store; }
     void setLanguage(QString code);
     QStringList getAvailableLanguages() const;
@@ -124,6 +123,7 @@ private:
     bool m_hasSystemLocale = false;
 };
 
-// Process-wide objects created by start-up.
+// Process-wide objects created by start-up and owned by ProgramServices; everyone else reaches
+// them through lmServices().
 extern QSettings* g_settings;
 extern settingsManager* g_settingsManager;

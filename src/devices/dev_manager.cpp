@@ -73,7 +73,7 @@ interface_manager* dev_manager::ifManager() const
 
 const lmConf* dev_manager::conf() const
 {
-    return conf_ ? conf_ : g_lmConf;
+    return conf_ ? conf_ : lmServices().configuration();
 }
 
 QPointer<device> dev_manager::getDevice(QString name) const
@@ -117,8 +117,8 @@ QMultiMap<int, int> dev_manager::searchKeysFor(orv_rs485* tif) const
     }
     if (searchKeys_)
         return searchKeys_(tif->isAutobaud());
-    if (g_settingsManager)
-        return tif->isAutobaud() ? g_settingsManager->getSearchKeysAutobaud() : g_settingsManager->getSearchKeys();
+    if (const settingsManager* settings = lmServices().settingsStore())
+        return tif->isAutobaud() ? settings->getSearchKeysAutobaud() : settings->getSearchKeys();
     return keys;
 }
 

@@ -2,12 +2,7 @@
 
 #include "services.h"
 
-gaugeFactory::~gaugeFactory()
-{
-    Services& services = lmServices();
-    if (services.gauges == this)
-        services.gauges = nullptr;
-}
+gaugeFactory::~gaugeFactory() = default;
 
 gaugeFactory* gaugeFactory::instance()
 {

@@ -1,10 +1,11 @@
 #include "measurerange.h"
 
 #include "lmconf.h"
+#include "services.h"
 
 measureRange::measureRange(device* dev, device::dataSource_t source)
 {
-    compute(dev, source, g_lmConf);
+    compute(dev, source, lmServices().configuration());
 }
 
 measureRange::measureRange(device* dev, device::dataSource_t source, const lmConf* conf)

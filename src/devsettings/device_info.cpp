@@ -1,6 +1,7 @@
 #include "device_info.h"
 
 #include "lmconf.h"
+#include "services.h"
 #include "lmhelp.h"
 #include "ui_ui_device_info.h"
 
@@ -89,9 +90,10 @@ void ui_device_info::setDevice(QPointer<device> d)
     if (hoursShown) {
         QLabel* hours = appendRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
         QLabel* cathode = nullptr;
-        if (attr->OperatingHours > 0 && g_lmConf) {
+        const lmConf* conf = lmServices().configuration();
+        if (attr->OperatingHours > 0 && conf) {
             for (qint32 id : attr->SensorTypeID) {
-                const sensorDescription_t* s = g_lmConf->sensorDescription(id);
+                const sensorDescription_t* s = conf->sensorDescription(id);
                 if (s && s->name.contains(QLatin1String("Cathode"))) {
                     cathode = appendRow(tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") +
                                             QStringLiteral("):"),

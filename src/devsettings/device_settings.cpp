@@ -3,6 +3,7 @@
 #include "device_settings_baseclass.h"
 #include "helptextbuilder.h"
 #include "lmconf.h"
+#include "services.h"
 #include "lmhelp.h"
 #include "ui_ui_device_settings.h"
 #include "userprompt.h"
@@ -189,9 +190,10 @@ void ui_device_settings::buildInformationGroup()
     const bool hoursShown = attr->OperatingHours != -1 && dev->isOperatingHoursAvailable();
     if (hoursShown) {
         hoursLabel = addInfoRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
-        if (attr->OperatingHours > 0 && g_lmConf) {
+        const lmConf* conf = lmServices().configuration();
+        if (attr->OperatingHours > 0 && conf) {
             for (qint32 id : attr->SensorTypeID) {
-                const sensorDescription_t* s = g_lmConf->sensorDescription(id);
+                const sensorDescription_t* s = conf->sensorDescription(id);
                 if (s && s->name.contains(QLatin1String("Cathode")))
                     cathodeHoursLabels.append(addInfoRow(
                         tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") + QStringLiteral("):"),

@@ -6,7 +6,7 @@
 #include "fileprompt.h"
 #include "helptextbuilder.h"
 #include "lmconf.h"
-#include "settingsmanager.h"
+#include "services.h"
 #include "transmitterprofile.h"
 #include "ui_ui_device_settings.h"
 #include "userprompt.h"
@@ -22,7 +22,8 @@
 namespace {
 QString startFolder(const char* key)
 {
-    const QString stored = g_settings ? g_settings->value(QLatin1String(key)).toString() : QString();
+    QSettings* settings = lmServices().userSettings();
+    const QString stored = settings ? settings->value(QLatin1String(key)).toString() : QString();
     if (!stored.isEmpty() && QDir(stored).exists())
         return stored;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -30,8 +31,8 @@ QString startFolder(const char* key)
 
 void storeFolder(const char* key, const QString& file)
 {
-    if (g_settings)
-        g_settings->setValue(QLatin1String(key), QFileInfo(file).absolutePath());
+    if (QSettings* settings = lmServices().userSettings())
+        settings->setValue(QLatin1String(key), QFileInfo(file).absolutePath());
 }
 
 QString profileFilter()

@@ -2,6 +2,7 @@
 
 #include "dev_manager.h"
 #include "lmconf.h"
+#include "services.h"
 #include "relaypageutil.h"
 #include "ui_ui_device_settings_relayV2.h"
 
@@ -49,8 +50,9 @@ QList<relayFunction> relayV2Functions(const devAttributes_t& attr, const QString
     };
     if (attr.RelayChannelCount != 0)
         addOverrange();
+    const lmConf* conf = lmServices().configuration();
     for (qint32 id : attr.SensorTypeID) {
-        const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr;
+        const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
         const bool typeOverrange = gaugeType == QLatin1String("PMT209") || gaugeType == QLatin1String("QLB400");
         if (!overrange && ((s && s->hasOverRange) || typeOverrange))
             addOverrange();
@@ -69,7 +71,7 @@ QList<relayFunction> relayV2Functions(const devAttributes_t& attr, const QString
     }
     if (attr.RelDS) {
         for (qint32 id : attr.SensorTypeID) {
-            const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr;
+            const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
             if (!s)
                 continue;
             add(256 + s->measureChannel,
@@ -112,8 +114,9 @@ ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r
     functionLimits.insert(1, range);
     functionLimits.insert(relativeCode, qMakePair(relativeMin, relativeMax));
     if (attr) {
+        const lmConf* conf = lmServices().configuration();
         for (qint32 id : attr->SensorTypeID) {
-            if (const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr)
+            if (const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr)
                 functionLimits.insert(256 + s->measureChannel, qMakePair(s->mRangeMin, s->mRangeMax));
         }
         if (attr->RelDSSupport) {

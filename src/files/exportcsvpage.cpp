@@ -4,6 +4,7 @@
 #include "helptextbuilder.h"
 #include "plot.h"
 #include "plotcurve.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "ui_ui_export_csv.h"
 
@@ -44,7 +45,7 @@ ui_export_csv::~ui_export_csv() = default;
 
 QSettings* ui_export_csv::store() const
 {
-    return g_settings;
+    return lmServices().userSettings();
 }
 
 void ui_export_csv::initSettingsKeys()
@@ -184,7 +185,8 @@ void ui_export_csv::checkBoxToggled(bool value)
 
 void ui_export_csv::updateDateTimeFormats()
 {
-    const QLocale locale = g_settingsManager ? g_settingsManager->getLocale() : QLocale();
+    const settingsManager* settings = lmServices().settingsStore();
+    const QLocale locale = settings ? settings->getLocale() : QLocale();
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString longDate = locale.dateFormat(QLocale::LongFormat);
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);

@@ -3,7 +3,7 @@
 #include "exportgeometry.h"
 #include "helptextbuilder.h"
 #include "plotrenderer.h"
-#include "settingsmanager.h"
+#include "services.h"
 #include "ui_ui_export_pixel.h"
 
 #include <QApplication>
@@ -76,7 +76,7 @@ void ui_export_pixel::initSettingsKeys()
 PixelExportSettings ui_export_pixel::loadSettings()
 {
     const PixelExportSettings d;
-    QSettings* s = g_settings;
+    QSettings* s = lmServices().userSettings();
     if (!s)
         return d;
     PixelExportSettings r;
@@ -94,7 +94,7 @@ PixelExportSettings ui_export_pixel::loadSettings()
 
 void ui_export_pixel::saveSettings(const PixelExportSettings& r)
 {
-    QSettings* s = g_settings;
+    QSettings* s = lmServices().userSettings();
     if (!s)
         return;
     s->setValue(keys[KFormat], r.format);

@@ -2,7 +2,7 @@
 
 #include "fileprompt.h"
 #include "lmhelp.h"
-#include "settingsmanager.h"
+#include "services.h"
 #include "ui_ui_ExportPlot.h"
 #include "userprompt.h"
 
@@ -117,8 +117,9 @@ bool ui_ExportPlot::exportVector()
 
 QString ui_ExportPlot::getSaveFileName(QString formatText, QString suffix)
 {
+    QSettings* settings = lmServices().userSettings();
     const QString start =
-        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("/Export/lastdir")).toString() : QString());
+        FilePrompt::startFolder(settings ? settings->value(QStringLiteral("/Export/lastdir")).toString() : QString());
     const QString filter = QStringLiteral("%1 (*.%2)").arg(formatText, suffix);
 
     QString chosen;
@@ -143,8 +144,8 @@ QString ui_ExportPlot::getSaveFileName(QString formatText, QString suffix)
     }
     if (chosen.isEmpty())
         return QString();
-    if (g_settings)
-        g_settings->setValue(QStringLiteral("/Export/lastdir"), folder);
+    if (QSettings* after = lmServices().userSettings())
+        after->setValue(QStringLiteral("/Export/lastdir"), folder);
     return chosen;
 }
 

@@ -2,7 +2,7 @@
 
 #include "helptextbuilder.h"
 #include "plotrenderer.h"
-#include "settingsmanager.h"
+#include "services.h"
 #include "ui_ui_export_vector.h"
 
 #include <QDebug>
@@ -66,7 +66,7 @@ void ui_export_vector::initSettingsKeys()
 VectorExportSettings ui_export_vector::loadSettings()
 {
     const VectorExportSettings d;
-    QSettings* s = g_settings;
+    QSettings* s = lmServices().userSettings();
     if (!s)
         return d;
     VectorExportSettings r;
@@ -81,7 +81,7 @@ VectorExportSettings ui_export_vector::loadSettings()
 
 void ui_export_vector::saveSettings(const VectorExportSettings& r)
 {
-    QSettings* s = g_settings;
+    QSettings* s = lmServices().userSettings();
     if (!s)
         return;
     s->setValue(keys[KFormat], r.format);

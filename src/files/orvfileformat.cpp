@@ -5,6 +5,7 @@
 #include "device.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "services.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -54,7 +55,7 @@ orvFileFormat::orvFileFormat(QObject* parent) : QObject(parent) {}
 QString orvFileFormat::read(QString fileName, lmwData* data)
 {
     // the configuration is read-only after start-up, so any thread may read it
-    return read(fileName, data, lineColors(g_lmConf));
+    return read(fileName, data, lineColors(lmServices().configuration()));
 }
 
 QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors)

@@ -3,6 +3,7 @@
 #include "boundedget.h"
 #include "firmwarefile.h"
 #include "lmconf.h"
+#include "services.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -68,10 +69,11 @@ firmwareRepo::~firmwareRepo()
 firmwareRepo* firmwareRepo::shared()
 {
     static QPointer<firmwareRepo> repo;
-    if (!repo && g_lmConf && QCoreApplication::instance()) {
+    const lmConf* conf = lmServices().configuration();
+    if (!repo && conf && QCoreApplication::instance()) {
         // Offline the folder is still listed, but the firmware server is never asked.
         const bool offline = qEnvironmentVariableIsSet("LUMEROC_OFFLINE");
-        const QUrl list = offline ? QUrl() : g_lmConf->application.FirmwareRepoURL;
+        const QUrl list = offline ? QUrl() : conf->application.FirmwareRepoURL;
         repo = new firmwareRepo(list, QString(), QCoreApplication::instance());
     }
     return repo;

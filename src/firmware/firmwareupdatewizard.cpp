@@ -6,6 +6,7 @@
 #include "device.h"
 #include "fileprompt.h"
 #include "lmconf.h"
+#include "services.h"
 #include "lmhelp.h"
 #include "userprompt.h"
 
@@ -245,8 +246,8 @@ void ui_FirmwareUpdateWizard::updateFinished()
 void ui_FirmwareUpdateWizard::updateError(QString errorMsg)
 {
     QString contact = tr("You can apply the firmware upgrade again or contact $VENDOR.");
-    if (g_lmConf)
-        contact.replace(QStringLiteral("$VENDOR"), g_lmConf->application.OrganisationNameSettings);
+    if (const lmConf* conf = lmServices().configuration())
+        contact.replace(QStringLiteral("$VENDOR"), conf->application.OrganisationNameSettings);
     UserPrompt::instance()->tell(this, QMessageBox::Warning, tr("Error occured while upgrading firmware."),
                                  errorMsg + QStringLiteral("\n") + contact);
     close();

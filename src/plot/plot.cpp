@@ -8,6 +8,7 @@
 
 #include "lmconf.h"
 #include "plotsettings.h"
+#include "plotunits.h"
 #include "services.h"
 #include "settingsmanager.h"
 
@@ -47,38 +48,27 @@ settingsManager* Plot::settings_manager()
     return lmServices().settingsStore();
 }
 
-double Plot::pressureUnitFactor()
-{
-    return lmServices().pressureUnit().second;
-}
-
-QPair<QString, double> Plot::pressureUnit()
-{
-    const Services& services = lmServices();
-    if (services.pressureUnitSource)
-        return services.pressureUnitSource();
-    settingsManager* m = services.settingsStore();
-    return m ? m->getPressureUnit() : qMakePair(QStringLiteral("mbar"), 1.0);
-}
-
 QPair<double, double> Plot::defaultLogRange()
 {
-    if (g_lmConf && g_lmConf->logRangeMax > g_lmConf->logRangeMin && g_lmConf->logRangeMin > 0)
-        return {g_lmConf->logRangeMin, g_lmConf->logRangeMax};
+    const lmConf* conf = lmServices().configuration();
+    if (conf && conf->logRangeMax > conf->logRangeMin && conf->logRangeMin > 0)
+        return {conf->logRangeMin, conf->logRangeMax};
     return {1.0e-10, 2000.0};
 }
 
 QPair<double, double> Plot::defaultLinRange()
 {
-    if (g_lmConf && g_lmConf->linRangeMax > g_lmConf->linRangeMin)
-        return {g_lmConf->linRangeMin, g_lmConf->linRangeMax};
+    const lmConf* conf = lmServices().configuration();
+    if (conf && conf->linRangeMax > conf->linRangeMin)
+        return {conf->linRangeMin, conf->linRangeMax};
     return {0.0, 2000.0};
 }
 
 QPair<double, double> Plot::defaultLinRelativeRange()
 {
-    if (g_lmConf && g_lmConf->linRelativeRangeMax > g_lmConf->linRelativeRangeMin)
-        return {g_lmConf->linRelativeRangeMin, g_lmConf->linRelativeRangeMax};
+    const lmConf* conf = lmServices().configuration();
+    if (conf && conf->linRelativeRangeMax > conf->linRelativeRangeMin)
+        return {conf->linRelativeRangeMin, conf->linRelativeRangeMax};
     return {-2000.0, 2000.0};
 }
 
@@ -615,7 +605,7 @@ void Plot::doScaleAllAxis()
 
 void Plot::doScaleYAxis()
 {
-    const double f = pressureUnitFactor();
+    const double f = PlotUnits::pressureFactor();
     QPair<double, double> range = logarithmicAxisY ? defaultLogRange()
                                   : relativePressureMode ? defaultLinRelativeRange()
                                                          : defaultLinRange();
@@ -908,7 +898,7 @@ bool Plot::showAxisDialog()
     const double y1 = y.lowerBound(), y2 = y.upperBound();
     const double x1 = x.lowerBound(), x2 = x.upperBound();
 
-    const int result = runAxisDialog(this, pressureUnitFactor());
+    const int result = runAxisDialog(this, PlotUnits::pressureFactor());
 
     updateAxes();
     const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);

@@ -160,10 +160,8 @@ public:
     PlotMarker* getPlotMarker() const { return plotmarker; }
     PlotAxisPicker* getAxisPicker() const { return axisPicker; }
 
-    // Units and settings, looked up through the program's services.
+    // The settings, looked up through the program's services (lmServices()).
     static settingsManager* settings_manager();
-    static double pressureUnitFactor();
-    static QPair<QString, double> pressureUnit();
     // Default pressure ranges in mbar: logarithmic, linear, linear relative.
     static QPair<double, double> defaultLogRange();
     static QPair<double, double> defaultLinRange();

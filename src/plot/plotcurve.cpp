@@ -2,6 +2,7 @@
 
 #include "markercurve.h"
 #include "plot.h"
+#include "plotunits.h"
 #include "seriesdata.h"
 
 #include "measuredata.h"
@@ -36,7 +37,7 @@ public:
     bool attached = false;
     QColor markerColor = Qt::black;
     QPointer<measureData> m_data;
-    double unitFactor = Plot::pressureUnitFactor();
+    double unitFactor = PlotUnits::pressureFactor();
     // Status runs, error-1 gaps and line segments of the series scanned so far.
     statusRunIndex status;
     double timeOffset = 0;
@@ -131,7 +132,7 @@ bool PlotCurve::hasData()
 
 QPointF PlotCurve::getValueRange()
 {
-    const double f = Plot::pressureUnitFactor();
+    const double f = PlotUnits::pressureFactor();
     const measureData* m = d_data->m_data.data();
     if (!m)
         return QPointF(0, 0);
@@ -143,7 +144,7 @@ double PlotCurve::getUnitFactor() const { return d_data->unitFactor; }
 void PlotCurve::updateUnitFactor()
 {
     clearPrivateData();
-    d_data->unitFactor = Plot::pressureUnitFactor();
+    d_data->unitFactor = PlotUnits::pressureFactor();
     newCurveData();
     if (d_data->pLeackageRateShapeItem) {
         const QRectF r = d_data->leakageRateRect.normalized();
@@ -245,7 +246,7 @@ void PlotCurve::newCurveData()
         lineCache.invalidate();
     }
 
-    const double f = Plot::pressureUnitFactor();
+    const double f = PlotUnits::pressureFactor();
     p->curveRangeGrew(d_data->fit, {n, m->minimum * f, m->maximum * f, n > 1 ? T.at(n - 1) - T.at(0) : 0.0});
 }
 

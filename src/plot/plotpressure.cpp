@@ -1,6 +1,7 @@
 #include "plotpressure.h"
 
 #include "plotcurve.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 #include <qwt_plot_canvas.h>
@@ -15,7 +16,7 @@ PlotPressure::PlotPressure(QWidget* parent) : Plot(parent)
     canvas()->setAttribute(Qt::WA_MouseTracking, true);
     setAutoReplot(false);
     setMinimumHeight(300);
-    pressureUnit = Plot::pressureUnit();
+    pressureUnit = lmServices().pressureUnit(Services::UnitName::Key);
 
     if (settingsManager* m = settings_manager()) {
         connect(m, &settingsManager::pressureUnitChanged, this, &PlotPressure::pressureUnitChanged);

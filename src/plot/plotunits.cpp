@@ -1,6 +1,7 @@
 #include "plotunits.h"
 
 #include "plot.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 namespace
@@ -16,7 +17,7 @@ namespace PlotUnits
 {
 double pressureFactor()
 {
-    return Plot::pressureUnitFactor();
+    return lmServices().pressureUnit().second;
 }
 
 RateUnits rateUnits()

@@ -55,24 +55,6 @@ PlotDialogChooser* PlotDialogChooser::instance()
     return chooser ? chooser : &s_standard;
 }
 
-bool ScriptedChooser::chooseColor(QColor& color, QWidget*, const QString& title, QColorDialog::ColorDialogOptions)
-{
-    colorTitles.append(title);
-    if (!accept)
-        return false;
-    color = nextColor;
-    return true;
-}
-
-bool ScriptedChooser::chooseFont(QFont& font, QWidget*)
-{
-    ++fontCalls;
-    if (!accept)
-        return false;
-    font = nextFont;
-    return true;
-}
-
 namespace plotdialogs {
 
 void openHelp()

@@ -1,7 +1,7 @@
 #pragma once
 // What the plot and curve dialogs need from outside: colour and font choosers (a seam so
-// tests never block on a modal chooser), the help on F1, and the
-// start-up hook that lets a plot open the axis range dialog.
+// tests never block on a modal chooser; tests/support has a scripted one), the help on F1,
+// and the start-up hook that lets a plot open the axis range dialog.
 
 #include <QColor>
 #include <QColorDialog>
@@ -23,20 +23,6 @@ public:
 
     // The services' chooser; never null: the standard Qt choosers when none is set.
     static PlotDialogChooser* instance();
-};
-
-// For tests: answers from a script and records what was asked.
-class ScriptedChooser : public PlotDialogChooser
-{
-public:
-    bool chooseColor(QColor& color, QWidget*, const QString& title, QColorDialog::ColorDialogOptions) override;
-    bool chooseFont(QFont& font, QWidget*) override;
-
-    bool accept = true;
-    QColor nextColor;
-    QFont nextFont;
-    QStringList colorTitles;
-    int fontCalls = 0;
 };
 
 namespace plotdialogs {

@@ -7,12 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-FilePrompt::~FilePrompt()
-{
-    Services& services = lmServices();
-    if (services.filePrompt == this)
-        services.filePrompt = nullptr;
-}
+FilePrompt::~FilePrompt() = default;
 
 FilePrompt* FilePrompt::instance()
 {
@@ -53,37 +48,4 @@ QString FileDialogPrompt::saveFileName(QWidget* parent, const QString& caption, 
 QString FileDialogPrompt::existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     return QFileDialog::getExistingDirectory(parent, caption, startFolder(dir));
-}
-
-QStringList RecordingFilePrompt::take(const QString& kind, const QString& caption, const QString& dir,
-                                      const QString& filter)
-{
-    calls.append({kind, caption, dir, filter});
-    return answers.isEmpty() ? QStringList() : answers.dequeue();
-}
-
-QString RecordingFilePrompt::openFileName(QWidget*, const QString& caption, const QString& dir,
-                                          const QString& filter)
-{
-    return take(QStringLiteral("open"), caption, dir, filter).value(0);
-}
-
-QStringList RecordingFilePrompt::openFileNames(QWidget*, const QString& caption, const QString& dir,
-                                               const QString& filter)
-{
-    return take(QStringLiteral("openMany"), caption, dir, filter);
-}
-
-QString RecordingFilePrompt::saveFileName(QWidget*, const QString& caption, const QString& dir,
-                                          const QString& filter, QString* selectedFilter)
-{
-    const QString name = take(QStringLiteral("save"), caption, dir, filter).value(0);
-    if (selectedFilter && !answerFilter.isEmpty())
-        *selectedFilter = answerFilter;
-    return name;
-}
-
-QString RecordingFilePrompt::existingDirectory(QWidget*, const QString& caption, const QString& dir)
-{
-    return take(QStringLiteral("dir"), caption, dir, QString()).value(0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One seam for every file dialog, like UserPrompt for message boxes: tests answer from a script
-// instead of blocking on a modal QFileDialog.
+// (tests/support) instead of blocking on a modal QFileDialog.
 
 #include <QList>
 #include <QQueue>
@@ -44,31 +44,4 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                          QString* selectedFilter = nullptr) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
-};
-
-// For tests: records every call and answers from a script (an empty queue answers "cancelled").
-class RecordingFilePrompt : public FilePrompt
-{
-public:
-    struct Call
-    {
-        QString kind;  // "open", "openMany", "save", "dir"
-        QString caption;
-        QString dir;
-        QString filter;
-    };
-    QList<Call> calls;
-    QQueue<QStringList> answers;  // one entry per call; single-name calls take the first element
-    QString answerFilter;         // handed back through selectedFilter when not empty
-
-    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override;
-    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
-                              const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                         QString* selectedFilter = nullptr) override;
-    QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
-
-private:
-    QStringList take(const QString& kind, const QString& caption, const QString& dir, const QString& filter);
 };

@@ -13,7 +13,8 @@
 namespace {
 QString currentLanguage()
 {
-    return g_settingsManager ? g_settingsManager->getLanguage() : QStringLiteral("en");
+    const settingsManager* settings = lmServices().settingsStore();
+    return settings ? settings->getLanguage() : QStringLiteral("en");
 }
 }  // namespace
 

@@ -4,12 +4,7 @@
 
 #include <QDebug>
 
-UserPrompt::~UserPrompt()
-{
-    Services& services = lmServices();
-    if (services.userPrompt == this)
-        services.userPrompt = nullptr;
-}
+UserPrompt::~UserPrompt() = default;
 
 UserPrompt* UserPrompt::instance()
 {
@@ -52,30 +47,4 @@ void MessageBoxPrompt::tell(QWidget* parent, QMessageBox::Icon icon, const QStri
 void MessageBoxPrompt::notify(const QString& text, int kind, int displayTimeMs)
 {
     forwardToNotifier(text, kind, displayTimeMs);
-}
-
-QMessageBox::StandardButton RecordingUserPrompt::ask(QWidget*, const QString& title, const QString& text,
-                                                     QMessageBox::StandardButtons,
-                                                     QMessageBox::StandardButton defaultButton)
-{
-    calls.append({Ask, title, text, -1});
-    return answers.isEmpty() ? defaultButton : answers.dequeue();
-}
-
-void RecordingUserPrompt::tell(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text)
-{
-    calls.append({Tell, title, text, int(icon)});
-}
-
-void RecordingUserPrompt::notify(const QString& text, int kind, int)
-{
-    calls.append({Notify, QString(), text, kind});
-}
-
-bool RecordingUserPrompt::hasText(const QString& fragment) const
-{
-    for (const Call& c : calls)
-        if (c.text.contains(fragment) || c.title.contains(fragment))
-            return true;
-    return false;
 }

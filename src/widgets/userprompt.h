@@ -1,6 +1,7 @@
 #pragma once
 // One seam for every modal question, message box and pop-up notification, so that lower layers
-// never include the main window and tests never block on a dialog.
+// never include the main window and tests never block on a dialog (tests/support has a
+// recording one).
 
 #include <QList>
 #include <QMessageBox>
@@ -38,30 +39,4 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
     void notify(const QString& text, int kind, int displayTimeMs) override;
-};
-
-// For tests: records every call and answers questions from a script.
-class RecordingUserPrompt : public UserPrompt
-{
-public:
-    enum CallType { Ask, Tell, Notify };
-    struct Call
-    {
-        CallType type;
-        QString title;
-        QString text;
-        int kind;  // icon for Tell, notification kind for Notify, -1 for Ask
-    };
-
-    QList<Call> calls;
-    QQueue<QMessageBox::StandardButton> answers;  // taken by ask(); empty -> the default button
-
-    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
-                                    QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton) override;
-    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
-    void notify(const QString& text, int kind, int displayTimeMs) override;
-
-    bool hasText(const QString& fragment) const;
-    void clear() { calls.clear(); answers.clear(); }
 };

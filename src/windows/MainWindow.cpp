@@ -49,9 +49,21 @@
 Q_DECLARE_METATYPE(QMdiSubWindow*)
 
 namespace {
+const lmConf* conf()
+{
+    return lmServices().configuration();
+}
+settingsManager* settings()
+{
+    return lmServices().settingsStore();
+}
+QSettings* store()
+{
+    return lmServices().userSettings();
+}
 QString appName()
 {
-    return g_lmConf ? g_lmConf->application.Name : QApplication::applicationName();
+    return conf() ? conf()->application.Name : QApplication::applicationName();
 }
 } // namespace
 
@@ -93,11 +105,6 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     setWindowTitle(appName());
 
     notifier = new QNotifier(this);
-    QPointer<QNotifier> pop(notifier);
-    lmServices().notifier = [pop](const QString& text, int kind, int ms) {
-        if (pop)
-            pop->showMessage(text, QNotifier::msgType_t(qBound(0, kind, 3)), ms);
-    };
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         qDebug() << "physicalDotsPerInch = " << screen->physicalDotsPerInch();
@@ -110,9 +117,9 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
                                            dev_manager::notifyTimeMs);
         });
     }
-    if (g_settingsManager) {
-        setViewMode(g_settingsManager->getView());
-        connect(g_settingsManager, &settingsManager::viewChanged, this, &MainWindow::setViewMode);
+    if (settings()) {
+        setViewMode(settings()->getView());
+        connect(settings(), &settingsManager::viewChanged, this, &MainWindow::setViewMode);
     } else {
         setViewMode(QString());
     }
@@ -124,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     // setViewMode above has hooked the tab bar's double click.
     // Once the event loop runs, so the dialogs set after construction are in place.
     QTimer::singleShot(0, this, [this] {
-        if (g_settingsManager && g_settingsManager->getCheckUpdates())
+        if (settings() && settings()->getCheckUpdates())
             checkUpdates(false);
     });
     restoreUI();
@@ -156,7 +163,6 @@ MainWindow::~MainWindow()
     }
     for (const QPointer<QMdiSubWindow>& sub : qAsConst(subs))
         delete sub.data();
-    lmServices().notifier = nullptr;
 }
 
 void MainWindow::setDialogs(const MainWindowDialogs& dialogs)
@@ -209,14 +215,14 @@ void MainWindow::IpcOpenFile(const QString& path)
 void MainWindow::fileLoad(bool)
 {
     const QString dir =
-        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("loadPath")).toString() : QString());
+        FilePrompt::startFolder(store() ? store()->value(QStringLiteral("loadPath")).toString() : QString());
     const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName()) +
                            QStringLiteral(" (*.lmw *.orv)");
     const QStringList files = FilePrompt::instance()->openFileNames(this, tr("Load Data"), dir, filter);
     if (files.isEmpty())
         return;
-    if (g_settings)
-        g_settings->setValue(QStringLiteral("loadPath"), QFileInfo(files.first()).absolutePath());
+    if (store())
+        store()->setValue(QStringLiteral("loadPath"), QFileInfo(files.first()).absolutePath());
     loadFiles(files);
 }
 
@@ -254,7 +260,7 @@ void MainWindow::openRecentFile()
 void MainWindow::checkFSWandCrashed()
 {
     QTimer::singleShot(0, this, [this] {
-        const bool firstStart = g_settings && g_settings->value(QStringLiteral("firstStart"), false).toBool();
+        const bool firstStart = store() && store()->value(QStringLiteral("firstStart"), false).toBool();
         if (!firstStart && hooks.firstStartWizard)
             helpFirstStartWizard();
         recoverAutoSavedFiles();
@@ -263,20 +269,20 @@ void MainWindow::checkFSWandCrashed()
 
 void MainWindow::helpFirstStartWizard()
 {
-    if (!hooks.firstStartWizard || !g_settings)
+    if (!hooks.firstStartWizard || !store())
         return;
     if (hooks.firstStartWizard(this) != 0) {
-        g_settings->setValue(QStringLiteral("firstStart"), true);
+        store()->setValue(QStringLiteral("firstStart"), true);
         return;
     }
-    if (g_settings->value(QStringLiteral("firstStart"), false).toBool())
+    if (store()->value(QStringLiteral("firstStart"), false).toBool())
         return;
     const QString text = tr("You have canceled the First Start Wizard and $APPLICATION is not fully configured.")
                              .replace(QLatin1String("$APPLICATION"), appName()) +
                          QLatin1Char('\n') + tr("Should the wizard be shown again on next start?");
     if (UserPrompt::instance()->ask(nullptr, tr("First Start Wizard"), text, QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::Yes) == QMessageBox::No)
-        g_settings->setValue(QStringLiteral("firstStart"), true);
+        store()->setValue(QStringLiteral("firstStart"), true);
 }
 
 QString MainWindow::updateAvailableText(const QUrl& url)
@@ -312,8 +318,8 @@ void MainWindow::checkUpdates(bool errorfeedback)
             mb.setCheckBox(mute);
         }
         mb.exec();
-        if (mute && g_settingsManager)
-            g_settingsManager->setCheckUpdates(!mute->isChecked());
+        if (mute && settings())
+            settings()->setCheckUpdates(!mute->isChecked());
     };
     // The check the user asked for shows its wait and can be cancelled; the one at start-up is silent.
     hooks.checkForUpdates(
@@ -369,17 +375,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::saveUI()
 {
-    if (!g_settings)
+    if (!store())
         return;
-    g_settings->setValue(QStringLiteral("/geometry"), saveGeometry());
-    g_settings->setValue(QStringLiteral("/state"), saveState(0));
+    store()->setValue(QStringLiteral("/geometry"), saveGeometry());
+    store()->setValue(QStringLiteral("/state"), saveState(0));
 }
 
 void MainWindow::restoreUI()
 {
-    if (g_settings) {
-        restoreGeometry(g_settings->value(QStringLiteral("/geometry")).toByteArray());
-        restoreState(g_settings->value(QStringLiteral("/state")).toByteArray(), 0);
+    if (store()) {
+        restoreGeometry(store()->value(QStringLiteral("/geometry")).toByteArray());
+        restoreState(store()->value(QStringLiteral("/state")).toByteArray(), 0);
     }
     // Before the window is shown a tool bar counts as visible unless it was hidden explicitly.
     showFileToolBarAct->setChecked(!fileToolBar->isHidden());
@@ -410,7 +416,7 @@ QString MainWindow::bugReportUrl(const QString& email, const QString& name, cons
 
 void MainWindow::helpReportBug()
 {
-    const QString email = g_lmConf ? g_lmConf->vendor.EMail : QString();
+    const QString email = conf() ? conf()->vendor.EMail : QString();
     QDesktopServices::openUrl(QUrl(bugReportUrl(email, appName(), QCoreApplication::applicationVersion())));
 }
 
@@ -461,7 +467,7 @@ void MainWindow::paintEvent(QPaintEvent* event)
     const double s = sw < sh ? sw : sh;
     const double w = view.width() * s;
     const double h = view.height() * s;
-    const bool center = g_lmConf && g_lmConf->application.CenterBackgroundImage;
+    const bool center = conf() && conf()->application.CenterBackgroundImage;
     const QPointF topLeft = center ? QPointF((win.width() - w) / 2.0, (win.height() - h) / 2.0) : QPointF(0, 0);
     backgroundRenderer.render(&painter, QRectF(topLeft, QSizeF(w, h)));
 }

@@ -58,6 +58,8 @@ public:
     Documents* documents() const { return docs; }
     GraphWindowDocuments* windowDocuments() const { return windowDocs; }
     RecentFiles* recentFileList() const { return recent; }
+    // The pop-up notifications; start-up sends the program's notifications there.
+    QNotifier* popups() const { return notifier; }
     bool isIpcListening() const;
 
     static QString bugReportUrl(const QString& email, const QString& appName, const QString& version);

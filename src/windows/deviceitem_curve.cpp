@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "lmconf.h"
+#include "services.h"
 #include "lmwdata.h"
 #include "measuredata.h"
 #include "measurerange.h"
@@ -105,8 +106,9 @@ void ui_device_item::setupMultiMeasure()
         multiMenu->deleteLater();
     }
     multiMenu = new QMenu(this);
+    const lmConf* conf = lmServices().configuration();
     for (qint32 id : attr->SensorTypeID) {
-        const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr;
+        const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
         if (!s)
             continue;
         QAction* a = multiMenu->addAction(device::translateSensorName(s->name));

@@ -5,6 +5,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "services.h"
 #include "userprompt.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,8 @@
 namespace {
 QString appName()
 {
-    return g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
+    const lmConf* conf = lmServices().configuration();
+    return conf ? conf->application.Name : QCoreApplication::applicationName();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "linecolors.h"
 #include "lmconf.h"
+#include "services.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "deviceitem.h"
@@ -275,7 +276,7 @@ QString ui_graph_window::durationText(qint64 ms)
 
 QColor ui_graph_window::graphColor(int position)
 {
-    const QList<QColor> colors = lineColors(g_lmConf);
+    const QList<QColor> colors = lineColors(lmServices().configuration());
     if (colors.isEmpty())
         return QColor(Qt::black);
     return colors.at(((position % colors.size()) + colors.size()) % colors.size());

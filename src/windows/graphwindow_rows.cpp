@@ -8,6 +8,7 @@
 #include <QSpacerItem>
 
 #include "lmconf.h"
+#include "services.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "deviceitem.h"
@@ -130,8 +131,9 @@ void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t
 
     QString sensorName;
     if (const devAttributes_t* attr = dev->getDevAttributes()) {
+        const lmConf* conf = lmServices().configuration();
         for (qint32 id : attr->SensorTypeID) {
-            const sensorDescription_t* s = g_lmConf ? g_lmConf->sensorDescription(id) : nullptr;
+            const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
             if (s && s->measureChannel == dataSource) {
                 sensorName = s->name;
                 break;

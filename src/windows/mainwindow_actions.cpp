@@ -6,7 +6,7 @@
 #include "devicemenus.h"
 #include "lmconf.h"
 #include "recentfiles.h"
-#include "settingsmanager.h"
+#include "services.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,14 +20,16 @@
 namespace {
 QString appName()
 {
-    return g_lmConf ? g_lmConf->application.Name : QApplication::applicationName();
+    const lmConf* conf = lmServices().configuration();
+    return conf ? conf->application.Name : QApplication::applicationName();
 }
 
 bool configHasDataLogger()
 {
-    if (!g_lmConf)
+    const lmConf* conf = lmServices().configuration();
+    if (!conf)
         return false;
-    for (const devEntry_t* entry : g_lmConf->devices) {
+    for (const devEntry_t* entry : conf->devices) {
         for (const devAttributes_t* attr : *entry) {
             if (attr && attr->LoggingType != 0)
                 return true;
@@ -259,7 +261,7 @@ void MainWindow::createMenus()
     fileMenu->addSeparator();
     fileMenu->addAction(exitAct);
 
-    recent = new RecentFiles(g_settings, maxRecentFiles, this);
+    recent = new RecentFiles(lmServices().userSettings(), maxRecentFiles, this);
     connect(recent, &RecentFiles::openRequested, this, [this](const QString& p) { loadFiles({p}); });
     recentFilesMenu->addActions(recent->actions());
     recentFilesMenu->addSeparator();
@@ -267,7 +269,8 @@ void MainWindow::createMenus()
     recent->updateActions();
 
     devicesMenu->addAction(searchDevicesAct);
-    if (g_lmConf && !g_lmConf->application.FirmwareRepoURL.isEmpty())
+    const lmConf* conf = lmServices().configuration();
+    if (conf && !conf->application.FirmwareRepoURL.isEmpty())
         devicesMenu->addAction(firmwareUpdateAct);
     devicesMenu->addSeparator();
     deviceSettingsMenu = devicesMenu->addMenu(QIcon(QStringLiteral(":/images/settings21.svg")), tr("Device Settings"));

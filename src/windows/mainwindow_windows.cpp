@@ -11,6 +11,7 @@
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "windowdialogs.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "graphwindow.h"
 #include "userprompt.h"
@@ -199,8 +200,9 @@ void MainWindow::keepSubWindowsInside()
 
 void MainWindow::viewModeTriggered(QAction* action)
 {
-    if (action && g_settingsManager)
-        g_settingsManager->setView(action->data().toString());
+    settingsManager* settings = lmServices().settingsStore();
+    if (action && settings)
+        settings->setView(action->data().toString());
 }
 
 void MainWindow::activateTileView()

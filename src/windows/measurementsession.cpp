@@ -93,7 +93,8 @@ void MeasurementSession::start(bool calledByDelayTimer)
         mm->startMeasure(m_measure);
         Q_EMIT started(m_measure->startTime);
         m_refresh.start();
-        const int autoSaveMs = g_settingsManager ? g_settingsManager->getAutoSaveInterval() : 60000;
+        const settingsManager* settings = lmServices().settingsStore();
+        const int autoSaveMs = settings ? settings->getAutoSaveInterval() : 60000;
         if (autoSaveMs != 0)
             m_autoSave.start(autoSaveMs);
         qDebug() << Q_FUNC_INFO << "interval" << plan.intervalMs << "ms";

@@ -66,10 +66,12 @@ void ui_measurement_timer::on_cancelButton_clicked() { close(); }
 QString ui_measurement_timer::chooseSaveFile()
 {
     QSettings local;
-    QSettings& settings = g_settings ? *g_settings : local;
+    QSettings* stored = lmServices().userSettings();
+    QSettings& settings = stored ? *stored : local;
     const QString folder = FilePrompt::startFolder(settings.value(QStringLiteral("savePath")).toString());
     QString filter = tr("$APPLICATION Files");
-    filter.replace(QStringLiteral("$APPLICATION"), g_lmConf ? g_lmConf->application.Name : QString());
+    const lmConf* conf = lmServices().configuration();
+    filter.replace(QStringLiteral("$APPLICATION"), conf ? conf->application.Name : QString());
     filter += QStringLiteral(" (*.lmw)");
     QString name = FilePrompt::instance()->saveFileName(this, tr("Save Plot"), folder, filter);
     if (name.isEmpty())

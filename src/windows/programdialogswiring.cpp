@@ -6,6 +6,7 @@
 #include "firststartwizard.h"
 #include "lmconf.h"
 #include "mainwindowhooks.h"
+#include "services.h"
 #include "settingsdialog.h"
 #include "updatecheckdialog.h"
 #include "updatechecker.h"
@@ -24,13 +25,19 @@ bool offline()
 void fill(MainWindowDialogs& d)
 {
     d.programSettings = [](QWidget* parent, const QString& page) {
-        ui_settings dlg(parent);
+        settingsManager* settings = lmServices().settingsStore();
+        if (!settings)
+            return;
+        ui_settings dlg(*settings, parent);
         if (!page.isEmpty())
             dlg.setTab(page);
         dlg.exec();
     };
     d.firstStartWizard = [](QWidget* parent) {
-        ui_FirstStartWizard wizard(parent);
+        settingsManager* settings = lmServices().settingsStore();
+        if (!settings)
+            return int(QDialog::Rejected);
+        ui_FirstStartWizard wizard(*settings, parent);
         return wizard.exec();
     };
     d.about = [](QWidget* parent) {
@@ -53,7 +60,8 @@ void fill(MainWindowDialogs& d)
 
 void startBackgroundTasks()
 {
-    if (offline() || !g_lmConf || g_lmConf->application.FirmwareRepoURL.isEmpty())
+    const lmConf* conf = lmServices().configuration();
+    if (offline() || !conf || conf->application.FirmwareRepoURL.isEmpty())
         return;
     firmwareRepo* repo = firmwareRepo::shared();
     if (repo)

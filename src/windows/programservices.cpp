@@ -11,9 +11,12 @@
 #include "programdialogswiring.h"
 #include "settingsmanager.h"
 #include "settingspages.h"
+#include "qnotifier.h"
 #include "startup.h"
+#include "testcontrol.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,11 +24,21 @@
 ProgramServices::ProgramServices()
 {
     g_lmConf = new lmConf();
+    m_services.notifier = [this](const QString& text, int kind, int displayTimeMs) {
+        notify(text, kind, displayTimeMs);
+    };
 }
 
 ProgramServices::~ProgramServices()
 {
+    stopTestControl();
     releaseGlobals();
+    // What the services point at goes with this object.
+    m_services.notifier = nullptr;
+    m_services.gauges = nullptr;
+    m_services.windowDialogs = nullptr;
+    m_services.mainWindowDialogs = nullptr;
+    m_services.axisDialog = nullptr;
 }
 
 bool ProgramServices::configurationComplete() const
@@ -44,7 +57,7 @@ void ProgramServices::openSettings(bool readOnly)
     }
     // A crash while the settings were written may have left their lock behind.
     clearStaleLockFile(g_settings->fileName() + QStringLiteral(".lock"));
-    g_settingsManager = new settingsManager();
+    g_settingsManager = new settingsManager(g_settings, g_lmConf);
     // Ports named for this run (e.g. the gauge simulator's) can be searched without a visit to
     // the settings first.
     if (qEnvironmentVariableIsSet("LUMEROC_EXTRA_PORTS")) {
@@ -91,6 +104,36 @@ void ProgramServices::wireDialogs()
     m_mainWindowDialogs.defaultPlotSettings = &plotdialogs::runDefaultPlotSettings;
     m_mainWindowDialogs.compareCurves = &plotdialogs::runCurveComparison;
     m_services.mainWindowDialogs = &m_mainWindowDialogs;
+}
+
+void ProgramServices::showNotificationsIn(QNotifier* popups)
+{
+    m_popups = popups;
+}
+
+void ProgramServices::notify(const QString& text, int kind, int displayTimeMs) const
+{
+    if (m_popups)
+        m_popups->showMessage(text, QNotifier::msgType_t(qBound(0, kind, 3)), displayTimeMs);
+    else
+        qInfo().noquote() << "Notification:" << text;
+}
+
+TestControl* ProgramServices::startTestControl()
+{
+    if (!m_testControl) {
+        m_testControl = std::make_unique<TestControl>();
+        m_services.userPrompt = &m_testControl->userPrompt();
+        m_services.filePrompt = &m_testControl->filePrompt();
+    }
+    return m_testControl.get();
+}
+
+void ProgramServices::stopTestControl()
+{
+    m_services.userPrompt = nullptr;
+    m_services.filePrompt = nullptr;
+    m_testControl.reset();
 }
 
 void ProgramServices::releaseGlobals()

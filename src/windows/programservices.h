@@ -2,12 +2,19 @@
 // The program's services and process-wide objects, built once by main: the configuration, the
 // settings store and manager, the gauge factory, the interface, device and measurement
 // managers, and the dialog runners. It installs its Services for its lifetime and creates and
-// releases the globals in the order their users need.
+// releases the globals in the order their users need. It alone fills the Services, and it
+// unsets whatever they point at before that goes.
 
 #include "gaugedriverfactory.h"
 #include "mainwindowhooks.h"
 #include "services.h"
 #include "windowdialogs.h"
+
+#include <QPointer>
+#include <memory>
+
+class QNotifier;
+class TestControl;
 
 class ProgramServices
 {
@@ -19,7 +26,6 @@ public:
     ProgramServices& operator=(const ProgramServices&) = delete;
 
     bool configurationComplete() const;
-    Services& services() { return m_services; }
 
     // The user's settings (g_settings, g_settingsManager). Read-only for an instance that only
     // hands over its file: a write would wait for the running instance's settings lock.
@@ -31,10 +37,24 @@ public:
     // Deletes the globals (also done on destruction); the services stay installed.
     void releaseGlobals();
 
+    // Notifications from anywhere show in `popups` (the main window's) while it lives; until
+    // then, and after, they are only logged.
+    void showNotificationsIn(QNotifier* popups);
+
+    // The test entry (LUMEROC_TEST_CONTROL): its prompts answer every question and file dialog
+    // until stopTestControl(), which puts the real dialogs back and deletes it. Call it before
+    // the application object goes.
+    TestControl* startTestControl();
+    void stopTestControl();
+
 private:
+    void notify(const QString& text, int kind, int displayTimeMs) const;
+
     Services m_services;
     ServicesScope m_scope{m_services};
     gaugeDriverFactory m_gauges;
     WindowDialogs m_windowDialogs;
     MainWindowDialogs m_mainWindowDialogs;
+    QPointer<QNotifier> m_popups;
+    std::unique_ptr<TestControl> m_testControl;
 };

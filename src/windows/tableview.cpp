@@ -15,6 +15,7 @@
 #include "measuredata.h"
 #include "samplestatus.h"
 #include "plot.h"
+#include "services.h"
 #include "settingsmanager.h"
 
 namespace {
@@ -77,8 +78,8 @@ ui_tableview::ui_tableview(QWidget* parent) : QWidget(parent)
     numberLocale = QLocale();
     numberLocale.setNumberOptions(QLocale::OmitGroupSeparator);
 
-    if (g_settingsManager)
-        connect(g_settingsManager, &settingsManager::pressureUnitChanged, this, &ui_tableview::pressureUnitChanged);
+    if (settingsManager* settings = lmServices().settingsStore())
+        connect(settings, &settingsManager::pressureUnitChanged, this, &ui_tableview::pressureUnitChanged);
     tableWidget->installEventFilter(this);
     scrollBar = new QScrollBar(Qt::Vertical, this);
     scrollBar->setObjectName(QStringLiteral("scrollBar"));
@@ -109,7 +110,7 @@ void ui_tableview::rebuildTable()
     tableWidget->clear();
     tableWidget->setColumnCount(2 * itemList.size());
     tableWidget->setRowCount(0);
-    const QString unit = Plot::pressureUnit().first;
+    const QString unit = lmServices().pressureUnit(Services::UnitName::Key).first;
     for (int i = 0; i < itemList.size(); ++i) {
         tableEntry* e = itemList.at(i);
         e->startRow = 0;
@@ -167,7 +168,7 @@ void ui_tableview::update_data()
         scrollBar->setMaximum(maxRows - visibleRows);
         scrollEnabled = true;
     }
-    const double factor = Plot::pressureUnitFactor();
+    const double factor = lmServices().pressureUnit().second;
     for (int i = 0; i < itemList.size(); ++i) {
         tableEntry* e = itemList.at(i);
         if (!e->mData) {

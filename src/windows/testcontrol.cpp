@@ -7,7 +7,6 @@
 #include "documents.h"
 #include "graphwindow.h"
 #include "measuredata.h"
-#include "services.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,25 +37,44 @@ void ScriptedPrompt::notify(const QString& text, int, int)
     std::fflush(stderr);
 }
 
+QStringList ScriptedFilePrompt::next()
+{
+    return answers.isEmpty() ? QStringList() : answers.dequeue();
+}
+
+QString ScriptedFilePrompt::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return next().value(0);
+}
+
+QStringList ScriptedFilePrompt::openFileNames(QWidget*, const QString&, const QString&, const QString&)
+{
+    return next();
+}
+
+QString ScriptedFilePrompt::saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*)
+{
+    return next().value(0);
+}
+
+QString ScriptedFilePrompt::existingDirectory(QWidget*, const QString&, const QString&)
+{
+    return next().value(0);
+}
+
 bool TestControl::wanted()
 {
     return qEnvironmentVariableIsSet("LUMEROC_TEST_CONTROL");
 }
 
-TestControl::TestControl(Services& services) : services(services)
+TestControl::TestControl()
 {
     // Answers for questions asked before a command can arrive (the recovery at start-up).
     for (const QString& a : qEnvironmentVariable("LUMEROC_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts))
         prompt.answers.enqueue(a == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
-    services.userPrompt = &prompt;
-    services.filePrompt = &files;
 }
 
-TestControl::~TestControl()
-{
-    services.userPrompt = nullptr;
-    services.filePrompt = nullptr;
-}
+TestControl::~TestControl() = default;
 
 void TestControl::say(const QByteArray& line)
 {

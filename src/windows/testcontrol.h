@@ -38,16 +38,31 @@ public:
     void notify(const QString& text, int, int) override;
 };
 
-struct Services;
+// File dialogs answered from the commands "open" and "save"; none left: cancelled.
+class ScriptedFilePrompt : public FilePrompt
+{
+public:
+    QQueue<QStringList> answers;
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString* = nullptr) override;
+    QString existingDirectory(QWidget*, const QString&, const QString&) override;
+
+private:
+    QStringList next();
+};
 
 class TestControl : public QObject
 {
     Q_OBJECT
 public:
-    // Puts the scripted prompts into `services` at once, for its own lifetime; attach()
-    // connects to the window.
-    explicit TestControl(Services& services);
+    // The prompts answer from LUMEROC_TEST_ANSWERS and the commands once start-up has put them
+    // into the services; attach() connects to the window.
+    TestControl();
     ~TestControl() override;
+
+    UserPrompt& userPrompt() { return prompt; }
+    FilePrompt& filePrompt() { return files; }
 
     static bool wanted();
     void attach(MainWindow* window);
@@ -58,9 +73,8 @@ private:
     void readCommands();
     void run(const QByteArray& line);
 
-    Services& services;
     ScriptedPrompt prompt;
-    RecordingFilePrompt files;
+    ScriptedFilePrompt files;
     QPointer<MainWindow> window;
     std::unique_ptr<QSocketNotifier> notifier;
     QByteArray pending;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "measurementmanager.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "lmhelp.h"
 
@@ -13,9 +14,9 @@ ui_timebase_settings::ui_timebase_settings(QWidget* parent) : QDialog(parent), u
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Timer.svg")));
-    if (g_settingsManager) {
-        defaultInterval = g_settingsManager->getMeasurementInterval();
-        autoInterval = g_settingsManager->getMeasurementIntervalAuto();
+    if (settingsManager* settings = lmServices().settingsStore()) {
+        defaultInterval = settings->getMeasurementInterval();
+        autoInterval = settings->getMeasurementIntervalAuto();
     }
     ui->doubleSpinBoxInterval->setValue(defaultInterval);
     shownInterval = 0.0;
@@ -68,8 +69,8 @@ void ui_timebase_settings::on_buttonBox_clicked(QAbstractButton* button)
 {
     switch (ui->buttonBox->standardButton(button)) {
     case QDialogButtonBox::RestoreDefaults:
-        if (g_settingsManager)
-            defaultInterval = g_settingsManager->getMeasurementInterval();
+        if (settingsManager* settings = lmServices().settingsStore())
+            defaultInterval = settings->getMeasurementInterval();
         ui->doubleSpinBoxInterval->setValue(defaultInterval);
         break;
     case QDialogButtonBox::Cancel:

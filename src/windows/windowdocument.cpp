@@ -8,6 +8,7 @@
 #include "lmwfileformat.h"
 #include "measuredata.h"
 #include "plotpressure.h"
+#include "services.h"
 #include "settingsmanager.h"
 #include "timebasesettings.h"
 #include "userprompt.h"
@@ -165,17 +166,19 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QString& savedNote)
 {
+    QSettings* settings = lmServices().userSettings();
     const QString dir =
-        FilePrompt::startFolder(g_settings ? g_settings->value(QStringLiteral("savePath")).toString() : QString());
-    const QString appName = g_lmConf ? g_lmConf->application.Name : QCoreApplication::applicationName();
+        FilePrompt::startFolder(settings ? settings->value(QStringLiteral("savePath")).toString() : QString());
+    const lmConf* conf = lmServices().configuration();
+    const QString appName = conf ? conf->application.Name : QCoreApplication::applicationName();
     const QString filter = tr("$APPLICATION Files").replace(QLatin1String("$APPLICATION"), appName) +
                            QStringLiteral(" (*.lmw)");
     QString name = FilePrompt::instance()->saveFileName(window, tr("Save Plot"), dir, filter);
     if (name.isEmpty())
         return false;
     name = withSuffix(name);
-    if (g_settings)
-        g_settings->setValue(QStringLiteral("savePath"), QFileInfo(name).absolutePath());
+    if (QSettings* after = lmServices().userSettings())
+        after->setValue(QStringLiteral("savePath"), QFileInfo(name).absolutePath());
     const bool measuringAtStart = window->isMeasureing();
     QPointer<ui_graph_window> guard(window);
     QPointer<GraphWindowDocuments> self(this);

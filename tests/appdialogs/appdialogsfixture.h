@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide objects the program dialogs read, built on a scratch settings store and a
-// scripted port list.
+// The services the program dialogs read (the shipped configuration, a settings manager on a
+// scratch store) and the interface manager on a scripted port list.
 
 #include "fakeservices.h"
 #include "interface_manager.h"
@@ -18,12 +18,7 @@
 class AppDialogsFixture
 {
 public:
-    AppDialogsFixture()
-    {
-        if (!g_lmConf)
-            conf.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
-                                                                          QStringLiteral("://cfg.xml")}));
-    }
+    AppDialogsFixture() { conf.conf = &configuration; }
     ~AppDialogsFixture() { tearDown(); }
 
     // Builds the settings manager (after the test stored what it needs) and the interface manager.
@@ -31,16 +26,17 @@ public:
     {
         tearDown();
         services = std::make_unique<FakeServices>();
-        store = services->ownGlobal(g_settings, std::make_unique<QSettings>(
+        store = services->keep(std::make_unique<QSettings>(
             dir.filePath(QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".ini")),
             QSettings::IniFormat));
         if (prefill)
             prefill(*store);
-        manager = services->ownGlobal(g_settingsManager, std::make_unique<settingsManager>(store, g_lmConf));
+        manager = services->keep(std::make_unique<settingsManager>(store, &configuration));
+        services->settings = manager;
         interface_manager::environment_t env;
         env.enumerator = &ports;
         env.settings = store;
-        env.ioDescriptions = g_lmConf->ioDescriptions;
+        env.ioDescriptions = configuration.ioDescriptions;
         env.autoSelectDevices = [] { return true; };
         interfaces = services->ownGlobal(g_interfaceManager, std::make_unique<interface_manager>(env));
     }
@@ -54,6 +50,7 @@ public:
 
     QTemporaryDir dir;
     SimPortEnumerator ports;
+    lmConf configuration{QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")}};
     FakeServices conf;
     std::unique_ptr<FakeServices> services;
     QSettings* store = nullptr;

@@ -44,9 +44,8 @@ private Q_SLOTS:
         a.baudrates = {9600, 19200};
         b.baudrates = {9600, 115200};
         single.baudrates = {38400};
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
-                                                                              QStringLiteral("://cfg.xml")}));
+        services.conf = services.keep(std::make_unique<lmConf>(
+            QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")}));
     }
 
     void texts()
@@ -97,7 +96,7 @@ private Q_SLOTS:
     {
         ui_settings_iflist_item row(record({}));
         QSet<int> all;
-        for (const ioDescription_t* d : g_lmConf->ioDescriptions)
+        for (const ioDescription_t* d : lmServices().configuration()->ioDescriptions)
             for (int r : d->baudrates)
                 all << r;
         QCOMPARE(entries(row).size(), all.size() + 1);

@@ -5,7 +5,7 @@
 #include "firststartwizard.h"
 #include "lmhelp.h"
 #include "setupwizard.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -117,11 +117,11 @@ private Q_SLOTS:
         fx.setUp();
         QCoreApplication::setApplicationVersion("2.4.07");
         ui_about_lumeroc dlg;
-        const vendor_t& v = g_lmConf->vendor;
+        const vendor_t& v = fx.configuration.vendor;
         QCOMPARE(dlg.findChild<QLabel*>("IDLMVersion")->text(), QString("Version: 2.4.07"));
-        QCOMPARE(dlg.findChild<QLabel*>("IDCopyright")->text(), "Copyright (C) " + g_lmConf->application.Copyright);
+        QCOMPARE(dlg.findChild<QLabel*>("IDCopyright")->text(), "Copyright (C) " + fx.configuration.application.Copyright);
         QCOMPARE(dlg.findChild<QLabel*>("IDStreet")->text(), QString(v.Street).replace(';', '\n'));
-        QCOMPARE(dlg.windowTitle(), "About " + g_lmConf->application.Name);
+        QCOMPARE(dlg.windowTitle(), "About " + fx.configuration.application.Name);
         QVERIFY(!dlg.findChild<QLabel*>("LumerocLogo")->pixmap(Qt::ReturnByValue).isNull()
                 || !dlg.findChild<QLabel*>("LumerocLogo")->text().isEmpty());
         QVERIFY(dlg.findChild<QLabel*>("IDMail")->text().contains("mailto:"));
@@ -164,10 +164,10 @@ private Q_SLOTS:
     void firstStartTextsAndPages()
     {
         fx.setUp();
-        ui_FirstStartWizard w;
+        ui_FirstStartWizard w(*fx.manager);
         const QString welcome = w.findChild<QLabel*>("welcomeText")->text();
-        QVERIFY(welcome.startsWith(g_lmConf->application.Name + " is a software to readout vacuum measurements from " +
-                                   g_lmConf->application.OrganisationNameSettings + " vacuum gauges."));
+        QVERIFY(welcome.startsWith(fx.configuration.application.Name + " is a software to readout vacuum measurements from " +
+                                   fx.configuration.application.OrganisationNameSettings + " vacuum gauges."));
         QVERIFY(!welcome.contains("$"));
         QVERIFY(w.findChild<QWidget*>("interfaceSettingsPage")->findChild<QWidget*>("ifCfg"));
         QVERIFY(w.findChild<QWidget*>("interfaceSelectPage")->findChild<QWidget*>("ifSelect"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
             fx.ports.addPort(port);
         fx.setUp();
         auto cleanPorts = qScopeGuard([this] { fx.ports.clear(); });
-        ui_FirstStartWizard w;
+        ui_FirstStartWizard w(*fx.manager);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QSize size = w.size();
@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, finish);
         fx.setUp([](QSettings& s) { s.setValue("Settings/autoSelectDevices", true); });
-        ui_FirstStartWizard w;
+        ui_FirstStartWizard w(*fx.manager);
         w.show();
         w.next();
         w.next();

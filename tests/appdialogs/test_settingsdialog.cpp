@@ -80,7 +80,7 @@ private Q_SLOTS:
             if (stored.isValid())
                 s.setValue(key, stored);
         });
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         QObject* w = dlg.findChild<QObject*>(widget);
         QVERIFY(w);
         const QByteArray property = qobject_cast<QAbstractButton*>(w) ? "checked" : "value";
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void autosaveSwitchEnablesMinutes()
     {
         fx.setUp([](QSettings& s) { s.setValue("Settings/autoSaveInterval", 0); });
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         auto* minutes = child<QSpinBox>(dlg, "recoverySpinBox");
         QVERIFY(!minutes->isEnabled());
         child<QCheckBox>(dlg, "recoveryCheckBox")->setChecked(true);
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void lastBaudRateStaysChecked()
     {
         fx.setUp();
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         const QList<QCheckBox*> boxes = baudBoxes(dlg);
         QVERIFY(boxes.size() > 1);
         for (QCheckBox* b : boxes)
@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QByteArray stored = before.readAll();
         before.close();
         {
-            ui_settings dlg;
+            ui_settings dlg(*fx.manager);
             dlg.show();
             QCOMPARE(fx.interfaces->getDiscoverRate(), 1000);
             child<QCheckBox>(dlg, "tabEnable")->setChecked(true);
@@ -156,7 +156,7 @@ private Q_SLOTS:
     void pressureUnitsInKeyOrder()
     {
         fx.setUp();
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         auto* units = child<QComboBox>(dlg, "displayUnitComboBox");
         QStringList first;
         for (int i = 0; i < 5; ++i)
@@ -168,7 +168,7 @@ private Q_SLOTS:
     void languageWarningAndDefault()
     {
         fx.setUp();
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         auto* languages = child<QComboBox>(dlg, "languageCombobox");
         auto* warning = child<QLabel>(dlg, "languageWarningLabel");
         QVERIFY(languages->count() >= 2);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, current);
         fx.setUp();
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         dlg.setTab(name);
         QCOMPARE(child<QTabWidget>(dlg, "tabWidget")->currentWidget()->objectName(), current);
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
         fx.ports.clear();
         fx.ports.addPort("ttyS1");
         fx.setUp();
-        ui_settings dlg;
+        ui_settings dlg(*fx.manager);
         dlg.show();
         QCOMPARE(dlg.rows().size(), 1);
         fx.ports.addPort("ttyS2");

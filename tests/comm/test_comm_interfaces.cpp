@@ -118,15 +118,14 @@ private Q_SLOTS:
         {
             FakeServices builtUnder;
             builtUnder.ports = &ports;
-            builtUnder.setGlobal(g_lmConf, &conf);
-            builtUnder.setGlobal(g_settings, store.get());
-            builtUnder.setGlobal(g_settingsManager, &selecting);
+            builtUnder.conf = &conf;
+            builtUnder.settings = &selecting;
             m = std::make_unique<interface_manager>();
             settle(*m, 1);
         }
         FakeServices later;
         later.ports = &other;
-        later.setGlobal(g_settingsManager, &declining);
+        later.settings = &declining;
         ports.addPort("ttyUSB1", "USB serial", "maker", 0xc5a1, 0x000A);
         m->discoverInterfaces();
         QCOMPARE(ids(m->getInterfaces()), (QStringList{"SP#ttyUSB0", "SP#ttyUSB1"}));

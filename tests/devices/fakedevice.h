@@ -127,8 +127,8 @@ struct configFixture
 {
     configFixture()
     {
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        if (!lmServices().configuration())
+            services.conf = services.keep(std::make_unique<lmConf>());
     }
     FakeServices services;
 };

@@ -10,7 +10,7 @@
 #include "lmconf.h"
 #include "orv_rs485.h"
 #include "simports.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 // Addresses 1 to 3 at 9600 baud only, to keep searches short.
 inline ioDescription_t* shortBus()

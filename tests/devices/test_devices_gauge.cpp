@@ -13,7 +13,7 @@
 #include "measurementmanager.h"
 #include "simbus.h"
 #include "simports.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 using loggerRecords = QList<QPair<double, qint64>>;
 
@@ -61,7 +61,7 @@ class tst_devicesWithGauge : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        seams.install().gaugeConf = g_lmConf;
+        seams.install();
     }
     void cleanupTestCase()
     {

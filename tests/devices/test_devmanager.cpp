@@ -9,7 +9,7 @@
 #include "simbus.h"
 #include "simgaugedevice.h"
 #include "simports.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "../support/eventqueue.h"
 
 namespace {

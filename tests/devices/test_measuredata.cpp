@@ -7,7 +7,7 @@
 #include "fakedevice.h"
 #include "fakeservices.h"
 #include "measuredata.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -19,7 +19,7 @@
 #include "fileprompt.h"
 #include "gaugetestkit.h"
 #include "settingspages.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 namespace {
 QString outDir;
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     FakeServices services;
-    services.setGlobal(g_lmConf, GaugeBench::config());
+    services.conf = GaugeBench::config();
     registerSettingsPages();
     RecordingUserPrompt prompt;
     services.userPrompt = &prompt;

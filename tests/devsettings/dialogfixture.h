@@ -12,14 +12,14 @@
 #include "settingsmanager.h"
 #include "settingspagefactory.h"
 #include "testpage.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 struct dialogFixture
 {
     dialogFixture()
     {
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        if (!lmServices().configuration())
+            services.conf = services.keep(std::make_unique<lmConf>());
         services.userPrompt = &prompt;
         services.filePrompt = &files;
         store = services.ownGlobal(g_settings,

@@ -571,7 +571,7 @@ void TestDevSettingsDialog::planTable()
 void TestDevSettingsDialog::configuredGaugePlan()
 {
     dialogFixture fx;
-    const devAttributes_t* attr = g_lmConf->findDevAttributes("NDA208", "02", "0214");
+    const devAttributes_t* attr = lmServices().configuration()->findDevAttributes("NDA208", "02", "0214");
     QVERIFY(attr);
     using K = settingsPageKind;
     QList<K> kinds;

@@ -34,8 +34,8 @@ class TestDevSettingsInfo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        if (!lmServices().configuration())
+            services.conf = services.keep(std::make_unique<lmConf>());
     }
 
     void identityRows()

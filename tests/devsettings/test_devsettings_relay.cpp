@@ -57,8 +57,8 @@ class TestDevSettingsRelay : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        if (!lmServices().configuration())
+            services.conf = services.keep(std::make_unique<lmConf>());
     }
 
     void relayPlan_data()

@@ -11,7 +11,7 @@
 #include "gaugetestkit.h"
 #include "qscaledsciencespinbox.h"
 #include "settingspages.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 class TestDevSettingsSim : public QObject
 {
@@ -21,8 +21,8 @@ class TestDevSettingsSim : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_lmConf)
-            services.setGlobal(g_lmConf, GaugeBench::config());
+        if (!lmServices().configuration())
+            services.conf = GaugeBench::config();
     }
 
     void dialogReadsAllAndWritesOneChange()

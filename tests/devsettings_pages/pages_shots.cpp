@@ -27,7 +27,7 @@
 #include "settingsmanager.h"
 #include "settingspages.h"
 #include "shotsupport.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     lmConf conf{QStringList{}};
     fillTestConfig(conf);
     FakeServices services;
-    services.setGlobal(g_lmConf, &conf);
+    services.conf = &conf;
     const bool mtorr = scenario == QLatin1String("wizard-mtorr");
     services.pressureUnitSource = [mtorr] {
         return mtorr ? qMakePair(QStringLiteral("mTorr"), 750.061683) : qMakePair(QStringLiteral("mbar"), 1.0);

@@ -5,7 +5,7 @@
 #include "fakeservices.h"
 #include "page_aoc_tab.h"
 #include "pagetestkit.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "../support/eventqueue.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         services = std::make_unique<FakeServices>();
-        services->setGlobal(g_lmConf, conf);
+        services->conf = conf;
         services->userPrompt = &prompt;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }

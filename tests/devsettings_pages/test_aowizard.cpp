@@ -86,7 +86,7 @@ private Q_SLOTS:
         addDescription("2;3", "Coldco", "CC 1", "Log");
         addDescription("1", "Currentco", "I 4", "Lin", 'I');
         services = std::make_unique<FakeServices>();
-        services->setGlobal(g_lmConf, conf);
+        services->conf = conf;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()

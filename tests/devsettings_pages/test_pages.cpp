@@ -128,7 +128,7 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         services = std::make_unique<FakeServices>();
-        services->setGlobal(g_lmConf, conf);
+        services->conf = conf;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }
     void cleanupTestCase()
@@ -612,7 +612,7 @@ private Q_SLOTS:
     }
     void gasVendorEdition()
     {
-        lmConf* c = g_lmConf;
+        lmConf* c = conf;
         const QString company = c->vendor.Company;
         c->vendor.Company = "Quendrel";
         pageFakeDevice d;

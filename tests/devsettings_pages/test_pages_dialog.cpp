@@ -9,7 +9,7 @@
 #include "settingspagefactory.h"
 #include "settingspages.h"
 #include "page_gas_correction_factor.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QDir>
 #include <QSettings>
@@ -32,7 +32,7 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         services = std::make_unique<FakeServices>();
-        services->setGlobal(g_lmConf, conf);
+        services->conf = conf;
         services->userPrompt = &prompt;
         services->filePrompt = &files;
         store = new QSettings(dir.filePath("settings.ini"), QSettings::IniFormat);

@@ -57,7 +57,7 @@ class TestPagesSim : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        services.setGlobal(g_lmConf, GaugeBench::config());
+        services.conf = GaugeBench::config();
         LogRecorder::install();
     }
 

@@ -8,7 +8,7 @@
 #include "page_operating_hours.h"
 #include "page_panelLock.h"
 #include "pagetestkit.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -27,7 +27,7 @@ private Q_SLOTS:
         conf = new lmConf(QStringList{});
         fillTestConfig(*conf);
         services = std::make_unique<FakeServices>();
-        services->setGlobal(g_lmConf, conf);
+        services->conf = conf;
         services->userPrompt = &prompt;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
     }

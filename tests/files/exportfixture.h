@@ -16,8 +16,6 @@ struct ExportFixture
 {
     ExportFixture()
     {
-        units.services.setGlobal(g_settings, &units.store);
-        units.services.setGlobal(g_settingsManager, &units.manager);
         plot.setTitle(QStringLiteral("Chamber A"));
         plot.setStartTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 30)).toMSecsSinceEpoch());
         for (int k = 0; k < 2; ++k) {

@@ -474,12 +474,7 @@ void TestCsvExport::writeErrorRemovesPartialFile()
 namespace {
 struct PageFixture
 {
-    PageFixture()
-    {
-        units.services.setGlobal(g_settings, &units.store);
-        units.services.setGlobal(g_settingsManager, &units.manager);
-    }
-    TestUnits units;
+    TestUnits units;  // the page's settings and its store
 };
 }  // namespace
 

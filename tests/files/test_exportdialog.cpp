@@ -6,7 +6,7 @@
 #include "fileprompt.h"
 #include "lmhelp.h"
 #include "throwawayhome.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

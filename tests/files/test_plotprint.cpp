@@ -3,7 +3,7 @@
 #include "exportfixture.h"
 #include "fakeservices.h"
 #include "plotprint.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>

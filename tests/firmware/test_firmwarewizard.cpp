@@ -10,7 +10,7 @@
 #include "httpsserver.h"
 #include "oefffixture.h"
 #include "throwawayhome.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -59,6 +59,7 @@ class FirmwareWizardTest : public QObject
 {
     Q_OBJECT
     FakeServices services;
+    lmConf* m_conf = nullptr;  // the services' configuration
     QTemporaryDir m_repoDir;
     RecordingUserPrompt m_prompt;
     RecordingFilePrompt m_files;
@@ -89,8 +90,9 @@ class FirmwareWizardTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        services.ownGlobal(g_lmConf, std::make_unique<lmConf>(QStringList{QStringLiteral(":/commoncfg.xml"),
-                                                                          QStringLiteral("://cfg.xml")}));
+        m_conf = services.keep(std::make_unique<lmConf>(
+            QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")}));
+        services.conf = m_conf;
     }
     void init()
     {
@@ -287,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompt.calls.size(), 1);
         QCOMPARE(m_prompt.calls[0].title, QString("Error occured while upgrading firmware."));
         QVERIFY(m_prompt.calls[0].text.startsWith("Flash erase failed.\nYou can apply the firmware upgrade again or contact "));
-        QVERIFY(m_prompt.calls[0].text.endsWith(" or contact " + g_lmConf->application.OrganisationNameSettings + "."));
+        QVERIFY(m_prompt.calls[0].text.endsWith(" or contact " + m_conf->application.OrganisationNameSettings + "."));
         QVERIFY(!dev.isPaused());
     }
 
@@ -323,14 +325,14 @@ private Q_SLOTS:
         HttpsTestServer server;
         QVERIFY(server.isReady());
         server.setBody("/fw/list.txt", "hash.txt\n");
-        const QUrl configured = g_lmConf->application.FirmwareRepoURL;
-        g_lmConf->application.FirmwareRepoURL = server.url("/fw/list.txt");
+        const QUrl configured = m_conf->application.FirmwareRepoURL;
+        m_conf->application.FirmwareRepoURL = server.url("/fw/list.txt");
         qputenv("LUMEROC_OFFLINE", "1");
         {
             ui_FirmwareUpdateWizard w;
             QVERIFY(!QTest::qWaitFor([&server]() { return !server.requested.isEmpty(); }, 1500));
         }
-        g_lmConf->application.FirmwareRepoURL = configured;
+        m_conf->application.FirmwareRepoURL = configured;
         QVERIFY(server.requested.isEmpty());
     }
 

@@ -69,7 +69,7 @@ lmConf* GaugeBench::config()
 
 GaugeBench::GaugeBench(const lmConf* conf) : conf_(conf)
 {
-    services_.gaugeConf = conf;
+    services_.conf = conf;
 }
 
 GaugeBench::~GaugeBench()

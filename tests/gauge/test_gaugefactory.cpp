@@ -8,7 +8,7 @@
 #include "gaugesim.h"
 #include "lmconf.h"
 #include "simports.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,8 +23,8 @@ class TestGaugeFactory : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_lmConf)
-            services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
+        if (!lmServices().configuration())
+            services.conf = services.keep(std::make_unique<lmConf>());
         services.userPrompt = &prompt;
         services.ports = &ports;
     }

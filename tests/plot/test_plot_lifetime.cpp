@@ -12,7 +12,7 @@
 #include "plotcurve.h"
 #include "plotpressure.h"
 #include "plotunits.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <qwt_plot_shapeitem.h>
 

@@ -85,7 +85,7 @@ void ScalingTest::axisReadsThroughBasePointer()
 void ScalingTest::oneUnitHook()
 {
     units->manager.setPressureUnit(QStringLiteral("Pa"));
-    QCOMPARE(Plot::pressureUnitFactor(), 100.0);
+    QCOMPARE(lmServices().pressureUnit().second, 100.0);
     QCOMPARE(PlotUnits::pressureFactor(), 100.0);
     units->manager.setPressureUnit(QStringLiteral("mbar"));
     QCOMPARE(PlotUnits::pressureFactor(), 1.0);
@@ -109,7 +109,7 @@ void ScalingTest::emptyPlotRange()
     QFETCH(double, low);
     QFETCH(double, high);
     units->manager.setPressureUnit(QStringLiteral("Pa"));
-    QCOMPARE(Plot::pressureUnitFactor(), 100.0);
+    QCOMPARE(lmServices().pressureUnit().second, 100.0);
     Plot plot;
     plot.setLogarithmicAxisY(log);
     plot.setRelativePressureMode(relative);

@@ -6,7 +6,7 @@
 #include "leakageratepicker.h"
 #include "plottoolsfixture.h"
 #include "plotunits.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>

@@ -6,7 +6,7 @@
 #include "markercurve.h"
 #include "seriesdata.h"
 #include "plottoolsfixture.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <qwt_plot_shapeitem.h>
 

@@ -8,7 +8,7 @@
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
-#include "plotdialogservices.h"
+#include "scriptedchooser.h"
 #include "settingsmanager.h"
 
 #include <QDialog>

@@ -1,8 +1,9 @@
 #pragma once
 // The program's services for one test scope: installed on construction (starting from the ones
 // installed before), the previous ones are back on destruction. A test sets what it needs:
-// its prompts, a clock it moves by hand, a fixed unit, its own settings manager, and the
-// process-wide globals (configuration, settings, managers) through setGlobal/ownGlobal.
+// its prompts, a clock it moves by hand, a fixed unit, its own configuration and settings
+// manager (conf, settings; keep() holds them for the scope), and the process-wide managers the
+// services do not carry through setGlobal/ownGlobal.
 
 #include "services.h"
 
@@ -34,6 +35,16 @@ public:
     void fixPressureUnit(const QString& name, double factor)
     {
         pressureUnitSource = [name, factor] { return qMakePair(name, factor); };
+    }
+
+    // Holds `value` while this lives; it goes in the reverse order of being kept (with the
+    // globals of ownGlobal).
+    template <class T>
+    T* keep(std::unique_ptr<T> value)
+    {
+        std::shared_ptr<T> owned(std::move(value));
+        restores.push_back([owned]() mutable { owned.reset(); });
+        return owned.get();
     }
 
     // Points a global at `value` while this lives; then the previous value is back. Globals

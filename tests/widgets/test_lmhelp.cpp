@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
+#include "recordingprompts.h"
 #include "fakeservices.h"
 #include "lmhelp.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "fileprompt.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "fakeservices.h"
 #include "throwawayhome.h"
 

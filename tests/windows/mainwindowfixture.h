@@ -10,7 +10,7 @@
 #include "portenumerator.h"
 #include "settingsmanager.h"
 #include "throwawayhome.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -37,6 +37,7 @@ struct MainWindowFixture
     RecordingFilePrompt files;
     EmptyPorts ports;
     FakeServices services;
+    lmConf* conf = nullptr;  // the services' configuration
 
     MainWindowFixture()
     {
@@ -44,10 +45,11 @@ struct MainWindowFixture
         services.userPrompt = &prompt;
         services.filePrompt = &files;
         services.ports = &ports;
-        lmConf* conf = services.ownGlobal(g_lmConf, std::make_unique<lmConf>());
-        QSettings* store = services.ownGlobal(
-            g_settings, std::make_unique<QSettings>(dir->filePath("settings.ini"), QSettings::IniFormat));
-        services.ownGlobal(g_settingsManager, std::make_unique<settingsManager>(store, conf));
+        conf = services.keep(std::make_unique<lmConf>());
+        services.conf = conf;
+        QSettings* store =
+            services.keep(std::make_unique<QSettings>(dir->filePath("settings.ini"), QSettings::IniFormat));
+        services.settings = services.keep(std::make_unique<settingsManager>(store, conf));
         auto interfaces = std::make_unique<interface_manager>();
         auto devices = std::make_unique<dev_manager>();
         auto measurements = std::make_unique<measurementManager>();

@@ -21,7 +21,7 @@
 #include "textview.h"
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "windowtestkit.h"
 
 namespace {

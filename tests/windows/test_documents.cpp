@@ -5,7 +5,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "throwawayhome.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QPushButton>
 #include <QStatusBar>

@@ -6,7 +6,7 @@
 #include "MainWindow.h"
 #include "mainwindowfixture.h"
 #include "plotprint.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "windowdialogs.h"
 #include "windowtestkit.h"
 

@@ -19,7 +19,7 @@
 #include "textview.h"
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 namespace {
 struct nullKeepAwake : keepAwakeBackend
@@ -39,7 +39,7 @@ class GraphWindowEndToEndTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        services.setGlobal(g_lmConf, GaugeBench::config());
+        services.conf = GaugeBench::config();
         services.userPrompt = &prompt;
         keepAwake::instance()->setBackend(&awake);
     }

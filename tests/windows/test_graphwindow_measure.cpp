@@ -16,7 +16,7 @@
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
 #include "ui_ui_timebase_settings.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 #include "windowdialogs.h"
 #include "windowtestkit.h"
 

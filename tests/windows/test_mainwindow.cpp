@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "recordingprompts.h"
 #include "devicemenus.h"
 #include "mainwindowfixture.h"
 #include "../devices/fakedevice.h"
@@ -48,8 +49,8 @@ private Q_SLOTS:
         auto* file = w.findChild<QMenu*>("menuFile");
         QCOMPARE(titles(file->actions()), QStringList({"New...", "Open...", "Save...", "Save All...", "-",
                                                        "Recent Files...", "-", "Export", "-", "Print Preview",
-                                                       "Print", "-", "Quit " + g_lmConf->application.Name}));
-        QCOMPARE(act(w, "aboutAct")->text(), "About " + g_lmConf->application.Name);
+                                                       "Print", "-", "Quit " + fx->conf->application.Name}));
+        QCOMPARE(act(w, "aboutAct")->text(), "About " + fx->conf->application.Name);
         // The cursor exists in the tool group but sits in no menu and no tool bar.
         QAction* cursor = act(w, "cursorAct");
         QVERIFY(cursor && cursor->actionGroup());
@@ -151,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, repoUrl);
         QFETCH(bool, firmwareEntry);
-        g_lmConf->application.FirmwareRepoURL = QUrl(repoUrl);
+        fx->conf->application.FirmwareRepoURL = QUrl(repoUrl);
         MainWindow w;
         auto* devices = w.findChild<QMenu*>("menuTransmitter");
         QCOMPARE(devices->actions().contains(act(w, "firmwareUpdateAct")), firmwareEntry);

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(back.plots.at(0)->curves.size(), 1);
         QCOMPARE(back.plots.at(0)->curves.at(0)->values.toVector(), QVector<double>({1.0, 0.5, 0.25}));
         QCOMPARE(back.plots.at(0)->markers.size(), 2);
-        QCOMPARE(g_settings->value("savePath").toString(), fx->dir->path());
+        QCOMPARE(lmServices().userSettings()->value("savePath").toString(), fx->dir->path());
     }
 
     // Without a documents folder (and nothing stored) the save and open dialogs start at home
@@ -202,8 +202,8 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         ThrowAwayHome home(false);
         if (!stored.isEmpty()) {
-            g_settings->setValue("savePath", home.path() + "/" + stored);
-            g_settings->setValue("loadPath", home.path() + "/" + stored);
+            lmServices().userSettings()->setValue("savePath", home.path() + "/" + stored);
+            lmServices().userSettings()->setValue("loadPath", home.path() + "/" + stored);
         }
         MainWindow w;
         w.openLmw(plotWithMarkers(0), "stored");
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(w.width(), 1024);
         QVERIFY2(w.minimumSizeHint().width() <= 1024, qPrintable(QString::number(w.minimumSizeHint().width())));
 
-        g_settingsManager->setView("mdiView");
+        lmServices().settingsStore()->setView("mdiView");
         QCoreApplication::processEvents();
         QCOMPARE(w.width(), 1024);
         auto* area = w.findChild<QMdiArea*>("mdiArea");

@@ -2,7 +2,7 @@
 
 #include "recentfiles.h"
 #include "fakeservices.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 #include <QAction>
 #include <QSettings>

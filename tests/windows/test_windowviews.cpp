@@ -18,6 +18,7 @@
 #endif
 
 #include "fileprompt.h"
+#include "recordingprompts.h"
 #include "fakeservices.h"
 #include "measuredata.h"
 #include "measurementmanager.h"
@@ -570,9 +571,9 @@ private Q_SLOTS:
         QSettings store(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
         store.setValue(QStringLiteral("Settings/measurementIntervalAuto"), true);
         store.setValue(QStringLiteral("Settings/measurementInterval"), 2.0);
-        settingsManager sm(&store, g_lmConf);
         FakeServices services;
-        services.setGlobal(g_settingsManager, &sm);
+        settingsManager sm(&store, services.configuration());
+        services.settings = &sm;
         measurementManager mm;
         fakeDevice slow, fast;
         slow.duration = 2000;

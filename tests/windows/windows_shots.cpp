@@ -21,7 +21,7 @@
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
-#include "userprompt.h"
+#include "recordingprompts.h"
 
 namespace {
 struct nullKeepAwake : keepAwakeBackend
@@ -96,12 +96,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     FakeServices services;
-    services.setGlobal(g_lmConf, GaugeBench::config());
+    services.conf = GaugeBench::config();
     QTemporaryDir dir;
     QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     store.setValue(QStringLiteral("Settings/measurementInterval"), 0.2);
-    settingsManager sm(&store, g_lmConf);
-    services.setGlobal(g_settingsManager, &sm);
+    settingsManager sm(&store, services.conf);
+    services.settings = &sm;
     RecordingUserPrompt prompt;
     services.userPrompt = &prompt;
     nullKeepAwake awake;

@@ -2,6 +2,7 @@
 
 #include "device_settings_baseclass.h"
 #include "lmconf.h"
+#include "services.h"
 
 namespace pageCommon {
 
@@ -17,7 +18,7 @@ QString unitName()
 
 const lmConf* config()
 {
-    return g_lmConf;
+    return lmServices().configuration();
 }
 
 }  // namespace pageCommon

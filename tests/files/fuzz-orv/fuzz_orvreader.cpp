@@ -4,6 +4,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "services.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,8 +17,17 @@
 #include <cstdlib>
 #include <unistd.h>
 
-// The import reads its line colours from the configuration only when none are given.
-lmConf* g_lmConf = nullptr;
+// The import reads its line colours from the configuration only when none are given: this
+// target gives them, and has no services.
+const Services& lmServices()
+{
+    static const Services none;
+    return none;
+}
+const lmConf* Services::configuration() const
+{
+    return nullptr;
+}
 
 namespace {
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
