@@ -1,0 +1,207 @@
+// Code that reads the settings, their store or the configuration gets the ones the services
+// carry: every reader runs with the process-wide objects set to decoys that differ.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+#include <memory>
+
+#include "exportcsvpage.h"
+#include "fakeservices.h"
+#include "lmconf.h"
+#include "mainwindowhooks.h"
+#include "measuredata.h"
+#include "plot.h"
+#include "plotpressure.h"
+#include "programdialogswiring.h"
+#include "programservices.h"
+#include "qnotifier.h"
+#include "settingsdialog.h"
+#include "settingsmanager.h"
+#include "tableview.h"
+#include "testcontrol.h"
+#include "timebasesettings.h"
+#include "userprompt.h"
+
+#include <qwt_text.h>
+
+namespace {
+// A configuration, a store and a settings manager on it.
+struct Settings
+{
+    Settings(const QString& file, const QString& unit, double interval, bool aligned, double logMin, double logMax)
+        : conf(QStringList{QStringLiteral(":/commoncfg.xml"), QStringLiteral("://cfg.xml")}),
+          store(file, QSettings::IniFormat), manager(&store, &conf)
+    {
+        conf.logRangeMin = logMin;
+        conf.logRangeMax = logMax;
+        manager.setPressureUnit(unit);
+        manager.setMeasurementInterval(interval);
+        store.setValue(QStringLiteral("/Export/CSV/Options/columsaligned"), aligned);
+    }
+    lmConf conf;
+    QSettings store;
+    settingsManager manager;
+};
+
+QString tableHeader()
+{
+    ui_tableview view;
+    measureData md;
+    tableEntry entry;
+    entry.mData = &md;
+    view.addCurve(&entry);
+    return view.table()->horizontalHeaderItem(1)->text();
+}
+
+QString axisTitle()
+{
+    PlotPressure plot;
+    return plot.axisTitle(QwtPlot::yLeft).text();
+}
+
+// The services carry `fake`; the globals point at `decoy`.
+struct Route
+{
+    explicit Route(const QTemporaryDir& dir)
+        : fake(dir.filePath("fake.ini"), "Pa", 2.5, true, 1e-7, 500.0),
+          decoy(dir.filePath("decoy.ini"), "Torr", 7.0, false, 1e-9, 1500.0)
+    {
+        services.settings = &fake.manager;
+        services.conf = &fake.conf;
+        services.setGlobal(g_settings, &decoy.store);
+        services.setGlobal(g_settingsManager, &decoy.manager);
+        services.setGlobal(g_lmConf, &decoy.conf);
+    }
+    ~Route() { QLocale::setDefault(QLocale::c()); }
+    Settings fake;
+    Settings decoy;
+    FakeServices services;
+};
+}  // namespace
+
+class ServicesRouteTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    static QString observe(const QString& reader, Route& route)
+    {
+        if (reader == "table view")
+            return tableHeader();
+        if (reader == "pressure plot")
+            return axisTitle();
+        if (reader == "log range")
+            return QString::number(Plot::defaultLogRange().first) + " " + QString::number(Plot::defaultLogRange().second);
+        if (reader == "interval dialog")
+            return QString::number(ui_timebase_settings().findChild<QDoubleSpinBox*>("doubleSpinBoxInterval")->value());
+        if (reader == "csv page")
+            return ui_export_csv().findChild<QCheckBox*>("cBOptionsColumnAligned")->isChecked() ? "aligned" : "free";
+        if (reader == "program settings") {
+            // The menu's settings dialog: pick a unit and press OK.
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, [&poll] {
+                auto* dlg = qobject_cast<ui_settings*>(QApplication::activeModalWidget());
+                if (!dlg)
+                    return;
+                poll.stop();
+                auto* units = dlg->findChild<QComboBox*>("displayUnitComboBox");
+                units->setCurrentIndex(units->findData(QStringLiteral("mTorr")));
+                dlg->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            });
+            poll.start(10);
+            MainWindowDialogs dialogs;
+            programdialogswiring::fill(dialogs);
+            dialogs.programSettings(nullptr, QString());
+            return route.fake.manager.getPressureUnit().first + "/" + route.decoy.manager.getPressureUnit().first +
+                   "/" + route.fake.store.value("Settings/Unit").toString() + "/" +
+                   route.decoy.store.value("Settings/Unit").toString();
+        }
+        return "no reader " + reader;
+    }
+
+private Q_SLOTS:
+
+    void readersSeeTheServices_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("table view header") << "table view" << "Pressure [Pa]";
+        QTest::newRow("pressure axis title") << "pressure plot" << "Pressure [Pa]";
+        QTest::newRow("default log range") << "log range" << "1e-07 500";
+        QTest::newRow("interval dialog default") << "interval dialog" << "2.5";
+        QTest::newRow("csv export options (store)") << "csv page" << "aligned";
+        QTest::newRow("settings dialog stores into its manager") << "program settings" << "mTorr/Torr/mTorr/Torr";
+    }
+    void readersSeeTheServices()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, shown);
+        Route route(dir);
+        QCOMPARE(observe(reader, route), shown);
+    }
+
+    // The table view names the unit by its key, the plot's axis by its translation.
+    void unitNames_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("English") << "" << "micron";
+        QTest::newRow("German") << "de" << "Mikron";
+    }
+    void unitNames()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, translated);
+        Route route(dir);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(":/translations/lmtr_" + language + ".qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        route.fake.manager.setPressureUnit("micron");
+        QCOMPARE(lmServices().pressureUnit(Services::UnitName::Key), qMakePair(QString("micron"), 750.061683));
+        QCOMPARE(lmServices().pressureUnit().first, translated);
+        QCOMPARE(tableHeader(), QString("Pressure [micron]"));
+        QCOMPARE(axisTitle(), "Pressure [" + translated + "]");
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    // The program's services: notifications go to the pop-ups they were shown while those live;
+    // the test control's prompts answer until it is stopped; nothing is left pointing at them.
+    void programServicesUnsetWhatTheyInstall()
+    {
+        {
+            ProgramServices program;
+            QWidget host;
+            auto* popups = new QNotifier(&host);
+            program.showNotificationsIn(popups);
+            UserPrompt::instance()->notify("Gauge found", UserPrompt::Info, 1000);
+            QCOMPARE(popups->currentText(), QString("Gauge found"));
+            delete popups;
+            UserPrompt::instance()->notify("Gauge removed", UserPrompt::Warning, 1000);  // only logged
+
+            TestControl* control = program.startTestControl();
+            QCOMPARE(UserPrompt::instance(), &control->userPrompt());
+            QCOMPARE(FilePrompt::instance(), &control->filePrompt());
+            program.stopTestControl();
+            QVERIFY(!lmServices().userPrompt);
+            QVERIFY(!lmServices().filePrompt);
+            QVERIFY(lmServices().notifier);
+        }
+        QVERIFY(!lmServices().notifier);
+        QVERIFY(!lmServices().conf);
+    }
+};
+
+QTEST_MAIN(ServicesRouteTest)
+#include "test_servicesroute.moc"
