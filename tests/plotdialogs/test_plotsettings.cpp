@@ -237,8 +237,8 @@ void PlotSettingsTest::currentPlotButtons()
     QFETCH(QList<int>, marksAfterEach);
     Plot plot;
     PlotSettings start = plot.getPlotSettings();
-    start.titleEnabled = true;
-    start.titleText = QStringLiteral("Start");
+    start.title.enabled = true;
+    start.title.text = QStringLiteral("Start");
     plot.setPlotSettings(start);
 
     DialogRig rig;
@@ -270,23 +270,23 @@ void PlotSettingsTest::openingShowsDefaultTitleText()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.titleEnabled = false;
-    s.titleText.clear();
+    s.title.enabled = false;
+    s.title.text.clear();
     plot.setPlotSettings(s);
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(true);
     dialog.setPointerPressurePlot(&plot);
     auto* title = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
-    QCOMPARE(textEditOf(title)->toPlainText(), PlotSettings().titleText);
-    QCOMPARE(dialog.getInitialSettings().titleText, PlotSettings().titleText);
+    QCOMPARE(textEditOf(title)->toPlainText(), PlotSettings().title.text);
+    QCOMPARE(dialog.getInitialSettings().title.text, PlotSettings().title.text);
 }
 
 void PlotSettingsTest::hiddenLegendBorderStaysHidden()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.legendBorderColor = Qt::transparent;
-    s.legendBackgroundColor = Qt::yellow;
+    s.legend.borderColor = Qt::transparent;
+    s.legend.backgroundColor = Qt::yellow;
     plot.setPlotSettings(s);
     DialogRig rig;
     rig.dialog.setPointerPressurePlot(&plot);
@@ -299,23 +299,23 @@ void PlotSettingsTest::hiddenLegendBorderStaysHidden()
     rig.dialog.setPointerPressurePlot(&plot);
     rig.legend()->findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"))->setChecked(true);
     clickButton(&rig.dialog, QDialogButtonBox::Ok);
-    QCOMPARE(plot.getLegendBorderColor(), PlotSettings().legendBorderColor);
+    QCOMPARE(plot.getLegendBorderColor(), PlotSettings().legend.borderColor);
 }
 
 void PlotSettingsTest::restoreDefaultsResetsOnlyCurrentTab()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.titleEnabled = true;
-    s.titleText = QStringLiteral("Applied");
-    s.gridXMajorPen = QPen(QBrush(Qt::red), 3, Qt::DashLine);
+    s.title.enabled = true;
+    s.title.text = QStringLiteral("Applied");
+    s.grid.xMajor.pen = QPen(QBrush(Qt::red), 3, Qt::DashLine);
     plot.setPlotSettings(s);
     DialogRig rig;
     rig.dialog.setPointerPressurePlot(&plot);
     rig.setTitle(QStringLiteral("Not confirmed"));
     rig.tabs()->setCurrentIndex(2);
     clickButton(&rig.dialog, QDialogButtonBox::RestoreDefaults);
-    QCOMPARE(plot.getGridXMajorPen(), PlotSettings().gridXMajorPen);
+    QCOMPARE(plot.getGridXMajorPen(), PlotSettings().grid.xMajor.pen);
     QCOMPARE(plot.title().text(), QStringLiteral("Applied"));
     QCOMPARE(textEditOf(rig.title())->toPlainText(), QStringLiteral("Applied"));
 }
@@ -323,8 +323,8 @@ void PlotSettingsTest::restoreDefaultsResetsOnlyCurrentTab()
 void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
 {
     PlotSettings stored;
-    stored.legendBorderEnabled = false;
-    stored.legendBorderColor = Qt::transparent;
+    stored.legend.borderEnabled = false;
+    stored.legend.borderColor = Qt::transparent;
     PlotSettings::save(env->manager, stored);
 
     ui_plot_settings dialog;
@@ -342,9 +342,9 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
              QStringLiteral("Leak test"));
     QVERIFY(!env->store.contains(QStringLiteral("/PlotSettings/Pressure/Title/text")));
     const PlotSettings reread = PlotSettings::load(env->manager);
-    QVERIFY(!reread.legendBorderEnabled);
-    QCOMPARE(reread.legendBorderColor.alpha(), 0);
-    QVERIFY(reread.titleEnabled);
+    QVERIFY(!reread.legend.borderEnabled);
+    QCOMPARE(reread.legend.borderColor.alpha(), 0);
+    QVERIFY(reread.title.enabled);
     // A plot made afterwards takes the new default.
     Plot later;
     QCOMPARE(later.title().text(), QStringLiteral("Leak test"));
@@ -353,14 +353,14 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
 void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()
 {
     PlotSettings stored;
-    stored.gridYMinorEnabled = false;
+    stored.grid.yMinor.enabled = false;
     PlotSettings::save(env->manager, stored);
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(false);
     dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(2);
     clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
     clickButton(&dialog, QDialogButtonBox::Cancel);
-    QVERIFY(PlotSettings::load(env->manager).gridYMinorEnabled);
+    QVERIFY(PlotSettings::load(env->manager).grid.yMinor.enabled);
 }
 
 void PlotSettingsTest::keys()
