@@ -40,6 +40,8 @@ private Q_SLOTS:
     // dialog, default mode
     void defaultModeStoresPerLanguageAndTransparentBorder();
     void defaultModeRestoreThenCancelKeepsStored();
+    void restoreDefaultsResetsTheTabsGroups_data();
+    void restoreDefaultsResetsTheTabsGroups();
     void keys();
     void windowEntryKeepsOneDialog();
 
@@ -361,6 +363,46 @@ void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()
     clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
     clickButton(&dialog, QDialogButtonBox::Cancel);
     QVERIFY(PlotSettings::load(env->manager).grid.yMinor.enabled);
+}
+
+void PlotSettingsTest::restoreDefaultsResetsTheTabsGroups_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("reset");
+    QTest::newRow("title and footer") << 0 << QStringList{"title", "footer"};
+    QTest::newRow("legend") << 1 << QStringList{"legend"};
+    QTest::newRow("grid") << 2 << QStringList{"grid"};
+}
+
+// Restore Defaults gives every field of the current tab its built-in value and leaves the others.
+void PlotSettingsTest::restoreDefaultsResetsTheTabsGroups()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, reset);
+    PlotSettings stored;
+    stored.title = {true, QStringLiteral("Chamber"), QFont(QStringLiteral("DejaVu Sans"), 9), Qt::blue};
+    stored.footer = {true, QStringLiteral("Run 4"), QFont(QStringLiteral("DejaVu Sans"), 7), Qt::red};
+    stored.legend.columns = 3;
+    stored.legend.textColor = Qt::green;
+    stored.grid.xMinor.enabled = true;
+    stored.grid.yMajor.pen.setWidthF(3);
+    PlotSettings::save(env->manager, stored);
+
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+    clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
+
+    const PlotSettings now = PlotSettings::load(env->manager);
+    const PlotSettings builtIn;
+    QCOMPARE(now.title == builtIn.title, reset.contains("title"));
+    QCOMPARE(now.title == stored.title, !reset.contains("title"));
+    QCOMPARE(now.footer == builtIn.footer, reset.contains("footer"));
+    QCOMPARE(now.footer == stored.footer, !reset.contains("footer"));
+    QCOMPARE(now.legend == builtIn.legend, reset.contains("legend"));
+    QCOMPARE(now.legend == stored.legend, !reset.contains("legend"));
+    QCOMPARE(now.grid == builtIn.grid, reset.contains("grid"));
+    QCOMPARE(now.grid == stored.grid, !reset.contains("grid"));
 }
 
 void PlotSettingsTest::keys()
