@@ -1,30 +1,21 @@
 #pragma once
 // The "Vector Graphics" page of the export dialog: SVG or PDF through PlotRenderer.
 
-#include <QList>
-#include <QString>
-#include <QWidget>
+#include "imageexportpage.h"
+
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-class QSpinBox;
-class QwtPlot;
 namespace Ui {
 class ui_export_vector;
 }
 
-struct VectorExportSettings
+// Width and height in millimetres.
+struct VectorExportSettings : ImageExportSettings
 {
-    QString format = QStringLiteral("svg");
-    qint32 width = 224;
-    qint32 height = 126;
-    bool title = true;
-    bool footer = true;
-    bool framed = true;
+    VectorExportSettings() : ImageExportSettings{QStringLiteral("svg"), 224, 126} {}
 };
 
-class ui_export_vector : public QWidget
+class ui_export_vector : public ImageExportPage
 {
     Q_OBJECT
 public:
@@ -33,34 +24,12 @@ public:
     explicit ui_export_vector(QWidget* parent = nullptr);
     ~ui_export_vector() override;
 
-    void setPlot(QwtPlot* plotptr);
-    QString getFormat() const;
-    QString getFormatText() const;
-    void restoreDefaults();
-    bool exportToFile(QString fileName);
-
     VectorExportSettings currentSettings() const { return settings; }
 
-public Q_SLOTS:
-    void spinBoxChanged(int value);
-    void pushButtonClicked();
-    void checkBoxToggled(bool value);
-    void fileFormatChanged(int index);
-
 private:
-    void initSettingsKeys();
-    VectorExportSettings loadSettings();
-    void saveSettings(const VectorExportSettings& s);
-    void settingsToWidgets(const VectorExportSettings& s);
-    void widgetsToSettings();
+    bool render(PlotRenderer& renderer, QwtPlot* plot, const QString& fileName) override;
     void setHelpTexts();
 
     std::unique_ptr<Ui::ui_export_vector> ui;
-    QwtPlot* plot = nullptr;
     VectorExportSettings settings;
-    QString prefix;
-    QStringList keys;
-    QList<QPushButton*> pushButtons;
-    QList<QCheckBox*> checkBoxes;
-    QList<QSpinBox*> spinBoxes;
 };

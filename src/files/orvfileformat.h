@@ -1,12 +1,30 @@
 #ifndef ORVFILEFORMAT_H
 #define ORVFILEFORMAT_H
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 class lmwData;
+
+// What one value cell of a data line holds.
+struct OrvCell
+{
+    enum Kind {
+        Reading,     // a number other than 0: `value`
+        UnderRange,  // "Under Range", "ur", "UR", or the number 0 (the gauges' "no valid value")
+        OverRange,   // "Over Range", "or", "OR"
+        NoReading,   // empty, a word, "nan": nothing is recorded
+        TooLarge     // a number beyond the range of double: an error time
+    };
+    Kind kind = NoReading;
+    double value = 0.0;
+};
+
+// Classifies a cell as the file holds it (surrounding blanks and a decimal comma allowed).
+OrvCell classifyOrvCell(const QByteArray& cell);
 
 // Import of the gauge maker's tab-separated text measurement files (".orv"). Stateless.
 class orvFileFormat : public QObject

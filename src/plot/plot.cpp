@@ -89,29 +89,31 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
     settingsManager* m = settings_manager();
     settings = std::make_unique<PlotSettings>(m ? PlotSettings::load(*m) : PlotSettings());
 
+    const PlotSettings::Grid& grid = settings->grid;
     gridX = new QwtPlotGrid;
-    setGridXEnabled(settings->gridXMajorEnabled, settings->gridXMinorEnabled);
+    setGridXEnabled(grid.xMajor.enabled, grid.xMinor.enabled);
     gridX->enableY(false);
     gridX->enableYMin(false);
-    setGridXPen(settings->gridXMajorPen, settings->gridXMinorPen);
+    setGridXPen(grid.xMajor.pen, grid.xMinor.pen);
     gridX->attach(this);
 
     gridY = new QwtPlotGrid;
     gridY->enableX(false);
     gridY->enableXMin(false);
-    setGridYEnabled(settings->gridYMajorEnabled, settings->gridYMinorEnabled);
-    setGridYPen(settings->gridYMajorPen, settings->gridYMinorPen);
+    setGridYEnabled(grid.yMajor.enabled, grid.yMinor.enabled);
+    setGridYPen(grid.yMajor.pen, grid.yMinor.pen);
     gridY->attach(this);
 
     createTools();
 
+    const PlotSettings::Legend& legend = settings->legend;
     legenditem = new PlotLegendItem;
-    setLegendAlignment(settings->legendAlignment);
-    legenditem->setFont(settings->legendFont);
-    legenditem->setMaxColumns(uint(qMax(0, settings->legendColumns)));
-    legenditem->setBorderPen(QPen(QBrush(settings->legendBorderColor, Qt::SolidPattern), 2.0,
+    setLegendAlignment(legend.alignment);
+    legenditem->setFont(legend.font);
+    legenditem->setMaxColumns(uint(qMax(0, legend.columns)));
+    legenditem->setBorderPen(QPen(QBrush(legend.borderColor, Qt::SolidPattern), 2.0,
                                   Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    legenditem->setBackgroundBrush(QBrush(settings->legendBackgroundColor, Qt::SolidPattern));
+    legenditem->setBackgroundBrush(QBrush(legend.backgroundColor, Qt::SolidPattern));
     legenditem->attach(this);
 
     titlePicker = new PlotTitlePicker(this);
@@ -414,19 +416,19 @@ QPen Plot::getGridYMinorPen() const
 
 void Plot::setPlotSettings(PlotSettings s)
 {
-    setPlotTitle(s.titleEnabled, s.titleColor, s.titleFont, s.titleText);
-    setPlotFooter(s.footerEnabled, s.footerColor, s.footerFont, s.footerText);
-    setLegendVisible(s.legendEnabled);
-    setLegendAlignment(s.legendAlignment);
-    setLegendColumns(s.legendColumns);
-    setLegendFont(s.legendFont);
-    setLegendTextColor(s.legendTextColor);
-    setLegendBorderColor(s.legendBorderColor);
-    setLegendBackgroundColor(s.legendBackgroundColor);
-    setGridXEnabled(s.gridXMajorEnabled, s.gridXMinorEnabled);
-    setGridXPen(s.gridXMajorPen, s.gridXMinorPen);
-    setGridYEnabled(s.gridYMajorEnabled, s.gridYMinorEnabled);
-    setGridYPen(s.gridYMajorPen, s.gridYMinorPen);
+    setPlotTitle(s.title.enabled, s.title.color, s.title.font, s.title.text);
+    setPlotFooter(s.footer.enabled, s.footer.color, s.footer.font, s.footer.text);
+    setLegendVisible(s.legend.enabled);
+    setLegendAlignment(s.legend.alignment);
+    setLegendColumns(s.legend.columns);
+    setLegendFont(s.legend.font);
+    setLegendTextColor(s.legend.textColor);
+    setLegendBorderColor(s.legend.borderColor);
+    setLegendBackgroundColor(s.legend.backgroundColor);
+    setGridXEnabled(s.grid.xMajor.enabled, s.grid.xMinor.enabled);
+    setGridXPen(s.grid.xMajor.pen, s.grid.xMinor.pen);
+    setGridYEnabled(s.grid.yMajor.enabled, s.grid.yMinor.enabled);
+    setGridYPen(s.grid.yMajor.pen, s.grid.yMinor.pen);
     doReplot();
 }
 
@@ -434,30 +436,22 @@ PlotSettings Plot::getPlotSettings() const
 {
     PlotSettings s;
     const QwtText t = title();
-    s.titleEnabled = isTitleEnabled();
-    s.titleColor = t.color();
-    s.titleFont = t.font();
-    s.titleText = t.text();
+    s.title = {isTitleEnabled(), t.text(), t.font(), t.color()};
     const QwtText f = footer();
-    s.footerEnabled = isFooterEnabled();
-    s.footerColor = f.color();
-    s.footerFont = f.font();
-    s.footerText = f.text();
-    s.legendEnabled = isLegendVisible();
-    s.legendAlignment = getLegendAlignment();
-    s.legendColumns = getLegendColumns();
-    s.legendFont = getLegendFont();
-    s.legendTextColor = getLegendTextColor();
-    s.legendBorderColor = getLegendBorderColor();
-    s.legendBackgroundColor = getLegendBackgroundColor();
-    s.gridXMajorEnabled = isGridXMajorEnabled();
-    s.gridXMinorEnabled = isGridXMinorEnabled();
-    s.gridXMajorPen = getGridXMajorPen();
-    s.gridXMinorPen = getGridXMinorPen();
-    s.gridYMajorEnabled = isGridYMajorEnabled();
-    s.gridYMinorEnabled = isGridYMinorEnabled();
-    s.gridYMajorPen = getGridYMajorPen();
-    s.gridYMinorPen = getGridYMinorPen();
+    s.footer = {isFooterEnabled(), f.text(), f.font(), f.color()};
+    // The plot keeps no switches of its own for the legend border and background.
+    PlotSettings::Legend& l = s.legend;
+    l.enabled = isLegendVisible();
+    l.alignment = getLegendAlignment();
+    l.columns = getLegendColumns();
+    l.font = getLegendFont();
+    l.textColor = getLegendTextColor();
+    l.borderColor = getLegendBorderColor();
+    l.backgroundColor = getLegendBackgroundColor();
+    s.grid = {{isGridXMajorEnabled(), getGridXMajorPen()},
+              {isGridXMinorEnabled(), getGridXMinorPen()},
+              {isGridYMajorEnabled(), getGridYMajorPen()},
+              {isGridYMinorEnabled(), getGridYMinorPen()}};
     return s;
 }
 

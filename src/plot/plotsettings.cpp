@@ -9,13 +9,69 @@ namespace {
 
 const QString kPlotPrefix = QStringLiteral("/PlotSettings/Pressure/");
 
-QPen gridPen(Qt::GlobalColor color, Qt::PenStyle style)
+PlotSettings::GridLines gridLines(bool enabled, Qt::GlobalColor color, Qt::PenStyle style)
 {
-    QPen pen(QBrush(color, Qt::SolidPattern), 1.0, style, Qt::SquareCap, Qt::BevelJoin);
-    return pen;
+    return {enabled, QPen(QBrush(color, Qt::SolidPattern), 1.0, style, Qt::SquareCap, Qt::BevelJoin)};
+}
+
+// Every stored field with its key (below the prefix), in the stored order. `value` takes the key
+// and the field; `text` also the built-in text, for the two texts kept per language.
+template <typename Settings, typename Value, typename Text>
+void forEachKey(Settings& s, const QString& lang, Value&& value, Text&& text)
+{
+    const auto textItem = [&](const QString& group, auto& item, const QString& builtIn) {
+        value(group + QStringLiteral("/enabled"), item.enabled);
+        text(group + QStringLiteral("/text") + lang, item.text, builtIn);
+        value(group + QStringLiteral("/font"), item.font);
+        value(group + QStringLiteral("/color"), item.color);
+    };
+    textItem(QStringLiteral("Title"), s.title, PlotSettings::defaultTitleText());
+    textItem(QStringLiteral("Footer"), s.footer, PlotSettings::defaultFooterText());
+
+    auto& l = s.legend;
+    value(QStringLiteral("Legend/enabled"), l.enabled);
+    value(QStringLiteral("Legend/alignment"), l.alignment);
+    value(QStringLiteral("Legend/columns"), l.columns);
+    value(QStringLiteral("Legend/font"), l.font);
+    value(QStringLiteral("Legend/colortext"), l.textColor);
+    value(QStringLiteral("Legend/borderenabled"), l.borderEnabled);
+    value(QStringLiteral("Legend/colorborder"), l.borderColor);
+    value(QStringLiteral("Legend/backgroundenabled"), l.backgroundEnabled);
+    value(QStringLiteral("Legend/colorbackground"), l.backgroundColor);
+
+    const auto lines = [&](const QString& name, auto& set) {
+        value(QStringLiteral("Grid/") + name + QStringLiteral("enabled"), set.enabled);
+        value(QStringLiteral("Grid/") + name + QStringLiteral("pen"), set.pen);
+    };
+    lines(QStringLiteral("xmajor"), s.grid.xMajor);
+    lines(QStringLiteral("xminor"), s.grid.xMinor);
+    lines(QStringLiteral("ymajor"), s.grid.yMajor);
+    lines(QStringLiteral("yminor"), s.grid.yMinor);
 }
 
 } // namespace
+
+bool PlotSettings::Text::operator==(const Text& o) const
+{
+    return enabled == o.enabled && text == o.text && font == o.font && color == o.color;
+}
+
+bool PlotSettings::Legend::operator==(const Legend& o) const
+{
+    return enabled == o.enabled && columns == o.columns && alignment == o.alignment && font == o.font &&
+           textColor == o.textColor && borderEnabled == o.borderEnabled && borderColor == o.borderColor &&
+           backgroundEnabled == o.backgroundEnabled && backgroundColor == o.backgroundColor;
+}
+
+bool PlotSettings::Grid::operator==(const Grid& o) const
+{
+    return xMajor == o.xMajor && xMinor == o.xMinor && yMajor == o.yMajor && yMinor == o.yMinor;
+}
+
+bool PlotSettings::operator==(const PlotSettings& o) const
+{
+    return title == o.title && footer == o.footer && legend == o.legend && grid == o.grid;
+}
 
 QString PlotSettings::defaultTitleText()
 {
@@ -28,77 +84,29 @@ QString PlotSettings::defaultFooterText()
 }
 
 PlotSettings::PlotSettings()
-    : titleText(defaultTitleText()),
-      titleFont(QStringLiteral("MS Shell Dlg 2"), 14, QFont::Bold, false),
-      titleColor(Qt::black),
-      footerText(defaultFooterText()),
-      footerFont(QStringLiteral("MS Shell Dlg 2"), 10, QFont::Normal, false),
-      footerColor(Qt::black),
-      legendFont(QStringLiteral("MS Shell Dlg 2"), 10, QFont::Normal, false),
-      legendTextColor(Qt::black),
-      legendBorderColor(Qt::lightGray),
-      legendBackgroundColor(Qt::white),
-      gridXMajorPen(gridPen(Qt::darkGray, Qt::SolidLine)),
-      gridXMinorPen(gridPen(Qt::gray, Qt::DotLine)),
-      gridYMajorPen(gridPen(Qt::darkGray, Qt::SolidLine)),
-      gridYMinorPen(gridPen(Qt::gray, Qt::DotLine))
+    : title{false, defaultTitleText(), QFont(QStringLiteral("MS Shell Dlg 2"), 14, QFont::Bold, false), Qt::black},
+      footer{false, defaultFooterText(), QFont(QStringLiteral("MS Shell Dlg 2"), 10, QFont::Normal, false),
+             Qt::black},
+      grid{gridLines(true, Qt::darkGray, Qt::SolidLine), gridLines(false, Qt::gray, Qt::DotLine),
+           gridLines(true, Qt::darkGray, Qt::SolidLine), gridLines(true, Qt::gray, Qt::DotLine)}
 {
-}
-
-bool PlotSettings::operator==(const PlotSettings& o) const
-{
-    return titleEnabled == o.titleEnabled && titleText == o.titleText && titleFont == o.titleFont &&
-           titleColor == o.titleColor && footerEnabled == o.footerEnabled && footerText == o.footerText &&
-           footerFont == o.footerFont && footerColor == o.footerColor && legendEnabled == o.legendEnabled &&
-           legendColumns == o.legendColumns && legendAlignment == o.legendAlignment && legendFont == o.legendFont &&
-           legendTextColor == o.legendTextColor && legendBorderEnabled == o.legendBorderEnabled &&
-           legendBorderColor == o.legendBorderColor && legendBackgroundEnabled == o.legendBackgroundEnabled &&
-           legendBackgroundColor == o.legendBackgroundColor && gridXMajorEnabled == o.gridXMajorEnabled &&
-           gridXMajorPen == o.gridXMajorPen && gridXMinorEnabled == o.gridXMinorEnabled &&
-           gridXMinorPen == o.gridXMinorPen && gridYMajorEnabled == o.gridYMajorEnabled &&
-           gridYMajorPen == o.gridYMajorPen && gridYMinorEnabled == o.gridYMinorEnabled &&
-           gridYMinorPen == o.gridYMinorPen;
 }
 
 void PlotSettings::save(settingsManager& manager, const PlotSettings& s)
 {
-    const PlotSettings d;
     QSettings* store = manager.store();
-    const QString lang = manager.getLanguage();
     const QString& P = kPlotPrefix;
-    // A text that is empty or the built-in default is not a custom text: drop what was stored,
-    // so that the language's default shows again.
-    auto storeText = [&](const QString& key, const QString& text, const QString& defaultText) {
-        if (text.isEmpty() || text == defaultText)
-            store->remove(key);
-        else
-            store->setValue(key, text);
-    };
-    store->setValue(P + QStringLiteral("Title/enabled"), s.titleEnabled);
-    storeText(P + QStringLiteral("Title/text") + lang, s.titleText, d.titleText);
-    store->setValue(P + QStringLiteral("Title/font"), s.titleFont);
-    store->setValue(P + QStringLiteral("Title/color"), s.titleColor);
-    store->setValue(P + QStringLiteral("Footer/enabled"), s.footerEnabled);
-    storeText(P + QStringLiteral("Footer/text") + lang, s.footerText, d.footerText);
-    store->setValue(P + QStringLiteral("Footer/font"), s.footerFont);
-    store->setValue(P + QStringLiteral("Footer/color"), s.footerColor);
-    store->setValue(P + QStringLiteral("Legend/enabled"), s.legendEnabled);
-    store->setValue(P + QStringLiteral("Legend/alignment"), s.legendAlignment);
-    store->setValue(P + QStringLiteral("Legend/columns"), s.legendColumns);
-    store->setValue(P + QStringLiteral("Legend/font"), s.legendFont);
-    store->setValue(P + QStringLiteral("Legend/colortext"), s.legendTextColor);
-    store->setValue(P + QStringLiteral("Legend/borderenabled"), s.legendBorderEnabled);
-    store->setValue(P + QStringLiteral("Legend/colorborder"), s.legendBorderColor);
-    store->setValue(P + QStringLiteral("Legend/backgroundenabled"), s.legendBackgroundEnabled);
-    store->setValue(P + QStringLiteral("Legend/colorbackground"), s.legendBackgroundColor);
-    store->setValue(P + QStringLiteral("Grid/xmajorenabled"), s.gridXMajorEnabled);
-    store->setValue(P + QStringLiteral("Grid/xmajorpen"), s.gridXMajorPen);
-    store->setValue(P + QStringLiteral("Grid/xminorenabled"), s.gridXMinorEnabled);
-    store->setValue(P + QStringLiteral("Grid/xminorpen"), s.gridXMinorPen);
-    store->setValue(P + QStringLiteral("Grid/ymajorenabled"), s.gridYMajorEnabled);
-    store->setValue(P + QStringLiteral("Grid/ymajorpen"), s.gridYMajorPen);
-    store->setValue(P + QStringLiteral("Grid/yminorenabled"), s.gridYMinorEnabled);
-    store->setValue(P + QStringLiteral("Grid/yminorpen"), s.gridYMinorPen);
+    forEachKey(
+        s, manager.getLanguage(),
+        [&](const QString& key, const auto& field) { store->setValue(P + key, QVariant::fromValue(field)); },
+        // A text that is empty or the built-in default is not a custom text: drop what was
+        // stored, so that the language's default shows again.
+        [&](const QString& key, const QString& text, const QString& builtIn) {
+            if (text.isEmpty() || text == builtIn)
+                store->remove(P + key);
+            else
+                store->setValue(P + key, text);
+        });
 }
 
 PlotSettings PlotSettings::load(settingsManager& manager)
@@ -112,45 +120,23 @@ PlotSettings PlotSettings::load(settingsManager& manager)
     const QString& P = kPlotPrefix;
 
     // Older stores kept one text for every language: move it to the current language.
-    auto convertOld = [&](const QString& oldKey, const QString& newKey, const QString& defaultText) {
+    auto convertOld = [&](const QString& group, const QString& builtIn) {
+        const QString oldKey = P + group + QStringLiteral("/text");
         if (!store->contains(oldKey))
             return;
         const QString t = store->value(oldKey).toString();
-        if (t != defaultText)
-            store->setValue(newKey, t);
+        if (t != builtIn)
+            store->setValue(oldKey + lang, t);
         store->remove(oldKey);
     };
-    convertOld(P + QStringLiteral("Title/text"), P + QStringLiteral("Title/text") + lang, r.titleText);
-    convertOld(P + QStringLiteral("Footer/text"), P + QStringLiteral("Footer/text") + lang, r.footerText);
+    convertOld(QStringLiteral("Title"), r.title.text);
+    convertOld(QStringLiteral("Footer"), r.footer.text);
 
-    auto get = [&](const QString& key, const auto& def) {
-        using T = std::decay_t<decltype(def)>;
-        return store->value(P + key, QVariant::fromValue(def)).template value<T>();
+    // Each field holds its built-in default here, the value of a missing key.
+    const auto get = [&](const QString& key, auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        field = store->value(P + key, QVariant::fromValue(field)).template value<T>();
     };
-    r.titleEnabled = get(QStringLiteral("Title/enabled"), r.titleEnabled);
-    r.titleText = get(QStringLiteral("Title/text") + lang, r.titleText);
-    r.titleFont = get(QStringLiteral("Title/font"), r.titleFont);
-    r.titleColor = get(QStringLiteral("Title/color"), r.titleColor);
-    r.footerEnabled = get(QStringLiteral("Footer/enabled"), r.footerEnabled);
-    r.footerText = get(QStringLiteral("Footer/text") + lang, r.footerText);
-    r.footerFont = get(QStringLiteral("Footer/font"), r.footerFont);
-    r.footerColor = get(QStringLiteral("Footer/color"), r.footerColor);
-    r.legendEnabled = get(QStringLiteral("Legend/enabled"), r.legendEnabled);
-    r.legendAlignment = get(QStringLiteral("Legend/alignment"), r.legendAlignment);
-    r.legendColumns = get(QStringLiteral("Legend/columns"), r.legendColumns);
-    r.legendFont = get(QStringLiteral("Legend/font"), r.legendFont);
-    r.legendTextColor = get(QStringLiteral("Legend/colortext"), r.legendTextColor);
-    r.legendBorderEnabled = get(QStringLiteral("Legend/borderenabled"), r.legendBorderEnabled);
-    r.legendBorderColor = get(QStringLiteral("Legend/colorborder"), r.legendBorderColor);
-    r.legendBackgroundEnabled = get(QStringLiteral("Legend/backgroundenabled"), r.legendBackgroundEnabled);
-    r.legendBackgroundColor = get(QStringLiteral("Legend/colorbackground"), r.legendBackgroundColor);
-    r.gridXMajorEnabled = get(QStringLiteral("Grid/xmajorenabled"), r.gridXMajorEnabled);
-    r.gridXMajorPen = get(QStringLiteral("Grid/xmajorpen"), r.gridXMajorPen);
-    r.gridXMinorEnabled = get(QStringLiteral("Grid/xminorenabled"), r.gridXMinorEnabled);
-    r.gridXMinorPen = get(QStringLiteral("Grid/xminorpen"), r.gridXMinorPen);
-    r.gridYMajorEnabled = get(QStringLiteral("Grid/ymajorenabled"), r.gridYMajorEnabled);
-    r.gridYMajorPen = get(QStringLiteral("Grid/ymajorpen"), r.gridYMajorPen);
-    r.gridYMinorEnabled = get(QStringLiteral("Grid/yminorenabled"), r.gridYMinorEnabled);
-    r.gridYMinorPen = get(QStringLiteral("Grid/yminorpen"), r.gridYMinorPen);
+    forEachKey(r, lang, get, [&](const QString& key, QString& text, const QString&) { get(key, text); });
     return r;
 }

@@ -30,15 +30,15 @@ ui_plot_legenditem::ui_plot_legenditem(QWidget* parent)
     : QWidget(parent), ui(new Ui::ui_plot_legenditem), d(new PrivateData)
 {
     ui->setupUi(this);
-    const PlotSettings defaults;
-    d->enabled = defaults.legendEnabled;
-    d->columns = defaults.legendColumns;
-    d->font = defaults.legendFont;
-    d->textColor = defaults.legendTextColor;
-    d->borderEnabled = defaults.legendBorderEnabled;
-    d->borderColor = defaults.legendBorderColor;
-    d->backgroundEnabled = defaults.legendBackgroundEnabled;
-    d->backgroundColor = defaults.legendBackgroundColor;
+    const PlotSettings::Legend defaults;
+    d->enabled = defaults.enabled;
+    d->columns = defaults.columns;
+    d->font = defaults.font;
+    d->textColor = defaults.textColor;
+    d->borderEnabled = defaults.borderEnabled;
+    d->borderColor = defaults.borderColor;
+    d->backgroundEnabled = defaults.backgroundEnabled;
+    d->backgroundColor = defaults.backgroundColor;
     setWhatsThis(tr("The legend of the plot can be customized here, for instance its color and position."));
 
     struct Entry

@@ -25,6 +25,61 @@ QPair<QString, QString> shownTexts(QwtPlot* plot)
 {
     return {plot->title().text(), plot->footer().text()};
 }
+
+void showText(ui_plot_titlefooter* page, const PlotSettings::Text& t)
+{
+    page->setItemEnabled(t.enabled);
+    page->setText(t.text);
+    page->setTextFont(t.font);
+    page->setTextColor(t.color);
+}
+
+// The text is empty while the item is switched off.
+PlotSettings::Text textOf(const ui_plot_titlefooter* page)
+{
+    return {page->isItemEnabled(), page->text(), page->textFont(), page->textColor()};
+}
+
+void showLegend(ui_plot_legenditem* page, const PlotSettings::Legend& l)
+{
+    page->setLegendEnabled(l.enabled);
+    page->setAlignment(l.alignment);
+    page->setColumns(l.columns);
+    page->setTextFont(l.font);
+    page->setTextColor(l.textColor);
+    // Each switch before its colour: the page takes a colour only while its part is on.
+    page->setBorderEnabled(l.borderEnabled);
+    page->setBorderColor(l.borderColor);
+    page->setBackgroundEnabled(l.backgroundEnabled);
+    page->setBackgroundColor(l.backgroundColor);
+}
+
+// A border or background switched off comes as the transparent colour.
+PlotSettings::Legend legendOf(const ui_plot_legenditem* page)
+{
+    PlotSettings::Legend l;
+    l.enabled = page->isLegendEnabled();
+    l.alignment = page->alignment();
+    l.columns = page->columns();
+    l.font = page->textFont();
+    l.textColor = page->textColor();
+    l.borderEnabled = page->isBorderEnabled();
+    l.borderColor = page->borderColor();
+    l.backgroundEnabled = page->isBackgroundEnabled();
+    l.backgroundColor = page->backgroundColor();
+    return l;
+}
+
+void showGridLines(ui_plot_grid* page, const PlotSettings::GridLines& g)
+{
+    page->setGridEnabled(g.enabled);
+    page->setPen(g.pen);
+}
+
+PlotSettings::GridLines gridLinesOf(const ui_plot_grid* page)
+{
+    return {page->isGridEnabled(), page->pen()};
+}
 } // namespace
 
 ui_plot_settings::ui_plot_settings(QWidget* parent)
@@ -97,13 +152,14 @@ void ui_plot_settings::setPointerPressurePlot(QwtPlot* plot)
     currentSettings = p->getPlotSettings();
     // The plot keeps no switch for its legend border and background, only their colours:
     // a transparent one is a part the user switched off, and must stay off after Ok.
-    currentSettings.legendBorderEnabled = currentSettings.legendBorderColor.alpha() != 0;
-    currentSettings.legendBackgroundEnabled = currentSettings.legendBackgroundColor.alpha() != 0;
+    PlotSettings::Legend& legend = currentSettings.legend;
+    legend.borderEnabled = legend.borderColor.alpha() != 0;
+    legend.backgroundEnabled = legend.backgroundColor.alpha() != 0;
     const PlotSettings fresh;
-    if (titlePage->rememberedText().isEmpty() && currentSettings.titleText.isEmpty())
-        currentSettings.titleText = fresh.titleText;
-    if (footerPage->rememberedText().isEmpty() && currentSettings.footerText.isEmpty())
-        currentSettings.footerText = fresh.footerText;
+    if (titlePage->rememberedText().isEmpty() && currentSettings.title.text.isEmpty())
+        currentSettings.title.text = fresh.title.text;
+    if (footerPage->rememberedText().isEmpty() && currentSettings.footer.text.isEmpty())
+        currentSettings.footer.text = fresh.footer.text;
     initialSettings = currentSettings;
     settingsToWidgets();
 }
@@ -111,101 +167,41 @@ void ui_plot_settings::setPointerPressurePlot(QwtPlot* plot)
 void ui_plot_settings::settingsToWidgets()
 {
     const PlotSettings& s = currentSettings;
-    titlePage->setItemEnabled(s.titleEnabled);
-    titlePage->setText(s.titleText);
-    titlePage->setTextFont(s.titleFont);
-    titlePage->setTextColor(s.titleColor);
-    footerPage->setItemEnabled(s.footerEnabled);
-    footerPage->setText(s.footerText);
-    footerPage->setTextFont(s.footerFont);
-    footerPage->setTextColor(s.footerColor);
-    legendPage->setLegendEnabled(s.legendEnabled);
-    legendPage->setAlignment(s.legendAlignment);
-    legendPage->setColumns(s.legendColumns);
-    legendPage->setTextFont(s.legendFont);
-    legendPage->setTextColor(s.legendTextColor);
-    // Each switch before its colour: the page takes a colour only while its part is on.
-    legendPage->setBorderEnabled(s.legendBorderEnabled);
-    legendPage->setBorderColor(s.legendBorderColor);
-    legendPage->setBackgroundEnabled(s.legendBackgroundEnabled);
-    legendPage->setBackgroundColor(s.legendBackgroundColor);
-    gridXMajorPage->setGridEnabled(s.gridXMajorEnabled);
-    gridXMajorPage->setPen(s.gridXMajorPen);
-    gridXMinorPage->setGridEnabled(s.gridXMinorEnabled);
-    gridXMinorPage->setPen(s.gridXMinorPen);
-    gridYMajorPage->setGridEnabled(s.gridYMajorEnabled);
-    gridYMajorPage->setPen(s.gridYMajorPen);
-    gridYMinorPage->setGridEnabled(s.gridYMinorEnabled);
-    gridYMinorPage->setPen(s.gridYMinorPen);
+    showText(titlePage, s.title);
+    showText(footerPage, s.footer);
+    showLegend(legendPage, s.legend);
+    showGridLines(gridXMajorPage, s.grid.xMajor);
+    showGridLines(gridXMinorPage, s.grid.xMinor);
+    showGridLines(gridYMajorPage, s.grid.yMajor);
+    showGridLines(gridYMinorPage, s.grid.yMinor);
 }
 
 void ui_plot_settings::widgetsToSettings()
 {
     PlotSettings& s = currentSettings;
-    s.titleEnabled = titlePage->isItemEnabled();
-    s.titleText = titlePage->text();
-    s.titleFont = titlePage->textFont();
-    s.titleColor = titlePage->textColor();
-    s.footerEnabled = footerPage->isItemEnabled();
-    s.footerText = footerPage->text();
-    s.footerFont = footerPage->textFont();
-    s.footerColor = footerPage->textColor();
-    s.legendEnabled = legendPage->isLegendEnabled();
-    s.legendAlignment = legendPage->alignment();
-    s.legendColumns = legendPage->columns();
-    s.legendFont = legendPage->textFont();
-    s.legendTextColor = legendPage->textColor();
-    s.legendBorderEnabled = legendPage->isBorderEnabled();
-    s.legendBorderColor = legendPage->borderColor();
-    s.legendBackgroundEnabled = legendPage->isBackgroundEnabled();
-    s.legendBackgroundColor = legendPage->backgroundColor();
-    s.gridXMajorEnabled = gridXMajorPage->isGridEnabled();
-    s.gridXMajorPen = gridXMajorPage->pen();
-    s.gridXMinorEnabled = gridXMinorPage->isGridEnabled();
-    s.gridXMinorPen = gridXMinorPage->pen();
-    s.gridYMajorEnabled = gridYMajorPage->isGridEnabled();
-    s.gridYMajorPen = gridYMajorPage->pen();
-    s.gridYMinorEnabled = gridYMinorPage->isGridEnabled();
-    s.gridYMinorPen = gridYMinorPage->pen();
+    s.title = textOf(titlePage);
+    s.footer = textOf(footerPage);
+    s.legend = legendOf(legendPage);
+    s.grid = {gridLinesOf(gridXMajorPage), gridLinesOf(gridXMinorPage), gridLinesOf(gridYMajorPage),
+              gridLinesOf(gridYMinorPage)};
 }
 
+// The fields of the current tab go back to the built-in defaults; the other tabs keep the
+// values last applied or stored.
 void ui_plot_settings::resetCurrentTab()
 {
     const int tab = ui->tabWidget->currentIndex();
     qDebug() << "void ui_plot_settings::buttonClicked(QAbstractButton*)" << tab;
-    PlotSettings& s = currentSettings;
-    const PlotSettings& d0 = defaultSettings;
     switch (tab) {
     case 0:
-        s.titleEnabled = d0.titleEnabled;
-        s.titleText = d0.titleText;
-        s.titleFont = d0.titleFont;
-        s.titleColor = d0.titleColor;
-        s.footerEnabled = d0.footerEnabled;
-        s.footerText = d0.footerText;
-        s.footerFont = d0.footerFont;
-        s.footerColor = d0.footerColor;
+        currentSettings.title = defaultSettings.title;
+        currentSettings.footer = defaultSettings.footer;
         break;
     case 1:
-        s.legendEnabled = d0.legendEnabled;
-        s.legendColumns = d0.legendColumns;
-        s.legendAlignment = d0.legendAlignment;
-        s.legendFont = d0.legendFont;
-        s.legendTextColor = d0.legendTextColor;
-        s.legendBorderEnabled = d0.legendBorderEnabled;
-        s.legendBorderColor = d0.legendBorderColor;
-        s.legendBackgroundEnabled = d0.legendBackgroundEnabled;
-        s.legendBackgroundColor = d0.legendBackgroundColor;
+        currentSettings.legend = defaultSettings.legend;
         break;
     case 2:
-        s.gridXMajorEnabled = d0.gridXMajorEnabled;
-        s.gridXMajorPen = d0.gridXMajorPen;
-        s.gridXMinorEnabled = d0.gridXMinorEnabled;
-        s.gridXMinorPen = d0.gridXMinorPen;
-        s.gridYMajorEnabled = d0.gridYMajorEnabled;
-        s.gridYMajorPen = d0.gridYMajorPen;
-        s.gridYMinorEnabled = d0.gridYMinorEnabled;
-        s.gridYMinorPen = d0.gridYMinorPen;
+        currentSettings.grid = defaultSettings.grid;
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -28,6 +29,39 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// One change of each stored field of the plot look, away from its default.
+const QList<QPair<const char*, std::function<void(PlotSettings&)>>>& plotFieldChanges()
+{
+    static const QList<QPair<const char*, std::function<void(PlotSettings&)>>> changes{
+        {"title shown", [](PlotSettings& s) { s.title.enabled = true; }},
+        {"title text", [](PlotSettings& s) { s.title.text = QStringLiteral("Chamber"); }},
+        {"title font", [](PlotSettings& s) { s.title.font.setPointSize(20); }},
+        {"title colour", [](PlotSettings& s) { s.title.color = QColor(1, 2, 3); }},
+        {"footer shown", [](PlotSettings& s) { s.footer.enabled = true; }},
+        {"footer text", [](PlotSettings& s) { s.footer.text = QStringLiteral("Run 4"); }},
+        {"footer font", [](PlotSettings& s) { s.footer.font.setItalic(true); }},
+        {"footer colour", [](PlotSettings& s) { s.footer.color = QColor(4, 5, 6); }},
+        {"legend shown", [](PlotSettings& s) { s.legend.enabled = false; }},
+        {"legend columns", [](PlotSettings& s) { s.legend.columns = 3; }},
+        {"legend alignment", [](PlotSettings& s) { s.legend.alignment = Qt::AlignLeft | Qt::AlignTop; }},
+        {"legend font", [](PlotSettings& s) { s.legend.font.setBold(true); }},
+        {"legend text colour", [](PlotSettings& s) { s.legend.textColor = QColor(7, 8, 9); }},
+        {"legend border shown", [](PlotSettings& s) { s.legend.borderEnabled = false; }},
+        {"legend border colour", [](PlotSettings& s) { s.legend.borderColor = QColor(Qt::transparent); }},
+        {"legend background shown", [](PlotSettings& s) { s.legend.backgroundEnabled = false; }},
+        {"legend background colour", [](PlotSettings& s) { s.legend.backgroundColor = QColor(Qt::yellow); }},
+        {"x major shown", [](PlotSettings& s) { s.grid.xMajor.enabled = false; }},
+        {"x major pen", [](PlotSettings& s) { s.grid.xMajor.pen.setWidthF(2.5); }},
+        {"x minor shown", [](PlotSettings& s) { s.grid.xMinor.enabled = true; }},
+        {"x minor pen", [](PlotSettings& s) { s.grid.xMinor.pen.setStyle(Qt::DashLine); }},
+        {"y major shown", [](PlotSettings& s) { s.grid.yMajor.enabled = false; }},
+        {"y major pen", [](PlotSettings& s) { s.grid.yMajor.pen.setColor(Qt::red); }},
+        {"y minor shown", [](PlotSettings& s) { s.grid.yMinor.enabled = false; }},
+        {"y minor pen", [](PlotSettings& s) { s.grid.yMinor.pen.setCapStyle(Qt::RoundCap); }},
+    };
+    return changes;
+}
 
 } // namespace
 
@@ -474,24 +508,24 @@ private Q_SLOTS:
     {
         const PlotSettings a, b;
         QVERIFY(a == b);
-        QCOMPARE(a.legendAlignment, 66);
-        QCOMPARE(a.legendColumns, 1);
-        QVERIFY(a.gridXMajorEnabled && !a.gridXMinorEnabled && a.gridYMajorEnabled && a.gridYMinorEnabled);
-        QCOMPARE(a.titleText, QStringLiteral("Title"));
-        QCOMPARE(a.footerText, QStringLiteral("Footer"));
-        QCOMPARE(a.titleFont.pointSize(), 14);
-        QCOMPARE(a.titleFont.weight(), 75);
-        QCOMPARE(a.legendBorderColor, QColor(192, 192, 192));
-        QCOMPARE(a.gridXMinorPen.color(), QColor(160, 160, 164));
-        QCOMPARE(a.gridXMinorPen.style(), Qt::DotLine);
-        QCOMPARE(a.gridYMajorPen.capStyle(), Qt::SquareCap);
-        QCOMPARE(a.gridYMajorPen.joinStyle(), Qt::BevelJoin);
+        QCOMPARE(a.legend.alignment, 66);
+        QCOMPARE(a.legend.columns, 1);
+        QVERIFY(a.grid.xMajor.enabled && !a.grid.xMinor.enabled && a.grid.yMajor.enabled && a.grid.yMinor.enabled);
+        QCOMPARE(a.title.text, QStringLiteral("Title"));
+        QCOMPARE(a.footer.text, QStringLiteral("Footer"));
+        QCOMPARE(a.title.font.pointSize(), 14);
+        QCOMPARE(a.title.font.weight(), 75);
+        QCOMPARE(a.legend.borderColor, QColor(192, 192, 192));
+        QCOMPARE(a.grid.xMinor.pen.color(), QColor(160, 160, 164));
+        QCOMPARE(a.grid.xMinor.pen.style(), Qt::DotLine);
+        QCOMPARE(a.grid.yMajor.pen.capStyle(), Qt::SquareCap);
+        QCOMPARE(a.grid.yMajor.pen.joinStyle(), Qt::BevelJoin);
         PlotSettings c = a;
-        c.legendBorderEnabled = false;
+        c.legend.borderEnabled = false;
         QVERIFY(c != a);
         PlotSettings d;
         d = c;
-        QVERIFY(!d.legendBorderEnabled);
+        QVERIFY(!d.legend.borderEnabled);
     }
 
     // Queued connections find the type by its name and copy it through the meta-type system;
@@ -502,8 +536,8 @@ private Q_SLOTS:
         const int id = QMetaType::type("PlotSettings");
         QVERIFY(id != QMetaType::UnknownType);
         QCOMPARE(id, qMetaTypeId<PlotSettings>());
-        changed.legendBorderEnabled = false;
-        changed.titleText = QStringLiteral("Chamber 2");
+        changed.legend.borderEnabled = false;
+        changed.title.text = QStringLiteral("Chamber 2");
         std::unique_ptr<PlotSettings, std::function<void(PlotSettings*)>> copy(
             static_cast<PlotSettings*>(QMetaType::create(id, &changed)),
             [id](PlotSettings* p) { QMetaType::destroy(id, p); });
@@ -530,6 +564,54 @@ private Q_SLOTS:
         QVERIFY(!m_store->contains("/PlotSettings/Pressure/Footer/texten"));
     }
 
+    // The stored keys stay those earlier versions wrote: a look with custom texts uses all 25.
+    void plotSettingsStoredKeys()
+    {
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale("en_US"));
+        PlotSettings s;
+        s.title.text = QStringLiteral("Chamber");
+        s.footer.text = QStringLiteral("Run 4");
+        PlotSettings::save(*sm, s);
+        QStringList expected;
+        for (const char* k : {"Title/enabled", "Title/texten", "Title/font", "Title/color", "Footer/enabled",
+                              "Footer/texten", "Footer/font", "Footer/color", "Legend/enabled", "Legend/alignment",
+                              "Legend/columns", "Legend/font", "Legend/colortext", "Legend/borderenabled",
+                              "Legend/colorborder", "Legend/backgroundenabled", "Legend/colorbackground",
+                              "Grid/xmajorenabled", "Grid/xmajorpen", "Grid/xminorenabled", "Grid/xminorpen",
+                              "Grid/ymajorenabled", "Grid/ymajorpen", "Grid/yminorenabled", "Grid/yminorpen"})
+            expected << QStringLiteral("PlotSettings/Pressure/") + QLatin1String(k);
+        expected.sort();
+        QCOMPARE(keys().filter(QStringLiteral("PlotSettings/")), expected);
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Legend/alignment"), QVariant(66));
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Grid/xminorenabled"), QVariant(false));
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/font"), QVariant(s.title.font));
+        QCOMPARE(m_store->value("/PlotSettings/Pressure/Grid/yminorpen"), QVariant(s.grid.yMinor.pen));
+    }
+
+    // Each field takes part in comparing, copying, saving and loading.
+    void plotSettingsEveryField_data()
+    {
+        QTest::addColumn<int>("change");
+        for (int i = 0; i < plotFieldChanges().size(); ++i)
+            QTest::newRow(plotFieldChanges().at(i).first) << i;
+    }
+
+    void plotSettingsEveryField()
+    {
+        QFETCH(int, change);
+        PlotSettings changed;
+        plotFieldChanges().at(change).second(changed);
+        QVERIFY(changed != PlotSettings());
+        PlotSettings copy;
+        copy = changed;
+        QVERIFY(copy == changed);
+        settingsManager* sm = make();
+        sm->setSystemLocale(QLocale("en_US"));
+        PlotSettings::save(*sm, changed);
+        QVERIFY(PlotSettings::load(*sm) == changed);
+    }
+
     void plotSettingsTexts_data()
     {
         QTest::addColumn<QString>("earlier");  // footer text saved first (null: none)
@@ -553,13 +635,13 @@ private Q_SLOTS:
         sm->setSystemLocale(QLocale("en_US"));
         PlotSettings s;
         if (!earlier.isNull()) {
-            s.footerText = earlier;
+            s.footer.text = earlier;
             PlotSettings::save(*sm, s);
         }
-        s.footerText = saved;
+        s.footer.text = saved;
         PlotSettings::save(*sm, s);
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Footer/texten"), storedAfter);
-        QCOMPARE(PlotSettings::load(*sm).footerText, loaded);
+        QCOMPARE(PlotSettings::load(*sm).footer.text, loaded);
     }
 
     void plotSettingsPerLanguage()
@@ -569,12 +651,12 @@ private Q_SLOTS:
         settingsManager* sm = make();
         sm->setLanguage("de");
         PlotSettings s;
-        s.titleText = "Druck";
+        s.title.text = "Druck";
         PlotSettings::save(*sm, s);
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/textde").toString(), QStringLiteral("Druck"));
-        QCOMPARE(PlotSettings::load(*sm).titleText, QStringLiteral("Druck"));
+        QCOMPARE(PlotSettings::load(*sm).title.text, QStringLiteral("Druck"));
         sm->setLanguage("en");
-        QCOMPARE(PlotSettings::load(*sm).titleText, QStringLiteral("Title"));
+        QCOMPARE(PlotSettings::load(*sm).title.text, QStringLiteral("Title"));
     }
 
     void plotSettingsOlderKeys_data()
@@ -594,7 +676,7 @@ private Q_SLOTS:
         m_store->setValue("/PlotSettings/Pressure/Title/text", old);
         settingsManager* sm = make();
         sm->setSystemLocale(QLocale("en_US"));
-        QCOMPARE(PlotSettings::load(*sm).titleText, loaded);
+        QCOMPARE(PlotSettings::load(*sm).title.text, loaded);
         QVERIFY(!m_store->contains("/PlotSettings/Pressure/Title/text"));
         QCOMPARE(m_store->value("/PlotSettings/Pressure/Title/texten"), newKey);
     }
@@ -603,28 +685,28 @@ private Q_SLOTS:
     {
         settingsManager* sm = make();
         PlotSettings s;
-        s.titleEnabled = true;
-        s.titleFont = QFont("DejaVu Sans", 9, QFont::Normal, true);
-        s.titleColor = QColor(1, 2, 3);
-        s.legendAlignment = Qt::AlignLeft | Qt::AlignTop;
-        s.legendColumns = 3;
-        s.legendBorderColor = QColor(Qt::transparent);
-        s.legendBackgroundEnabled = false;
-        s.gridXMinorEnabled = true;
-        s.gridYMinorPen = QPen(QBrush(Qt::red), 2.5, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin);
+        s.title.enabled = true;
+        s.title.font = QFont("DejaVu Sans", 9, QFont::Normal, true);
+        s.title.color = QColor(1, 2, 3);
+        s.legend.alignment = Qt::AlignLeft | Qt::AlignTop;
+        s.legend.columns = 3;
+        s.legend.borderColor = QColor(Qt::transparent);
+        s.legend.backgroundEnabled = false;
+        s.grid.xMinor.enabled = true;
+        s.grid.yMinor.pen = QPen(QBrush(Qt::red), 2.5, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin);
         PlotSettings::save(*sm, s);
         m_store->sync();
         // A fresh store reads the file back.
         m_store.reset(new QSettings(m_dir->filePath(QStringLiteral("user.ini")), QSettings::IniFormat));
         settingsManager* again = make();
         const PlotSettings r = PlotSettings::load(*again);
-        QCOMPARE(r.titleFont, s.titleFont);
-        QCOMPARE(r.gridYMinorPen, s.gridYMinorPen);
-        QCOMPARE(r.legendBorderColor.alpha(), 0);
+        QCOMPARE(r.title.font, s.title.font);
+        QCOMPARE(r.grid.yMinor.pen, s.grid.yMinor.pen);
+        QCOMPARE(r.legend.borderColor.alpha(), 0);
         QVERIFY(r == s);
         // A value of the wrong type gives the type's empty value.
         m_store->setValue("/PlotSettings/Pressure/Legend/columns", "many");
-        QCOMPARE(PlotSettings::load(*again).legendColumns, 0);
+        QCOMPARE(PlotSettings::load(*again).legend.columns, 0);
     }
 
     // Search keys

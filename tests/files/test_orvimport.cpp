@@ -40,6 +40,8 @@ private Q_SLOTS:
         QVERIFY(english.load(QStringLiteral(":/translations/lmtr_en.qm")));
         QCoreApplication::installTranslator(&english);
     }
+    void cellKinds_data();
+    void cellKinds();
     void import_data();
     void import();
     void refused_data();
@@ -61,6 +63,51 @@ private:
     QTranslator english;
     int counter = 0;
 };
+
+void TestOrvImport::cellKinds_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("value"); // of a reading; 0 for the other kinds
+    const int reading = OrvCell::Reading, under = OrvCell::UnderRange, over = OrvCell::OverRange,
+              none = OrvCell::NoReading, tooLarge = OrvCell::TooLarge;
+    QTest::newRow("integer") << QByteArray("7") << reading << 7.0;
+    QTest::newRow("decimal comma") << QByteArray("1,5E-3") << reading << 0.0015;
+    QTest::newRow("decimal point") << QByteArray("1.5e-3") << reading << 0.0015;
+    QTest::newRow("blanks and sign") << QByteArray(" \t+2,5e+2 ") << reading << 250.0;
+    QTest::newRow("negative") << QByteArray("-3") << reading << -3.0;
+    QTest::newRow("smallest double") << QByteArray("4,9e-324") << reading << 4.9e-324;
+    QTest::newRow("Under Range") << QByteArray("Under Range") << under << 0.0;
+    QTest::newRow("ur") << QByteArray("ur") << under << 0.0;
+    QTest::newRow("UR blanks") << QByteArray(" UR ") << under << 0.0;
+    QTest::newRow("zero") << QByteArray("0") << under << 0.0;
+    QTest::newRow("zero comma") << QByteArray("0,0") << under << 0.0;
+    QTest::newRow("zero exponent") << QByteArray("-0.0e5") << under << 0.0;
+    QTest::newRow("below double") << QByteArray("1e-999") << under << 0.0;
+    QTest::newRow("Over Range") << QByteArray("Over Range") << over << 0.0;
+    QTest::newRow("or") << QByteArray("or") << over << 0.0;
+    QTest::newRow("OR") << QByteArray("OR") << over << 0.0;
+    QTest::newRow("empty") << QByteArray() << none << 0.0;
+    QTest::newRow("blanks only") << QByteArray("  ") << none << 0.0;
+    QTest::newRow("word") << QByteArray("n/a") << none << 0.0;
+    QTest::newRow("other case") << QByteArray("Ur") << none << 0.0;
+    QTest::newRow("range word inside") << QByteArray("Over Range!") << none << 0.0;
+    QTest::newRow("two commas") << QByteArray("1,5,3") << none << 0.0;
+    QTest::newRow("unit after number") << QByteArray("5 mbar") << none << 0.0;
+    QTest::newRow("nan") << QByteArray("nan") << none << 0.0;
+    QTest::newRow("beyond double") << QByteArray("1e999") << tooLarge << 0.0;
+    QTest::newRow("beyond double, negative") << QByteArray("-1,0e999") << tooLarge << 0.0;
+    QTest::newRow("infinity") << QByteArray("inf") << tooLarge << 0.0;
+}
+
+// One cell at a time: what a reading, a range mark, a zero and each kind of bad cell become.
+void TestOrvImport::cellKinds()
+{
+    QFETCH(QByteArray, cell);
+    const OrvCell got = classifyOrvCell(cell);
+    QTEST(int(got.kind), "kind");
+    QTEST(got.value, "value");
+}
 
 void TestOrvImport::import_data()
 {

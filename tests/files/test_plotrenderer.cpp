@@ -43,6 +43,8 @@ private Q_SLOTS:
     void unsupportedFormatWritesNothing();
     void failedExportKeepsOldFile();
     void pagesWithoutPlotStoreNothing();
+    void pageSettingsRoundTrip_data();
+    void pageSettingsRoundTrip();
     void emptyTitleGivesDefaultDocumentTitle();
 
 private:
@@ -323,6 +325,57 @@ void TestPlotRenderer::pagesWithoutPlotStoreNothing()
     QVERIFY(!vector.exportToFile(m_dir.filePath(QStringLiteral("np.svg"))));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("np.png"))));
     QVERIFY(fx.units.store.allKeys().filter(QStringLiteral("Export")).isEmpty());
+}
+
+void TestPlotRenderer::pageSettingsRoundTrip_data()
+{
+    QTest::addColumn<bool>("vector");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("builtIn");
+    const auto row = [](bool vector, const char* part, const QVariant& stored, const QVariant& builtIn) {
+        const QString key = QLatin1String(vector ? "/Export/Vector/" : "/Export/Pixel/") + QLatin1String(part);
+        QTest::newRow(qPrintable(key)) << vector << key << stored << builtIn;
+    };
+    row(false, "Format/format", QStringLiteral("jpg"), QStringLiteral("png"));
+    row(false, "Size/width", 300, 1024);
+    row(false, "Size/height", 200, 768);
+    row(false, "Size/dpi", 100, 170);
+    row(false, "Plot/title", false, true);
+    row(false, "Plot/footer", false, true);
+    row(false, "Plot/framed", false, true);
+    row(false, "Option/antialias", false, true);
+    row(false, "Option/transparent", true, false);
+    row(true, "Format/format", QStringLiteral("pdf"), QStringLiteral("svg"));
+    row(true, "Size/width", 100, 224);
+    row(true, "Size/height", 80, 126);
+    row(true, "Plot/title", false, true);
+    row(true, "Plot/footer", false, true);
+    row(true, "Plot/framed", false, true);
+}
+
+// Every setting of both image pages: loaded from the store, kept through an export, and back
+// at its built-in value after Restore Defaults.
+void TestPlotRenderer::pageSettingsRoundTrip()
+{
+    QFETCH(bool, vector);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, builtIn);
+    ExportFixture fx;
+    fx.units.store.setValue(key, stored);
+    std::unique_ptr<ImageExportPage> page;
+    if (vector)
+        page.reset(new ui_export_vector);
+    else
+        page.reset(new ui_export_pixel);
+    page->setPlot(&fx.plot);
+    const QString path = m_dir.filePath(QStringLiteral("roundtrip"));
+    QVERIFY(page->exportToFile(path));
+    QCOMPARE(fx.units.store.value(key), stored);
+    page->restoreDefaults();
+    QVERIFY(page->exportToFile(path));
+    QCOMPARE(fx.units.store.value(key), builtIn);
 }
 
 void TestPlotRenderer::emptyTitleGivesDefaultDocumentTitle()

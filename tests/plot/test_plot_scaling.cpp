@@ -371,21 +371,21 @@ void ScalingTest::lookRoundTrip()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.titleEnabled = false;
-    s.titleText = QStringLiteral("ignored");
-    s.footerEnabled = true;
-    s.footerText = QStringLiteral("Footer");
-    s.legendBorderColor = Qt::transparent;
-    s.gridXMinorEnabled = true;
+    s.title.enabled = false;
+    s.title.text = QStringLiteral("ignored");
+    s.footer.enabled = true;
+    s.footer.text = QStringLiteral("Footer");
+    s.legend.borderColor = Qt::transparent;
+    s.grid.xMinor.enabled = true;
     plot.setPlotSettings(s);
     const PlotSettings back = plot.getPlotSettings();
-    QVERIFY(!back.titleEnabled);
-    QVERIFY(back.titleText.isEmpty());
-    QVERIFY(back.footerEnabled);
-    QCOMPARE(back.footerText, QStringLiteral("Footer"));
-    QCOMPARE(back.legendBorderColor, QColor(Qt::transparent));
+    QVERIFY(!back.title.enabled);
+    QVERIFY(back.title.text.isEmpty());
+    QVERIFY(back.footer.enabled);
+    QCOMPARE(back.footer.text, QStringLiteral("Footer"));
+    QCOMPARE(back.legend.borderColor, QColor(Qt::transparent));
     QCOMPARE(plot.getLegendItem()->borderPen().widthF(), 2.0);
-    QVERIFY(back.gridXMinorEnabled);
+    QVERIFY(back.grid.xMinor.enabled);
     QCOMPARE(plot.getLegendItem()->alignment(), Qt::AlignRight | Qt::AlignBottom);
 }
 

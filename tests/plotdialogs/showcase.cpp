@@ -83,8 +83,8 @@ int main(int argc, char** argv)
         curves.back()->setColor(colours[c]);
     }
     PlotSettings look = plot.getPlotSettings();
-    look.titleEnabled = true;
-    look.titleText = QStringLiteral("Pump-down of chamber 2");
+    look.title.enabled = true;
+    look.title.text = QStringLiteral("Pump-down of chamber 2");
     plot.setPlotSettings(look);
     plot.setAxisScale(QwtPlot::yLeft, 1e-6, 2e3);
     plot.show();

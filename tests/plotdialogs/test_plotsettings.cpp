@@ -40,6 +40,8 @@ private Q_SLOTS:
     // dialog, default mode
     void defaultModeStoresPerLanguageAndTransparentBorder();
     void defaultModeRestoreThenCancelKeepsStored();
+    void restoreDefaultsResetsTheTabsGroups_data();
+    void restoreDefaultsResetsTheTabsGroups();
     void keys();
     void windowEntryKeepsOneDialog();
 
@@ -237,8 +239,8 @@ void PlotSettingsTest::currentPlotButtons()
     QFETCH(QList<int>, marksAfterEach);
     Plot plot;
     PlotSettings start = plot.getPlotSettings();
-    start.titleEnabled = true;
-    start.titleText = QStringLiteral("Start");
+    start.title.enabled = true;
+    start.title.text = QStringLiteral("Start");
     plot.setPlotSettings(start);
 
     DialogRig rig;
@@ -270,23 +272,23 @@ void PlotSettingsTest::openingShowsDefaultTitleText()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.titleEnabled = false;
-    s.titleText.clear();
+    s.title.enabled = false;
+    s.title.text.clear();
     plot.setPlotSettings(s);
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(true);
     dialog.setPointerPressurePlot(&plot);
     auto* title = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
-    QCOMPARE(textEditOf(title)->toPlainText(), PlotSettings().titleText);
-    QCOMPARE(dialog.getInitialSettings().titleText, PlotSettings().titleText);
+    QCOMPARE(textEditOf(title)->toPlainText(), PlotSettings().title.text);
+    QCOMPARE(dialog.getInitialSettings().title.text, PlotSettings().title.text);
 }
 
 void PlotSettingsTest::hiddenLegendBorderStaysHidden()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.legendBorderColor = Qt::transparent;
-    s.legendBackgroundColor = Qt::yellow;
+    s.legend.borderColor = Qt::transparent;
+    s.legend.backgroundColor = Qt::yellow;
     plot.setPlotSettings(s);
     DialogRig rig;
     rig.dialog.setPointerPressurePlot(&plot);
@@ -299,23 +301,23 @@ void PlotSettingsTest::hiddenLegendBorderStaysHidden()
     rig.dialog.setPointerPressurePlot(&plot);
     rig.legend()->findChild<QCheckBox*>(QStringLiteral("checkBoxBorderVisible"))->setChecked(true);
     clickButton(&rig.dialog, QDialogButtonBox::Ok);
-    QCOMPARE(plot.getLegendBorderColor(), PlotSettings().legendBorderColor);
+    QCOMPARE(plot.getLegendBorderColor(), PlotSettings().legend.borderColor);
 }
 
 void PlotSettingsTest::restoreDefaultsResetsOnlyCurrentTab()
 {
     Plot plot;
     PlotSettings s = plot.getPlotSettings();
-    s.titleEnabled = true;
-    s.titleText = QStringLiteral("Applied");
-    s.gridXMajorPen = QPen(QBrush(Qt::red), 3, Qt::DashLine);
+    s.title.enabled = true;
+    s.title.text = QStringLiteral("Applied");
+    s.grid.xMajor.pen = QPen(QBrush(Qt::red), 3, Qt::DashLine);
     plot.setPlotSettings(s);
     DialogRig rig;
     rig.dialog.setPointerPressurePlot(&plot);
     rig.setTitle(QStringLiteral("Not confirmed"));
     rig.tabs()->setCurrentIndex(2);
     clickButton(&rig.dialog, QDialogButtonBox::RestoreDefaults);
-    QCOMPARE(plot.getGridXMajorPen(), PlotSettings().gridXMajorPen);
+    QCOMPARE(plot.getGridXMajorPen(), PlotSettings().grid.xMajor.pen);
     QCOMPARE(plot.title().text(), QStringLiteral("Applied"));
     QCOMPARE(textEditOf(rig.title())->toPlainText(), QStringLiteral("Applied"));
 }
@@ -323,8 +325,8 @@ void PlotSettingsTest::restoreDefaultsResetsOnlyCurrentTab()
 void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
 {
     PlotSettings stored;
-    stored.legendBorderEnabled = false;
-    stored.legendBorderColor = Qt::transparent;
+    stored.legend.borderEnabled = false;
+    stored.legend.borderColor = Qt::transparent;
     PlotSettings::save(env->manager, stored);
 
     ui_plot_settings dialog;
@@ -342,9 +344,9 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
              QStringLiteral("Leak test"));
     QVERIFY(!env->store.contains(QStringLiteral("/PlotSettings/Pressure/Title/text")));
     const PlotSettings reread = PlotSettings::load(env->manager);
-    QVERIFY(!reread.legendBorderEnabled);
-    QCOMPARE(reread.legendBorderColor.alpha(), 0);
-    QVERIFY(reread.titleEnabled);
+    QVERIFY(!reread.legend.borderEnabled);
+    QCOMPARE(reread.legend.borderColor.alpha(), 0);
+    QVERIFY(reread.title.enabled);
     // A plot made afterwards takes the new default.
     Plot later;
     QCOMPARE(later.title().text(), QStringLiteral("Leak test"));
@@ -353,14 +355,54 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
 void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()
 {
     PlotSettings stored;
-    stored.gridYMinorEnabled = false;
+    stored.grid.yMinor.enabled = false;
     PlotSettings::save(env->manager, stored);
     ui_plot_settings dialog;
     dialog.setCurrentPlotMode(false);
     dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(2);
     clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
     clickButton(&dialog, QDialogButtonBox::Cancel);
-    QVERIFY(PlotSettings::load(env->manager).gridYMinorEnabled);
+    QVERIFY(PlotSettings::load(env->manager).grid.yMinor.enabled);
+}
+
+void PlotSettingsTest::restoreDefaultsResetsTheTabsGroups_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("reset");
+    QTest::newRow("title and footer") << 0 << QStringList{"title", "footer"};
+    QTest::newRow("legend") << 1 << QStringList{"legend"};
+    QTest::newRow("grid") << 2 << QStringList{"grid"};
+}
+
+// Restore Defaults gives every field of the current tab its built-in value and leaves the others.
+void PlotSettingsTest::restoreDefaultsResetsTheTabsGroups()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, reset);
+    PlotSettings stored;
+    stored.title = {true, QStringLiteral("Chamber"), QFont(QStringLiteral("DejaVu Sans"), 9), Qt::blue};
+    stored.footer = {true, QStringLiteral("Run 4"), QFont(QStringLiteral("DejaVu Sans"), 7), Qt::red};
+    stored.legend.columns = 3;
+    stored.legend.textColor = Qt::green;
+    stored.grid.xMinor.enabled = true;
+    stored.grid.yMajor.pen.setWidthF(3);
+    PlotSettings::save(env->manager, stored);
+
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+    clickButton(&dialog, QDialogButtonBox::RestoreDefaults);
+
+    const PlotSettings now = PlotSettings::load(env->manager);
+    const PlotSettings builtIn;
+    QCOMPARE(now.title == builtIn.title, reset.contains("title"));
+    QCOMPARE(now.title == stored.title, !reset.contains("title"));
+    QCOMPARE(now.footer == builtIn.footer, reset.contains("footer"));
+    QCOMPARE(now.footer == stored.footer, !reset.contains("footer"));
+    QCOMPARE(now.legend == builtIn.legend, reset.contains("legend"));
+    QCOMPARE(now.legend == stored.legend, !reset.contains("legend"));
+    QCOMPARE(now.grid == builtIn.grid, reset.contains("grid"));
+    QCOMPARE(now.grid == stored.grid, !reset.contains("grid"));
 }
 
 void PlotSettingsTest::keys()
