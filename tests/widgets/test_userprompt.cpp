@@ -43,15 +43,18 @@ private Q_SLOTS:
         services.notifier = nullptr;
     }
 
-    void destroyedInstanceIsForgotten()
+    // A prompt is forgotten by whoever installed it, before it goes: here the test's scope.
+    void promptForgottenWithItsScope()
     {
-        FakeServices services;
+        RecordingUserPrompt rec;
         {
-            RecordingUserPrompt rec;
+            FakeServices services;
             services.userPrompt = &rec;
+            QCOMPARE(UserPrompt::instance(), static_cast<UserPrompt*>(&rec));
         }
-        QVERIFY(UserPrompt::instance() != nullptr);
+        QVERIFY(UserPrompt::instance() != &rec);
         UserPrompt::instance()->notify("no crash", UserPrompt::Ok, 1);
+        QVERIFY(rec.calls.isEmpty());
     }
 
     // A file dialog never starts in a folder that does not exist: its last part would become the
