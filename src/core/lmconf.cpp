@@ -24,6 +24,11 @@ void readChildren(QXmlStreamReader* xml, QLatin1String name, F onChild)
     }
 }
 
+QStringList splitKeep(const QString& s)
+{
+    return s.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+}
+
 QString text(QXmlStreamReader* xml)
 {
     return xml->readElementText();
@@ -32,6 +37,17 @@ QString text(QXmlStreamReader* xml)
 QString asText(const QString& s)
 {
     return s;
+}
+
+QUrl toUrl(const QString& s)
+{
+    return QUrl(s, QUrl::TolerantMode);
+}
+
+// The first character; a zero character for an empty text.
+QChar firstChar(const QString& s)
+{
+    return s.isEmpty() ? QChar(0) : s.at(0);
 }
 
 qint32 toInt(const QString& s)
@@ -56,11 +72,6 @@ quint16 toHex16(const QString& s)
     bool ok = false;
     const uint v = s.toUInt(&ok, 16);
     return ok ? static_cast<quint16>(v) : 0;
-}
-
-QStringList splitKeep(const QString& s)
-{
-    return s.split(QLatin1Char(';'), Qt::KeepEmptyParts);
 }
 
 // "[a-b]" gives a..b inclusive (nothing when a > b); anything else is one number.
@@ -279,103 +290,92 @@ bool lmConf::parse(const QString& file)
     return true;
 }
 
+namespace {
+using Vendor = vendor_t;
+const Field<Vendor> kVendorFields[] = {
+        {"Id", setValue<&Vendor::Id, asText>},
+        {"Company", setValue<&Vendor::Company, asText>},
+        {"Street", setValue<&Vendor::Street, asText>},
+        {"City", setValue<&Vendor::City, asText>},
+        {"Phone", setValue<&Vendor::Phone, asText>},
+        {"Fax", setValue<&Vendor::Fax, asText>},
+        {"EMail", setValue<&Vendor::EMail, asText>},
+        {"URL", setValue<&Vendor::URL, asText>},
+        {"Update", setValue<&Vendor::Update, asText>},
+};
+
+// A later block replaces the earlier colours as a whole.
+void readGraphStyle(QXmlStreamReader* xml, application_t& app, const lmConf&)
+{
+    app.lineColorNames.clear();
+    readChildren(xml, QLatin1String("graphStyle"), [&](const QStringRef& n) {
+        if (n == QLatin1String("lineColor"))
+            app.lineColorNames.append(text(xml));
+    });
+}
+
+using App = application_t;
+const Field<App> kApplicationFields[] = {
+        {"Name", setValue<&App::Name, asText>},
+        {"Copyright", setValue<&App::Copyright, asText>},
+        {"ApplicationNameSettings", setValue<&App::ApplicationNameSettings, asText>},
+        {"OrganisationNameSettings", setValue<&App::OrganisationNameSettings, asText>},
+        {"OrganisationNameLongSettings", setValue<&App::OrganisationNameLongSettings, asText>},
+        {"graphStyle", readGraphStyle},
+        {"RunGuard", setValue<&App::RunGuard, asText>},
+        {"IPCServerName", setValue<&App::IPCServerName, asText>},
+        {"Languages", setValue<&App::Languages, splitKeep>},
+        {"UpdateURL", setValue<&App::UpdateURL, toUrl>},
+        {"FirmwareRepoURL", setValue<&App::FirmwareRepoURL, toUrl>},
+        {"showOnlyKnownUSBDevices", setValue<&App::showOnlyKnownUSBDevices, toFlag>},
+        {"DefaultUnitPressure", setValue<&App::DefaultUnitPressure, asText>},
+        {"DefaultUnitLeakageRate", setValue<&App::DefaultUnitLeakageRate, asText>},
+        {"DefaultUnitPumpingSpeed", setValue<&App::DefaultUnitPumpingSpeed, asText>},
+        {"CenterBackgroundImage", setValue<&App::CenterBackgroundImage, toFlag>},
+};
+}  // namespace
+
 void lmConf::p_vendor(QXmlStreamReader* xml)
 {
-    readChildren(xml, QLatin1String("Vendor"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Id"))
-            vendor.Id = text(xml);
-        else if (n == QLatin1String("Company"))
-            vendor.Company = text(xml);
-        else if (n == QLatin1String("Street"))
-            vendor.Street = text(xml);
-        else if (n == QLatin1String("City"))
-            vendor.City = text(xml);
-        else if (n == QLatin1String("Phone"))
-            vendor.Phone = text(xml);
-        else if (n == QLatin1String("Fax"))
-            vendor.Fax = text(xml);
-        else if (n == QLatin1String("EMail"))
-            vendor.EMail = text(xml);
-        else if (n == QLatin1String("URL"))
-            vendor.URL = text(xml);
-        else if (n == QLatin1String("Update"))
-            vendor.Update = text(xml);
-    });
+    readRecord(xml, QLatin1String("Vendor"), kVendorFields, vendor, *this);
 }
 
 void lmConf::p_application(QXmlStreamReader* xml)
 {
-    application_t& a = application;
-    readChildren(xml, QLatin1String("Application"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Name"))
-            a.Name = text(xml);
-        else if (n == QLatin1String("Copyright"))
-            a.Copyright = text(xml);
-        else if (n == QLatin1String("ApplicationNameSettings"))
-            a.ApplicationNameSettings = text(xml);
-        else if (n == QLatin1String("OrganisationNameSettings"))
-            a.OrganisationNameSettings = text(xml);
-        else if (n == QLatin1String("OrganisationNameLongSettings"))
-            a.OrganisationNameLongSettings = text(xml);
-        else if (n == QLatin1String("graphStyle"))
-            p_graphStyle(xml);
-        else if (n == QLatin1String("RunGuard"))
-            a.RunGuard = text(xml);
-        else if (n == QLatin1String("IPCServerName"))
-            a.IPCServerName = text(xml);
-        else if (n == QLatin1String("Languages"))
-            a.Languages = splitKeep(text(xml));
-        else if (n == QLatin1String("UpdateURL"))
-            a.UpdateURL = QUrl(text(xml), QUrl::TolerantMode);
-        else if (n == QLatin1String("FirmwareRepoURL"))
-            a.FirmwareRepoURL = QUrl(text(xml), QUrl::TolerantMode);
-        else if (n == QLatin1String("showOnlyKnownUSBDevices"))
-            a.showOnlyKnownUSBDevices = toFlag(text(xml));
-        else if (n == QLatin1String("DefaultUnitPressure"))
-            a.DefaultUnitPressure = text(xml);
-        else if (n == QLatin1String("DefaultUnitLeakageRate"))
-            a.DefaultUnitLeakageRate = text(xml);
-        else if (n == QLatin1String("DefaultUnitPumpingSpeed"))
-            a.DefaultUnitPumpingSpeed = text(xml);
-        else if (n == QLatin1String("CenterBackgroundImage"))
-            a.CenterBackgroundImage = toFlag(text(xml));
-    });
+    readRecord(xml, QLatin1String("Application"), kApplicationFields, application, *this);
 }
 
 void lmConf::p_graphStyle(QXmlStreamReader* xml)
 {
-    application.lineColorNames.clear();
-    readChildren(xml, QLatin1String("graphStyle"), [&](const QStringRef& n) {
-        if (n == QLatin1String("lineColor"))
-            application.lineColorNames.append(text(xml));
-    });
+    readGraphStyle(xml, application, *this);
 }
 
 void lmConf::p_descriptions(QXmlStreamReader* xml)
 {
+    static const struct
+    {
+        const char* element;
+        void (lmConf::*read)(QXmlStreamReader*);
+    } sections[] = {
+            {"Devices", &lmConf::p_devices},
+            {"IODescriptions", &lmConf::p_iodescriptions},
+            {"SensorDescriptions", &lmConf::p_sensordescriptions},
+            {"UnitDescriptionsPressure", &lmConf::p_unitsPressure},
+            {"UnitDescriptionsLeakrate", &lmConf::p_unitsLeakrate},
+            {"UnitDescriptionsPumpingspeed", &lmConf::p_unitsPumpingspeed},
+            {"DefaultLogPressureRangeDescription", &lmConf::p_defaultLogRange},
+            {"DefaultLinPressureRangeDescription", &lmConf::p_defaultLinRange},
+            {"DefaultLinRelativePressureRangeDescription", &lmConf::p_defaultLinRelativeRange},
+            {"AOCDescriptions", &lmConf::p_aocs},
+            {"AOCTabs", &lmConf::p_aocTabs},
+    };
     readChildren(xml, QLatin1String("Descriptions"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Devices"))
-            p_devices(xml);
-        else if (n == QLatin1String("IODescriptions"))
-            p_iodescriptions(xml);
-        else if (n == QLatin1String("SensorDescriptions"))
-            p_sensordescriptions(xml);
-        else if (n == QLatin1String("UnitDescriptionsPressure"))
-            p_unitsPressure(xml);
-        else if (n == QLatin1String("UnitDescriptionsLeakrate"))
-            p_unitsLeakrate(xml);
-        else if (n == QLatin1String("UnitDescriptionsPumpingspeed"))
-            p_unitsPumpingspeed(xml);
-        else if (n == QLatin1String("DefaultLogPressureRangeDescription"))
-            p_defaultLogRange(xml);
-        else if (n == QLatin1String("DefaultLinPressureRangeDescription"))
-            p_defaultLinRange(xml);
-        else if (n == QLatin1String("DefaultLinRelativePressureRangeDescription"))
-            p_defaultLinRelativeRange(xml);
-        else if (n == QLatin1String("AOCDescriptions"))
-            p_aocs(xml);
-        else if (n == QLatin1String("AOCTabs"))
-            p_aocTabs(xml);
+        for (const auto& s : sections) {
+            if (n == QLatin1String(s.element)) {
+                (this->*s.read)(xml);
+                return;
+            }
+        }
     });
 }
 
@@ -486,7 +486,7 @@ void readAocType(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf& con
     for (int i = 0; i < 7; ++i)
         ch.factoryValues[static_cast<size_t>(i)] = toDouble(parts.at(i + 1));
     if (parts.size() >= 9)
-        ch.outputType = parts.at(8).isEmpty() ? QChar(0) : parts.at(8).at(0);
+        ch.outputType = firstChar(parts.at(8));
     if (parts.size() >= 10)
         ch.extraValue = toInt(parts.at(9));
     if (parts.size() >= 11)
@@ -781,41 +781,30 @@ void lmConf::p_aocs(QXmlStreamReader* xml)
     });
 }
 
+namespace {
+using Aoc = aocDescription_t;
+const Field<Aoc> kAocFields[] = {
+        {"Vendor", setValue<&Aoc::vendor, asText>},
+        {"Series", setValue<&Aoc::series, asText>},
+        {"Device", setValue<&Aoc::deviceName, asText>},
+        {"Type", appendValue<&Aoc::type, asText>},  // several Type elements are joined
+        {"RangeMin", setValue<&Aoc::rangeMin, toDouble>},
+        {"RangeMax", setValue<&Aoc::rangeMax, toDouble>},
+        {"Gain", setValue<&Aoc::gain, toDouble>},
+        {"Offset", setValue<&Aoc::offset, toDouble>},
+        {"Vmin", setValue<&Aoc::vMin, toDouble>},
+        {"Vmax", setValue<&Aoc::vMax, toDouble>},
+        {"Error", setValue<&Aoc::error, toDouble>},
+        {"Underrange", setValue<&Aoc::underrange, toDouble>},
+        {"Overrange", setValue<&Aoc::overrange, toDouble>},
+        {"outputType", setValue<&Aoc::outputType, firstChar>},
+};
+}  // namespace
+
 void lmConf::p_aoc(QXmlStreamReader* xml, aocDescription_t* aoc)
 {
     aoc->id = xml->attributes().value(QLatin1String("ID")).toString();
-    readChildren(xml, QLatin1String("AOC"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Vendor")) {
-            aoc->vendor = text(xml);
-        } else if (n == QLatin1String("Series")) {
-            aoc->series = text(xml);
-        } else if (n == QLatin1String("Device")) {
-            aoc->deviceName = text(xml);
-        } else if (n == QLatin1String("Type")) {
-            aoc->type += text(xml);
-        } else if (n == QLatin1String("RangeMin")) {
-            aoc->rangeMin = toDouble(text(xml));
-        } else if (n == QLatin1String("RangeMax")) {
-            aoc->rangeMax = toDouble(text(xml));
-        } else if (n == QLatin1String("Gain")) {
-            aoc->gain = toDouble(text(xml));
-        } else if (n == QLatin1String("Offset")) {
-            aoc->offset = toDouble(text(xml));
-        } else if (n == QLatin1String("Vmin")) {
-            aoc->vMin = toDouble(text(xml));
-        } else if (n == QLatin1String("Vmax")) {
-            aoc->vMax = toDouble(text(xml));
-        } else if (n == QLatin1String("Error")) {
-            aoc->error = toDouble(text(xml));
-        } else if (n == QLatin1String("Underrange")) {
-            aoc->underrange = toDouble(text(xml));
-        } else if (n == QLatin1String("Overrange")) {
-            aoc->overrange = toDouble(text(xml));
-        } else if (n == QLatin1String("outputType")) {
-            const QString t = text(xml);
-            aoc->outputType = t.isEmpty() ? QChar(0) : t.at(0);
-        }
-    });
+    readRecord(xml, QLatin1String("AOC"), kAocFields, *aoc, *this);
 }
 
 void lmConf::p_aocTabs(QXmlStreamReader* xml)
