@@ -74,6 +74,10 @@ quint16 toHex16(const QString& s)
     return ok ? static_cast<quint16>(v) : 0;
 }
 
+// Gauge addresses run from 0 to 999; a range wider than that is a mistake, and expanding it
+// could take all memory.
+constexpr qint64 kMaxRangeAddresses = 1000;
+
 // "[a-b]" gives a..b inclusive (nothing when a > b); anything else is one number.
 void appendAddressPart(const QString& part, QList<qint32>& out)
 {
@@ -83,6 +87,10 @@ void appendAddressPart(const QString& part, QList<qint32>& out)
     if (open >= 0 && dash >= 0 && close >= 0) {
         const qint64 lo = toInt(part.mid(open + 1, dash - open - 1));
         const qint64 hi = toInt(part.mid(dash + 1, close - dash - 1));
+        if (hi - lo + 1 > kMaxRangeAddresses) {
+            qDebug() << Q_FUNC_INFO << "address range wider than" << kMaxRangeAddresses << "ignored:" << part;
+            return;
+        }
         for (qint64 a = lo; a <= hi; ++a)
             out.append(static_cast<qint32>(a));
     } else {

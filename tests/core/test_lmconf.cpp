@@ -525,6 +525,37 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // A range is expanded address by address: one wider than the 1000 gauge addresses is
+    // refused instead of filling memory, and the other parts still count.
+    void addressRangeLimit_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("last");
+        QTest::newRow("whole address space") << "[0-999]" << 1000 << 999;
+        QTest::newRow("one too many") << "[0-1000];7" << 1 << 7;
+        QTest::newRow("largest number") << "3;[0-2147483647]" << 1 << 3;
+        QTest::newRow("offset range") << "[2000-2999]" << 1000 << 2999;
+    }
+
+    void addressRangeLimit()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, count);
+        QFETCH(int, last);
+        const lmConf c(QStringList{write(QStringLiteral("<lmCfg><Descriptions><IODescriptions><IO ID=\"1\"><Addressrange>%1</Addressrange>"
+                                                        "<PassthroughAdressrange>%1</PassthroughAdressrange></IO></IODescriptions></Descriptions></lmCfg>")
+                                             .arg(range))});
+        const ioDescription_t* io = c.ioDescription(1);
+        QVERIFY(io);
+        QCOMPARE(io->addresses.size(), count);
+        QCOMPARE(io->addresses.last(), last);
+        if (!range.contains(QLatin1Char(';'))) {
+            QCOMPARE(io->passthroughAddresses.size(), count);
+            QCOMPARE(io->passthroughAddresses.last(), last);
+        }
+    }
+
     void sensorRange_data()
     {
         QTest::addColumn<QString>("body");
