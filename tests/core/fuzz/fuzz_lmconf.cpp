@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-} // namespace
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The reader's debug messages would drown the fuzzer's report.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool installed = (qInstallMessageHandler(quiet), true);
-    Q_UNUSED(installed);
     if (size > 1 << 16)
         return 0;
     // The reader takes file names; one scratch file per process.
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     const lmConf conf(QStringList{path});
+    QFile::remove(path);
     if (!conf.isComplete())
         abort();
     for (const devEntry_t* entry : conf.devices) {
