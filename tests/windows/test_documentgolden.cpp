@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(q->curves.at(1)->interfaceType, QStringLiteral("RS485"));
         QCOMPARE(q->curves.at(1)->name, QStringLiteral("Chamber B"));
         QCOMPARE(q->curves.at(1)->values.size(), 25);
-        QCOMPARE(q->curves.at(0)->color, ui_graph_window::graphColor(1));
+        QCOMPARE(q->curves.at(0)->color, MeasurementDocument::graphColor(1));
     }
 
     void initTestCase()

@@ -20,7 +20,7 @@ struct recordingDocument : graphWindowDocument
     QStringList saves;
     bool openOk = true;
     std::function<void(bool)> pendingDone;
-    bool saveToFile(ui_graph_window*, const QString& fileName, std::function<void(bool)> done) override
+    bool saveToFile(MeasurementDocument*, const QString& fileName, std::function<void(bool)> done) override
     {
         saves << fileName;
         if (!openOk)
@@ -29,11 +29,15 @@ struct recordingDocument : graphWindowDocument
         return true;
     }
     bool saveMeasurement(ui_graph_window*) override { return false; }
-    void autoSave(ui_graph_window*) override {}
-    lmwPlot* createLmwPlot(ui_graph_window*) override { return nullptr; }
-    void loadLmwPlot(ui_graph_window*, lmwPlot*) override {}
-    void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
+    void autoSave(MeasurementDocument*) override {}
 };
+
+// The row showing the window's i-th channel, and how many channels the window has.
+inline ui_device_item* rowAt(const ui_graph_window& w, int i)
+{
+    return w.rowOf(w.model()->channels().value(i));
+}
+inline int rowCount(const ui_graph_window& w) { return w.model()->channels().size(); }
 
 // A clock the test moves by hand; attach makes it the clock of the given services.
 struct testClock
