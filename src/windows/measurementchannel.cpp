@@ -119,6 +119,11 @@ void MeasurementChannel::setState(State state)
         setData(stored->getMeasureData());
     }
     Q_EMIT stateChanged(state);
+    // A stored curve and a read-out are always part of their document and drawn.
+    if (state == staticCurve || state == KX8Loaded) {
+        setActive(true);
+        setShown(true);
+    }
     Q_EMIT changed();
     if (state == KX8Loaded)
         startLoggerReadout();
