@@ -188,9 +188,8 @@ void ui_graph_window::loadDataLogger(QPointer<device> dev)
     if (!dev)
         return;
     setMode(WindowMode::DataLogger);
-    widestNewRow = 0;
-    m_model->loadDataLogger(dev);
-    finishRowList(widestNewRow);
+    const ui_device_item* row = rowOf(m_model->loadDataLogger(dev));
+    finishRowList(row ? row->sizeHint().width() : 0);
     if (PlotPressure* pressure = getPressurePlot())
         pressure->doScaleAllAxis();
 }
