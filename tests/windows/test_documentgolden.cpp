@@ -17,32 +17,10 @@
 #include "plotcurve.h"
 #include "plotpressure.h"
 #include "throwawayhome.h"
-#include "userprompt.h"
 #include "windowdocument.h"
 #include "windowtestkit.h"
 
 namespace {
-// A gauge with the identity a file stores.
-struct namedGauge : fakeDevice
-{
-    namedGauge(const QString& port, int addr, const QString& part, const QString& typeName)
-        : fakeDevice(nullptr, QStringLiteral("SP#") + port)
-    {
-        portName = port;
-        address = addr;
-        baudrate = 19200;
-        partNumber = part;
-        serialNumber = QStringLiteral("SN-") + QString::number(addr);
-        hardwareVersion = QStringLiteral("0200");
-        firmwareVersion = QStringLiteral("0137");
-        interfaceType = QStringLiteral("Serial");
-        ownAttributes.Name = typeName;
-        set_connected(true);
-        mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
-    }
-    void setIo(const ioDescription_t* io) { ioDescription = io; }
-};
-
 // The rows of a window in the order they were made.
 QList<ui_device_item*> rowsOf(const ui_graph_window& w)
 {
@@ -100,10 +78,7 @@ lmwPlot* storedPlot()
 class DocumentGoldenTest : public QObject
 {
     Q_OBJECT
-    configFixture conf;
-    RecordingUserPrompt prompt;
-    recordingKeepAwake awake;
-    std::unique_ptr<FakeServices> services;
+    windowTestServices env;
     std::unique_ptr<ThrowAwayHome> home;
 
     // Writes the window's file and returns its bytes.
@@ -181,16 +156,8 @@ private Q_SLOTS:
     {
         home = std::make_unique<ThrowAwayHome>(true);
         QStandardPaths::setTestModeEnabled(true);
-        services = std::make_unique<FakeServices>();
-        services->userPrompt = &prompt;
-        keepAwake::instance()->setBackend(&awake);
     }
-    void cleanupTestCase()
-    {
-        services.reset();
-        home.reset();
-        keepAwake::instance()->setBackend(nullptr);
-    }
+    void cleanupTestCase() { home.reset(); }
 
     // A loaded file, one row renamed, one recoloured, one curve hidden, the plot retitled.
     void loadedWindowWritesTheSameBytes()
@@ -218,6 +185,8 @@ private Q_SLOTS:
     {
         namedGauge a(QStringLiteral("ttyUSB0"), 1, QStringLiteral("PN-100"), QStringLiteral("Gauge A"));
         namedGauge b(QStringLiteral("ttyUSB1"), 2, QStringLiteral("*"), QStringLiteral("Gauge B"));
+        for (namedGauge* g : {&a, &b})
+            g->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
         ioDescription_t io;
         io.type = QStringLiteral("RS485");
         b.setIo(&io);

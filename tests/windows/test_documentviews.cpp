@@ -24,7 +24,6 @@
 #include "tableview.h"
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
-#include "userprompt.h"
 #include "windowtestkit.h"
 
 namespace {
@@ -62,24 +61,9 @@ lmwPlot* storedPlot()
 class DocumentViewsTest : public QObject
 {
     Q_OBJECT
-    configFixture conf;
-    RecordingUserPrompt prompt;
-    recordingKeepAwake awake;
-    std::unique_ptr<FakeServices> services;
+    windowTestServices env;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        services = std::make_unique<FakeServices>();
-        services->userPrompt = &prompt;
-        keepAwake::instance()->setBackend(&awake);
-    }
-    void cleanupTestCase()
-    {
-        services.reset();
-        keepAwake::instance()->setBackend(nullptr);
-    }
-
     void windowShowsALoadedDocument()
     {
         ui_graph_window w;

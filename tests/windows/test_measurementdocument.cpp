@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../devices/fakedevice.h"
 #include "deviceloadeddata.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "measurementdocument.h"
 #include "measurementmanager.h"
 #include "measurerange.h"
+#include "windowtestkit.h"
 
 namespace {
 bool touch(const QString& path)
@@ -21,24 +21,6 @@ bool touch(const QString& path)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
-
-// A gauge with the identity a file stores.
-struct namedGauge : fakeDevice
-{
-    explicit namedGauge(const QString& port, int addr = 1) : fakeDevice(nullptr, QStringLiteral("SP#") + port)
-    {
-        portName = port;
-        address = addr;
-        baudrate = 19200;
-        serialNumber = QStringLiteral("SN-7");
-        hardwareVersion = QStringLiteral("0200");
-        firmwareVersion = QStringLiteral("0137");
-        interfaceType = QStringLiteral("Serial");
-        set_connected(true);
-    }
-    void setPartNumber(const QString& p) { partNumber = p; }
-    void setIo(const ioDescription_t* io) { ioDescription = io; }
-};
 
 QList<QPointer<device>> listOf(std::initializer_list<device*> gauges)
 {
@@ -313,9 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, io);
         QFETCH(QString, type);
         QFETCH(QString, interface);
-        namedGauge g(QStringLiteral("ttyUSB3"), 7);
-        g.setPartNumber(part);
-        g.ownAttributes.Name = configured;
+        namedGauge g(QStringLiteral("ttyUSB3"), 7, part, configured);
         ioDescription_t description;
         description.type = io;
         if (!io.isEmpty())
