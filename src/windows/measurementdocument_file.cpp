@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 #include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "lmwdata.h"
@@ -32,9 +34,17 @@ lmwCurve* curveOf(const MeasurementChannel& channel)
         c->address = QString::number(dev->getAddress());
         c->hardwareVersion = dev->getHardwareVersion();
         c->firmwareVersion = dev->getFirmwareVersion();
-        const measureRange range(dev, channel.source());
-        c->rangeMin = range.min;
-        c->rangeMax = range.max;
+        // A stored curve keeps the range its file gave: its stand-in gauge lists no sensors, and
+        // the range decides what its under- and over-range samples read as on the next load.
+        if (dev->getClassType() == device::storedData && attr && std::isfinite(attr->sensorRangeMin)
+            && std::isfinite(attr->sensorRangeMax)) {
+            c->rangeMin = attr->sensorRangeMin;
+            c->rangeMax = attr->sensorRangeMax;
+        } else {
+            const measureRange range(dev, channel.source());
+            c->rangeMin = range.min;
+            c->rangeMax = range.max;
+        }
     }
     c->name = channel.title();
     if (const measureData* md = channel.data()) {

@@ -1,6 +1,7 @@
 // What a measurement window writes, byte for byte: a loaded file with edited rows, and a live
 // measurement of two gauges with an extra sensor row. The files under golden/ were written by
-// the window before its document owned the channels; a window must still write exactly them.
+// the window before its document owned the channels (the loaded one since with the stored
+// curves' own range, see below); a window must still write exactly them.
 // LUMEROC_RECORD_GOLDEN=<folder> writes the files there instead of comparing.
 
 #include <QCheckBox>
@@ -136,6 +137,11 @@ private Q_SLOTS:
         QVERIFY(!p->curves.at(1)->curveFlag);
         QVERIFY(std::isnan(p->curves.at(1)->leakageRateData[0]));
         QCOMPARE(p->curves.at(1)->intervalMs, 1000);
+        // Stored curves keep their file's range, not the range of a gauge without sensors.
+        for (const lmwCurve* c : p->curves) {
+            QCOMPARE(c->rangeMin, double(1.0e-9f));
+            QCOMPARE(c->rangeMax, 1000.0);
+        }
 
         lmwData live;
         QCOMPARE(lmwFileFormat::read(QStringLiteral(LM_GOLDEN_DIR "/live_window.lmw"), &live), QString());

@@ -41,7 +41,7 @@ void fill(measureData& md, int n, qint32 intervalMs = 1000)
     md.errorTimes.append(0.75);
 }
 
-// A plot as the program writes one: every curve shown, with the range a stored curve has.
+// A plot as the program writes one: every curve shown, each with its gauge's measuring range.
 lmwPlot* writtenPlot()
 {
     auto* p = new lmwPlot;
@@ -63,9 +63,8 @@ lmwPlot* writtenPlot()
         c->firmwareVersion = QStringLiteral("0102");
         c->intervalMs = 500;
         c->color = QColor::fromRgb(200, 40 * k, 20);
-        const measureRange stored(nullptr, device::combi);
-        c->rangeMin = stored.min;
-        c->rangeMax = stored.max;
+        c->rangeMin = k == 0 ? 1.0e-9 : 5.0e-4;
+        c->rangeMax = k == 0 ? 1000.0 : 1100.0;
         c->curveFlag = true;
         c->hasTimestamps = true;
         if (k == 1)
@@ -373,7 +372,13 @@ private Q_SLOTS:
         QCOMPARE(second->data()->values.size(), 30);
         QCOMPARE(doc.plotTitle(), QStringLiteral("Leak test"));
         QCOMPARE(doc.markers().size(), 1);
-        QCOMPARE(bytesOf(doc.snapshot()), written);
+        const QByteArray again = bytesOf(doc.snapshot());
+        QCOMPARE(again, written);
+        // The stored range survives, so an over-range sample reads as before on the next load.
+        lmwData reread;
+        QCOMPARE(lmwFileFormat::readFromMemory(again, &reread), QString());
+        QCOMPARE(reread.plots.first()->curves.at(1)->rangeMax, 1100.0);
+        QCOMPARE(reread.plots.first()->curves.at(1)->values.at(4), 1100.0);
     }
 
     // The stored-data devices belong to their channels and go with the document.
