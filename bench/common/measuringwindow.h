@@ -25,9 +25,9 @@ inline ui_graph_window* measuringWindow(measurementManager& mm, const QList<QPoi
     w->show();
     w->setup_transmitterlist(devices);
     QList<measureCfg> cfgs;
-    for (const auto& row : w->getDeviceItems()) {
-        row->form()->checkBoxCurveEnabled->setChecked(true);
-        cfgs << row->getMeasureCfg();
+    for (MeasurementChannel* channel : w->model()->channels()) {
+        w->rowOf(channel)->form()->checkBoxCurveEnabled->setChecked(true);
+        cfgs << channel->cfg();
     }
     w->getTimebaseSettings()->setMinimumInterval(cfgs);
     return w;

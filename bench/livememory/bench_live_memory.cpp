@@ -41,7 +41,6 @@
 #include "allocator.h"
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
-#include "ui_ui_graph_window.h"
 #include "recordingprompts.h"
 #include "windowdocument.h"
 
@@ -167,11 +166,11 @@ int main(int argc, char** argv)
     QObject::disconnect(w->session(), &MeasurementSession::refreshDue, w, nullptr);
     QObject::disconnect(w->session(), &MeasurementSession::autoSaveDue, w, nullptr);
     w->startStopMeasurement(false);
-    if (!w->isMeasureing() || !w->getCurrentMeasure()) {
+    if (!w->isMeasureing() || !w->session()->currentMeasure()) {
         std::fprintf(stderr, "the measurement did not start\n");
         return 1;
     }
-    const int runIntervalMs = w->getCurrentMeasure()->data.value(0) ? w->getCurrentMeasure()->data.value(0)->interval : 0;
+    const int runIntervalMs = w->session()->currentMeasure()->data.value(0) ? w->session()->currentMeasure()->data.value(0)->interval : 0;
     std::printf("sources: %d, interval of this run: %d ms; the program's: %.0f ms, a view update every %.1f samples, "
                 "an autosave every %.0f\n",
                 sources, runIntervalMs, programIntervalMs, samplesPerRefresh, samplesPerAutoSave);
@@ -179,15 +178,17 @@ int main(int argc, char** argv)
 
     auto stored = [w] {
         qint64 n = 0;
-        for (const auto& row : w->getDeviceItems())
-            if (row && row->getMeasureData())
-                n += row->getMeasureData()->values.size();
+        for (const MeasurementChannel* channel : w->model()->channels())
+            if (channel->data())
+                n += channel->data()->values.size();
         return n;
     };
 
     // The views take turns, a third of each phase each: text, table, plot while warming up, then
     // plot, table, text.
-    QPushButton* viewButtons[3] = {w->form()->graphViewButton, w->form()->tableViewButton, w->form()->textViewButton};
+    QPushButton* viewButtons[3] = {w->findChild<QPushButton*>(QStringLiteral("graphViewButton")),
+                                   w->findChild<QPushButton*>(QStringLiteral("tableViewButton")),
+                                   w->findChild<QPushButton*>(QStringLiteral("textViewButton"))};
     const char* viewNames[3] = {"plot", "table", "text"};
     int view = -1;
     bool measuring = false;

@@ -27,7 +27,6 @@
 #include "textview.h"
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
-#include "ui_ui_graph_window.h"
 #include "ui_ui_timebase_settings.h"
 #include "recordingprompts.h"
 
@@ -137,16 +136,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (const auto& row : w->getDeviceItems())
-        preload(row->getMeasureData(), preloaded, now - intervalMs, intervalMs);
-    for (const auto& row : w->getDeviceItems())
-        Q_EMIT row->getMeasureData()->new_data_available();
+    for (const MeasurementChannel* channel : w->model()->channels())
+        preload(channel->data(), preloaded, now - intervalMs, intervalMs);
+    for (const MeasurementChannel* channel : w->model()->channels())
+        channel->data()->announceStoredSamples();
     std::printf("sources: %d, interval: %d ms, preloaded samples per channel: %d (set-up %.1f s)\n", sources,
                 intervalMs, preloaded, setup.elapsed() / 1000.0);
 
     // The window's own 100 ms update is timed here instead of by its timer.
     QObject::disconnect(w->session(), &MeasurementSession::refreshDue, w, nullptr);
-    QPushButton* viewButtons[3] = {w->form()->graphViewButton, w->form()->tableViewButton, w->form()->textViewButton};
+    QPushButton* viewButtons[3] = {w->findChild<QPushButton*>(QStringLiteral("graphViewButton")),
+                                   w->findChild<QPushButton*>(QStringLiteral("tableViewButton")),
+                                   w->findChild<QPushButton*>(QStringLiteral("textViewButton"))};
     const char* viewNames[3] = {"plot", "table", "text"};
     stats updates[3];
     int view = 0;
@@ -214,8 +215,8 @@ int main(int argc, char** argv)
     probe.stop();
     viewUpdate.stop();
     qint64 samples = 0;
-    for (const auto& row : w->getDeviceItems())
-        samples += row->getMeasureData()->values.size() - preloaded;
+    for (const MeasurementChannel* channel : w->model()->channels())
+        samples += channel->data()->values.size() - preloaded;
     w->startStopMeasurement(false);
 
     std::printf("measured %d s, new samples: %lld (%.0f per second)\n", seconds, samples, samples / double(seconds));
@@ -252,8 +253,8 @@ int main(int argc, char** argv)
     };
     QList<measureData*> big, small;
     std::vector<std::unique_ptr<measureData>> smallData;
-    for (const auto& row : w->getDeviceItems()) {
-        big << row->getMeasureData();
+    for (const MeasurementChannel* channel : w->model()->channels()) {
+        big << channel->data();
         smallData.push_back(std::make_unique<measureData>());
         preload(smallData.back().get(), 3000, now, intervalMs);
         small << smallData.back().get();

@@ -67,10 +67,10 @@ struct StallProbe
         QObject::connect(&feed, &QTimer::timeout, [gw, this] {
             QElapsedTimer f;
             f.start();
-            for (const QPointer<ui_device_item>& row : gw->getDeviceItems()) {
-                if (!row || !row->getMeasureData())
+            for (const MeasurementChannel* channel : gw->model()->channels()) {
+                measureData* md = channel->data();
+                if (!md)
                     continue;
-                measureData* md = row->getMeasureData();
                 md->values.append(1.0e-3);
                 md->times.append(md->times.isEmpty() ? 0.0 : md->times.last() + 0.1);
                 md->flags.append(0);
@@ -173,11 +173,11 @@ int main(int argc, char** argv)
         idleStall = probe.worst;
     }
     double saveStall = 0, autoStall = 0;
-    const double saveMs = timedSave("save", [&] { return docs->saveToFile(gw, dir.filePath("saved.lmw"), {}); },
+    const double saveMs = timedSave("save", [&] { return docs->saveToFile(gw->model(), dir.filePath("saved.lmw"), {}); },
                                     &saveStall);
-    QDir().mkpath(QFileInfo(gw->getAutoSaveFileName()).absolutePath());
+    QDir().mkpath(QFileInfo(gw->model()->autoSaveFileName()).absolutePath());
     const double autoMs = timedSave("autosave", [&] {
-        docs->autoSave(gw);
+        docs->autoSave(gw->model());
         return true;
     }, &autoStall);
 
@@ -191,6 +191,6 @@ int main(int argc, char** argv)
     std::printf("open into a window: %.0f ms (%.2f x reader)\n", openMs, openMs / readerMs);
     std::printf("ratio save_gui_stall_vs_100ms: %.2f\n", qMax(saveStall, autoStall) / 100.0);
     for (ui_graph_window* w : window.graphWindows())
-        w->setUnsaved(false);
+        w->model()->setUnsaved(false);
     return 0;
 }

@@ -1,16 +1,14 @@
 #include "interface_manager.h"
 
+#include "identifierorder.h"
 #include "lmconf.h"
 #include "portenumerator.h"
 #include "services.h"
 #include "settingsmanager.h"
 
-#include <QCollator>
 #include <QDebug>
-#include <QLocale>
 #include <QMutexLocker>
 #include <QSettings>
-#include <algorithm>
 
 interface_manager* g_interfaceManager = nullptr;
 
@@ -102,120 +100,126 @@ void interface_manager::run()
 
 void interface_manager::discoverInterfaces()
 {
-    // Signals are collected under the lock and emitted after it, so a receiver in this thread
+    // Changes are collected under the lock and reported after it, so a receiver in this thread
     // may call the getters.
-    QList<interface_t> changed;
-    QStringList removed;
-    QList<interface_t> added;
+    scanReport_t report;
     {
         QMutexLocker l(&lock);
         const QList<portInfo_t> ports = env.enumerator->availablePorts();
-        QStringList availableIds;
+        QStringList available;
         for (const portInfo_t& p : ports)
-            availableIds << QStringLiteral("SP#") + p.portName;
-        QStringList listedIds;
-        for (const interface_t* i : interfaces)
-            listedIds << i->identifier;
-        QStringList goneIds;
-        for (const QString& id : listedIds)
-            if (id.startsWith(QLatin1String("SP")) && !availableIds.contains(id))
-                goneIds << id;
-        QStringList newIds;
-        for (const QString& id : availableIds)
-            if (!listedIds.contains(id) && !newIds.contains(id))
-                newIds << id;
-
-        for (const QString& id : goneIds) {
-            interface_t* i = findLocked(id);
-            if (!i)
-                continue;
-            if (i->status != interface_t::Unplugged) {
-                i->status = interface_t::Unplugged;
-                changed << *i;
-            } else {
-                interfaces.removeOne(i);
-                delete i;
-                removed << id;
-            }
-        }
-
-        // The C locale's collator ignores numeric mode; COM2 must still come before COM10.
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator collator{locale};
-        collator.setNumericMode(true);
-        std::sort(newIds.begin(), newIds.end(),
-                  [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-
-        for (const QString& id : newIds) {
-            const QString name = id.mid(3);
-            portInfo_t port;
-            for (const portInfo_t& p : ports)
-                if (p.portName == name) {
-                    port = p;
-                    break;
-                }
-            auto* rec = new interface_t;
-            rec->type = QStringLiteral("Serial");
-            rec->description = port.description;
-            rec->manufacturer = port.manufacturer;
-            rec->portName = port.portName;
-            rec->identifier = QStringLiteral("SP#") + port.portName;
-            if (env.showOnlyKnownUSBDevices)
-                rec->known = false;
-            if (port.vid != 0 && port.pid != 0) {
-                for (auto it = env.ioDescriptions.cbegin(); it != env.ioDescriptions.cend(); ++it) {
-                    ioDescription_t* d = it.value();
-                    if (d && d->vid == port.vid && d->pid == port.pid) {
-                        rec->ioDescriptions.append(d);
-                        rec->known = true;
-                    }
-                }
-            }
-            if (!port.description.isEmpty()) {
-                for (auto it = env.ioDescriptions.cbegin(); it != env.ioDescriptions.cend(); ++it) {
-                    ioDescription_t* d = it.value();
-                    if (!d || d->containsIdentificator.isEmpty())
-                        continue;
-                    if (port.description.contains(d->containsIdentificator, Qt::CaseInsensitive) ||
-                        port.description.contains(QLatin1String("outgoing port"), Qt::CaseInsensitive)) {
-                        qDebug() << "Identificatator " << d->containsIdentificator << " for " << port.portName;
-                        rec->ioDescriptions.append(d);
-                    }
-                }
-            }
-            rec->status = interface_t::Usable;
-            const QString key = rec->identifier + QLatin1Char(':');
-            int found = -1;
-            for (int k = 0; k < entries.size(); ++k)
-                if (entries.at(k).contains(key)) {
-                    found = k;
-                    break;
-                }
-            if (found >= 0) {
-                const QStringList f = entries.at(found).split(':', Qt::KeepEmptyParts);
-                rec->enabled = f.value(1) == QLatin1String("1");
-                rec->settings = f.size() > 2 ? f.at(2) : QStringLiteral("0");
-            } else {
-                bool anyKnown = false;
-                for (const ioDescription_t* d : qAsConst(rec->ioDescriptions))
-                    anyKnown = anyKnown || d->isKnownDevice;
-                const bool autoSelect = env.autoSelectDevices && env.autoSelectDevices();
-                rec->enabled = !rec->ioDescriptions.isEmpty() && autoSelect && anyKnown;
-                rec->settings = QStringLiteral("0");
-                // Stored with the flag the interface really got.
-                entries.append(rec->identifier + (rec->enabled ? QLatin1String(":1:0") : QLatin1String(":0:0")));
-            }
+            available << QStringLiteral("SP#") + p.portName;
+        retireVanished(available, report);
+        for (const QString& id : newIdentifiers(available)) {
+            auto* rec = new interface_t(describe(portNamed(ports, id.mid(3))));
+            applyStoredChoice(*rec);
             interfaces.append(rec);
-            added << *rec;
+            report.added << *rec;
         }
     }
-    for (const interface_t& i : changed)
+    announce(report);
+}
+
+void interface_manager::retireVanished(const QStringList& available, scanReport_t& report)
+{
+    QStringList gone;
+    for (const interface_t* i : qAsConst(interfaces))
+        if (i->identifier.startsWith(QLatin1String("SP")) && !available.contains(i->identifier))
+            gone << i->identifier;
+    for (const QString& id : gone) {
+        interface_t* i = findLocked(id);
+        if (!i)
+            continue;
+        if (i->status != interface_t::Unplugged) {
+            i->status = interface_t::Unplugged;
+            report.changed << *i;
+        } else {
+            interfaces.removeOne(i);
+            delete i;
+            report.removed << id;
+        }
+    }
+}
+
+QStringList interface_manager::newIdentifiers(const QStringList& available) const
+{
+    QStringList fresh;
+    for (const QString& id : available)
+        if (!findLocked(id) && !fresh.contains(id))
+            fresh << id;
+    sortIdentifiers(fresh);
+    return fresh;
+}
+
+portInfo_t interface_manager::portNamed(const QList<portInfo_t>& ports, const QString& name)
+{
+    for (const portInfo_t& p : ports)
+        if (p.portName == name)
+            return p;
+    return portInfo_t();
+}
+
+interface_t interface_manager::describe(const portInfo_t& port) const
+{
+    interface_t rec;
+    rec.type = QStringLiteral("Serial");
+    rec.description = port.description;
+    rec.manufacturer = port.manufacturer;
+    rec.portName = port.portName;
+    rec.identifier = QStringLiteral("SP#") + port.portName;
+    if (env.showOnlyKnownUSBDevices)
+        rec.known = false;
+    if (port.vid != 0 && port.pid != 0) {
+        for (ioDescription_t* d : env.ioDescriptions) {
+            if (d && d->vid == port.vid && d->pid == port.pid) {
+                rec.ioDescriptions.append(d);
+                rec.known = true;
+            }
+        }
+    }
+    if (!port.description.isEmpty()) {
+        for (ioDescription_t* d : env.ioDescriptions) {
+            if (!d || d->containsIdentificator.isEmpty())
+                continue;
+            if (port.description.contains(d->containsIdentificator, Qt::CaseInsensitive) ||
+                port.description.contains(QLatin1String("outgoing port"), Qt::CaseInsensitive)) {
+                qDebug() << "Identificatator " << d->containsIdentificator << " for " << port.portName;
+                rec.ioDescriptions.append(d);
+            }
+        }
+    }
+    rec.status = interface_t::Usable;
+    return rec;
+}
+
+void interface_manager::applyStoredChoice(interface_t& rec)
+{
+    const QString key = rec.identifier + QLatin1Char(':');
+    for (const QString& entry : qAsConst(entries)) {
+        if (entry.contains(key)) {
+            const QStringList f = entry.split(':', Qt::KeepEmptyParts);
+            rec.enabled = f.value(1) == QLatin1String("1");
+            rec.settings = f.size() > 2 ? f.at(2) : QStringLiteral("0");
+            return;
+        }
+    }
+    bool anyKnown = false;
+    for (const ioDescription_t* d : qAsConst(rec.ioDescriptions))
+        anyKnown = anyKnown || d->isKnownDevice;
+    const bool autoSelect = env.autoSelectDevices && env.autoSelectDevices();
+    rec.enabled = !rec.ioDescriptions.isEmpty() && autoSelect && anyKnown;
+    rec.settings = QStringLiteral("0");
+    // Stored with the flag the interface really got.
+    entries.append(rec.identifier + (rec.enabled ? QLatin1String(":1:0") : QLatin1String(":0:0")));
+}
+
+void interface_manager::announce(const scanReport_t& report)
+{
+    for (const interface_t& i : report.changed)
         Q_EMIT interfaceStatusChanged(i);
-    for (const QString& id : removed)
+    for (const QString& id : report.removed)
         Q_EMIT interfaceRemoved(id);
-    for (const interface_t& i : added)
+    for (const interface_t& i : report.added)
         Q_EMIT newInterfacefound(i);
 }
 

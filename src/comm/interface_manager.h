@@ -18,6 +18,7 @@
 
 class PortEnumerator;
 class QSettings;
+struct portInfo_t;
 
 class interface_manager : public QThread
 {
@@ -65,8 +66,29 @@ protected:
     void run() override;
 
 private:
+    // What one scan changed, reported once the lock is released.
+    struct scanReport_t
+    {
+        QList<interface_t> changed;
+        QStringList removed;
+        QList<interface_t> added;
+    };
+
     void init();
     interface_t* findLocked(const QString& identifier) const;
+    // The steps of a scan; all but the last run under the lock.
+    // A listed port the system no longer shows is marked unplugged; the next scan that still
+    // misses it removes it.
+    void retireVanished(const QStringList& available, scanReport_t& report);
+    // The available identifiers not listed yet, once each, in numeric order.
+    QStringList newIdentifiers(const QStringList& available) const;
+    static portInfo_t portNamed(const QList<portInfo_t>& ports, const QString& name);
+    // A record for a new port with the interface descriptions it matches: by USB vendor and
+    // product (which makes it known), and by a text its description contains.
+    interface_t describe(const portInfo_t& port) const;
+    // The user's stored choice for the interface; on first sight the automatic one, stored.
+    void applyStoredChoice(interface_t& rec);
+    void announce(const scanReport_t& report);
     // Changes the first listed interface with this identifier under the lock and reports it after
     // the lock is released; false when none is listed.
     bool changeListed(const QString& identifier, const std::function<void(interface_t&)>& apply);

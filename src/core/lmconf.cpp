@@ -24,9 +24,30 @@ void readChildren(QXmlStreamReader* xml, QLatin1String name, F onChild)
     }
 }
 
+QStringList splitKeep(const QString& s)
+{
+    return s.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+}
+
 QString text(QXmlStreamReader* xml)
 {
     return xml->readElementText();
+}
+
+QString asText(const QString& s)
+{
+    return s;
+}
+
+QUrl toUrl(const QString& s)
+{
+    return QUrl(s, QUrl::TolerantMode);
+}
+
+// The first character; a zero character for an empty text.
+QChar firstChar(const QString& s)
+{
+    return s.isEmpty() ? QChar(0) : s.at(0);
 }
 
 qint32 toInt(const QString& s)
@@ -53,10 +74,9 @@ quint16 toHex16(const QString& s)
     return ok ? static_cast<quint16>(v) : 0;
 }
 
-QStringList splitKeep(const QString& s)
-{
-    return s.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-}
+// Gauge addresses run from 0 to 999; a range wider than that is a mistake, and expanding it
+// could take all memory.
+constexpr qint64 kMaxRangeAddresses = 1000;
 
 // "[a-b]" gives a..b inclusive (nothing when a > b); anything else is one number.
 void appendAddressPart(const QString& part, QList<qint32>& out)
@@ -67,6 +87,10 @@ void appendAddressPart(const QString& part, QList<qint32>& out)
     if (open >= 0 && dash >= 0 && close >= 0) {
         const qint64 lo = toInt(part.mid(open + 1, dash - open - 1));
         const qint64 hi = toInt(part.mid(dash + 1, close - dash - 1));
+        if (hi - lo + 1 > kMaxRangeAddresses) {
+            qDebug() << Q_FUNC_INFO << "address range wider than" << kMaxRangeAddresses << "ignored:" << part;
+            return;
+        }
         for (qint64 a = lo; a <= hi; ++a)
             out.append(static_cast<qint32>(a));
     } else {
@@ -121,6 +145,64 @@ void storeById(QMap<qint32, T*>& map, const QXmlStreamAttributes& startAttrs, T*
     const qint32 id = toInt(startAttrs.value(QLatin1String("ID")).toString());
     delete map.value(id, nullptr);
     map.insert(id, record);
+}
+
+// A child element a reader knows and what reading it does to the record. The configuration is
+// at hand for elements that refer to what an earlier part of the document defined.
+template <typename Record>
+struct Field
+{
+    const char* element;
+    void (*read)(QXmlStreamReader* xml, Record& record, const lmConf& conf);
+};
+
+// Reads the element the reader stands on into the record: each child is read by the field of
+// the table that bears its name.
+template <typename Record, size_t N>
+void readRecord(QXmlStreamReader* xml, QLatin1String element, const Field<Record> (&table)[N], Record& record,
+                const lmConf& conf)
+{
+    readChildren(xml, element, [&](const QStringRef& n) {
+        for (const Field<Record>& f : table) {
+            if (n == QLatin1String(f.element)) {
+                f.read(xml, record, conf);
+                return;
+            }
+        }
+    });
+}
+
+template <typename>
+struct MemberOf;
+template <typename R, typename T>
+struct MemberOf<T R::*>
+{
+    using Record = R;
+};
+template <auto Member>
+using RecordOf = typename MemberOf<decltype(Member)>::Record;
+
+// The element text, converted, replaces the member.
+template <auto Member, auto Convert>
+void setValue(QXmlStreamReader* xml, RecordOf<Member>& record, const lmConf&)
+{
+    record.*Member = Convert(text(xml));
+}
+
+// The element text, converted, is appended to the list member.
+template <auto Member, auto Convert>
+void appendValue(QXmlStreamReader* xml, RecordOf<Member>& record, const lmConf&)
+{
+    (record.*Member).append(Convert(text(xml)));
+}
+
+// Every ";"-separated part of the text, converted, is appended to the list member.
+template <auto Member, auto Convert>
+void appendParts(QXmlStreamReader* xml, RecordOf<Member>& record, const lmConf&)
+{
+    const QStringList parts = splitKeep(text(xml));
+    for (const QString& p : parts)
+        (record.*Member).append(Convert(p));
 }
 
 } // namespace
@@ -216,103 +298,92 @@ bool lmConf::parse(const QString& file)
     return true;
 }
 
+namespace {
+using Vendor = vendor_t;
+const Field<Vendor> kVendorFields[] = {
+        {"Id", setValue<&Vendor::Id, asText>},
+        {"Company", setValue<&Vendor::Company, asText>},
+        {"Street", setValue<&Vendor::Street, asText>},
+        {"City", setValue<&Vendor::City, asText>},
+        {"Phone", setValue<&Vendor::Phone, asText>},
+        {"Fax", setValue<&Vendor::Fax, asText>},
+        {"EMail", setValue<&Vendor::EMail, asText>},
+        {"URL", setValue<&Vendor::URL, asText>},
+        {"Update", setValue<&Vendor::Update, asText>},
+};
+
+// A later block replaces the earlier colours as a whole.
+void readGraphStyle(QXmlStreamReader* xml, application_t& app, const lmConf&)
+{
+    app.lineColorNames.clear();
+    readChildren(xml, QLatin1String("graphStyle"), [&](const QStringRef& n) {
+        if (n == QLatin1String("lineColor"))
+            app.lineColorNames.append(text(xml));
+    });
+}
+
+using App = application_t;
+const Field<App> kApplicationFields[] = {
+        {"Name", setValue<&App::Name, asText>},
+        {"Copyright", setValue<&App::Copyright, asText>},
+        {"ApplicationNameSettings", setValue<&App::ApplicationNameSettings, asText>},
+        {"OrganisationNameSettings", setValue<&App::OrganisationNameSettings, asText>},
+        {"OrganisationNameLongSettings", setValue<&App::OrganisationNameLongSettings, asText>},
+        {"graphStyle", readGraphStyle},
+        {"RunGuard", setValue<&App::RunGuard, asText>},
+        {"IPCServerName", setValue<&App::IPCServerName, asText>},
+        {"Languages", setValue<&App::Languages, splitKeep>},
+        {"UpdateURL", setValue<&App::UpdateURL, toUrl>},
+        {"FirmwareRepoURL", setValue<&App::FirmwareRepoURL, toUrl>},
+        {"showOnlyKnownUSBDevices", setValue<&App::showOnlyKnownUSBDevices, toFlag>},
+        {"DefaultUnitPressure", setValue<&App::DefaultUnitPressure, asText>},
+        {"DefaultUnitLeakageRate", setValue<&App::DefaultUnitLeakageRate, asText>},
+        {"DefaultUnitPumpingSpeed", setValue<&App::DefaultUnitPumpingSpeed, asText>},
+        {"CenterBackgroundImage", setValue<&App::CenterBackgroundImage, toFlag>},
+};
+}  // namespace
+
 void lmConf::p_vendor(QXmlStreamReader* xml)
 {
-    readChildren(xml, QLatin1String("Vendor"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Id"))
-            vendor.Id = text(xml);
-        else if (n == QLatin1String("Company"))
-            vendor.Company = text(xml);
-        else if (n == QLatin1String("Street"))
-            vendor.Street = text(xml);
-        else if (n == QLatin1String("City"))
-            vendor.City = text(xml);
-        else if (n == QLatin1String("Phone"))
-            vendor.Phone = text(xml);
-        else if (n == QLatin1String("Fax"))
-            vendor.Fax = text(xml);
-        else if (n == QLatin1String("EMail"))
-            vendor.EMail = text(xml);
-        else if (n == QLatin1String("URL"))
-            vendor.URL = text(xml);
-        else if (n == QLatin1String("Update"))
-            vendor.Update = text(xml);
-    });
+    readRecord(xml, QLatin1String("Vendor"), kVendorFields, vendor, *this);
 }
 
 void lmConf::p_application(QXmlStreamReader* xml)
 {
-    application_t& a = application;
-    readChildren(xml, QLatin1String("Application"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Name"))
-            a.Name = text(xml);
-        else if (n == QLatin1String("Copyright"))
-            a.Copyright = text(xml);
-        else if (n == QLatin1String("ApplicationNameSettings"))
-            a.ApplicationNameSettings = text(xml);
-        else if (n == QLatin1String("OrganisationNameSettings"))
-            a.OrganisationNameSettings = text(xml);
-        else if (n == QLatin1String("OrganisationNameLongSettings"))
-            a.OrganisationNameLongSettings = text(xml);
-        else if (n == QLatin1String("graphStyle"))
-            p_graphStyle(xml);
-        else if (n == QLatin1String("RunGuard"))
-            a.RunGuard = text(xml);
-        else if (n == QLatin1String("IPCServerName"))
-            a.IPCServerName = text(xml);
-        else if (n == QLatin1String("Languages"))
-            a.Languages = splitKeep(text(xml));
-        else if (n == QLatin1String("UpdateURL"))
-            a.UpdateURL = QUrl(text(xml), QUrl::TolerantMode);
-        else if (n == QLatin1String("FirmwareRepoURL"))
-            a.FirmwareRepoURL = QUrl(text(xml), QUrl::TolerantMode);
-        else if (n == QLatin1String("showOnlyKnownUSBDevices"))
-            a.showOnlyKnownUSBDevices = toFlag(text(xml));
-        else if (n == QLatin1String("DefaultUnitPressure"))
-            a.DefaultUnitPressure = text(xml);
-        else if (n == QLatin1String("DefaultUnitLeakageRate"))
-            a.DefaultUnitLeakageRate = text(xml);
-        else if (n == QLatin1String("DefaultUnitPumpingSpeed"))
-            a.DefaultUnitPumpingSpeed = text(xml);
-        else if (n == QLatin1String("CenterBackgroundImage"))
-            a.CenterBackgroundImage = toFlag(text(xml));
-    });
+    readRecord(xml, QLatin1String("Application"), kApplicationFields, application, *this);
 }
 
 void lmConf::p_graphStyle(QXmlStreamReader* xml)
 {
-    application.lineColorNames.clear();
-    readChildren(xml, QLatin1String("graphStyle"), [&](const QStringRef& n) {
-        if (n == QLatin1String("lineColor"))
-            application.lineColorNames.append(text(xml));
-    });
+    readGraphStyle(xml, application, *this);
 }
 
 void lmConf::p_descriptions(QXmlStreamReader* xml)
 {
+    static const struct
+    {
+        const char* element;
+        void (lmConf::*read)(QXmlStreamReader*);
+    } sections[] = {
+            {"Devices", &lmConf::p_devices},
+            {"IODescriptions", &lmConf::p_iodescriptions},
+            {"SensorDescriptions", &lmConf::p_sensordescriptions},
+            {"UnitDescriptionsPressure", &lmConf::p_unitsPressure},
+            {"UnitDescriptionsLeakrate", &lmConf::p_unitsLeakrate},
+            {"UnitDescriptionsPumpingspeed", &lmConf::p_unitsPumpingspeed},
+            {"DefaultLogPressureRangeDescription", &lmConf::p_defaultLogRange},
+            {"DefaultLinPressureRangeDescription", &lmConf::p_defaultLinRange},
+            {"DefaultLinRelativePressureRangeDescription", &lmConf::p_defaultLinRelativeRange},
+            {"AOCDescriptions", &lmConf::p_aocs},
+            {"AOCTabs", &lmConf::p_aocTabs},
+    };
     readChildren(xml, QLatin1String("Descriptions"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Devices"))
-            p_devices(xml);
-        else if (n == QLatin1String("IODescriptions"))
-            p_iodescriptions(xml);
-        else if (n == QLatin1String("SensorDescriptions"))
-            p_sensordescriptions(xml);
-        else if (n == QLatin1String("UnitDescriptionsPressure"))
-            p_unitsPressure(xml);
-        else if (n == QLatin1String("UnitDescriptionsLeakrate"))
-            p_unitsLeakrate(xml);
-        else if (n == QLatin1String("UnitDescriptionsPumpingspeed"))
-            p_unitsPumpingspeed(xml);
-        else if (n == QLatin1String("DefaultLogPressureRangeDescription"))
-            p_defaultLogRange(xml);
-        else if (n == QLatin1String("DefaultLinPressureRangeDescription"))
-            p_defaultLinRange(xml);
-        else if (n == QLatin1String("DefaultLinRelativePressureRangeDescription"))
-            p_defaultLinRelativeRange(xml);
-        else if (n == QLatin1String("AOCDescriptions"))
-            p_aocs(xml);
-        else if (n == QLatin1String("AOCTabs"))
-            p_aocTabs(xml);
+        for (const auto& s : sections) {
+            if (n == QLatin1String(s.element)) {
+                (this->*s.read)(xml);
+                return;
+            }
+        }
     });
 }
 
@@ -366,70 +437,167 @@ void lmConf::p_device(QXmlStreamReader* xml, devEntry_t* entry)
 }
 
 namespace {
-// Elements that hold one number or one flag; the rest need their own parsing below.
-struct IntField
-{
-    const char* element;
-    qint32 devAttributes_t::*member;
-};
-struct FlagField
-{
-    const char* element;
-    bool devAttributes_t::*member;
-};
+// The reader named in the messages of the attribute elements.
+const char kAttributeReader[] = "void lmConf::p_device_attribute(QXmlStreamReader*, devAttributes_t*)";
 
-const IntField kIntFields[] = {
-        {"AdjustModeType", &devAttributes_t::AdjustModeType},
-        {"CathodeMode", &devAttributes_t::CathodeMode},
-        {"FilamentType", &devAttributes_t::FilamentType},
-        {"DegasType", &devAttributes_t::DegasType},
-        {"LoggingType", &devAttributes_t::LoggingType},
-        {"AutoOffType", &devAttributes_t::AutoOffType},
-        {"ControllerType", &devAttributes_t::ControllerType},
-        {"PanelLockType", &devAttributes_t::PanelLockType},
-        {"nonGCF", &devAttributes_t::nonGCF},
-        {"FixHysteresis", &devAttributes_t::FixHysteresis},
-        {"MultiValueMeasure", &devAttributes_t::MultiValueMeasure},
-        {"nonCFG", &devAttributes_t::nonCFG},
-        {"RelayV2", &devAttributes_t::RelayV2},
-        {"RelayCount", &devAttributes_t::RelayCount},
-        {"RelayChannelCount", &devAttributes_t::RelayChannelCount},
-        {"FWU", &devAttributes_t::FWU},
-        {"DigitalLogic", &devAttributes_t::DigitalLogic},
-        {"DisplayOrientation", &devAttributes_t::DisplayOrientation},
-        {"nonVD", &devAttributes_t::nonVD},
-        {"OperatingHours", &devAttributes_t::OperatingHours},
-        {"AOChannelCount", &devAttributes_t::AOChannelCount}
-};
-
-const FlagField kFlagFields[] = {
-        {"FilamentControl", &devAttributes_t::FilamentControl},
-        {"AcceptCfgWhileMeasureing", &devAttributes_t::AcceptCfgWhileMeasureing},
-        {"RelDS", &devAttributes_t::RelDS},
-        {"AODS", &devAttributes_t::AODS},
-        {"DisplayDS", &devAttributes_t::DisplayDS},
-        {"RelAdjust", &devAttributes_t::RelAdjust},
-        {"AdjustReset", &devAttributes_t::AdjustReset},
-        {"RelDSSupport", &devAttributes_t::RelDSSupport}
-};
-
-// Reads the element when it is one of the plain fields; false leaves it unread.
-bool readPlainField(QXmlStreamReader* xml, const QStringRef& n, devAttributes_t* attr)
+// The ID attribute of the element's start token as a decimal number; 0 when it has none.
+int idAttribute(QXmlStreamReader* xml, bool* has)
 {
-    for (const IntField& f : kIntFields) {
-        if (n == QLatin1String(f.element)) {
-            attr->*f.member = toInt(text(xml));
-            return true;
-        }
-    }
-    for (const FlagField& f : kFlagFields) {
-        if (n == QLatin1String(f.element)) {
-            attr->*f.member = toFlag(text(xml));
-            return true;
-        }
-    }
-    return false;
+    const QXmlStreamAttributes a = xml->attributes();
+    *has = a.hasAttribute(QLatin1String("ID"));
+    return *has ? toInt(a.value(QLatin1String("ID")).toString()) : 0;
 }
+
+void readTransitionMode(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    // Without an ID the text stays unread, so known elements inside it still count.
+    bool hasId = false;
+    const int id = idAttribute(xml, &hasId);
+    if (hasId)
+        insertClamped(attr.TransistionMode, id, pairFromParts(splitKeep(text(xml))));
+}
+
+void readLoggingRange(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    const QStringList parts = splitKeep(text(xml));
+    if (parts.size() == 2)
+        attr.LoggingRange = qMakePair(toDouble(parts.at(0)), toDouble(parts.at(1)));
+}
+
+// With an ID the units are codes at that position; without, they are exchanged as texts.
+void readUnit(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    bool hasId = false;
+    const int id = idAttribute(xml, &hasId);
+    const QString t = text(xml);
+    if (hasId) {
+        insertClamped(attr.Unit, id, t);
+    } else {
+        attr.Unit.append(t);
+        attr.unitsAsText = true;
+    }
+}
+
+void readAocType(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf& conf)
+{
+    const int idx = channelIndex(xml, &attr);  // before the text: the start token has the CH attribute
+    const QStringList parts = splitKeep(text(xml));
+    if (idx < 0)
+        return;
+    if (parts.size() < 8) {
+        qDebug() << kAttributeReader << "AOCType wrong size";
+        return;
+    }
+    aocChannel_t& ch = attr.aocChannels[idx];
+    ch.valid = true;
+    ch.characteristicType = toInt(parts.at(0));
+    for (int i = 0; i < 7; ++i)
+        ch.factoryValues[static_cast<size_t>(i)] = toDouble(parts.at(i + 1));
+    if (parts.size() >= 9)
+        ch.outputType = firstChar(parts.at(8));
+    if (parts.size() >= 10)
+        ch.extraValue = toInt(parts.at(9));
+    if (parts.size() >= 11)
+        ch.tab = conf.aocTab(parts.at(10));
+}
+
+void readCustomTransitionMode(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    attr.CustomTransistionMode = pairFromParts(splitKeep(text(xml)));
+}
+
+void readPrecision(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    const QStringList parts = splitKeep(text(xml));
+    if (parts.size() == 3)
+        attr.devPrecision.append(devPrecision_t{toDouble(parts.at(0)), toDouble(parts.at(1)), toInt(parts.at(2))});
+}
+
+void readRelayDefault(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    bool hasId = false;
+    const int id = idAttribute(xml, &hasId);
+    const QStringList parts = splitKeep(text(xml));
+    if (parts.size() < 3) {
+        qDebug() << kAttributeReader << "relayDefaultValues needs function;switchOn;switchOff";
+        return;
+    }
+    relayDefault_t row;
+    row.function = toInt(parts.at(0));
+    row.switchOn = toDouble(parts.at(1));
+    row.switchOff = toDouble(parts.at(2));
+    if (hasId)
+        insertClamped(attr.relayDefaultValues, id, row);
+    else
+        attr.relayDefaultValues.append(row);
+}
+
+void readAocTab(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    const int idx = channelIndex(xml, &attr);
+    const QString t = text(xml);
+    if (idx >= 0)
+        attr.aocChannels[idx].tabEnabled = toInt(t) != 0;
+}
+
+void readLowRangeCfg(QXmlStreamReader* xml, devAttributes_t& attr, const lmConf&)
+{
+    const QStringList parts = splitKeep(text(xml));
+    if (parts.size() != 3) {
+        qDebug() << kAttributeReader << "AdjustLowRangeCfg wrong length";
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        attr.AdjustLowRangeCfg[static_cast<size_t>(i)] = toDouble(parts.at(i));
+}
+
+using A = devAttributes_t;
+const Field<A> kAttributeFields[] = {
+        {"intType", setValue<&A::intType, asText>},
+        {"Name", setValue<&A::Name, asText>},
+        {"UnderrangeVals", appendParts<&A::UnderrangeVals, toDouble>},
+        {"ioTypeID", appendParts<&A::ioTypeID, toInt>},
+        {"SensorTypeID", appendParts<&A::SensorTypeID, toInt>},
+        {"TransistionMode", readTransitionMode},
+        {"AdjustModeType", setValue<&A::AdjustModeType, toInt>},
+        {"CathodeMode", setValue<&A::CathodeMode, toInt>},
+        {"FilamentType", setValue<&A::FilamentType, toInt>},
+        {"DegasType", setValue<&A::DegasType, toInt>},
+        {"LoggingType", setValue<&A::LoggingType, toInt>},
+        {"LoggingRange", readLoggingRange},
+        {"Unit", readUnit},
+        {"AutoOffType", setValue<&A::AutoOffType, toInt>},
+        {"AOCType", readAocType},
+        {"ControllerType", setValue<&A::ControllerType, toInt>},
+        {"PanelLockType", setValue<&A::PanelLockType, toInt>},
+        {"nonGCF", setValue<&A::nonGCF, toInt>},
+        {"FixHysteresis", setValue<&A::FixHysteresis, toInt>},
+        {"CustomTransistionMode", readCustomTransitionMode},
+        {"MultiValueMeasure", setValue<&A::MultiValueMeasure, toInt>},
+        {"FilamentControl", setValue<&A::FilamentControl, toFlag>},
+        {"nonCFG", setValue<&A::nonCFG, toInt>},
+        {"AcceptCfgWhileMeasureing", setValue<&A::AcceptCfgWhileMeasureing, toFlag>},
+        {"RelayV2", setValue<&A::RelayV2, toInt>},
+        {"RelayCount", setValue<&A::RelayCount, toInt>},
+        {"RelayChannelCount", setValue<&A::RelayChannelCount, toInt>},
+        {"FWU", setValue<&A::FWU, toInt>},
+        {"DigitalLogic", setValue<&A::DigitalLogic, toInt>},
+        {"devPrecision", readPrecision},
+        {"relayDefaultValues", readRelayDefault},
+        {"DisplayOrientation", setValue<&A::DisplayOrientation, toInt>},
+        {"AOCTab", readAocTab},
+        {"RelDS", setValue<&A::RelDS, toFlag>},
+        {"AODS", setValue<&A::AODS, toFlag>},
+        {"DisplayDS", setValue<&A::DisplayDS, toFlag>},
+        {"RelAdjust", setValue<&A::RelAdjust, toFlag>},
+        {"nonVD", setValue<&A::nonVD, toInt>},
+        {"OperatingHours", setValue<&A::OperatingHours, toInt>},
+        {"AdjustReset", setValue<&A::AdjustReset, toFlag>},
+        {"RelDSSupport", setValue<&A::RelDSSupport, toFlag>},
+        {"PreventiveMaintenance", appendParts<&A::PreventiveMaintenance, toInt>},
+        {"AOChannelCount", setValue<&A::AOChannelCount, toInt>},
+        {"AdjustLowRangeCfg", readLowRangeCfg},
+};
 }  // namespace
 
 void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
@@ -440,110 +608,7 @@ void lmConf::p_device_attribute(QXmlStreamReader* xml, devAttributes_t* attr)
     if (startAttrs.hasAttribute(QLatin1String("HWV")))
         attr->HWV = startAttrs.value(QLatin1String("HWV")).toString();
 
-    auto appendInts = [&](QList<qint32>& list) {
-        const QStringList parts = splitKeep(text(xml));
-        for (const QString& p : parts)
-            list.append(toInt(p));
-    };
-    auto idAttr = [&](bool* has) {
-        const QXmlStreamAttributes a = xml->attributes();
-        *has = a.hasAttribute(QLatin1String("ID"));
-        return *has ? toInt(a.value(QLatin1String("ID")).toString()) : 0;
-    };
-
-    readChildren(xml, QLatin1String("Attribute"), [&](const QStringRef& n) {
-        if (readPlainField(xml, n, attr))
-            return;
-        if (n == QLatin1String("intType")) {
-            attr->intType = text(xml);
-        } else if (n == QLatin1String("Name")) {
-            attr->Name = text(xml);
-        } else if (n == QLatin1String("UnderrangeVals")) {
-            const QStringList parts = splitKeep(text(xml));
-            for (const QString& p : parts)
-                attr->UnderrangeVals.append(toDouble(p));
-        } else if (n == QLatin1String("ioTypeID")) {
-            appendInts(attr->ioTypeID);
-        } else if (n == QLatin1String("SensorTypeID")) {
-            appendInts(attr->SensorTypeID);
-        } else if (n == QLatin1String("TransistionMode")) {
-            bool hasId = false;
-            const int id = idAttr(&hasId);
-            if (hasId)
-                insertClamped(attr->TransistionMode, id, pairFromParts(splitKeep(text(xml))));
-        } else if (n == QLatin1String("LoggingRange")) {
-            const QStringList parts = splitKeep(text(xml));
-            if (parts.size() == 2)
-                attr->LoggingRange = qMakePair(toDouble(parts.at(0)), toDouble(parts.at(1)));
-        } else if (n == QLatin1String("Unit")) {
-            bool hasId = false;
-            const int id = idAttr(&hasId);
-            const QString t = text(xml);
-            if (hasId) {
-                insertClamped(attr->Unit, id, t);
-            } else {
-                attr->Unit.append(t);
-                attr->unitsAsText = true;
-            }
-        } else if (n == QLatin1String("AOCType")) {
-            const int idx = channelIndex(xml, attr);
-            const QStringList parts = splitKeep(text(xml));
-            if (idx < 0)
-                return;
-            if (parts.size() < 8) {
-                qDebug() << Q_FUNC_INFO << "AOCType wrong size";
-                return;
-            }
-            aocChannel_t& ch = attr->aocChannels[idx];
-            ch.valid = true;
-            ch.characteristicType = toInt(parts.at(0));
-            for (int i = 0; i < 7; ++i)
-                ch.factoryValues[static_cast<size_t>(i)] = toDouble(parts.at(i + 1));
-            if (parts.size() >= 9)
-                ch.outputType = parts.at(8).isEmpty() ? QChar(0) : parts.at(8).at(0);
-            if (parts.size() >= 10)
-                ch.extraValue = toInt(parts.at(9));
-            if (parts.size() >= 11)
-                ch.tab = aocTab(parts.at(10));
-        } else if (n == QLatin1String("CustomTransistionMode")) {
-            attr->CustomTransistionMode = pairFromParts(splitKeep(text(xml)));
-        } else if (n == QLatin1String("devPrecision")) {
-            const QStringList parts = splitKeep(text(xml));
-            if (parts.size() == 3)
-                attr->devPrecision.append(devPrecision_t{toDouble(parts.at(0)), toDouble(parts.at(1)), toInt(parts.at(2))});
-        } else if (n == QLatin1String("relayDefaultValues")) {
-            bool hasId = false;
-            const int id = idAttr(&hasId);
-            const QStringList parts = splitKeep(text(xml));
-            if (parts.size() < 3) {
-                qDebug() << Q_FUNC_INFO << "relayDefaultValues needs function;switchOn;switchOff";
-                return;
-            }
-            relayDefault_t row;
-            row.function = toInt(parts.at(0));
-            row.switchOn = toDouble(parts.at(1));
-            row.switchOff = toDouble(parts.at(2));
-            if (hasId)
-                insertClamped(attr->relayDefaultValues, id, row);
-            else
-                attr->relayDefaultValues.append(row);
-        } else if (n == QLatin1String("AOCTab")) {
-            const int idx = channelIndex(xml, attr);
-            const QString t = text(xml);
-            if (idx >= 0)
-                attr->aocChannels[idx].tabEnabled = toInt(t) != 0;
-        } else if (n == QLatin1String("PreventiveMaintenance")) {
-            appendInts(attr->PreventiveMaintenance);
-        } else if (n == QLatin1String("AdjustLowRangeCfg")) {
-            const QStringList parts = splitKeep(text(xml));
-            if (parts.size() == 3) {
-                for (int i = 0; i < 3; ++i)
-                    attr->AdjustLowRangeCfg[static_cast<size_t>(i)] = toDouble(parts.at(i));
-            } else {
-                qDebug() << Q_FUNC_INFO << "AdjustLowRangeCfg wrong length";
-            }
-        }
-    });
+    readRecord(xml, QLatin1String("Attribute"), kAttributeFields, *attr, *this);
 
     // An inherited range is kept as it is, even when this set adds sensors.
     if (qIsNaN(attr->sensorRangeMin) && qIsNaN(attr->sensorRangeMax) && !attr->SensorTypeID.isEmpty()) {
@@ -569,47 +634,69 @@ void lmConf::p_iodescriptions(QXmlStreamReader* xml)
     });
 }
 
+namespace {
+// "[a-b]" parts are ranges; the list replaces the one read before.
+void readAddressRange(QXmlStreamReader* xml, ioDescription_t& io, const lmConf&)
+{
+    QList<qint32> list;
+    const QStringList parts = splitKeep(text(xml));
+    for (const QString& p : parts)
+        appendAddressPart(p, list);
+    io.addresses = list;
+}
+
+// One range or number, not split at ";".
+void readPassthroughRange(QXmlStreamReader* xml, ioDescription_t& io, const lmConf&)
+{
+    QList<qint32> list;
+    appendAddressPart(text(xml), list);
+    io.passthroughAddresses = list;
+}
+
+using Io = ioDescription_t;
+const Field<Io> kIoFields[] = {
+        {"Type", setValue<&Io::type, asText>},
+        {"Addressrange", readAddressRange},
+        {"PassthroughAdressrange", readPassthroughRange},
+        {"Autobaud", setValue<&Io::autobaud, toFlag>},
+        {"Baudrate", appendValue<&Io::baudrates, toInt>},
+        {"Protocol", setValue<&Io::protocol, asText>},
+        {"Interval", setValue<&Io::interval, toInt>},
+        {"VID", setValue<&Io::vid, toHex16>},
+        {"PID", setValue<&Io::pid, toHex16>},
+        {"requestDelay", setValue<&Io::requestDelay, toInt>},
+        {"responseDelay", setValue<&Io::responseDelay, toInt>},
+        {"pauseMeasureWhileSettings", setValue<&Io::pauseMeasureWhileSettings, toFlag>},
+        {"ContainsIdentificator", setValue<&Io::containsIdentificator, asText>},
+        {"isKnownDevice", setValue<&Io::isKnownDevice, toFlag>},
+};
+
+// A factor without the gas in its ID attribute is passed over.
+void readGasFactor(QXmlStreamReader* xml, sensorDescription_t& s, const lmConf&)
+{
+    const QXmlStreamAttributes a = xml->attributes();
+    if (a.hasAttribute(QLatin1String("ID"))) {
+        const QString gas = a.value(QLatin1String("ID")).toString();
+        s.gcf.insert(gas, toDouble(text(xml)));
+    }
+}
+
+using Sensor = sensorDescription_t;
+const Field<Sensor> kSensorFields[] = {
+        {"Name", setValue<&Sensor::name, asText>},
+        {"mRangeMin", setValue<&Sensor::mRangeMin, toDouble>},
+        {"mRangeMax", setValue<&Sensor::mRangeMax, toDouble>},
+        {"GCF", readGasFactor},
+        {"MeasureChannel", setValue<&Sensor::measureChannel, toInt>},
+        {"hasOverRange", setValue<&Sensor::hasOverRange, toFlag>},
+};
+}  // namespace
+
 void lmConf::p_ios(QXmlStreamReader* xml)
 {
     const QXmlStreamAttributes startAttrs = xml->attributes();
     auto* io = new ioDescription_t;
-    readChildren(xml, QLatin1String("IO"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Type")) {
-            io->type = text(xml);
-        } else if (n == QLatin1String("Addressrange")) {
-            QList<qint32> list;
-            const QStringList parts = splitKeep(text(xml));
-            for (const QString& p : parts)
-                appendAddressPart(p, list);
-            io->addresses = list;
-        } else if (n == QLatin1String("PassthroughAdressrange")) {
-            QList<qint32> list;
-            appendAddressPart(text(xml), list);
-            io->passthroughAddresses = list;
-        } else if (n == QLatin1String("Autobaud")) {
-            io->autobaud = toFlag(text(xml));
-        } else if (n == QLatin1String("Baudrate")) {
-            io->baudrates.append(toInt(text(xml)));
-        } else if (n == QLatin1String("Protocol")) {
-            io->protocol = text(xml);
-        } else if (n == QLatin1String("Interval")) {
-            io->interval = toInt(text(xml));
-        } else if (n == QLatin1String("VID")) {
-            io->vid = toHex16(text(xml));
-        } else if (n == QLatin1String("PID")) {
-            io->pid = toHex16(text(xml));
-        } else if (n == QLatin1String("requestDelay")) {
-            io->requestDelay = toInt(text(xml));
-        } else if (n == QLatin1String("responseDelay")) {
-            io->responseDelay = toInt(text(xml));
-        } else if (n == QLatin1String("pauseMeasureWhileSettings")) {
-            io->pauseMeasureWhileSettings = toFlag(text(xml));
-        } else if (n == QLatin1String("ContainsIdentificator")) {
-            io->containsIdentificator = text(xml);
-        } else if (n == QLatin1String("isKnownDevice")) {
-            io->isKnownDevice = toFlag(text(xml));
-        }
-    });
+    readRecord(xml, QLatin1String("IO"), kIoFields, *io, *this);
     storeById(ioDescriptions, startAttrs, io, Q_FUNC_INFO, "IO description with no id");
 }
 
@@ -625,25 +712,7 @@ void lmConf::p_sensors(QXmlStreamReader* xml)
 {
     const QXmlStreamAttributes startAttrs = xml->attributes();
     auto* s = new sensorDescription_t;
-    readChildren(xml, QLatin1String("Sensor"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Name")) {
-            s->name = text(xml);
-        } else if (n == QLatin1String("mRangeMin")) {
-            s->mRangeMin = toDouble(text(xml));
-        } else if (n == QLatin1String("mRangeMax")) {
-            s->mRangeMax = toDouble(text(xml));
-        } else if (n == QLatin1String("GCF")) {
-            const QXmlStreamAttributes a = xml->attributes();
-            if (a.hasAttribute(QLatin1String("ID"))) {
-                const QString gas = a.value(QLatin1String("ID")).toString();
-                s->gcf.insert(gas, toDouble(text(xml)));
-            }
-        } else if (n == QLatin1String("MeasureChannel")) {
-            s->measureChannel = toInt(text(xml));
-        } else if (n == QLatin1String("hasOverRange")) {
-            s->hasOverRange = toFlag(text(xml));
-        }
-    });
+    readRecord(xml, QLatin1String("Sensor"), kSensorFields, *s, *this);
     storeById(sensorDescriptions, startAttrs, s, Q_FUNC_INFO, "Sensor description with no id");
 }
 
@@ -720,41 +789,30 @@ void lmConf::p_aocs(QXmlStreamReader* xml)
     });
 }
 
+namespace {
+using Aoc = aocDescription_t;
+const Field<Aoc> kAocFields[] = {
+        {"Vendor", setValue<&Aoc::vendor, asText>},
+        {"Series", setValue<&Aoc::series, asText>},
+        {"Device", setValue<&Aoc::deviceName, asText>},
+        {"Type", appendValue<&Aoc::type, asText>},  // several Type elements are joined
+        {"RangeMin", setValue<&Aoc::rangeMin, toDouble>},
+        {"RangeMax", setValue<&Aoc::rangeMax, toDouble>},
+        {"Gain", setValue<&Aoc::gain, toDouble>},
+        {"Offset", setValue<&Aoc::offset, toDouble>},
+        {"Vmin", setValue<&Aoc::vMin, toDouble>},
+        {"Vmax", setValue<&Aoc::vMax, toDouble>},
+        {"Error", setValue<&Aoc::error, toDouble>},
+        {"Underrange", setValue<&Aoc::underrange, toDouble>},
+        {"Overrange", setValue<&Aoc::overrange, toDouble>},
+        {"outputType", setValue<&Aoc::outputType, firstChar>},
+};
+}  // namespace
+
 void lmConf::p_aoc(QXmlStreamReader* xml, aocDescription_t* aoc)
 {
     aoc->id = xml->attributes().value(QLatin1String("ID")).toString();
-    readChildren(xml, QLatin1String("AOC"), [&](const QStringRef& n) {
-        if (n == QLatin1String("Vendor")) {
-            aoc->vendor = text(xml);
-        } else if (n == QLatin1String("Series")) {
-            aoc->series = text(xml);
-        } else if (n == QLatin1String("Device")) {
-            aoc->deviceName = text(xml);
-        } else if (n == QLatin1String("Type")) {
-            aoc->type += text(xml);
-        } else if (n == QLatin1String("RangeMin")) {
-            aoc->rangeMin = toDouble(text(xml));
-        } else if (n == QLatin1String("RangeMax")) {
-            aoc->rangeMax = toDouble(text(xml));
-        } else if (n == QLatin1String("Gain")) {
-            aoc->gain = toDouble(text(xml));
-        } else if (n == QLatin1String("Offset")) {
-            aoc->offset = toDouble(text(xml));
-        } else if (n == QLatin1String("Vmin")) {
-            aoc->vMin = toDouble(text(xml));
-        } else if (n == QLatin1String("Vmax")) {
-            aoc->vMax = toDouble(text(xml));
-        } else if (n == QLatin1String("Error")) {
-            aoc->error = toDouble(text(xml));
-        } else if (n == QLatin1String("Underrange")) {
-            aoc->underrange = toDouble(text(xml));
-        } else if (n == QLatin1String("Overrange")) {
-            aoc->overrange = toDouble(text(xml));
-        } else if (n == QLatin1String("outputType")) {
-            const QString t = text(xml);
-            aoc->outputType = t.isEmpty() ? QChar(0) : t.at(0);
-        }
-    });
+    readRecord(xml, QLatin1String("AOC"), kAocFields, *aoc, *this);
 }
 
 void lmConf::p_aocTabs(QXmlStreamReader* xml)

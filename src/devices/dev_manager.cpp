@@ -1,13 +1,11 @@
 #include "dev_manager.h"
 
-#include <QCollator>
 #include <QDebug>
-#include <QLocale>
 #include <QMap>
-#include <algorithm>
 #include <climits>
 
 #include "gaugefactory.h"
+#include "identifierorder.h"
 #include "interface_manager.h"
 #include "lmconf.h"
 #include "services.h"
@@ -129,8 +127,32 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
     for (const interface_t& i : qAsConst(ifl))
         qDebug() << i.identifier;
 
+    const QMap<QString, interface_t> toOpen = closeUnrequested(ifl);
+    for (const interface_t& i : toOpen)
+        openInterface(i);
+    purgeStale(openInterfaces);
+    if (openInterfaces.isEmpty()) {
+        Q_EMIT noUseableInterfaceSelected();
+        return;
+    }
+
+    QStringList names;
+    for (const QPointer<orv_rs485>& tif : qAsConst(openInterfaces))
+        names.append(tif->getIdentifier());
+    sortIdentifiers(names);
+
+    if (!startSearches()) {
+        // Nothing to search: the current list is the answer, and no search is left running.
+        showFoundDevices();
+        return;
+    }
+    announceSearch(names);
+}
+
+QMap<QString, interface_t> dev_manager::closeUnrequested(const QList<interface_t>& requested)
+{
     QMap<QString, interface_t> wanted;
-    for (const interface_t& i : qAsConst(ifl))
+    for (const interface_t& i : requested)
         wanted.insert(i.identifier, i);
 
     const QList<QPointer<orv_rs485>> openSnapshot = openInterfaces;
@@ -142,85 +164,85 @@ void dev_manager::trigger_search_transmitter(QList<interface_t> ifl)
         else
             closeInterface(tif);
     }
+    return wanted;
+}
 
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        QPointer<orv_rs485> tif;
-        const QList<QPointer<orv_rs485>> closedSnapshot = closedInterfaces;
-        for (const QPointer<orv_rs485>& c : closedSnapshot) {
-            if (!c) {
-                closedInterfaces.removeAll(c);
-                continue;
-            }
-            if (c->getIdentifier() == it.key()) {
-                tif = c;
-                closedInterfaces.removeAll(c);
-                break;
-            }
+QPointer<orv_rs485> dev_manager::takeClosed(const QString& identifier)
+{
+    const QList<QPointer<orv_rs485>> closedSnapshot = closedInterfaces;
+    for (const QPointer<orv_rs485>& c : closedSnapshot) {
+        if (!c) {
+            closedInterfaces.removeAll(c);
+            continue;
         }
-        if (!tif)
-            tif = new orv_rs485();
-        tif->ioDescriptions = it.value().ioDescriptions;
-        tif->open(it.value());
-        if (interface_manager* im = ifManager())
-            connect(im, &interface_manager::interfaceStatusChanged, tif.data(), &orv_rs485::interfaceStatusChanged,
-                    Qt::UniqueConnection);
-        openInterfaces.append(tif);
-        Q_EMIT ifOpened(tif->getIdentifier());
-        qDebug() << "new Interface" << tif->getIdentifier();
-        connect(tif.data(), &orv_rs485::fatalError, this, &dev_manager::getFatalErrorFromInterface,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-        connect(tif.data(), &orv_rs485::interfaceDeleted, this, &dev_manager::removeDeletedInterface,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        if (c->getIdentifier() == identifier) {
+            closedInterfaces.removeAll(c);
+            return c;
+        }
     }
+    return QPointer<orv_rs485>();
+}
 
-    purgeStale(openInterfaces);
-    if (openInterfaces.isEmpty()) {
-        Q_EMIT noUseableInterfaceSelected();
-        return;
+void dev_manager::openInterface(const interface_t& itf)
+{
+    QPointer<orv_rs485> tif = takeClosed(itf.identifier);
+    if (!tif)
+        tif = new orv_rs485();
+    tif->ioDescriptions = itf.ioDescriptions;
+    tif->open(itf);
+    if (interface_manager* im = ifManager())
+        connect(im, &interface_manager::interfaceStatusChanged, tif.data(), &orv_rs485::interfaceStatusChanged,
+                Qt::UniqueConnection);
+    openInterfaces.append(tif);
+    Q_EMIT ifOpened(tif->getIdentifier());
+    qDebug() << "new Interface" << tif->getIdentifier();
+    connect(tif.data(), &orv_rs485::fatalError, this, &dev_manager::getFatalErrorFromInterface,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    connect(tif.data(), &orv_rs485::interfaceDeleted, this, &dev_manager::removeDeletedInterface,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+QMultiMap<int, int> dev_manager::keysLeftToSearch(orv_rs485* tif, const QList<QPointer<device>>& present) const
+{
+    QMultiMap<int, int> keys = searchKeysFor(tif);
+    gaugeFactory* f = factory();
+    for (const QPointer<device>& d : present) {
+        if (!d || !f || !f->isGauge(d) || f->interfaceOf(d) != tif || !d->isConnected())
+            continue;
+        const int address = d->getAddress();
+        for (auto k = keys.begin(); k != keys.end();) {
+            if (k.value() == address)
+                k = keys.erase(k);
+            else
+                ++k;
+        }
     }
+    return keys;
+}
 
-    QStringList names;
-    for (const QPointer<orv_rs485>& tif : qAsConst(openInterfaces))
-        names.append(tif->getIdentifier());
-    // The toolkit ignores numeric mode for the C locale, so port 10 would come before port 2.
-    QCollator collator{QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale()};
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
-
+bool dev_manager::startSearches()
+{
     // Progress reports that arrive while the searches are being started do not count yet.
     searchActive = false;
     searching.clear();
     const QList<QPointer<orv_rs485>> snapshot = openInterfaces;
-    const QList<QPointer<device>> devSnapshot = devList;
-    gaugeFactory* f = factory();
+    const QList<QPointer<device>> present = devList;
     for (const QPointer<orv_rs485>& tif : snapshot) {
         if (!tif)
             continue;
         connect(tif.data(), &orv_rs485::update_progress_val, this, &dev_manager::update_progress,
                 Qt::UniqueConnection);
-        QMultiMap<int, int> keys = searchKeysFor(tif);
-        for (const QPointer<device>& d : devSnapshot) {
-            if (!d || !f || !f->isGauge(d) || f->interfaceOf(d) != tif.data() || !d->isConnected())
-                continue;
-            const int address = d->getAddress();
-            for (auto k = keys.begin(); k != keys.end();) {
-                if (k.value() == address)
-                    k = keys.erase(k);
-                else
-                    ++k;
-            }
-        }
+        const QMultiMap<int, int> keys = keysLeftToSearch(tif, present);
         if (!keys.isEmpty()) {
             searching.append(tif);
             tif->search(keys);
         }
     }
+    return !searching.isEmpty();
+}
 
-    if (searching.isEmpty()) {
-        // Nothing to search: the current list is the answer, and no search is left running.
-        showFoundDevices();
-        return;
-    }
+void dev_manager::announceSearch(const QStringList& names)
+{
     searchActive = true;
     // A search that already finished while being started (its progress came before searchActive
     // was set) completes from the event loop. Posted before beginSearchingOn, whose receiver may

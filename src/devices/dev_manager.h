@@ -2,6 +2,7 @@
 // Runs the device search over the enabled interfaces and keeps the list of connected gauges.
 
 #include <QList>
+#include <QMap>
 #include <QMultiMap>
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,19 @@ public Q_SLOTS:
     void getFatalErrorFromInterface(QString estr);
 
 private:
+    // The steps of starting a search.
+    // Closes the open interfaces the request leaves out; returns the requested ones not open yet,
+    // by identifier (of two entries with one identifier the later one counts).
+    QMap<QString, interface_t> closeUnrequested(const QList<interface_t>& requested);
+    // The closed protocol object of the identifier, taken off the closed list; null when none.
+    QPointer<orv_rs485> takeClosed(const QString& identifier);
+    void openInterface(const interface_t& itf);
+    // Starts the search on every open interface that has keys left once the addresses of its
+    // connected gauges are taken out; those interfaces decide completion. False when none has.
+    bool startSearches();
+    QMultiMap<int, int> keysLeftToSearch(orv_rs485* tif, const QList<QPointer<device>>& present) const;
+    void announceSearch(const QStringList& names);
+
     void createDevices();
     void showFoundDevices();
     void completeSearch();

@@ -56,6 +56,9 @@ public:
     void storeSample(double value, qint64 timeMs, device::errorFlg_t flag);
     void getCathodeState();
     int getPendingRequests() const { return state->pendingRequests.load(); }
+    // Tells the views about samples put into the series directly (a stored curve), not through
+    // storeSample.
+    void announceStoredSamples() { Q_EMIT new_data_available(); }
     int getCathodeMode() const { return cathodeMode; }
 
     // Data-logger read-out into this channel (GUI thread only). Its end is reported through

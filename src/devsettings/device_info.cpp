@@ -1,11 +1,11 @@
 #include "device_info.h"
 
+#include "gaugecounters.h"
 #include "lmconf.h"
 #include "services.h"
 #include "lmhelp.h"
 #include "ui_ui_device_info.h"
 
-#include <QDebug>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,58 +87,31 @@ void ui_device_info::setDevice(QPointer<device> d)
         return;
 
     const bool hoursShown = attr->OperatingHours != -1 && dev->isOperatingHoursAvailable();
+    gaugeCounterRows rows;
     if (hoursShown) {
-        QLabel* hours = appendRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
-        QLabel* cathode = nullptr;
+        rows.hours = appendRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
         const lmConf* conf = lmServices().configuration();
         if (attr->OperatingHours > 0 && conf) {
             for (qint32 id : attr->SensorTypeID) {
                 const sensorDescription_t* s = conf->sensorDescription(id);
                 if (s && s->name.contains(QLatin1String("Cathode"))) {
-                    cathode = appendRow(tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") +
-                                            QStringLiteral("):"),
-                                        QStringLiteral("-1"));
+                    rows.cathodeHours.append(appendRow(
+                        tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") + QStringLiteral("):"),
+                        QStringLiteral("-1")));
                     break;
                 }
             }
         }
-        QPointer<ui_device_info> self(this);
-        QPointer<QLabel> cathodeLabel(cathode);
-        dev->readOperatingHours(0, [self, hours, cathodeLabel](unsigned int total, unsigned int cath, signed char,
-                                                               double) {
-            if (!self) {
-                qDebug() << Q_FUNC_INFO << "this pointer is zero";
-                return;
-            }
-            if (total != 0xFFFFFFFFu)
-                hours->setText(QString::number(total / 4u));
-            if (cath != 0xFFFFFFFFu && cathodeLabel)
-                cathodeLabel->setText(QString::number(cath / 4u));
-        });
+        rows.readHours(*dev, this);
     }
 
     if (attr->PreventiveMaintenance.isEmpty())
         return;
     const bool pirani = attr->PreventiveMaintenance.contains(device::pirani);
-    QLabel* adjust = hoursShown ? appendRow(tr("Hours since last Adjust Zero") + QLatin1Char(':'), QStringLiteral("-"))
-                                : nullptr;
+    if (hoursShown)
+        rows.sinceAdjust = appendRow(tr("Hours since last Adjust Zero") + QLatin1Char(':'), QStringLiteral("-"));
     if (!pirani)
         return;
-    QLabel* wear = appendRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
-    QPointer<ui_device_info> self(this);
-    dev->readPreventiveMaintenance(device::pirani, [self, wear, adjust](QList<QPair<QString, int>> values) {
-        if (!self) {
-            qDebug() << Q_FUNC_INFO << "this pointer is zero";
-            return;
-        }
-        wear->setText(QStringLiteral("-"));
-        if (adjust)
-            adjust->setText(QStringLiteral("-"));
-        for (const auto& v : values) {
-            if (v.first.contains(QLatin1Char('W')) && v.second != 32767)
-                wear->setText(QString::number(v.second) + QLatin1Char('%'));
-            if (v.first.contains(QLatin1Char('A')) && adjust)
-                adjust->setText(QString::number(v.second / 4));
-        }
-    });
+    rows.wear = appendRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
+    rows.readMaintenance(*dev, this);
 }

@@ -1,6 +1,7 @@
 #include "device_settings.h"
 
 #include "device_settings_baseclass.h"
+#include "gaugecounters.h"
 #include "helptextbuilder.h"
 #include "lmconf.h"
 #include "services.h"
@@ -17,17 +18,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-
-namespace {
-// Quarter hours as whole hours; the all-ones counter means "no value".
-bool hoursText(unsigned int counter, QString* out)
-{
-    if (counter == 0xFFFFFFFFu)
-        return false;
-    *out = QString::number(counter / 4u);
-    return true;
-}
-}  // namespace
 
 ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
     : QDialog(parent), ui(new Ui::ui_device_settings), dev(std::move(d))
@@ -189,65 +179,35 @@ void ui_device_settings::buildInformationGroup()
 
     const bool hoursShown = attr->OperatingHours != -1 && dev->isOperatingHoursAvailable();
     if (hoursShown) {
-        hoursLabel = addInfoRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
+        counters.hours = addInfoRow(tr("Operating Hours") + QLatin1Char(':'), QStringLiteral("-1"));
         const lmConf* conf = lmServices().configuration();
         if (attr->OperatingHours > 0 && conf) {
             for (qint32 id : attr->SensorTypeID) {
                 const sensorDescription_t* s = conf->sensorDescription(id);
                 if (s && s->name.contains(QLatin1String("Cathode")))
-                    cathodeHoursLabels.append(addInfoRow(
+                    counters.cathodeHours.append(addInfoRow(
                         tr("Operating Hours") + QStringLiteral(" (") + tr("Cathode") + QStringLiteral("):"),
                         QStringLiteral("-1")));
             }
         }
         connect(this, &ui_device_settings::resetCounters, this, [this] {
-            hoursLabel->setText(QStringLiteral("0"));
-            for (QLabel* l : qAsConst(cathodeHoursLabels))
+            counters.hours->setText(QStringLiteral("0"));
+            for (const QPointer<QLabel>& l : qAsConst(counters.cathodeHours))
                 l->setText(QStringLiteral("0"));
         });
-        QPointer<ui_device_settings> self(this);
-        dev->readOperatingHours(0, [self](unsigned int total, unsigned int cathode, signed char, double) {
-            if (!self) {
-                qDebug() << Q_FUNC_INFO << "this pointer is zero";
-                return;
-            }
-            QString text;
-            if (hoursText(total, &text))
-                self->hoursLabel->setText(text);
-            if (hoursText(cathode, &text)) {
-                for (QLabel* l : qAsConst(self->cathodeHoursLabels))
-                    l->setText(text);
-            }
-        });
+        counters.readHours(*dev, this);
     }
 
     if (attr->PreventiveMaintenance.isEmpty())
         return;
     const bool pirani = attr->PreventiveMaintenance.contains(device::pirani);
     if (hoursShown)
-        adjustLabel = addInfoRow(tr("Hours since last Adjust Zero") + QLatin1Char(':'), QStringLiteral("-"));
+        counters.sinceAdjust = addInfoRow(tr("Hours since last Adjust Zero") + QLatin1Char(':'), QStringLiteral("-"));
     if (pirani)
-        wearLabel = addInfoRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
+        counters.wear = addInfoRow(tr("Estimated Pirani Wear") + QLatin1Char(':'), QStringLiteral("-"));
     auto readMaintenance = [this] {
-        if (!dev)
-            return;
-        QPointer<ui_device_settings> self(this);
-        dev->readPreventiveMaintenance(device::pirani, [self](QList<QPair<QString, int>> values) {
-            if (!self) {
-                qDebug() << Q_FUNC_INFO << "this pointer is zero";
-                return;
-            }
-            if (self->wearLabel)
-                self->wearLabel->setText(QStringLiteral("-"));
-            if (self->adjustLabel)
-                self->adjustLabel->setText(QStringLiteral("-"));
-            for (const auto& v : values) {
-                if (v.first.contains(QLatin1Char('W')) && v.second != 32767 && self->wearLabel)
-                    self->wearLabel->setText(QString::number(v.second) + QLatin1Char('%'));
-                if (v.first.contains(QLatin1Char('A')) && self->adjustLabel)
-                    self->adjustLabel->setText(QString::number(v.second / 4));
-            }
-        });
+        if (dev)
+            counters.readMaintenance(*dev, this);
     };
     if (pirani) {
         connect(this, &ui_device_settings::resetPiraniWear, this, readMaintenance);

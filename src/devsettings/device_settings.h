@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "device.h"
+#include "gaugecounters.h"
 
 class QLabel;
 class QTabWidget;
@@ -121,8 +122,5 @@ private:
     // The dialog's size before the information group was expanded; invalid while collapsed.
     QSize sizeBeforeExpand;
 
-    QLabel* hoursLabel = nullptr;
-    QList<QLabel*> cathodeHoursLabels;
-    QLabel* adjustLabel = nullptr;
-    QLabel* wearLabel = nullptr;
+    gaugeCounterRows counters;
 };

@@ -23,25 +23,25 @@ qint32 ui_device_settings_baseclass::blockVersion(const QByteArray& data)
     return in.status() == QDataStream::Ok ? version : -1;
 }
 
+// The timers run only while the page exists (it is their context object).
 void ui_device_settings_baseclass::failReadLater(const QString& msg)
 {
-    QPointer<ui_device_settings_baseclass> self(this);
-    QTimer::singleShot(0, this, [self, msg] {
-        if (self)
-            Q_EMIT self->readStatus(true, msg);
-    });
+    QTimer::singleShot(0, this, [this, msg] { Q_EMIT readStatus(true, msg); });
 }
 
 void ui_device_settings_baseclass::failWriteLater(const QString& msg)
 {
     QPointer<ui_device_settings_baseclass> self(this);
     QTimer::singleShot(0, this, [self, msg] {
-        if (!self)
-            return;
         Q_EMIT self->writeStatus(true, msg);
-        if (self)
+        if (self)  // a receiver of the status may have closed the dialog
             self->read();
     });
+}
+
+void ui_device_settings_baseclass::refuseWriteLater(const QString& msg)
+{
+    QTimer::singleShot(0, this, [this, msg] { Q_EMIT writeStatus(true, msg); });
 }
 
 bool ui_device_settings_baseclass::deviceGone(const QPointer<device>& dev, const char* where)

@@ -56,6 +56,9 @@ protected:
     // A failed write is still followed by the refreshing read.
     void failReadLater(const QString& msg = QString());
     void failWriteLater(const QString& msg = QString());
+    // For a write the page refuses to send (its widgets hold nothing the gauge could take): the
+    // failure is reported later and the widgets keep what they show.
+    void refuseWriteLater(const QString& msg);
 
     // True (and logged) when the gauge object is gone; pages test this before every use.
     static bool deviceGone(const QPointer<device>& dev, const char* where);

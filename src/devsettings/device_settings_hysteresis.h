@@ -2,7 +2,6 @@
 // One relay hysteresis of a gauge whose relays work as two- or three-point set points: a pressure
 // difference around the set point, in mbar, shown in the display unit.
 
-#include <optional>
 #include <memory>
 
 #include "relayvaluepage.h"
@@ -19,15 +18,10 @@ public:
     ui_device_settings_hysteresis(QPointer<device> dev, int number, QWidget* parent);
     ~ui_device_settings_hysteresis() override;
 
-    void read() override;
-    void write() override;
-    bool isChanged() override;
-    bool setData(QByteArray data) override;
-
 public Q_SLOTS:
+    // Also before the first read: the wizard and the relay page set values without one.
     void setFactoryDefaults() override;
 
 private:
     std::unique_ptr<Ui::ui_device_settings_hysteresis> ui;
-    std::optional<float> lastValue;  // exactly as the gauge delivered it; unknown until then
 };

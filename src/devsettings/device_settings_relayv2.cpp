@@ -7,7 +7,6 @@
 #include "ui_ui_device_settings_relayV2.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDebug>
 #include <QStandardItemModel>
 #include <cmath>
@@ -83,9 +82,10 @@ QList<relayFunction> relayV2Functions(const devAttributes_t& attr, const QString
 }
 
 ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_relayV2), relay(r), dev(std::move(d))
+    : ValuePage(d, parent), ui(new Ui::ui_device_settings_relayV2), relay(r)
 {
     ui->setupUi(this);
+    const QPointer<device>& dev = m_device;
     QSizePolicy keep = ui->switchSettingsWidget->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     ui->switchSettingsWidget->setSizePolicy(keep);
@@ -131,6 +131,27 @@ ui_device_settings_relayV2::ui_device_settings_relayV2(QPointer<device> d, int r
         // The relative limits apply whatever a sensor of channel 7 says.
         functionLimits.insert(relativeCode, qMakePair(relativeMin, relativeMax));
     }
+    addValue(DeviceValue::reads(&device::readRelayV2, qint8(relay), nullptr,
+                                [this](int code, double on, double off, signed char channel) {
+                                    return showAnswer(code, on, off, channel);
+                                })
+                 .writes("Save relaysettings failed",
+                         [this](device& gauge, const setting& s, const DeviceValue::Answered& done) {
+                             const devAttributes_t* a = gauge.getDevAttributes();
+                             const qint8 channel = (a && a->RelayChannelCount != 0) ? s.channel : qint8(-1);
+                             // The switch values go out whether or not the function shows them.
+                             gauge.writeRelayV2(qint8(relay), channel, functionCode(s.functionIndex), s.on, s.off,
+                                                done);
+                         })
+                 .holding([this] { return std::optional<setting>(shown()); })
+                 .comparing(&ui_device_settings_relayV2::differs));
+    setProfile<qint32, double, double, qint8>(
+        2,
+        [this] {
+            return std::make_tuple(currentCode(), ui->spinBoxOnValue->value(), ui->spinBoxOffValue->value(),
+                                   currentChannel());
+        },
+        [this](qint32 code, double on, double off, qint8 channel) { return restore(code, on, off, channel); });
     read();
 }
 
@@ -141,9 +162,14 @@ void ui_device_settings_relayV2::addFunction(qint32 code, const QString& text)
     ui->comboBoxFunc->addItem(text, QString::number(code));
 }
 
+qint32 ui_device_settings_relayV2::functionCode(int index) const
+{
+    return index < 0 ? 0 : ui->comboBoxFunc->itemData(index).toString().toInt();
+}
+
 qint32 ui_device_settings_relayV2::currentCode() const
 {
-    return ui->comboBoxFunc->currentIndex() < 0 ? 0 : ui->comboBoxFunc->currentData().toString().toInt();
+    return functionCode(ui->comboBoxFunc->currentIndex());
 }
 
 qint8 ui_device_settings_relayV2::currentChannel() const
@@ -168,7 +194,7 @@ void ui_device_settings_relayV2::on_comboBoxFunc_currentIndexChanged(int)
         return;
     }
     ui->switchSettingsWidget->show();
-    const QPair<double, double> limits = functionLimits.value(code, relayPageUtil::pressureRange(dev));
+    const QPair<double, double> limits = functionLimits.value(code, relayPageUtil::pressureRange(m_device));
     ui->spinBoxOffValue->setRange(limits.first, limits.second);
     ui->spinBoxOnValue->setRange(limits.first, limits.second);
     checkRelativeSupport();
@@ -206,97 +232,63 @@ void ui_device_settings_relayV2::checkRelativeSupport()
     ui->spinBoxOffValue->setEnabled(true);
 }
 
-void ui_device_settings_relayV2::read()
+std::optional<ui_device_settings_relayV2::setting> ui_device_settings_relayV2::showAnswer(int code, double on,
+                                                                                          double off,
+                                                                                          signed char channel)
 {
-    if (deviceGone(dev, Q_FUNC_INFO))
-        return failReadLater();
-    dev->readRelayV2(qint8(relay), guarded(this, Q_FUNC_INFO, [](ui_device_settings_relayV2* p, int code, double on,
-                                                                 double off, signed char channel) {
-        const bool values = relayV2HasValues(code);
-        if (code == -1 || (values && (!std::isfinite(float(on)) || !std::isfinite(float(off))))) {
-            // Failed or undecodable: keep what was shown, never write it back.
-            Q_EMIT p->readStatus(true, QString());
-            return;
-        }
-        p->ui->comboBoxFunc->setCurrentIndex(p->functionIndexOf(code));
-        if (values) {
-            p->ui->spinBoxOnValue->setValue(double(float(on)));
-            p->ui->spinBoxOffValue->setValue(double(float(off)));
-        }
-        const int channelIndex = p->ui->comboBoxChannel->findData(int(channel));
-        if (channelIndex >= 0)
-            p->ui->comboBoxChannel->setCurrentIndex(channelIndex);
-        p->last = lastRead_t{p->ui->comboBoxFunc->currentIndex(), p->currentChannel(), p->ui->spinBoxOnValue->value(),
-                             p->ui->spinBoxOffValue->value()};
-        const devAttributes_t* attr = p->dev ? p->dev->getDevAttributes() : nullptr;
-        if (attr && attr->RelDSSupport)
-            p->checkRelativeSupport();
-        Q_EMIT p->readStatus(false, QString());
-    }));
+    const bool values = relayV2HasValues(code);
+    if (code == -1 || (values && (!std::isfinite(float(on)) || !std::isfinite(float(off)))))
+        return {};  // failed or undecodable: keep what was shown, never write it back
+    ui->comboBoxFunc->setCurrentIndex(functionIndexOf(code));
+    if (values) {
+        ui->spinBoxOnValue->setValue(double(float(on)));
+        ui->spinBoxOffValue->setValue(double(float(off)));
+    }
+    const int channelIndex = ui->comboBoxChannel->findData(int(channel));
+    if (channelIndex >= 0)
+        ui->comboBoxChannel->setCurrentIndex(channelIndex);
+    const setting now = shown();
+    const devAttributes_t* attr = m_device ? m_device->getDevAttributes() : nullptr;
+    if (attr && attr->RelDSSupport)
+        checkRelativeSupport();
+    return now;
+}
+
+ui_device_settings_relayV2::setting ui_device_settings_relayV2::shown() const
+{
+    return {ui->comboBoxFunc->currentIndex(), currentChannel(), ui->spinBoxOnValue->value(),
+            ui->spinBoxOffValue->value()};
 }
 
 void ui_device_settings_relayV2::write()
 {
-    const devAttributes_t* attr = dev ? dev->getDevAttributes() : nullptr;
-    const qint8 channel = (attr && attr->RelayChannelCount != 0) ? currentChannel() : qint8(-1);
-    if (!isChanged())
-        return;
-    if (deviceGone(dev, Q_FUNC_INFO))
+    // No function selected (a configured default the selector does not offer): nothing to send.
+    if (isChanged() && currentCode() == 0)
         return failWriteLater();
-    const double on = ui->spinBoxOnValue->value();
-    const double off = ui->spinBoxOffValue->value();
-    if (!std::isfinite(on) || !std::isfinite(off) || currentCode() == 0)
-        return failWriteLater();
-    dev->writeRelayV2(qint8(relay), channel, currentCode(), on, off,
-                      guarded(this, Q_FUNC_INFO, [](ui_device_settings_relayV2* p, int result) {
-                          if (result != 0)
-                              qDebug() << "Save relaysettings failed";
-                          Q_EMIT p->writeStatus(result != 0, QString());
-                          p->read();
-                      }));
+    ValuePage::write();
 }
 
-bool ui_device_settings_relayV2::isChanged()
+bool ui_device_settings_relayV2::differs(const setting& now, const setting& last)
 {
-    if (!last)
-        return false;
-    const double on = ui->spinBoxOnValue->value();
-    const double off = ui->spinBoxOffValue->value();
+    // Relative to the last value, and a change of sign.
     auto outside = [](double v, double lastV) {
         return std::fabs(0.99999 * lastV) > std::fabs(v) || std::fabs(v) > std::fabs(1.00001 * lastV);
     };
     auto signFlip = [](double v, double lastV) { return (v < 0 && lastV > 0) || (v > 0 && lastV < 0); };
-    return outside(on, last->on) || outside(off, last->off) || signFlip(on, last->on) || signFlip(off, last->off) ||
-           ui->comboBoxFunc->currentIndex() != last->functionIndex || currentChannel() != last->channel;
+    return outside(now.on, last.on) || outside(now.off, last.off) || signFlip(now.on, last.on) ||
+           signFlip(now.off, last.off) || now.functionIndex != last.functionIndex || now.channel != last.channel;
 }
 
-QByteArray ui_device_settings_relayV2::getData()
+bool ui_device_settings_relayV2::restore(qint32 code, double on, double off, qint8 channel)
 {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s << qint32(2) << currentCode() << ui->spinBoxOnValue->value() << ui->spinBoxOffValue->value()
-      << currentChannel();
-    return out;
-}
-
-bool ui_device_settings_relayV2::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0, code = 0;
-    double on = 0, off = 0;
-    qint8 channel = 0;
-    s >> version;
-    if (version != 2)
-        return false;
-    s >> code >> on >> off >> channel;
-    if (s.status() != QDataStream::Ok || !std::isfinite(on) || !std::isfinite(off))
+    if (!std::isfinite(on) || !std::isfinite(off))
         return false;
     const int index = functionIndexOf(code);
     if (index < 0)
         return false;
     if (relayV2HasValues(code)) {
         // Checked against the limits of the function being restored, in mbar.
-        const QPair<double, double> limits = functionLimits.value(code, relayPageUtil::pressureRange(dev));
+        const QPair<double, double> limits = functionLimits.value(code, relayPageUtil::pressureRange(m_device));
         for (double v : {on, off}) {
             if (v < limits.first || v > limits.second)
                 return false;
@@ -320,7 +312,7 @@ void ui_device_settings_relayV2::setValues(qint32 function, float on, float off)
 
 void ui_device_settings_relayV2::setFactoryDefaults()
 {
-    const devAttributes_t* attr = dev ? dev->getDevAttributes() : nullptr;
+    const devAttributes_t* attr = m_device ? m_device->getDevAttributes() : nullptr;
     const relayDefault_t* builtin = builtinDefault(relay);
     if (!builtin) {
         qDebug() << Q_FUNC_INFO << "No default Value specified.";

@@ -9,12 +9,11 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
-#include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "device.h"
-#include "device_settings_baseclass.h"
+#include "valuepage.h"
 
 struct devAttributes_t;
 namespace Ui {
@@ -36,7 +35,7 @@ inline bool relayV2HasValues(qint32 code)
     return code == 1 || (code >= 256 && code <= 265);
 }
 
-class ui_device_settings_relayV2 : public ui_device_settings_baseclass
+class ui_device_settings_relayV2 : public ValuePage
 {
     Q_OBJECT
 
@@ -44,37 +43,38 @@ public:
     ui_device_settings_relayV2(QPointer<device> dev, int relay, QWidget* parent);
     ~ui_device_settings_relayV2() override;
 
-    void read() override;
     void write() override;
-    bool isChanged() override;
-    QByteArray getData() override;
-    bool setData(QByteArray data) override;
 
 public Q_SLOTS:
+    // Also before the first read, as the other relay pages.
     void setFactoryDefaults() override;
     void on_comboBoxFunc_currentIndexChanged(int index);
     void on_comboBoxChannel_currentIndexChanged(int index);
 
 private:
-    struct lastRead_t
+    // The relay's setting as the widgets hold it; one answer of the gauge carries all of it.
+    struct setting
     {
-        int functionIndex;
-        qint8 channel;
+        int functionIndex;  // row of the function selector, -1 for none
+        qint8 channel;      // 0 while the channel selector is empty
         double on;
         double off;
     };
 
+    std::optional<setting> showAnswer(int code, double on, double off, signed char channel);
+    setting shown() const;
+    static bool differs(const setting& now, const setting& last);
+    bool restore(qint32 code, double on, double off, qint8 channel);
     void setValues(qint32 function, float on, float off);
     void checkRelativeSupport();
     void addFunction(qint32 code, const QString& text);
+    qint32 functionCode(int index) const;
     qint32 currentCode() const;
     qint8 currentChannel() const;
     int functionIndexOf(qint32 code) const;
 
     std::unique_ptr<Ui::ui_device_settings_relayV2> ui;
     int relay;
-    std::optional<lastRead_t> last;  // unknown until the first answered read
-    QPointer<device> dev;
     QMap<int, QPair<double, double>> functionLimits;
     QList<QPointer<device>> portDevices;
 };

@@ -4,7 +4,6 @@
 #include "measurerange.h"
 #include "qscaledsciencespinbox.h"
 
-#include <QDataStream>
 #include <QLabel>
 #include <cmath>
 
@@ -25,29 +24,6 @@ void setupUnit(QScaledScienceSpinBox* box, QLabel* unitLabel)
     const QPair<QString, double> unit = ui_device_settings_baseclass::displayPressureUnit();
     unitLabel->setText(QLatin1Char('[') + unit.first + QLatin1Char(']'));
     box->setScale(unit.second);
-}
-
-QByteArray packValue(double v)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s << qint32(1) << v;
-    return out;
-}
-
-bool unpackValue(const QByteArray& data, double* v)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    double value = 0;
-    s >> version;
-    if (version != 1)
-        return false;
-    s >> value;
-    if (s.status() != QDataStream::Ok || !std::isfinite(value))
-        return false;
-    *v = value;
-    return true;
 }
 
 }  // namespace relayPageUtil

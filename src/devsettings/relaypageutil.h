@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the relay value pages (switch point, hysteresis, relay V2).
 
-#include <QByteArray>
 #include <QPair>
 #include <QPointer>
 
@@ -15,8 +14,4 @@ namespace relayPageUtil {
 QPair<double, double> pressureRange(device* dev);
 // Display unit into the box and the unit label ("[mbar]"), taken once.
 void setupUnit(QScaledScienceSpinBox* box, QLabel* unitLabel);
-// Profile block: qint32 version 1, then one double (mbar).
-QByteArray packValue(double v);
-// False for another version, a short block or a value that is not finite.
-bool unpackValue(const QByteArray& data, double* v);
 }  // namespace relayPageUtil

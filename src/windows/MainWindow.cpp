@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
         openLmw(plot, title);
         disconnect(grab);
         if (opened)
-            opened->setRecovered(heldFile);
+            opened->model()->setRecovered(heldFile);
     });
     search = new DeviceSearch(this, this);
     windowDocs = new GraphWindowDocuments(this);

@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <cmath>
 
-#include "dev_manager.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plot.h"
 #include "plotcurve.h"
 #include "leakageratepicker.h"
+#include "userprompt.h"
 #include "windowdialogs.h"
 
 namespace {
@@ -18,7 +18,6 @@ const QString disconnectedText()
 {
     return QStringLiteral("<font color='red'>") + ui_device_item::tr("Disconnected") + QStringLiteral("</font>");
 }
-bool isPassthroughKind(qint32 ioType) { return ioType == 105 || ioType == 203 || ioType == 205 || ioType == 103; }
 }  // namespace
 
 ui_device_item::ui_device_item(Plot* plotArg, ui_tableview* table, QWidget* parent, ui_device_item* parentRow)
@@ -49,7 +48,7 @@ ui_device_item::~ui_device_item()
 {
     qDebug() << Q_FUNC_INFO << "deleted";
     if (ui->checkBoxCurveEnabled->isChecked())
-        Q_EMIT devItemEnabled(false, dataSource);
+        Q_EMIT devItemEnabled(false, getDataSource());
     if (tableView && listedInTable)
         tableView->removeCurve(entry.get());
     if (curve) {
@@ -60,14 +59,6 @@ ui_device_item::~ui_device_item()
     }
     if (plot)
         plot->replot();
-    if (dev) {
-        dev->removeReadingUser(dataSource);
-        dev->releaseReference();
-    }
-    ownLoggerData.reset();  // before the pass-through references go
-    for (const QPointer<device>& p : passthroughDevices)
-        if (p)
-            p->releaseReference();
 }
 
 void ui_device_item::showEvent(QShowEvent* event)
@@ -82,36 +73,59 @@ void ui_device_item::replot()
         plot->replot();
 }
 
-bool ui_device_item::sourceTaken() const { return dev && dev->isItemEnabled(dataSource); }
-
-void ui_device_item::setDevice(device* d)
+void ui_device_item::setChannel(MeasurementChannel* channel)
 {
-    if (!d)
+    if (!channel || ch)
         return;
-    dev = d;
-    dev->addReference();
-    dev->addReadingUser(dataSource);
-    connect(d, &device::connection_status_changed, this, [this](bool on, QPointer<device>) { connecetion_status(on); });
-    connect(d, device::getNewCurrentReadingStringSignal(dataSource), this, &ui_device_item::new_current_reading);
+    ch = channel;
+    connect(ch, &MeasurementChannel::colourChanged, this, &ui_device_item::showColour);
+    connect(ch, &MeasurementChannel::titleChanged, this, &ui_device_item::showTitle);
+    connect(ch, &MeasurementChannel::activeChanged, this, [this](bool on) {
+        if (ui->checkBoxCurveEnabled->isChecked() != on)
+            ui->checkBoxCurveEnabled->setChecked(on);
+    });
+    connect(ch, &MeasurementChannel::shownChanged, this, [this](bool on) {
+        if (ui->checkBoxShowCurve->isChecked() != on)
+            ui->checkBoxShowCurve->setChecked(on);
+    });
+    connect(ch, &MeasurementChannel::connectedChanged, this, &ui_device_item::connecetion_status);
+    connect(ch, &MeasurementChannel::dataChanged, this, &ui_device_item::showData);
+    connect(ch, &MeasurementChannel::stateChanged, this, &ui_device_item::showState);
+    connect(ch, &MeasurementChannel::loggerReadoutEnded, this, [](const QString& title, const QString& text) {
+        UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
+    });
+    showColour(ch->colour());
+    showTitle(ch->title());
+    showData(ch->data());
+    if (ch->gauge())
+        bindGauge(ch->gauge());
+    else
+        showState(ch->state());
+}
+
+// The live reading, the settings button, the state and the data-source menu of the gauge.
+void ui_device_item::bindGauge(device* d)
+{
+    const device::dataSource_t source = ch->source();
+    connect(d, device::getNewCurrentReadingStringSignal(source), this, &ui_device_item::new_current_reading);
     connect(d, &device::capturingStatusChanged, this, &ui_device_item::captureingStatusChanged);
     connect(this, &ui_device_item::devItemEnabled, d, &device::itemEnabled);
     connect(d, &device::devItemEnabled, this, &ui_device_item::checkIfItemAlreadyEnabled);
 
-    if (dataSource == device::combi)
-        new_current_reading(dev->getCurrentReadingString(0), dev->getCurrentErrorFlag(0));
+    if (source == device::combi)
+        new_current_reading(d->getCurrentReadingString(0), d->getCurrentErrorFlag(0));
     else
-        dev->measure({}, dataSource);
+        d->measure({}, source);
 
-    const devAttributes_t* attr = dev->getDevAttributes();
+    const devAttributes_t* attr = d->getDevAttributes();
     if (attr && attr->nonCFG != 0)
         ui->settingsButton->hide();
-    connected = dev->isConnected();
-    if (!connected)
+    if (!ch->isConnected())
         connecetion_status(false);
 
-    setState(dev->isCapturing() ? otherActiveMeasure : inactive);
+    showState(ch->state());
 
-    if (dev->isIdentificationComplete())
+    if (d->isIdentificationComplete())
         setupMultiMeasure();
     else
         connect(d, &device::identificationComplete, this, &ui_device_item::setupMultiMeasure, Qt::UniqueConnection);
@@ -122,21 +136,46 @@ void ui_device_item::setDevice(device* d)
         if (!parentItem)
             ui->dataSourceToolButton->setEnabled(false);
     }
+}
 
-    for (const QPointer<device>& other : dev_manager::knownDevices()) {
-        if (!other || !other->getDevAttributes() || other->getDevAttributes()->ioTypeID.isEmpty())
-            continue;
-        if (isPassthroughKind(other->getDevAttributes()->ioTypeID.first()) &&
-            other->getPortName() == dev->getPortName()) {
-            other->addReference();
-            passthroughDevices.append(other);
-        }
-    }
+void ui_device_item::dismiss()
+{
+    Q_EMIT itemDeleted();
+    deleteLater();
+}
+
+QPointer<device> ui_device_item::getDevice() const { return ch ? ch->gauge() : QPointer<device>(); }
+device::dataSource_t ui_device_item::getDataSource() const { return ch ? ch->source() : device::combi; }
+measureCfg ui_device_item::getMeasureCfg() const { return ch ? ch->cfg() : measureCfg{}; }
+QPointer<measureData> ui_device_item::getMeasureData() const { return ch ? ch->data() : nullptr; }
+QList<QPointer<device>> ui_device_item::getPassthroughDevices() const
+{
+    return ch ? ch->passthroughDevices() : QList<QPointer<device>>();
+}
+ui_device_item::itemstate ui_device_item::getState() const
+{
+    return ch ? itemstate(ch->state()) : inactive;
+}
+void ui_device_item::setState(itemstate newState)
+{
+    if (ch)
+        ch->setState(MeasurementChannel::State(newState));
+}
+
+bool ui_device_item::sourceTaken() const
+{
+    const QPointer<device> d = getDevice();
+    return d && d->isItemEnabled(getDataSource());
 }
 
 void ui_device_item::setMeasureData(measureData* data)
 {
-    mData = data;
+    if (ch)
+        ch->setData(data);
+}
+
+void ui_device_item::showData(measureData* data)
+{
     entry->mData = data;
     if (curve)
         curve->setDataPointer(data);
@@ -144,11 +183,22 @@ void ui_device_item::setMeasureData(measureData* data)
 
 void ui_device_item::setCurveTitle(QString title)
 {
-    ui->lineEditTitle->setText(title);
-    ui->lineEditTitle->setCursorPosition(0);
-    curveTitle = title;
+    if (!ch)
+        return;
+    ch->setDefaultTitle(title);
+    ch->setTitle(title);
+}
+
+void ui_device_item::showTitle(const QString& title)
+{
+    if (ui->lineEditTitle->text() != title) {
+        ui->lineEditTitle->setText(title);
+        ui->lineEditTitle->setCursorPosition(0);
+    }
     if (curve)
         curve->setTitle(title);
+    Q_EMIT deviceItemStatusChanged();
+    replot();
 }
 
 QString ui_device_item::getCurveTitle() const { return ui->lineEditTitle->text(); }
@@ -157,18 +207,16 @@ void ui_device_item::setName(QString name, bool updateLineEdit)
 {
     if (updateLineEdit)
         ui->lineEditTitle->setText(name);
-    if (curve)
-        curve->setTitle(name);
-    Q_EMIT deviceItemStatusChanged();
-    replot();
+    else if (ch)
+        ch->setTitle(name);
 }
 
 void ui_device_item::on_lineEditTitle_textChanged(QString arg1) { setName(arg1, false); }
 
 void ui_device_item::on_lineEditTitle_editingFinished()
 {
-    if (ui->lineEditTitle->text().isEmpty())
-        ui->lineEditTitle->setText(curveTitle);
+    if (ch)
+        ch->restoreDefaultTitleIfEmpty();
 }
 
 QString ui_device_item::getReadingText() const
@@ -182,17 +230,20 @@ bool ui_device_item::isMeasuring() const
 {
     return ui->checkBoxCurveEnabled->isChecked() && !ui->checkBoxCurveEnabled->isEnabled();
 }
+bool ui_device_item::isConnected() const { return !ch || ch->isConnected(); }
 
-QColor ui_device_item::getColor() const { return curve ? curve->pen().color() : entry->color; }
+QColor ui_device_item::getColor() const { return ch ? ch->colour() : entry->color; }
 
 void ui_device_item::enableAddToMeasurement(bool on) { ui->checkBoxCurveEnabled->setEnabled(on); }
 
 void ui_device_item::new_current_reading(QString reading, device::errorFlg_t errorflags)
 {
+    const itemstate state = getState();
+    const measureData* md = getMeasureData();
     if (reading.isEmpty() && errorflags == device::NoError)
         enableAddToMeasurement(false);
     if (errorflags == device::Error1) {
-        if (state != activeMeasure && !(mData && !mData->values.isEmpty())) {
+        if (state != activeMeasure && !(md && !md->values.isEmpty())) {
             ui->checkBoxCurveEnabled->setChecked(false);
             enableAddToMeasurement(false);
         }
@@ -206,11 +257,11 @@ void ui_device_item::new_current_reading(QString reading, device::errorFlg_t err
 
 void ui_device_item::connecetion_status(bool on)
 {
-    connected = on;
     const bool settingsUsable = bool(windowDialogs::deviceSettings());
     if (on) {
         ui->settingsButton->setEnabled(settingsUsable);
-        if (state == inactive && ui->checkBoxCurveEnabled->isChecked() && !ui->checkBoxCurveEnabled->isEnabled())
+        if (getState() == inactive && ui->checkBoxCurveEnabled->isChecked() &&
+            !ui->checkBoxCurveEnabled->isEnabled())
             enableAddToMeasurement(true);
     } else {
         ui->settingsButton->setEnabled(false);
@@ -221,6 +272,8 @@ void ui_device_item::connecetion_status(bool on)
 
 void ui_device_item::on_checkBoxCurveEnabled_toggled(bool checked)
 {
+    if (ch)
+        ch->setActive(checked);
     if (checked) {
         ui->checkBoxShowCurve->setChecked(true);
         if (curve && plot)
@@ -228,12 +281,14 @@ void ui_device_item::on_checkBoxCurveEnabled_toggled(bool checked)
     } else {
         ui->checkBoxShowCurve->setChecked(false);
     }
-    Q_EMIT devItemEnabled(checked, dataSource);
+    Q_EMIT devItemEnabled(checked, getDataSource());
     Q_EMIT deviceItemStatusChanged();
 }
 
 void ui_device_item::on_checkBoxShowCurve_toggled(bool checked)
 {
+    if (ch)
+        ch->setShown(checked);
     if (!plot)
         return;
     if (curve)
@@ -271,13 +326,15 @@ void ui_device_item::setMeasureEnabled(bool on)
 void ui_device_item::on_settingsButton_clicked()
 {
     const auto& run = windowDialogs::deviceSettings();
-    if (run && dev)
-        run(dev, this);
+    const QPointer<device> d = getDevice();
+    if (run && d)
+        run(d, this);
 }
 
 void ui_device_item::on_devInfoButton_clicked()
 {
     const auto& run = windowDialogs::deviceInfo();
-    if (run && dev)
-        run(dev, this);
+    const QPointer<device> d = getDevice();
+    if (run && d)
+        run(d, this);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// One row of a measurement window's data-source list: one data source of one gauge (or one
-// stored curve). It owns the curve drawing that source and its entry in the table view, shows
-// the live reading and carries the row states that tell which window measures what.
+// One row of a measurement window's data-source list: the view of one channel of the window's
+// document (one data source of one gauge, or one stored curve). It owns the curve drawing that
+// channel and its entry in the table view, shows the gauge's live reading, and turns the
+// channel's state into what the user may do. Edits (title, colour, ticks) go to the channel;
+// the row follows the channel's signals.
 
 #include <QPen>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "device.h"
 #include "measurecfg.h"
+#include "measurementchannel.h"
 #include "tableview.h"
 
 namespace Ui {
@@ -20,7 +23,6 @@ class ui_device_item;
 class Plot;
 class PlotCurve;
 class measureData;
-class lmwCurve;
 class QMenu;
 
 class ui_device_item : public QWidget
@@ -28,26 +30,30 @@ class ui_device_item : public QWidget
     Q_OBJECT
 public:
     enum itemstate {
-        activeMeasure = 0,
-        inactiveMeasure = 1,
-        inactive = 2,
-        otherActiveMeasure = 3,
-        staticCurve = 4,
-        KX8Loaded = 5
+        activeMeasure = MeasurementChannel::activeMeasure,
+        inactiveMeasure = MeasurementChannel::inactiveMeasure,
+        inactive = MeasurementChannel::inactive,
+        otherActiveMeasure = MeasurementChannel::otherActiveMeasure,
+        staticCurve = MeasurementChannel::staticCurve,
+        KX8Loaded = MeasurementChannel::KX8Loaded
     };
     Q_ENUM(itemstate)
 
     ui_device_item(Plot* plot, ui_tableview* table, QWidget* parent, ui_device_item* parentItem = nullptr);
     ~ui_device_item() override;
 
-    void setDevice(device* dev);
-    QPointer<device> getDevice() const { return dev; }
-    void setDataSource(device::dataSource_t source) { dataSource = source; }
-    device::dataSource_t getDataSource() const { return dataSource; }
-    measureCfg getMeasureCfg() const { return measureCfg{dev, dataSource}; }
+    // Makes the row the view of `channel` (once): it shows the channel as it is and follows it.
+    void setChannel(MeasurementChannel* channel);
+    MeasurementChannel* channel() const { return ch; }
+    // The channel is gone from its document: announces itemDeleted and goes.
+    void dismiss();
+
+    QPointer<device> getDevice() const;
+    device::dataSource_t getDataSource() const;
+    measureCfg getMeasureCfg() const;
     QPointer<PlotCurve> getPlotCurve() const { return curve; }
     void setMeasureData(measureData* data);
-    QPointer<measureData> getMeasureData() const { return mData; }
+    QPointer<measureData> getMeasureData() const;
     void setCurveTitle(QString title);
     QString getCurveTitle() const;
     void setMeasureEnabled(bool on);
@@ -56,15 +62,15 @@ public:
     bool isActive() const;
     bool isCurveShown() const;
     bool isMeasuring() const;
-    bool isConnected() const { return connected; }
-    itemstate getState() const { return state; }
+    bool isConnected() const;
+    itemstate getState() const;
     void setState(itemstate newState);
-    void setMeasureRunning(bool running) { measureRunning = running; }
     bool isMultiMeasureItem() const { return multiMeasureItem; }
     QPointer<ui_device_item> getParentItem() const { return parentItem; }
-    QList<QPointer<device>> getPassthroughDevices() const { return passthroughDevices; }
-    lmwCurve* createLmwCurve() const;
+    QList<QPointer<device>> getPassthroughDevices() const;
     QColor getColor() const;
+    // Writes what the curve edits in place (its leakage-rate marking) into the channel.
+    void commitCurve();
     QMenu* dataSourceMenu() const { return multiMenu; }
     Ui::ui_device_item* form() const { return ui.get(); }
 
@@ -109,31 +115,28 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the row shows of its channel.
+    void showColour(const QColor& color);
+    void showTitle(const QString& title);
+    void showData(measureData* data);
+    void showState(MeasurementChannel::State state);
+    void bindGauge(device* gauge);
     void enableAddToMeasurement(bool on);
     bool sourceTaken() const;
     void replot();
 
     std::unique_ptr<Ui::ui_device_item> ui;
-    QPointer<device> dev;
-    // Every pass-through interface device on the row's port that the row holds a reference on.
-    QList<QPointer<device>> passthroughDevices;
+    QPointer<MeasurementChannel> ch;
     QPointer<Plot> plot;
     QPointer<ui_tableview> tableView;
     QPointer<PlotCurve> curve;
     std::unique_ptr<tableEntry> entry;
     bool listedInTable = false;
-    QString curveTitle;
-    bool measureRunning = false;
-    itemstate state = inactive;
-    bool connected = true;
-    QPointer<measureData> mData;
-    device::dataSource_t dataSource = device::combi;
     bool multiMeasureItem = false;
     bool windowMeasuring = false;
     QPointer<ui_device_item> parentItem;
     QMenu* multiMenu = nullptr;
     bool deleteConnected = false;
-    std::unique_ptr<measureData> ownLoggerData;  // KX8Loaded only
 };
 
 Q_DECLARE_METATYPE(QPointer<ui_device_item>)

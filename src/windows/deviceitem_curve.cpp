@@ -1,4 +1,5 @@
-// A row's curve look (colour, frame, curve settings), its data-source menu and the saved curve.
+// A row's curve look (colour, frame, curve settings), its data-source menu, and what its curve
+// edits in place.
 
 #include "deviceitem.h"
 #include "ui_ui_device_item.h"
@@ -10,9 +11,8 @@
 
 #include "lmconf.h"
 #include "services.h"
-#include "lmwdata.h"
+#include "measurementdocument.h"
 #include "measuredata.h"
-#include "measurerange.h"
 #include "plot.h"
 #include "plotcurve.h"
 #include "windowdialogs.h"
@@ -33,8 +33,12 @@ QString ui_device_item::frameStyle(const QPen& pen)
 void ui_device_item::setColor(QColor color)
 {
     qDebug() << "void ui_device_item::setColor(QColor)" << color;
-    if (!color.isValid())
-        return;
+    if (color.isValid() && ch)
+        ch->setColour(color);
+}
+
+void ui_device_item::showColour(const QColor& color)
+{
     entry->color = color;
     if (curve) {
         curve->setColor(color);
@@ -65,6 +69,7 @@ void ui_device_item::on_toolButtonCurveSettings_clicked()
     if (!run || !curve)
         return;
     QPointer<ui_device_item> self(this);
+    const measureData* mData = getMeasureData();
     run(curve, mData ? mData->times.size() : 0, this,
         [self](QPen pen) {
             if (self)
@@ -78,6 +83,7 @@ void ui_device_item::on_toolButtonCurveSettings_clicked()
 
 void ui_device_item::setupMultiMeasure()
 {
+    const QPointer<device> dev = getDevice();
     if (!dev)
         return;
     const devAttributes_t* attr = dev->getDevAttributes();
@@ -85,7 +91,7 @@ void ui_device_item::setupMultiMeasure()
         ui->dataSourceToolButton->hide();
         return;
     }
-    if (dataSource != device::combi) {
+    if (getDataSource() != device::combi) {
         ui->dataSourceToolButton->setIcon(QIcon(QStringLiteral(":/images/Device/Close.svg")));
         if (!deleteConnected)
             connect(ui->dataSourceToolButton, &QToolButton::clicked, this, &ui_device_item::deleteMultiMeasureItem);
@@ -127,7 +133,7 @@ void ui_device_item::splitDeviceTriggered(bool)
     if (!action)
         return;
     action->setEnabled(false);
-    Q_EMIT splitDeviceItem(dev, device::dataSource_t(action->data().toInt()), QPointer<ui_device_item>(this));
+    Q_EMIT splitDeviceItem(getDevice(), device::dataSource_t(action->data().toInt()), QPointer<ui_device_item>(this));
 }
 
 void ui_device_item::enableMultiMeasureMenuEntry()
@@ -140,51 +146,23 @@ void ui_device_item::enableMultiMeasureMenuEntry()
             a->setEnabled(true);
 }
 
+// The user removes this extra sensor: its channel leaves the document, and the row with it.
 void ui_device_item::deleteMultiMeasureItem()
 {
-    Q_EMIT itemDeleted();
-    deleteLater();
+    if (ch && ch->document())
+        ch->document()->removeChannel(ch);
+    else
+        dismiss();
 }
 
-lmwCurve* ui_device_item::createLmwCurve() const
+void ui_device_item::commitCurve()
 {
-    auto* c = new lmwCurve;
-    c->curveFlag = listedInTable;
-    if (dev) {
-        const devAttributes_t* attr = dev->getDevAttributes();
-        const QString part = dev->getPartNumber();
-        if (!part.isEmpty() && part != QStringLiteral("*"))
-            c->type = part;
-        else if (attr && !attr->Name.isEmpty() && attr->Name != QStringLiteral("*"))
-            c->type = attr->Name;
-        else
-            c->type = dev->getType();
-        c->serialNumber = dev->getSerialNumber();
-        c->interfaceType = dev->getIoDescription() ? dev->getIoDescription()->type : dev->getInterfaceType();
-        c->portName = dev->getPortName();
-        c->baudrate = QString::number(dev->getBaudrate());
-        c->address = QString::number(dev->getAddress());
-        c->hardwareVersion = dev->getHardwareVersion();
-        c->firmwareVersion = dev->getFirmwareVersion();
-        const measureRange range(dev.data(), dataSource);
-        c->rangeMin = range.min;
-        c->rangeMax = range.max;
-    }
-    c->name = ui->lineEditTitle->text();
-    if (mData) {
-        c->intervalMs = mData->interval;
-        c->values = mData->values;
-        c->timestamps = mData->times;
-        c->flags = mData->flags;
-        c->errorTimes = mData->errorTimes;
-    } else {
-        c->intervalMs = -1;
-        qDebug() << "mData is not vaild";
-    }
-    c->color = getColor();
+    if (!ch)
+        return;
     if (curve && curve->hasLeakageRate()) {
         const QRectF r = curve->getLeakageRateRect();
-        c->leakageRateData = {curve->getRecipientVolume(), r.x(), r.y(), r.width(), r.height()};
+        ch->setLeakageRate({{curve->getRecipientVolume(), r.x(), r.y(), r.width(), r.height()}});
+    } else {
+        ch->setLeakageRate(MeasurementChannel::noLeakageRate());
     }
-    return c;
 }

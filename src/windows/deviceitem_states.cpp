@@ -1,4 +1,5 @@
-// The six row states and how the device's capturing and item-enabled announcements move them.
+// What each channel state lets the user do in the row, and the device's item-enabled
+// announcements. The state itself and its transitions belong to the channel.
 
 #include "deviceitem.h"
 #include "ui_ui_device_item.h"
@@ -6,24 +7,21 @@
 #include <QDebug>
 #include <cmath>
 
-#include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plotcurve.h"
-#include "userprompt.h"
 #include "windowdialogs.h"
 
-void ui_device_item::setState(itemstate newState)
+void ui_device_item::showState(MeasurementChannel::State newState)
 {
-    qDebug() << "Change State:" << state << ">>" << newState;
-    if (state == staticCurve || state == KX8Loaded)
-        return;
-    state = newState;
+    const QPointer<device> dev = getDevice();
     const devAttributes_t* attr = dev ? dev->getDevAttributes() : nullptr;
     const bool settingsUsable = bool(windowDialogs::deviceSettings());
+    const bool connected = isConnected();
+    const measureData* mData = getMeasureData();
     QCheckBox* enabledBox = ui->checkBoxCurveEnabled;
     switch (newState) {
-    case activeMeasure: {
+    case MeasurementChannel::activeMeasure: {
         show();
         ui->dataSourceToolButton->setEnabled(false);
         const bool devConnected = dev && dev->isConnected();
@@ -37,16 +35,16 @@ void ui_device_item::setState(itemstate newState)
         }
         break;
     }
-    case inactiveMeasure:
-    case otherActiveMeasure:
+    case MeasurementChannel::inactiveMeasure:
+    case MeasurementChannel::otherActiveMeasure:
         if (!enabledBox->isChecked())
             hide();
         break;
-    case inactive:
+    case MeasurementChannel::inactive:
         show();
         if (enabledBox->isChecked())
             enabledBox->setEnabled(connected);
-        if ((attr && attr->MultiValueMeasure == 1 && dataSource == device::combi) || multiMeasureItem)
+        if ((attr && attr->MultiValueMeasure == 1 && getDataSource() == device::combi) || multiMeasureItem)
             ui->dataSourceToolButton->setEnabled(true);
         ui->settingsButton->setEnabled(settingsUsable && connected);
         if (mData && !mData->values.isEmpty()) {
@@ -56,38 +54,29 @@ void ui_device_item::setState(itemstate newState)
             enabledBox->setChecked(false);
         }
         break;
-    case staticCurve: {
+    case MeasurementChannel::staticCurve: {
         show();
         enabledBox->hide();
         enabledBox->setChecked(true);
         ui->checkBoxShowCurve->setChecked(true);
         ui->settingsButton->hide();
         ui->labelCurrentPressure->hide();
-        // Only a stored-data device carries a stored series.
-        if (dev && dev->getClassType() == device::storedData) {
-            auto* stored = static_cast<deviceLoadedData*>(dev.data());
-            measureData* series = stored->getMeasureData();
-            setMeasureData(series);
-            const std::array<double, 5> leak = stored->getLeakageRateData();
+        // Only a stored-data device carries a stored series, with its marking.
+        if (dev && dev->getClassType() == device::storedData && ch->data()) {
+            const MeasurementChannel::LeakageRate leak = ch->leakageRate();
             if (curve && !std::isnan(leak[0]))
                 curve->setLeakageRate(QRectF(leak[1], leak[2], leak[3], leak[4]), leak[0]);
-            Q_EMIT series->new_data_available();
+            // The stored samples are all there already: the curve takes them now.
+            ch->data()->announceStoredSamples();
         }
         break;
     }
-    case KX8Loaded:
+    case MeasurementChannel::KX8Loaded:
         show();
         enabledBox->hide();
         enabledBox->setChecked(true);
         ui->checkBoxShowCurve->setChecked(true);
         ui->settingsButton->hide();
-        ownLoggerData = std::make_unique<measureData>();
-        connect(ownLoggerData.get(), &measureData::loggerReadoutEnded, this,
-                [](measureData::LoggerReadout, const QString& title, const QString& text) {
-                    UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
-                });
-        ownLoggerData->readKX8DataLogger(dev);
-        setMeasureData(ownLoggerData.get());
         break;
     default:
         break;
@@ -97,19 +86,8 @@ void ui_device_item::setState(itemstate newState)
 
 void ui_device_item::updateMeasuringState(bool measuring) { windowMeasuring = measuring; }
 
-void ui_device_item::captureingStatusChanged(bool capturing)
-{
-    if (capturing) {
-        if (state != activeMeasure)
-            setState(otherActiveMeasure);
-    } else {
-        if (state == otherActiveMeasure)
-            setState(inactive);
-        if (measureRunning)
-            setState(inactiveMeasure);
-    }
-    Q_EMIT deviceItemStatusChanged();
-}
+// The channel moves between its states; the row only says that something changed.
+void ui_device_item::captureingStatusChanged(bool) { Q_EMIT deviceItemStatusChanged(); }
 
 void ui_device_item::checkIfItemAlreadyEnabled(bool, int)
 {
@@ -127,4 +105,3 @@ void ui_device_item::checkIfItemAlreadyEnabled(bool, int)
     show();
     ui->dataSourceToolButton->setEnabled(true);
 }
-

@@ -7,9 +7,6 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "linecolors.h"
-#include "lmconf.h"
-#include "services.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "deviceitem.h"
@@ -26,7 +23,11 @@ ui_graph_window::ui_graph_window(QWidget* parent)
 {
     ui->setupUi(this);
     m_model = new MeasurementDocument(MeasurementDocument::defaultAutoSaveFolder(), this);
+    connect(m_model, &MeasurementDocument::channelAdded, this, &ui_graph_window::addRow);
+    connect(m_model, &MeasurementDocument::channelRemoved, this, &ui_graph_window::removeRow);
+    connect(m_model, &MeasurementDocument::aboutToTakeSnapshot, this, &ui_graph_window::commitToDocument);
     m_session = new MeasurementSession(this);
+    m_session->setDocument(m_model);
     Q_EMIT isMeasureingChanged(false);
 
     for (QPushButton* b : ui->sidetoolbar->findChildren<QPushButton*>()) {
@@ -64,19 +65,16 @@ ui_graph_window::~ui_graph_window()
 {
     qDebug() << "delete" << Q_FUNC_INFO;
     m_session->halt();
-    // Rows first: they release their devices and leave the table while plot and table exist.
-    for (const QPointer<ui_device_item>& row : deviceItems)
+    // Rows first: they leave the table and the plot while both exist.
+    for (const QPointer<ui_device_item>& row : rows)
         delete row.data();
-    deviceItems.clear();
-    // Stored-data devices are children of this window and die after it: they must not call back.
-    for (auto it = deviceItemMap.keyBegin(); it != deviceItemMap.keyEnd(); ++it)
-        disconnect(*it, &QObject::destroyed, this, &ui_graph_window::forgetDevice);
-    deviceItemMap.clear();
+    rows.clear();
     delete m_session;  // and its measure
     delete textView;
     delete tableView;
     delete plotManager;
-    delete m_model;  // removes the autosave file and a held recovery file
+    // Its channels release their gauges; it removes the autosave file and a held recovery file.
+    delete m_model;
     Q_EMIT numOfActiveDevItemsChanged();
 }
 
@@ -194,7 +192,7 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
             QString text = tr("Are you sure you want to close $TABNAME? A measurement is currently running!");
             if (hasUnsavedData())
                 text += QLatin1Char(' ') + tr("Its data have not been saved and will be lost.");
-            text.replace(QStringLiteral("$TABNAME"), plotTitle);
+            text.replace(QStringLiteral("$TABNAME"), getPlotTitle());
             if (prompt->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
                 QMessageBox::Yes) {
                 event->ignore();
@@ -207,7 +205,7 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
     }
     if (hasUnsavedData() && askBeforeClose) {
         QString text = tr("Are you sure you want to close $TABNAME? The tab contains unsaved data!");
-        text.replace(QStringLiteral("$TABNAME"), plotTitle);
+        text.replace(QStringLiteral("$TABNAME"), getPlotTitle());
         if (prompt->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
             QMessageBox::Yes) {
             event->ignore();
@@ -227,33 +225,15 @@ bool ui_graph_window::saveToFile(const QString& fileName, std::function<void(boo
         qDebug() << "Can not save file to " << fileName << "(no document support)";
         return false;
     }
-    return m_document->saveToFile(this, fileName, std::move(done));
-}
-
-lmwPlot* ui_graph_window::createLmwPlot() { return m_document ? m_document->createLmwPlot(this) : nullptr; }
-
-void ui_graph_window::loadLmwPlot(lmwPlot* plot)
-{
-    if (!m_document)
-        return;
-    m_document->loadLmwPlot(this, plot);
-    // Stored relative pressures: the plot's tools follow as for a live relative sensor.
-    if (getPressurePlot() && getPressurePlot()->isRelativePressureMode())
-        Q_EMIT numOfActiveRelPressureSensorsChanged(1);
-}
-
-void ui_graph_window::loadDataLogger(QPointer<device> dev)
-{
-    if (m_document)
-        m_document->loadDataLogger(this, dev);
+    return m_document->saveToFile(m_model, fileName, std::move(done));
 }
 
 void ui_graph_window::autoSave()
 {
     if (m_document)
-        m_document->autoSave(this);
+        m_document->autoSave(m_model);
     else
-        qDebug() << "Trigger autosave to: " << getAutoSaveFileName() << "skipped: no document support";
+        qDebug() << "Trigger autosave to: " << m_model->autoSaveFileName() << "skipped: no document support";
 }
 
 qint32 ui_graph_window::measurementIntervalMs()
@@ -264,6 +244,19 @@ qint32 ui_graph_window::measurementIntervalMs()
     return timebaseSettings->getIntervalMs();
 }
 
+void ui_graph_window::commitToDocument()
+{
+    if (PlotPressure* plot = getPressurePlot()) {
+        m_model->setPlotTexts(plot->title().text(), plot->footer().text());
+        m_model->setStartTime(plot->getStartTime());
+        m_model->setMarkers(plot->getMarkerData());
+    }
+    m_model->setIntervalMs(measurementIntervalMs());
+    for (const QPointer<ui_device_item>& row : qAsConst(rows))
+        if (row)
+            row->commitCurve();
+}
+
 QString ui_graph_window::durationText(qint64 ms)
 {
     const QChar zero(QLatin1Char('0'));
@@ -272,12 +265,4 @@ QString ui_graph_window::durationText(qint64 ms)
         .arg((ms / 3600000) % 24, 2, 10, zero)
         .arg((ms / 60000) % 60, 2, 10, zero)
         .arg((ms / 1000) % 60, 2, 10, zero);
-}
-
-QColor ui_graph_window::graphColor(int position)
-{
-    const QList<QColor> colors = lineColors(lmServices().configuration());
-    if (colors.isEmpty())
-        return QColor(Qt::black);
-    return colors.at(((position % colors.size()) + colors.size()) % colors.size());
 }

@@ -2,15 +2,14 @@
 // The measurement window: a list of data-source rows, a plot, a table view and a text view, and
 // the buttons that drive its measurement session and show its document.
 //
-// The measurement itself (start, stop, delayed start, restart-and-save, the refresh and autosave
-// timers) is a MeasurementSession; what the window holds as a document (mode, saved or not,
-// autosave and recovery files) is a MeasurementDocument. Saving, autosave and filling the window
-// from a file or a data logger are done by a graphWindowDocument handed in with setDocument;
-// without one these operations do nothing and report failure.
+// What the window shows is its MeasurementDocument (model()): one row, plot curve and table
+// column per channel, made when the document announces the channel. The measurement itself
+// (start, stop, delayed start, restart-and-save, the refresh and autosave timers) is a
+// MeasurementSession, which plans from the document. Writing files is done by a
+// graphWindowDocument handed in with setDocument; without one saves report failure.
 
 #include <QDateTime>
 #include <QLabel>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -36,20 +35,20 @@ class ui_timebase_settings;
 class ui_graph_window;
 class measurementManager;
 class lmwPlot;
+class MeasurementChannel;
 
-// Saving and filling of one window, provided by the documents side (not owned by the window).
+// Saving of one window's document, provided by the documents side (not owned by the window).
 class graphWindowDocument
 {
 public:
     virtual ~graphWindowDocument();
     // Starts an asynchronous save; false when it could not be started. done(ok) runs in the GUI
     // thread once the file is written (ok) or the write failed (!ok).
-    virtual bool saveToFile(ui_graph_window* window, const QString& fileName, std::function<void(bool ok)> done) = 0;
+    virtual bool saveToFile(MeasurementDocument* document, const QString& fileName,
+                            std::function<void(bool ok)> done) = 0;
+    // Save with a file dialog over the window.
     virtual bool saveMeasurement(ui_graph_window* window) = 0;
-    virtual void autoSave(ui_graph_window* window) = 0;
-    virtual lmwPlot* createLmwPlot(ui_graph_window* window) = 0;
-    virtual void loadLmwPlot(ui_graph_window* window, lmwPlot* plot) = 0;
-    virtual void loadDataLogger(ui_graph_window* window, QPointer<device> dev) = 0;
+    virtual void autoSave(MeasurementDocument* document) = 0;
 };
 
 class ui_graph_window : public QWidget
@@ -60,6 +59,7 @@ public:
     ~ui_graph_window() override;
 
     MeasurementSession* session() const { return m_session; }
+    // The document the window shows.
     MeasurementDocument* model() const { return m_model; }
     // Live measurement (the default), a loaded file (storedIntervalMs: the file's interval, -1
     // when it has none) or a data-logger read-out. Set once, before the window is filled.
@@ -67,10 +67,9 @@ public:
 
     PlotPressure* getPressurePlot() const;
     PlotManager* getPlotManager() const { return plotManager; }
-    QString getPlotTitle() const { return plotTitle; }
+    QString getPlotTitle() const { return m_model->tabName(); }
     bool isMeasureing() const { return m_session->isMeasuring(); }
     bool hasUnsavedData() const { return m_model->isUnsaved(); }
-    void setUnsaved(bool on) { m_model->setUnsaved(on); }
     void setAskBeforeClose(bool ask) { askBeforeClose = ask; }
     bool isLoadedGraph() const { return m_model->isLoaded(); }
     bool isTableOrTextViewShown() const { return tableViewShown || textViewShown; }
@@ -84,47 +83,27 @@ public:
     bool canPrint() const;
     bool canExport() const;
 
-    // Saving and filling (through the document collaborator).
+    // Saving (through the documents side) and filling the document from a file or a logger.
     void setDocument(graphWindowDocument* document) { m_document = document; }
     graphWindowDocument* document() const { return m_document; }
     bool saveMeasurement();
     bool saveToFile(const QString& fileName, std::function<void(bool ok)> done = {});
-    lmwPlot* createLmwPlot();
     void loadLmwPlot(lmwPlot* plot);
     void loadDataLogger(QPointer<device> dev);
 
-    // The interval a save stores: the running (or last) measurement's, else the dialog's.
-    qint32 measurementIntervalMs();
-
-    // Building blocks for the documents side and for tests.
-    QList<QPointer<ui_device_item>> getDeviceItems() const { return deviceItems; }
+    // The views: the row of a channel of the document, the table and text views, the interval
+    // dialog and the countdown of a delayed start.
+    ui_device_item* rowOf(const MeasurementChannel* channel) const;
     ui_tableview* getTableView() const { return tableView; }
     ui_measurement_textview* getTextView() const { return textView; }
     ui_timebase_settings* getTimebaseSettings() const { return timebaseSettings.get(); }
-    Ui::ui_graph_window* form() const { return ui.get(); }
-    QPointer<measure> getCurrentMeasure() const { return m_session->currentMeasure(); }
-    QString getAutoSaveFileName() const { return m_model->autoSaveFileName(); }
-    QString getAutoSaveTmpFileName() const { return m_model->autoSaveTmpFileName(); }
-    // See MeasurementDocument::setRecovered.
-    void setRecovered(const QString& heldFile) { m_model->setRecovered(heldFile); }
-    QString recoveryFile() const { return m_model->recoveryFile(); }
-    void releaseRecoveryFile() { m_model->releaseRecoveryFile(); }
     QLabel* countdownLabel() const { return countdown; }
-    // Creates a row for this window's plot and table (parentRow for an extra sensor row).
-    ui_device_item* createRow(ui_device_item* parentRow = nullptr);
-    // Puts row at the top of the list (rows show newest first).
-    void insertRowAtTop(ui_device_item* row);
-    void appendRow(ui_device_item* row, device* dev);
-    // Keeps the rows packed at the top and sizes the left pane after rows were added.
-    void finishRowList(int widestRowWidth);
 
     // Seam: the measurement manager (default: the process-wide one).
     void setMeasurementManager(measurementManager* manager);
 
     // days:hours:minutes:seconds, each at least two digits.
     static QString durationText(qint64 ms);
-    // The row colour for a position in a device list.
-    static QColor graphColor(int position);
 
 Q_SIGNALS:
     void isMeasureingChanged(bool flg);
@@ -143,7 +122,7 @@ public Q_SLOTS:
     void setCurveMoverEnabled(bool on);
     void setPlotMarkerEnabled(bool on);
     void setup_transmitterlist(QList<QPointer<device>> transmitterlist);
-    void setPlotTitle(QString name) { plotTitle = name; }
+    void setPlotTitle(QString name) { m_model->setTabName(name); }
     void exportPlot(bool on);
     void startStopMultipleMeasurements();
     // Part of the window's public slots; only logs, nothing connects to it yet.
@@ -169,29 +148,33 @@ protected:
 private:
     // Binding to the session.
     void bindSession();
-    QList<measureCfg> collectChannels() const;
-    MeasurementSession::Plan planStart();
     void refuseStart(qint32 intervalMs);
     void bindMeasure(measure* m);
     void leaveMeasure();
     void measurementStarted(qint64 startTime);
     void startStopDone(bool started);
     bool saveSegment(const QString& fileName);
+    // The interval a save stores: the running (or last) measurement's, else the dialog's.
+    qint32 measurementIntervalMs();
     // Countdown label.
     void showCountdown(qint64 remainingMs);
     QString countdownText(qint64 ms) const;
     void placeCountdown();
-    // Rows.
+    // Rows: the views of the document's channels.
+    void addRow(MeasurementChannel* channel);
+    void removeRow(MeasurementChannel* channel);
     void connectRow(ui_device_item* row);
-    void forgetDevice(QObject* dev);
+    void connectExtraRow(ui_device_item* row, ui_device_item* parentRow);
+    // What the plot, the curves and the interval dialog edit in place goes to the document.
+    void commitToDocument();
+    void finishRowList(int widestRowWidth);
     void adjustDeviceListWidth(int width);
     int widestRowWidth() const;
 
     std::unique_ptr<Ui::ui_graph_window> ui;
-    QString plotTitle;
-    // Device to its primary row; entries go when the device is destroyed.
-    QHash<const QObject*, QPointer<ui_device_item>> deviceItemMap;
-    QList<QPointer<ui_device_item>> deviceItems;
+    // The rows in the order of the document's channels.
+    QList<QPointer<ui_device_item>> rows;
+    int widestNewRow = 0;
     std::unique_ptr<ui_timebase_settings> timebaseSettings;
     PlotManager* plotManager = nullptr;
     ui_tableview* tableView = nullptr;

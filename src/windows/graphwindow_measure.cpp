@@ -1,4 +1,4 @@
-// The window's side of its measurement: what a start measures, how the rows follow the session's
+// The window's side of its measurement: how the channels and their rows follow the session's
 // measure, the measurement buttons and the active-row count.
 
 #include "graphwindow.h"
@@ -27,7 +27,7 @@ void ui_graph_window::setMeasurementManager(measurementManager* m)
 void ui_graph_window::bindSession()
 {
     MeasurementSession* s = m_session;
-    s->setPlanner([this] { return planStart(); });
+    s->setIntervalChooser(timebaseSettings.get());
     s->setSegmentSaver([this](const QString& name) { return saveSegment(name); });
     connect(s, &MeasurementSession::measuringChanged, this, [this](bool on) {
         Q_EMIT isMeasureingChanged(on);
@@ -57,28 +57,9 @@ void ui_graph_window::bindSession()
     });
 }
 
-QList<measureCfg> ui_graph_window::collectChannels() const
-{
-    QList<measureCfg> channels;
-    for (const QPointer<ui_device_item>& row : deviceItems)
-        if (row && row->isConnected() && row->isActive())
-            channels.append(row->getMeasureCfg());
-    return channels;
-}
-
-// The channels of the ticked, connected rows at the dialog's interval, raised to what they need.
-MeasurementSession::Plan ui_graph_window::planStart()
-{
-    MeasurementSession::Plan plan;
-    plan.channels = collectChannels();
-    timebaseSettings->setMinimumInterval(plan.channels);
-    plan.intervalMs = timebaseSettings->getIntervalMs();
-    return plan;
-}
-
 void ui_graph_window::refuseStart(qint32 intervalMs)
 {
-    timebaseSettings->setMinimumInterval(collectChannels());
+    timebaseSettings->setMinimumInterval(m_model->plannedChannels());
     UserPrompt::instance()->tell(
         this, QMessageBox::Warning, windowTitle(),
         tr("The measurement was not started: the interfaces cannot poll the selected devices every %1 s. "
@@ -88,11 +69,11 @@ void ui_graph_window::refuseStart(qint32 intervalMs)
     timebaseSettings->show();
 }
 
-// The previous measure is gone: its curves and markers leave, and the rows take the new channels.
+// The previous measure is gone: its curves and markers leave, and the channels take the new series.
 void ui_graph_window::bindMeasure(measure* m)
 {
     PlotPressure* plot = getPressurePlot();
-    for (const QPointer<ui_device_item>& row : deviceItems) {
+    for (const QPointer<ui_device_item>& row : qAsConst(rows)) {
         if (!row)
             continue;
         if (QPointer<PlotCurve> curve = row->getPlotCurve()) {
@@ -109,29 +90,14 @@ void ui_graph_window::bindMeasure(measure* m)
     if (plot)
         plot->replot();
 
-    for (const QPointer<ui_device_item>& row : deviceItems) {
-        if (!row)
-            continue;
-        const measureCfg own = row->getMeasureCfg();
-        for (const QPointer<measureData>& md : m->data) {
-            if (!md)
-                continue;
-            const measureCfg cfg = md->getMeasureCfg();
-            if (cfg.device == own.device && cfg.dataSource == own.dataSource) {
-                row->setMeasureData(md);
-                row->setState(ui_device_item::activeMeasure);
-            } else if (row->getState() == ui_device_item::inactive) {
-                row->setState(ui_device_item::inactiveMeasure);
-            }
-        }
-        row->setMeasureRunning(true);
-    }
+    m_model->takeMeasure(*m);
     timebaseSettings->setIntervalLocked(true);
     tableView->rebuildTable();
 }
 
 void ui_graph_window::measurementStarted(qint64 startTime)
 {
+    m_model->setStartTime(startTime);
     if (PlotPressure* plot = getPressurePlot())
         plot->setStartTime(startTime);
     m_model->setUnsaved(true);
@@ -139,13 +105,7 @@ void ui_graph_window::measurementStarted(qint64 startTime)
 
 void ui_graph_window::leaveMeasure()
 {
-    for (const QPointer<ui_device_item>& row : deviceItems) {
-        if (!row)
-            continue;
-        if (row->getState() == ui_device_item::activeMeasure || row->getState() == ui_device_item::inactiveMeasure)
-            row->setState(ui_device_item::inactive);
-        row->setMeasureRunning(false);
-    }
+    m_model->leaveMeasure();
     timebaseSettings->setIntervalLocked(false);
 }
 
@@ -181,9 +141,9 @@ void ui_graph_window::startStopMeasurement(bool calledByDelayTimer) { m_session-
 void ui_graph_window::on_timerButton_clicked()
 {
     QList<measureCfg> cfgs;
-    for (const QPointer<ui_device_item>& row : deviceItems)
-        if (row && row->isActive())
-            cfgs.append(row->getMeasureCfg());
+    for (const MeasurementChannel* channel : m_model->channels())
+        if (channel->isActive())
+            cfgs.append(channel->cfg());
     if (!isMeasureing())
         timebaseSettings->setMinimumInterval(cfgs);
     timebaseSettings->show();
@@ -194,7 +154,7 @@ void ui_graph_window::deviceItemStatusChanged()
     if (isMeasureing())
         return;
     bool any = false;
-    for (const QPointer<ui_device_item>& row : deviceItems) {
+    for (const QPointer<ui_device_item>& row : qAsConst(rows)) {
         if (!row || !row->isActive() || !row->isConnected() || row->isHidden())
             continue;
         QPointer<device> dev = row->getDevice();
@@ -212,11 +172,11 @@ void ui_graph_window::updateNumOfActiveDevItems()
 {
     int count = 0;
     int relative = 0;
-    for (const QPointer<ui_device_item>& row : deviceItems) {
-        if (!row || !row->isActive() || !row->isConnected())
+    for (const MeasurementChannel* channel : m_model->channels()) {
+        if (!channel->isActive() || !channel->isConnected())
             continue;
         ++count;
-        if (row->getDataSource() == device::piezoRel)
+        if (channel->source() == device::piezoRel)
             ++relative;
     }
     numOfActiveDevItems = count;
@@ -232,7 +192,7 @@ void ui_graph_window::updateNumOfActiveDevItems()
 
 bool ui_graph_window::hasMeasuringDevItem() const
 {
-    for (const QPointer<ui_device_item>& row : deviceItems)
+    for (const QPointer<ui_device_item>& row : rows)
         if (row && row->isMeasuring())
             return true;
     return false;

@@ -1,38 +1,63 @@
-// The data-source list of a measurement window: rows for the devices of the device list and
-// extra rows for single sensors of a multi-sensor gauge.
+// The data-source list of a measurement window: one row per channel of its document, made and
+// removed as the document announces them, and the filling of the document from a device list, a
+// loaded file or a data logger.
 
 #include "graphwindow.h"
 #include "ui_ui_graph_window.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QSpacerItem>
 
-#include "lmconf.h"
-#include "services.h"
+#include "lmwdata.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "deviceitem.h"
 #include "textview.h"
 #include "tableview.h"
 
-ui_device_item* ui_graph_window::createRow(ui_device_item* parentRow)
+ui_device_item* ui_graph_window::rowOf(const MeasurementChannel* channel) const
 {
-    return new ui_device_item(getPressurePlot(), tableView, ui->scrollAreaColorTransparent, parentRow);
+    if (!channel)
+        return nullptr;
+    for (const QPointer<ui_device_item>& row : rows)
+        if (row && row->channel() == channel)
+            return row;
+    return nullptr;
 }
 
-void ui_graph_window::insertRowAtTop(ui_device_item* row) { ui->scollAreaLayout->insertWidget(0, row); }
-
-void ui_graph_window::appendRow(ui_device_item* row, device* dev)
+void ui_graph_window::addRow(MeasurementChannel* channel)
 {
-    if (dev) {
-        deviceItemMap.insert(dev, row);
-        connect(dev, &QObject::destroyed, this, &ui_graph_window::forgetDevice, Qt::UniqueConnection);
+    ui_device_item* parentRow = channel->isExtra() ? rowOf(channel->extraOf()) : nullptr;
+    auto* row = new ui_device_item(getPressurePlot(), tableView, ui->scrollAreaColorTransparent, parentRow);
+    const bool live = m_model->mode() == WindowMode::Live;
+    if (!live) {
+        // Stored curves: only a changed curve (moved, marked) changes the document.
+        connect(row, &ui_device_item::curveDataChanged, m_model, &MeasurementDocument::markUnsaved);
+    } else {
+        connectRow(row);
+        if (channel->isExtra())
+            connectExtraRow(row, parentRow);
     }
-    deviceItems.append(row);
-    textView->setDeviceItemList(deviceItems);
+    row->setChannel(channel);
+    rows.append(row);
+    textView->setDeviceItemList(rows);
+    // A row made while the window measures does not take part in that measurement.
+    if (live && isMeasureing())
+        channel->setState(MeasurementChannel::inactiveMeasure);
+    // Rows show newest first.
+    ui->scollAreaLayout->insertWidget(0, row);
+    widestNewRow = qMax(widestNewRow, row->sizeHint().width());
 }
 
-void ui_graph_window::forgetDevice(QObject* dev) { deviceItemMap.remove(dev); }
+void ui_graph_window::removeRow(MeasurementChannel* channel)
+{
+    ui_device_item* row = rowOf(channel);
+    if (!row)
+        return;
+    rows.removeOne(row);
+    row->dismiss();
+}
 
 void ui_graph_window::finishRowList(int widestRowWidth)
 {
@@ -62,7 +87,7 @@ void ui_graph_window::adjustDeviceListWidth(int width)
 int ui_graph_window::widestRowWidth() const
 {
     int widest = 0;
-    for (const QPointer<ui_device_item>& row : deviceItems)
+    for (const QPointer<ui_device_item>& row : rows)
         if (row)
             widest = qMax(widest, row->sizeHint().width());
     return widest;
@@ -80,104 +105,91 @@ void ui_graph_window::connectRow(ui_device_item* row)
     row->updateMeasuringState(isMeasureing());
 }
 
+// An extra sensor row can be removed by the user; its parent row's menu entry comes back then.
+void ui_graph_window::connectExtraRow(ui_device_item* row, ui_device_item* parentRow)
+{
+    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deleteMultiMeasureItem);
+    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::updateNumOfActiveDevItems);
+    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deviceItemStatusChanged);
+    if (parentRow)
+        connect(row, &ui_device_item::itemDeleted, parentRow, &ui_device_item::enableMultiMeasureMenuEntry);
+}
+
 void ui_graph_window::setup_transmitterlist(QList<QPointer<device>> transmitterlist)
 {
-    int position = 0;
-    int widest = 0;
-    for (const QPointer<device>& dev : transmitterlist) {
-        ++position;
-        if (!dev || deviceItemMap.contains(dev.data()) || !dev->isConnected())
-            continue;
-        const devAttributes_t* attr = dev->getDevAttributes();
-        if (!attr || attr->SensorTypeID.isEmpty())
-            continue;
-        ui_device_item* row = createRow(nullptr);
-        connectRow(row);
-        row->setColor(graphColor(position));
-        appendRow(row, dev);
-        row->setCurveTitle(dev->getName());
-        row->setDevice(dev);
-        textView->setDeviceItemList(deviceItems);
-        if (isMeasureing())
-            row->setState(ui_device_item::inactiveMeasure);
-        insertRowAtTop(row);
-        widest = qMax(widest, row->sizeHint().width());
-    }
-    if (widest > 0 || !transmitterlist.isEmpty())
-        finishRowList(widest);
+    widestNewRow = 0;
+    m_model->addDevices(transmitterlist);
+    if (widestNewRow > 0 || !transmitterlist.isEmpty())
+        finishRowList(widestNewRow);
 }
 
 void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t dataSource,
                                       QPointer<ui_device_item> parentItem)
 {
-    if (!dev)
+    // A second request for the same data source adds nothing.
+    if (!m_model->addExtraChannel(dev, dataSource, parentItem ? parentItem->channel() : nullptr))
         return;
-    ui_device_item* row = createRow(parentItem.data());
-    connect(row, &ui_device_item::deviceItemStatusChanged, this, &ui_graph_window::deviceItemStatusChanged,
-            Qt::UniqueConnection);
-    connect(row, &ui_device_item::splitDeviceItem, this, &ui_graph_window::splitDeviceItem, Qt::UniqueConnection);
-    connect(row, &ui_device_item::deviceItemStatusChanged, this, &ui_graph_window::updateNumOfActiveDevItems);
-    connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
-    row->updateMeasuringState(isMeasureing());
-    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deleteMultiMeasureItem);
-    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::updateNumOfActiveDevItems);
-    connect(row, &ui_device_item::itemDeleted, this, &ui_graph_window::deviceItemStatusChanged);
-    connect(row, &ui_device_item::deviceItemStatusChanged, textView, &ui_measurement_textview::redraw);
-    connect(row, &ui_device_item::showCurveChanged, textView, &ui_measurement_textview::redraw);
-    if (parentItem)
-        connect(row, &ui_device_item::itemDeleted, parentItem.data(), &ui_device_item::enableMultiMeasureMenuEntry);
-
-    row->setColor(graphColor(deviceItems.size() + 1));
-
-    QString sensorName;
-    if (const devAttributes_t* attr = dev->getDevAttributes()) {
-        const lmConf* conf = lmServices().configuration();
-        for (qint32 id : attr->SensorTypeID) {
-            const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
-            if (s && s->measureChannel == dataSource) {
-                sensorName = s->name;
-                break;
-            }
-        }
-    }
-    row->setCurveTitle(dev->getName() + QStringLiteral(" (") + device::translateSensorName(sensorName) +
-                       QLatin1Char(')'));
-    row->setDataSource(dataSource);
-
-    // One row per data source: a second request for the same one is dropped before it binds.
-    const QString identity = dev->getName() + QStringLiteral(" (") + QString::number(int(dataSource)) + QLatin1Char(')');
-    for (const QPointer<ui_device_item>& other : deviceItems) {
-        if (!other || !other->getDevice())
-            continue;
-        const QString otherId = other->getDevice()->getName() + QStringLiteral(" (") +
-                                QString::number(int(other->getDataSource())) + QLatin1Char(')');
-        if (otherId == identity) {
-            delete row;
-            return;
-        }
-    }
-    row->setDevice(dev);
-    appendRow(row, dev);
-    if (isMeasureing())
-        row->setState(ui_device_item::inactiveMeasure);
-    const int widest = widestRowWidth();
-    insertRowAtTop(row);
-    finishRowList(widest);
+    finishRowList(widestRowWidth());
 }
 
 void ui_graph_window::deleteMultiMeasureItem()
 {
-    auto* row = qobject_cast<ui_device_item*>(sender());
-    if (!row)
-        return;
-    for (int i = 0; i < deviceItems.size(); ++i) {
-        if (deviceItems.at(i) == row) {
-            deviceItems.removeAt(i);
-            break;
-        }
-    }
-    textView->setDeviceItemList(deviceItems);
+    if (auto* row = qobject_cast<ui_device_item*>(sender()))
+        rows.removeOne(row);
+    textView->setDeviceItemList(rows);
     const int widest = widestRowWidth();
     if (widest > 0)
         adjustDeviceListWidth(widest);
+}
+
+void ui_graph_window::loadLmwPlot(lmwPlot* plot)
+{
+    if (!plot)
+        return;
+    setMode(WindowMode::LoadedFile, plot->intervalMs);
+    m_model->loadPlotContents(*plot);
+    PlotPressure* pressure = getPressurePlot();
+    if (m_model->plotType() == 0 && pressure) {
+        pressure->setTitle(m_model->plotTitle());
+        pressure->setFooter(m_model->plotFooter());
+        pressure->setStartTime(m_model->startTime());
+        pressure->setStoredData(true);
+    }
+    QPointer<ui_graph_window> guard(this);
+    int widest = 0;
+    const bool complete = m_model->loadCurves(*plot, [&](MeasurementChannel* channel) {
+        // Long files: keep the window responsive while the rows are built.
+        QCoreApplication::processEvents();
+        if (!guard)
+            return false;
+        if (ui_device_item* row = rowOf(channel))
+            widest = qMax(widest, row->sizeHint().width());
+        const measureData* samples = channel->data();
+        if (pressure && samples && !samples->values.isEmpty() && samples->minimum <= 0.0)
+            pressure->setRelativePressureMode(true);
+        return true;
+    });
+    if (!complete)
+        return;
+    finishRowList(widest);
+    if (pressure) {
+        pressure->autoScaleAllAxis();
+        pressure->setMarkerData(m_model->markers());
+        connect(pressure, &Plot::dataChanged, m_model, &MeasurementDocument::markUnsaved);
+    }
+    m_model->setUnsaved(false);
+    // Stored relative pressures: the plot's tools follow as for a live relative sensor.
+    if (pressure && pressure->isRelativePressureMode())
+        Q_EMIT numOfActiveRelPressureSensorsChanged(1);
+}
+
+void ui_graph_window::loadDataLogger(QPointer<device> dev)
+{
+    if (!dev)
+        return;
+    setMode(WindowMode::DataLogger);
+    const ui_device_item* row = rowOf(m_model->loadDataLogger(dev));
+    finishRowList(row ? row->sizeHint().width() : 0);
+    if (PlotPressure* pressure = getPressurePlot())
+        pressure->doScaleAllAxis();
 }

@@ -492,7 +492,7 @@ void MainWindow::plotCompareCurves(bool)
                      << "*gw==nullptr";
             continue;
         }
-        plots.append({gw->getPlotTitle(), gw->createLmwPlot()});
+        plots.append({gw->getPlotTitle(), gw->model()->snapshot()});
     }
     QPointer<MainWindow> self(this);
     hooks.compareCurves(this, plots, [self](lmwPlot* plot, QString title) {

@@ -1,12 +1,30 @@
 #pragma once
-// What one measurement window holds as a document, without its widgets: where its data came
-// from (a live measurement, a loaded file or a data logger), whether they are saved, its own
-// autosave files and the recovery file it keeps until its data are safe.
+// One measurement window's document, without its widgets: its channels (what is measured or
+// stored, with colour, title, ticks, state and samples), the plot's own contents (title, footer,
+// start time, interval, user markers), where the data came from (a live measurement, a loaded
+// file or a data logger), whether they are saved, and its autosave and recovery files.
+//
+// The window is a view: it builds a row, a plot curve and a table column for every channel the
+// document announces, and its edits change the document. The measurement session plans a start
+// from the ticked, connected channels. A save takes a snapshot of the document; a load fills it.
+// Editors that change their part in place without telling anyone (the plot's title, footer and
+// markers, the curves' leakage-rate markings, the interval dialog) commit it when the document
+// announces a snapshot (aboutToTakeSnapshot).
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
+
+#include "lmwmarker.h"
+#include "measurecfg.h"
+#include "measurementchannel.h"
 
 enum class WindowMode { Live, LoadedFile, DataLogger };
+
+class lmwPlot;
+class measure;
 
 class MeasurementDocument : public QObject
 {
@@ -24,6 +42,58 @@ public:
     bool isUnsaved() const { return m_unsaved; }
     void setUnsaved(bool on) { m_unsaved = on; }
 
+    // The name the document is shown under (its tab).
+    QString tabName() const { return m_tabName; }
+    void setTabName(const QString& name) { m_tabName = name; }
+
+    // ---- channels ----
+    const QList<MeasurementChannel*>& channels() const { return m_channels; }
+    // The channel of a gauge (its first, the whole gauge's), if it has one.
+    MeasurementChannel* channelOf(const device* gauge) const;
+    // A channel for every gauge of a device list that has none yet and can measure (connected,
+    // identified, with a sensor), coloured by its place in the list. Returns how many were added.
+    int addDevices(const QList<QPointer<device>>& gauges);
+    // A channel for another sensor of a multi-sensor gauge, split from `from`; none when that
+    // sensor has a channel already.
+    MeasurementChannel* addExtraChannel(device* gauge, device::dataSource_t source, MeasurementChannel* from);
+    // Takes a channel out (announced first); it is deleted once control returns to the event loop.
+    void removeChannel(MeasurementChannel* channel);
+    // What a start measures: the ticked channels of connected gauges, in list order.
+    QList<measureCfg> plannedChannels() const;
+    // The configured row colour for a place in a device list (counted from 1).
+    static QColor graphColor(int position);
+
+    // A new measure: every channel it measures takes its series and becomes activeMeasure, the
+    // others that were inactive wait (inactiveMeasure). leaveMeasure ends that again.
+    void takeMeasure(const measure& m);
+    void leaveMeasure();
+
+    // ---- the plot's contents ----
+    QString plotTitle() const { return m_title; }
+    QString plotFooter() const { return m_footer; }
+    void setPlotTexts(const QString& title, const QString& footer);
+    qint64 startTime() const { return m_startTime; }
+    void setStartTime(qint64 msecsSinceEpoch) { m_startTime = msecsSinceEpoch; }
+    qint32 intervalMs() const { return m_intervalMs; }
+    void setIntervalMs(qint32 ms) { m_intervalMs = ms; }
+    int plotType() const { return m_plotType; }
+    QList<lmwMarker> markers() const { return m_markers; }
+    void setMarkers(const QList<lmwMarker>& markers) { m_markers = markers; }
+
+    // ---- file contents ----
+    // The document as a file's plot (new, owned by the caller): every channel that holds samples.
+    // The samples are shared with the channels' series, not copied. Views commit first.
+    lmwPlot* snapshot();
+    // Fills an empty document from a file's plot: first its plot contents, then one stored
+    // channel per curve. betweenCurves, when set, runs after each channel; false stops the load
+    // at once (the document may be gone).
+    void loadPlotContents(const lmwPlot& plot);
+    bool loadCurves(const lmwPlot& plot, const std::function<bool(MeasurementChannel*)>& betweenCurves = {});
+    void loadPlot(const lmwPlot& plot);
+    // One channel that reads the gauge's data logger.
+    MeasurementChannel* loadDataLogger(device* gauge);
+
+    // ---- files ----
     QString autoSaveFileName() const { return m_autoSaveFile; }
     QString autoSaveTmpFileName() const { return m_autoSaveTmpFile; }
 
@@ -49,9 +119,29 @@ public:
 public Q_SLOTS:
     void markUnsaved() { m_unsaved = true; }
 
+Q_SIGNALS:
+    void channelAdded(MeasurementChannel* channel);
+    // The channel is out of the list and is deleted later.
+    void channelRemoved(MeasurementChannel* channel);
+    void channelChanged(MeasurementChannel* channel);
+    // A snapshot is about to be taken: views commit what they edit in place.
+    void aboutToTakeSnapshot();
+
 private:
+    // extraOf: for an extra sensor channel, the channel it was split from (may be null).
+    MeasurementChannel* addChannel(device* gauge, device::dataSource_t source, const QColor& colour,
+                                   const QString& title, bool extra = false, MeasurementChannel* extraOf = nullptr);
+
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;
+    QString m_tabName;
+    QList<MeasurementChannel*> m_channels;
+    QString m_title;
+    QString m_footer;
+    qint64 m_startTime = 0;
+    qint32 m_intervalMs = -1;
+    int m_plotType = 0;
+    QList<lmwMarker> m_markers;
     QString m_autoSaveFile;
     QString m_autoSaveTmpFile;
     QString m_recoveryFile;

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "keepawake.h"
+#include "measurementdocument.h"
 #include "measurementmanager.h"
 #include "services.h"
 #include "settingsmanager.h"
@@ -69,23 +70,24 @@ void MeasurementSession::start(bool calledByDelayTimer)
     }
     // The load is decided before anything of the previous measurement is touched: a refused
     // start leaves it as it was.
-    const Plan plan = m_planner ? m_planner() : Plan();
-    const qint32 load = mm->getMaxInterfaceLoad(plan.channels, plan.intervalMs);
+    const QList<measureCfg> channels = m_document ? m_document->plannedChannels() : QList<measureCfg>();
+    const qint32 intervalMs = m_intervals ? m_intervals->intervalFor(channels) : 1000;
+    const qint32 load = mm->getMaxInterfaceLoad(channels, intervalMs);
     qDebug() << "gw Load" << load;
     if (load > loadLimit) {
-        Q_EMIT startRefused(plan.intervalMs);
+        Q_EMIT startRefused(intervalMs);
         return;
     }
 
     delete m_measure.data();
-    m_measure = mm->createMeasure(plan.channels, plan.intervalMs);
+    m_measure = mm->createMeasure(channels, intervalMs);
     Q_EMIT measureCreated(m_measure);
 
     if (calledByDelayTimer && m_startAt.isValid() && now().msecsTo(m_startAt) > 0) {
         m_countdown.start();
         Q_EMIT countdownChanged(now().msecsTo(m_startAt));
     } else {
-        if (plan.channels.isEmpty()) {
+        if (channels.isEmpty()) {
             setMeasuring(true);
             startStop(false);
             return;
@@ -97,7 +99,7 @@ void MeasurementSession::start(bool calledByDelayTimer)
         const int autoSaveMs = settings ? settings->getAutoSaveInterval() : 60000;
         if (autoSaveMs != 0)
             m_autoSave.start(autoSaveMs);
-        qDebug() << Q_FUNC_INFO << "interval" << plan.intervalMs << "ms";
+        qDebug() << Q_FUNC_INFO << "interval" << intervalMs << "ms";
     }
 
     setMeasuring(true);

@@ -1,8 +1,10 @@
 #pragma once
 // The measurement of one window, without its widgets: start and stop through the measurement
 // manager, the delayed start with its countdown, the supervised stop time, restart-and-save, and
-// the view-refresh and autosave timers. The window feeds it the channels of a start (the planner)
-// and a way to save a segment, shows what it reports, and asks the user where a question is due.
+// the view-refresh and autosave timers. A start measures the ticked, connected channels of its
+// document at the interval its interval chooser (the window's interval dialog) picks for them.
+// The window gives it a way to save a segment, shows what it reports, and asks the user where a
+// question is due.
 
 #include <QDateTime>
 #include <QObject>
@@ -10,21 +12,17 @@
 #include <QTimer>
 #include <functional>
 
+#include "intervalchooser.h"
 #include "measure.h"
 #include "measurecfg.h"
 
 class measurementManager;
+class MeasurementDocument;
 
 class MeasurementSession : public QObject
 {
     Q_OBJECT
 public:
-    // What one start measures, decided by the window at the moment of the start.
-    struct Plan
-    {
-        QList<measureCfg> channels;
-        qint32 intervalMs = 1000;
-    };
     explicit MeasurementSession(QObject* parent = nullptr);
     ~MeasurementSession() override;
 
@@ -32,7 +30,10 @@ public:
     void setMeasurementManager(measurementManager* manager) { m_manager = manager; }
     measurementManager* manager() const;
     QDateTime now() const;
-    void setPlanner(std::function<Plan()> planner) { m_planner = std::move(planner); }
+    // What a start measures; without a document nothing (the start stops at once).
+    void setDocument(MeasurementDocument* document) { m_document = document; }
+    // Without a chooser a start measures every second.
+    void setIntervalChooser(intervalChooser* chooser) { m_intervals = chooser; }
     // Starts writing one restart-and-save segment; false when the write could not be started.
     void setSegmentSaver(std::function<bool(const QString& fileName)> saver) { m_saveSegment = std::move(saver); }
 
@@ -98,7 +99,8 @@ private:
     void restartAndSave();
 
     measurementManager* m_manager = nullptr;
-    std::function<Plan()> m_planner;
+    QPointer<MeasurementDocument> m_document;
+    intervalChooser* m_intervals = nullptr;
     std::function<bool(const QString&)> m_saveSegment;
 
     QPointer<measure> m_measure;

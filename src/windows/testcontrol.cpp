@@ -175,17 +175,15 @@ void TestControl::run(const QByteArray& line)
     } else if (cmd == "rows") {
         QStringList titles;
         if (ui_graph_window* gw = window->activeGraphWindow()) {
-            for (const QPointer<ui_device_item>& row : gw->getDeviceItems())
-                if (row)
-                    titles.append(row->getCurveTitle());
+            for (const MeasurementChannel* channel : gw->model()->channels())
+                titles.append(channel->title());
         }
         say("ROWS " + titles.join(QLatin1Char('|')).toUtf8());
     } else if (cmd == "samples") {
         QByteArrayList counts;
         if (ui_graph_window* gw = window->activeGraphWindow()) {
-            for (const QPointer<ui_device_item>& row : gw->getDeviceItems())
-                if (row)
-                    counts.append(QByteArray::number(row->getMeasureData() ? row->getMeasureData()->values.size() : 0));
+            for (const MeasurementChannel* channel : gw->model()->channels())
+                counts.append(QByteArray::number(channel->data() ? channel->data()->values.size() : 0));
         }
         say("SAMPLES " + counts.join('|'));
     } else if (cmd == "heaps") {

@@ -50,6 +50,12 @@ int ui_timebase_settings::getIntervalMs()
     return secondsToMs(ui->doubleSpinBoxInterval->value());
 }
 
+qint32 ui_timebase_settings::intervalFor(const QList<measureCfg>& channels)
+{
+    setMinimumInterval(channels);
+    return getIntervalMs();
+}
+
 void ui_timebase_settings::setIntervalMs(int ms) { ui->doubleSpinBoxInterval->setValue(ms / 1000.0); }
 
 void ui_timebase_settings::setIntervalLocked(bool locked)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+#include "intervalchooser.h"
 #include "measurecfg.h"
 
 namespace Ui {
@@ -14,7 +15,7 @@ class ui_timebase_settings;
 class QAbstractButton;
 class measurementManager;
 
-class ui_timebase_settings : public QDialog
+class ui_timebase_settings : public QDialog, public intervalChooser
 {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     int getIntervalMs();
     void setIntervalMs(int ms);
     void setIntervalLocked(bool locked);
+    // The minimum the channels allow, then the interval shown (raised to it while automatic).
+    qint32 intervalFor(const QList<measureCfg>& channels) override;
     double minimumSeconds() const;
     double valueSeconds() const;
     // Defaults to the process-wide measurement manager.

@@ -1,16 +1,11 @@
 #include "windowdocument.h"
 
-#include "deviceitem.h"
-#include "deviceloadeddata.h"
 #include "fileprompt.h"
 #include "lmconf.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
-#include "measuredata.h"
-#include "plotpressure.h"
 #include "services.h"
 #include "settingsmanager.h"
-#include "timebasesettings.h"
 #include "userprompt.h"
 
 #include <QCoreApplication>
@@ -21,9 +16,7 @@
 #include <QFutureWatcher>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
 #include <memory>
 
 GraphWindowDocuments::GraphWindowDocuments(QObject* parent)
@@ -70,51 +63,17 @@ struct GraphWindowDocuments::SaveJob
     QString fileName;
 };
 
-lmwPlot* GraphWindowDocuments::buildPlot(ui_graph_window* window)
-{
-    auto* p = new lmwPlot;
-    PlotPressure* plot = window->getPressurePlot();
-    if (plot) {
-        p->title = plot->title().text();
-        p->footer = plot->footer().text();
-    }
-    p->flagB = 1;
-    p->plotType = 0;
-    if (plot)
-        p->startTime = plot->getStartTime();
-    p->intervalMs = window->measurementIntervalMs();
-    for (const QPointer<ui_device_item>& row : window->getDeviceItems()) {
-        if (!row)
-            continue;
-        // Shares the row's sample blocks: nothing is copied here.
-        lmwCurve* c = row->createLmwCurve();
-        if (c->values.isEmpty()) {
-            delete c;
-            continue;
-        }
-        p->curves.append(c);
-    }
-    if (plot)
-        p->markers = plot->getMarkerData();
-    return p;
-}
-
-lmwPlot* GraphWindowDocuments::createLmwPlot(ui_graph_window* window)
-{
-    return buildPlot(window);
-}
-
-bool GraphWindowDocuments::saveToFile(ui_graph_window* window, const QString& fileName,
+bool GraphWindowDocuments::saveToFile(MeasurementDocument* document, const QString& fileName,
                                       std::function<void(bool ok)> done)
 {
-    return startSave(window, fileName, [done = std::move(done)](const QString& error) {
+    return startSave(document, fileName, [done = std::move(done)](const QString& error) {
                if (done)
                    done(error.isEmpty());
            })
         .isEmpty();
 }
 
-QString GraphWindowDocuments::startSave(ui_graph_window* window, const QString& fileName,
+QString GraphWindowDocuments::startSave(MeasurementDocument* document, const QString& fileName,
                                         std::function<void(const QString& error)> done)
 {
     auto job = std::make_shared<SaveJob>();
@@ -127,7 +86,7 @@ QString GraphWindowDocuments::startSave(ui_graph_window* window, const QString& 
     job->data = std::make_unique<lmwData>();
     job->data->formatWord = 0;
     job->data->formatExtra = 0;
-    job->data->plots.append(buildPlot(window));
+    job->data->plots.append(document->snapshot());
     job->done = std::move(done);
     job->fileName = fileName;
     ++inFlight;
@@ -181,15 +140,16 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
         after->setValue(QStringLiteral("savePath"), QFileInfo(name).absolutePath());
     const bool measuringAtStart = window->isMeasureing();
     QPointer<ui_graph_window> guard(window);
+    QPointer<MeasurementDocument> saved(window->model());
     QPointer<GraphWindowDocuments> self(this);
     const QString shown = QDir::toNativeSeparators(name);
-    const QString notStarted = startSave(window, name, [guard, self, shown, measuringAtStart, savedNote](const QString& error) {
+    const QString notStarted = startSave(saved, name, [guard, saved, self, shown, measuringAtStart, savedNote](const QString& error) {
         if (error.isEmpty()) {
             // Only a written file clears the mark; a save while measuring leaves it set.
-            if (guard && !measuringAtStart) {
-                guard->model()->setUnsaved(false);
+            if (saved && !measuringAtStart) {
+                saved->setUnsaved(false);
                 // Saved by the user: the recovered data are safe now.
-                guard->model()->releaseRecoveryFile();
+                saved->releaseRecoveryFile();
             }
             if (self)
                 Q_EMIT self->note(savedNote);
@@ -207,22 +167,22 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
     return notStarted.isEmpty();
 }
 
-void GraphWindowDocuments::autoSave(ui_graph_window* window)
+void GraphWindowDocuments::autoSave(MeasurementDocument* document)
 {
-    const QString target = window->model()->autoSaveFileName();
-    const QString tmp = window->model()->autoSaveTmpFileName();
+    const QString target = document->autoSaveFileName();
+    const QString tmp = document->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
     // One at a time: a slow write is not raced by the next tick on the same temporary file.
-    if (autoSaving.contains(window)) {
+    if (autoSaving.contains(document)) {
         qDebug() << "previous autosave still running, skipped";
         return;
     }
-    autoSaving.insert(window);
-    const ui_graph_window* key = window;
+    autoSaving.insert(document);
+    const MeasurementDocument* key = document;
     QPointer<GraphWindowDocuments> self(this);
-    QPointer<MeasurementDocument> model(window->model());
-    const QString tabName = window->getPlotTitle();
-    const bool started = saveToFile(window, tmp, [self, key, model, tabName, target, tmp](bool ok) {
+    QPointer<MeasurementDocument> model(document);
+    const QString tabName = document->tabName();
+    const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {
         if (self)
             self->autoSaving.remove(key);
         if (!ok) {
@@ -238,70 +198,4 @@ void GraphWindowDocuments::autoSave(ui_graph_window* window)
     });
     if (!started)
         autoSaving.remove(key);
-}
-
-void GraphWindowDocuments::loadLmwPlot(ui_graph_window* window, lmwPlot* plot)
-{
-    if (!plot)
-        return;
-    window->setMode(WindowMode::LoadedFile, plot->intervalMs);
-
-    PlotPressure* pressure = window->getPressurePlot();
-    if (plot->plotType == 0 && pressure) {
-        pressure->setTitle(plot->title);
-        pressure->setFooter(plot->footer);
-        pressure->setStartTime(plot->startTime);
-        pressure->setStoredData(true);
-    }
-    int widest = 0;
-    QPointer<ui_graph_window> guard(window);
-    for (const QPointer<lmwCurve>& curve : qAsConst(plot->curves)) {
-        if (!curve)
-            continue;
-        ui_device_item* row = window->createRow();
-        auto* dev = new deviceLoadedData(curve, window);
-        window->appendRow(row, dev);
-        row->setColor(curve->color);
-        row->setCurveTitle(curve->name);
-        row->setDevice(dev);
-        row->setState(ui_device_item::staticCurve);
-        row->setMeasureData(dev->getMeasureData());
-        // The stored samples are all there already: the curve takes them now.
-        Q_EMIT dev->getMeasureData()->new_data_available();
-        window->insertRowAtTop(row);
-        // Long files: keep the window responsive while the rows are built.
-        QCoreApplication::processEvents();
-        if (!guard)
-            return;
-        widest = qMax(widest, row->sizeHint().width());
-        QObject::connect(row, &ui_device_item::curveDataChanged, window->model(), &MeasurementDocument::markUnsaved);
-        const measureData* samples = dev->getMeasureData();
-        if (pressure && !samples->values.isEmpty() && samples->minimum <= 0.0)
-            pressure->setRelativePressureMode(true);
-    }
-    window->finishRowList(widest);
-    if (pressure) {
-        pressure->autoScaleAllAxis();
-        pressure->setMarkerData(plot->markers);
-        QObject::connect(pressure, &Plot::dataChanged, window->model(), &MeasurementDocument::markUnsaved);
-    }
-    window->model()->setUnsaved(false);
-}
-
-void GraphWindowDocuments::loadDataLogger(ui_graph_window* window, QPointer<device> dev)
-{
-    if (!dev)
-        return;
-    window->setMode(WindowMode::DataLogger);
-    ui_device_item* row = window->createRow();
-    row->setColor(Qt::black);
-    window->appendRow(row, dev.data());
-    row->setCurveTitle(dev->getName());
-    row->setDevice(dev.data());
-    row->setState(ui_device_item::KX8Loaded);
-    QObject::connect(row, &ui_device_item::curveDataChanged, window->model(), &MeasurementDocument::markUnsaved);
-    window->insertRowAtTop(row);
-    window->finishRowList(row->sizeHint().width());
-    if (PlotPressure* pressure = window->getPressurePlot())
-        pressure->doScaleAllAxis();
 }

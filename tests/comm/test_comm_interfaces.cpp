@@ -1,6 +1,7 @@
 // Interface discovery through a scripted port list, and an unplugged adapter end to end.
 
 #include "commtesthelpers.h"
+#include "identifierorder.h"
 #include "interface_manager.h"
 #include "lmconf.h"
 #include "settingsmanager.h"
@@ -81,6 +82,35 @@ private Q_SLOTS:
         QCOMPARE(i.portName, QString("COM2"));
         QCOMPARE(i.status, 1);
         QCOMPARE(i.settings, QString("0"));
+    }
+
+    // Interfaces are listed and searched in the order people read their names, whatever the
+    // locale; the C locale's collator alone would put port 10 before port 2.
+    void identifierOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList com{"SP#COM10", "SP#COM2", "SP#COM1", "SP#COM20"};
+        const QStringList comSorted{"SP#COM1", "SP#COM2", "SP#COM10", "SP#COM20"};
+        QTest::newRow("C") << "C" << com << comSorted;
+        QTest::newRow("German") << "de_DE" << com << comSorted;
+        QTest::newRow("English") << "en_GB" << com << comSorted;
+        QTest::newRow("tty names") << "C" << QStringList{"SP#ttyUSB10", "SP#ttyUSB9", "SP#ttyS0", "SP#ttyACM1"}
+                                   << QStringList{"SP#ttyACM1", "SP#ttyS0", "SP#ttyUSB9", "SP#ttyUSB10"};
+        QTest::newRow("pseudo-terminals") << "C" << QStringList{"SP#/dev/pts/11", "SP#/dev/pts/3"}
+                                          << QStringList{"SP#/dev/pts/3", "SP#/dev/pts/11"};
+    }
+    void identifierOrder()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, expected);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        sortIdentifiers(given);
+        QLocale::setDefault(saved);
+        QCOMPARE(given, expected);
     }
 
     // Changing the rate wakes the discovery thread for a scan at once.

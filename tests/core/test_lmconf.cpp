@@ -1,5 +1,6 @@
 #include "linecolors.h"
 #include "lmconf.h"
+#include "lmconfdump.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -360,6 +361,201 @@ private Q_SLOTS:
         QCOMPARE(probe(c, what), expected);
     }
 
+    // Every field of one record after odd input, as the fields that differ from a fresh record:
+    // anything the parser sets beyond the expectation shows up too.
+    void recordFields_data()
+    {
+        QTest::addColumn<QString>("body");  // inside <Descriptions>
+        QTest::addColumn<QString>("record");  // set:entry:index, io:ID or sensor:ID
+        QTest::addColumn<QString>("expected");
+
+        const auto attr = [](const QString& children) {
+            return QStringLiteral("<Devices><Device><Attribute>") + children + QStringLiteral("</Attribute></Device></Devices>");
+        };
+        const auto io = [](const QString& children) {
+            return QStringLiteral("<IODescriptions><IO ID=\"5\">") + children + QStringLiteral("</IO></IODescriptions>");
+        };
+        const auto sensor = [](const QString& children) {
+            return QStringLiteral("<SensorDescriptions><Sensor ID=\"6\">") + children + QStringLiteral("</Sensor></SensorDescriptions>");
+        };
+        // Attribute: texts, lists and the elements with their own syntax
+        QTest::newRow("texts") << attr("<intType>T</intType><Name>N<!-- c -->M</Name><Name/>") << "set:0:0" << "intType=\"T\"";
+        QTest::newRow("versions") << "<Devices><Device><Attribute FWV=\"\" HWV=\"x\"/></Device></Devices>" << "set:0:0" << "HWV=\"x\"";
+        QTest::newRow("underrange list")
+            << attr("<UnderrangeVals>1e-4;;x;5</UnderrangeVals><UnderrangeVals></UnderrangeVals>") << "set:0:0" << "UnderrangeVals=[0.0001,0,0,5,0]";
+        QTest::newRow("int lists") << attr("<ioTypeID> 7 ;x</ioTypeID><SensorTypeID>3;</SensorTypeID>"
+                                           "<PreventiveMaintenance>1;2.5;-3</PreventiveMaintenance><PreventiveMaintenance/>")
+                                   << "set:0:0" << "sensorRange=2000;-2000 SensorTypeID=[3,0] ioTypeID=[7,0] PreventiveMaintenance=[1,0,-3,0]";
+        QTest::newRow("modes odd ids and texts")
+            << attr("<TransistionMode ID=\"-1\">1;2;3</TransistionMode><TransistionMode ID=\"x\"></TransistionMode>"
+                    "<TransistionMode ID=\"9\">a;b</TransistionMode><TransistionMode ID=\"1\">5</TransistionMode>")
+            << "set:0:0" << "TransistionMode=[0;nan,5;nan,1;2,0;0]";
+        QTest::newRow("mode without id leaves its content to the set")
+            << attr("<TransistionMode>1;2<Name>inner</Name></TransistionMode><TransistionMode/>") << "set:0:0" << "Name=\"inner\"";
+        QTest::newRow("logging range") << attr("<LoggingRange>1</LoggingRange><LoggingRange>a;60</LoggingRange><LoggingRange>;</LoggingRange>")
+                                       << "set:0:0" << "LoggingRange=0;0";
+        QTest::newRow("logging range one part") << attr("<LoggingRange>7</LoggingRange>") << "set:0:0" << "";
+        QTest::newRow("units") << attr("<Unit ID=\"x\">a</Unit><Unit ID=\"1\">b</Unit><Unit ID=\"-4\"/><Unit>c</Unit><Unit/>")
+                               << "set:0:0" << "Unit=[\"\",\"a\",\"b\",\"c\",\"\"] unitsAsText=1";
+        QTest::newRow("aoc type channels")
+            << attr("<AOCType CH=\"x\">1;1;1;1;1;1;1;1</AOCType><AOCType CH=\"-2\">1;1;1;1;1;1;1;1</AOCType>"
+                    "<AOCType CH=\"2\">a;b;;3;4;5;6;7;IU;x</AOCType><AOCType CH=\"3\">1;2</AOCType>")
+            << "set:0:0" << "aocChannels=[(valid=0 tab=0 out=U type=0 factory=nan;nan;nan;nan;nan;nan;nan extra=0 rows=[]),(valid=1 tab=0 out=I type=0 factory=0;0;3;4;5;6;7 extra=0 rows=[]),(valid=0 tab=0 out=U type=0 factory=nan;nan;nan;nan;nan;nan;nan extra=0 rows=[])]";
+        QTest::newRow("aoc type with table")
+            << "<AOCTabs><Tab ID=\"t1\"><Entry>1.5;2</Entry><Entry>x;3</Entry></Tab></AOCTabs>" +
+                   attr("<AOCType>4;1;2;3;4;5;6;7;U;2;t1</AOCType><AOCType CH=\"2\">4;1;2;3;4;5;6;7;U;2;none;extra</AOCType>")
+            << "set:0:0" << "aocChannels=[(valid=1 tab=0 out=U type=4 factory=1;2;3;4;5;6;7 extra=2 rows=[1.5;2,0;3]),(valid=1 tab=0 out=U type=4 factory=1;2;3;4;5;6;7 extra=2 rows=[])]";
+        QTest::newRow("aoc tab") << attr("<AOCTab CH=\"2\">x</AOCTab><AOCTab>7</AOCTab><AOCTab CH=\"0\">1</AOCTab>")
+                                 << "set:0:0" << "aocChannels=[(valid=0 tab=1 out=U type=0 factory=nan;nan;nan;nan;nan;nan;nan extra=0 rows=[]),(valid=0 tab=0 out=U type=0 factory=nan;nan;nan;nan;nan;nan;nan extra=0 rows=[])]";
+        QTest::newRow("custom mode") << attr("<CustomTransistionMode>5</CustomTransistionMode>") << "set:0:0" << "CustomTransistionMode=5;nan";
+        QTest::newRow("custom mode empty") << attr("<CustomTransistionMode>1;2;3</CustomTransistionMode><CustomTransistionMode/>")
+                                           << "set:0:0" << "CustomTransistionMode=0;nan";
+        QTest::newRow("precision") << attr("<devPrecision>1;2;x</devPrecision><devPrecision>1;2;3;4</devPrecision><devPrecision/>")
+                                   << "set:0:0" << "devPrecision=[1;2;0]";
+        QTest::newRow("relay defaults")
+            << attr("<relayDefaultValues>a;b;c</relayDefaultValues><relayDefaultValues ID=\"x\">1;2;3;4</relayDefaultValues>"
+                    "<relayDefaultValues ID=\"5\">2;;</relayDefaultValues><relayDefaultValues>9</relayDefaultValues>")
+            << "set:0:0" << "relayDefaultValues=[2;3;1,0;0;0,0;0;2]";
+        QTest::newRow("low range") << attr("<AdjustLowRangeCfg>1;x;3</AdjustLowRangeCfg><AdjustLowRangeCfg>4;5;6;7</AdjustLowRangeCfg>")
+                                   << "set:0:0" << "AdjustLowRangeCfg=1;0;3";
+        QTest::newRow("plain numbers and flags")
+            << attr("<RelayCount>x</RelayCount><OperatingHours/><AOChannelCount> 3</AOChannelCount><FWU>0x10</FWU>"
+                    "<nonVD>-2</nonVD><RelDS>2</RelDS><AODS>x</AODS><DisplayDS>-1</DisplayDS><FilamentControl>0</FilamentControl>"
+                    "<CathodeMode>99999999999</CathodeMode>")
+            << "set:0:0" << "RelDS=1 DisplayDS=1 nonVD=-2 OperatingHours=0 AOChannelCount=3";
+        QTest::newRow("every plain field")
+            << attr("<AdjustModeType>1</AdjustModeType><CathodeMode>2</CathodeMode><FilamentType>3</FilamentType>"
+                    "<DegasType>4</DegasType><LoggingType>5</LoggingType><AutoOffType>6</AutoOffType><ControllerType>7</ControllerType>"
+                    "<PanelLockType>8</PanelLockType><nonGCF>9</nonGCF><FixHysteresis>10</FixHysteresis>"
+                    "<MultiValueMeasure>11</MultiValueMeasure><nonCFG>12</nonCFG><RelayV2>13</RelayV2><RelayCount>14</RelayCount>"
+                    "<RelayChannelCount>15</RelayChannelCount><FWU>16</FWU><DigitalLogic>17</DigitalLogic>"
+                    "<DisplayOrientation>18</DisplayOrientation><nonVD>19</nonVD><OperatingHours>20</OperatingHours>"
+                    "<AOChannelCount>21</AOChannelCount><FilamentControl>1</FilamentControl>"
+                    "<AcceptCfgWhileMeasureing>1</AcceptCfgWhileMeasureing><RelDS>1</RelDS><AODS>1</AODS><DisplayDS>1</DisplayDS>"
+                    "<RelAdjust>1</RelAdjust><AdjustReset>1</AdjustReset><RelDSSupport>1</RelDSSupport>")
+            << "set:0:0" << "AdjustModeType=1 CathodeMode=2 FilamentType=3 DegasType=4 LoggingType=5 AutoOffType=6 ControllerType=7 PanelLockType=8 nonGCF=9 FixHysteresis=10 MultiValueMeasure=11 FilamentControl=1 nonCFG=12 AcceptCfgWhileMeasureing=1 RelayV2=13 RelayCount=14 RelayChannelCount=15 FWU=16 DigitalLogic=17 DisplayOrientation=18 RelDS=1 AODS=1 DisplayDS=1 RelAdjust=1 nonVD=19 OperatingHours=20 AdjustReset=1 RelDSSupport=1 AOChannelCount=21";
+        QTest::newRow("unknown and nested elements")
+            << attr("<Bogus>5<RelayCount>3</RelayCount></Bogus><intType x=\"1\">T</intType><relaycount>4</relaycount>")
+            << "set:0:0" << "intType=\"T\" RelayCount=3";
+        QTest::newRow("text element with children stops the set")
+            << attr("<RelayCount>2</RelayCount><Name><b>x</b></Name><FWU>1</FWU>") << "set:0:0" << "RelayCount=2";
+        // IO
+        QTest::newRow("io texts and numbers")
+            << io("<Type>T</Type><Protocol>ovV2</Protocol><ContainsIdentificator>Blue</ContainsIdentificator><Interval> 8 </Interval>"
+                  "<requestDelay>x</requestDelay><responseDelay>-1</responseDelay><Autobaud>2</Autobaud>"
+                  "<pauseMeasureWhileSettings>1</pauseMeasureWhileSettings><isKnownDevice>x</isKnownDevice>")
+            << "io:5" << "type=\"T\" autobaud=1 protocol=\"ovV2\" interval=8 requestDelay=0 responseDelay=-1 pauseMeasureWhileSettings=1 containsIdentificator=\"Blue\"";
+        QTest::newRow("io hex ids") << io("<VID>0x10</VID><PID>12345</PID>") << "io:5" << "vid=16 pid=9029";
+        QTest::newRow("io hex ids invalid") << io("<VID>zz</VID><PID>FFFFFFFFFF</PID>") << "io:5" << "";
+        QTest::newRow("io baud rates") << io("<Baudrate>9600</Baudrate><Baudrate/><Baudrate>1e4</Baudrate>") << "io:5" << "baudrates=[9600,0,0]";
+        QTest::newRow("io address parts")
+            << io("<Addressrange>x[2-4]y;]-[;-5;[7-7];[4-</Addressrange>") << "io:5" << "addresses=[2,3,4,0,-5,7,0]";
+        QTest::newRow("io passthrough") << io("<PassthroughAdressrange>[2-3];9</PassthroughAdressrange>") << "io:5" << "passthroughAddresses=[2,3]";
+        QTest::newRow("io passthrough empty") << io("<PassthroughAdressrange/>") << "io:5" << "passthroughAddresses=[0]";
+        QTest::newRow("io unknown and nested")
+            << io("<Bogus><Type>inner</Type></Bogus><type>lower</type><Addressrange>1</Addressrange><Addressrange>2;3</Addressrange>")
+            << "io:5" << "type=\"inner\" addresses=[2,3]";
+        QTest::newRow("io id not a number") << "<IODescriptions><IO ID=\"x\"><Type>T</Type></IO></IODescriptions>" << "io:0" << "type=\"T\"";
+        QTest::newRow("io text with children stops")
+            << io("<Type>A</Type><Protocol><b/></Protocol><Interval>4</Interval>") << "io:5" << "type=\"A\"";
+        // Sensor
+        QTest::newRow("sensor values")
+            << sensor("<Name>S</Name><mRangeMin>-1e-3</mRangeMin><mRangeMax>x</mRangeMax><MeasureChannel>x</MeasureChannel>"
+                      "<hasOverRange>5</hasOverRange>")
+            << "sensor:6" << "name=\"S\" mRangeMin=-0.001 mRangeMax=0 measureChannel=0 hasOverRange=1";
+        QTest::newRow("sensor factors")
+            << sensor("<GCF ID=\"N2\">1</GCF><GCF ID=\"Ar\">x</GCF><GCF ID=\"\">2</GCF><GCF>3<Name>inner</Name></GCF><GCF ID=\"N2\">1.5</GCF>")
+            << "sensor:6" << "name=\"inner\" gcf={:2,Ar:0,N2:1.5}";
+        QTest::newRow("sensor unknown and nested")
+            << sensor("<Bogus><MeasureChannel>4</MeasureChannel></Bogus><name>lower</name><Name/>") << "sensor:6" << "measureChannel=4";
+        QTest::newRow("sensor text with children stops")
+            << sensor("<MeasureChannel>4</MeasureChannel><mRangeMin><x/></mRangeMin><Name>late</Name>") << "sensor:6" << "mRangeMin=0 measureChannel=4";
+        // Vendor, application and analog-output library rows
+        QTest::newRow("vendor every field")
+            << "</Descriptions><Vendor><Id>1</Id><Company>C</Company><Street>a;b</Street><City>c</City><Phone>p</Phone>"
+               "<Fax>f</Fax><EMail>e</EMail><URL>u</URL><Update>up</Update><company>x</company></Vendor><Descriptions>"
+            << "vendor" << "Id=\"1\" Company=\"C\" Street=\"a;b\" City=\"c\" Phone=\"p\" Fax=\"f\" EMail=\"e\" URL=\"u\" Update=\"up\"";
+        QTest::newRow("vendor nested and stopped")
+            << "</Descriptions><Vendor><x><Fax>f</Fax></x><Phone>p</Phone><URL><b/></URL><EMail>late</EMail></Vendor><Descriptions>"
+            << "vendor" << "Phone=\"p\" Fax=\"f\"";
+        QTest::newRow("application every field")
+            << "</Descriptions><Application><Name>N</Name><Copyright>c</Copyright><ApplicationNameSettings>a</ApplicationNameSettings>"
+               "<OrganisationNameSettings>o</OrganisationNameSettings><OrganisationNameLongSettings>ol</OrganisationNameLongSettings>"
+               "<graphStyle><lineColor>red</lineColor><lineColor/></graphStyle><RunGuard>r</RunGuard><IPCServerName>i</IPCServerName>"
+               "<Languages>de;;en</Languages><UpdateURL>https://h.example/u x</UpdateURL><FirmwareRepoURL>relative/f</FirmwareRepoURL>"
+               "<showOnlyKnownUSBDevices>3</showOnlyKnownUSBDevices><DefaultUnitPressure>Torr</DefaultUnitPressure>"
+               "<DefaultUnitLeakageRate>Pa m3/s</DefaultUnitLeakageRate><DefaultUnitPumpingSpeed>m3/h</DefaultUnitPumpingSpeed>"
+               "<CenterBackgroundImage>x</CenterBackgroundImage></Application><Descriptions>"
+            << "application" << "Name=\"N\" Copyright=\"c\" OrganisationNameSettings=\"o\" OrganisationNameLongSettings=\"ol\" ApplicationNameSettings=\"a\" lineColorNames=[\"red\",\"\"] RunGuard=\"r\" IPCServerName=\"i\" Languages=[\"de\",\"\",\"en\"] UpdateURL=\"https://h.example/u x\" FirmwareRepoURL=\"relative/f\" showOnlyKnownUSBDevices=1 DefaultUnitPressure=\"Torr\" DefaultUnitLeakageRate=\"Pa m3/s\" DefaultUnitPumpingSpeed=\"m3/h\"";
+        QTest::newRow("application empties and odd values")
+            << "</Descriptions><Application><RunGuard/><Languages/><UpdateURL/><CenterBackgroundImage>1</CenterBackgroundImage>"
+               "<DefaultUnitPressure></DefaultUnitPressure><z><IPCServerName>deep</IPCServerName></z></Application><Descriptions>"
+            << "application" << "RunGuard=\"\" IPCServerName=\"deep\" Languages=[\"\"] DefaultUnitPressure=\"\" CenterBackgroundImage=1";
+        QTest::newRow("aoc every field")
+            << "<AOCDescriptions><AOC ID=\"1;2\"><Vendor>V</Vendor><Series>S</Series><Device>D</Device><Type>Log</Type><Type>X</Type>"
+               "<RangeMin>1E-4</RangeMin><RangeMax>1.0e3</RangeMax><Gain>x</Gain><Offset>05.5</Offset><Vmin>-1</Vmin><Vmax>10</Vmax>"
+               "<Error>9.9</Error><Underrange>0.1</Underrange><Overrange>10.2</Overrange><outputType>Ix</outputType></AOC></AOCDescriptions>"
+            << "aoc:0" << "id=\"1;2\" vendor=\"V\" series=\"S\" deviceName=\"D\" type=\"LogX\" range=0.0001;1000 offset=5.5 v=-1;10 error=9.9000000000000004 underrange=0.10000000000000001 overrange=10.199999999999999 outputType=I";
+        QTest::newRow("aoc empty output and nested")
+            << "<AOCDescriptions><AOC ID=\"3\"><outputType/><q><Gain>2</Gain></q><vmin>1</vmin><Error><e/></Error><Gain>3</Gain></AOC></AOCDescriptions>"
+            << "aoc:0" << "id=\"3\" gain=2 outputType=\\0";
+    }
+
+    void recordFields()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, record);
+        QFETCH(QString, expected);
+        const lmConf c(QStringList{write(QStringLiteral("<lmCfg><Descriptions>") + body + QStringLiteral("</Descriptions></lmCfg>"))});
+        const QStringList r = record.split(QLatin1Char(':'));
+        QString got = QStringLiteral("missing");
+        if (r.at(0) == QLatin1String("set") && c.devices.value(r.at(1).toInt()) &&
+            c.devices.value(r.at(1).toInt())->value(r.at(2).toInt()))
+            got = confdump::changed(*c.devices.value(r.at(1).toInt())->value(r.at(2).toInt()));
+        else if (r.at(0) == QLatin1String("io") && c.ioDescription(r.at(1).toInt()))
+            got = confdump::changed(*c.ioDescription(r.at(1).toInt()));
+        else if (r.at(0) == QLatin1String("sensor") && c.sensorDescription(r.at(1).toInt()))
+            got = confdump::changed(*c.sensorDescription(r.at(1).toInt()));
+        else if (r.at(0) == QLatin1String("aoc") && c.aocDescriptions.value(r.at(1).toInt()))
+            got = confdump::changed(*c.aocDescriptions.value(r.at(1).toInt()));
+        else if (r.at(0) == QLatin1String("vendor"))
+            got = confdump::changed(c.vendor);
+        else if (r.at(0) == QLatin1String("application"))
+            got = confdump::changed(c.application);
+        QCOMPARE(got, expected);
+    }
+
+    // A range is expanded address by address: one wider than the 1000 gauge addresses is
+    // refused instead of filling memory, and the other parts still count.
+    void addressRangeLimit_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("last");
+        QTest::newRow("whole address space") << "[0-999]" << 1000 << 999;
+        QTest::newRow("one too many") << "[0-1000];7" << 1 << 7;
+        QTest::newRow("largest number") << "3;[0-2147483647]" << 1 << 3;
+        QTest::newRow("offset range") << "[2000-2999]" << 1000 << 2999;
+    }
+
+    void addressRangeLimit()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, count);
+        QFETCH(int, last);
+        const lmConf c(QStringList{write(QStringLiteral("<lmCfg><Descriptions><IODescriptions><IO ID=\"1\"><Addressrange>%1</Addressrange>"
+                                                        "<PassthroughAdressrange>%1</PassthroughAdressrange></IO></IODescriptions></Descriptions></lmCfg>")
+                                             .arg(range))});
+        const ioDescription_t* io = c.ioDescription(1);
+        QVERIFY(io);
+        QCOMPARE(io->addresses.size(), count);
+        QCOMPARE(io->addresses.last(), last);
+        if (!range.contains(QLatin1Char(';'))) {
+            QCOMPARE(io->passthroughAddresses.size(), count);
+            QCOMPARE(io->passthroughAddresses.last(), last);
+        }
+    }
+
     void sensorRange_data()
     {
         QTest::addColumn<QString>("body");
@@ -507,6 +703,25 @@ private Q_SLOTS:
         const lmConf c;
         QVERIFY(c.isComplete());
         QCOMPARE(probe(c, what), expected);
+    }
+
+    // The shipped configuration as read, field by field, against the reading kept beside this test.
+    // After a deliberate change of the resources, LM_UPDATE_CONF_DUMP=1 rewrites that file.
+    void shippedConfigurationWhole()
+    {
+        const lmConf c;
+        QVERIFY(c.isComplete());
+        const QStringList got = confdump::all(c);
+        QFile file(QStringLiteral(LM_CONF_DUMP));
+        if (qEnvironmentVariableIsSet("LM_UPDATE_CONF_DUMP")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write((got.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+            return;
+        }
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (int i = 0; i < qMax(got.size(), expected.size()); ++i)
+            QCOMPARE(got.value(i), expected.value(i));
     }
 
     void shippedTables()

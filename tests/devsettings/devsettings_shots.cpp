@@ -104,6 +104,35 @@ void wizardShot(int controllerType, const QString& name)
     });
     block.on_pushButtonWizard_clicked();
 }
+
+// Relay V2 pages: a value row (relay 1), a function without one (relay 2), a relative function
+// whose channel's head has no relative sensor (relay 3), and a code the page does not offer (relay 4).
+void relayV2Shot(const QString& name)
+{
+    fakeSettingsDevice dev;
+    dev.attributes.SensorTypeID = {14, 31};
+    dev.attributes.RelayCount = 4;
+    dev.attributes.RelayV2 = 1;
+    dev.attributes.RelayChannelCount = 2;
+    dev.attributes.RelDSSupport = true;
+    dev.attributes.RelDS = true;
+    dev.relaysV2[1] = {1, 1e-3, 2e-3, 1};
+    dev.relaysV2[2] = {2, 1e-3, 2e-3, 2};
+    dev.relaysV2[3] = {263, 100.0, -100.0, 1};
+    dev.relaysV2[4] = {77, 1.0, 1.0, 2};
+    fakeSettingsDevice head;
+    head.setIdentity("HEAD", "*", "*", "*", "*");
+    head.setPort("/dev/ttyFAKE", 1, 9600);
+    dev.setPort("/dev/ttyFAKE", 5, 9600);
+    FakeServices onPort;
+    onPort.deviceList = [&] { return QList<QPointer<device>>{&dev, &head}; };
+    ui_device_settings_relay block(&dev, nullptr);
+    onPort.deviceList = nullptr;
+    block.resize(640, block.sizeHint().height());
+    block.show();
+    QTest::qWait(500);
+    save(&block, name);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,5 +150,6 @@ int main(int argc, char** argv)
     wizardShot(0, QStringLiteral("wizard-switchpoints"));
     wizardShot(2, QStringLiteral("wizard-2p"));
     wizardShot(3, QStringLiteral("wizard-3p"));
+    relayV2Shot(QStringLiteral("relayV2-block"));
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "device_info.h"
 #include "fakeservices.h"
+#include "gaugecounters.h"
 #include "fakesettingsdevice.h"
 
 namespace {
@@ -130,6 +131,56 @@ private Q_SLOTS:
         QCOMPARE(rows.value("Operating Hours (Cathode):"), cathodeHours);
         QCOMPARE(rows.value("Estimated Pirani Wear:"), wear);
         QCOMPARE(rows.value("Hours since last Adjust Zero:"), adjust);
+    }
+
+    // The facts both dialogs show: quarter hours, the all-ones counter and the 32767 wear.
+    void hoursFacts_data()
+    {
+        QTest::addColumn<quint32>("quarters");
+        QTest::addColumn<QString>("hours");  // empty: no value
+        QTest::newRow("none yet") << 0u << "0";
+        QTest::newRow("three quarters") << 3u << "0";
+        QTest::newRow("one hour") << 4u << "1";
+        QTest::newRow("truncated") << 1003u << "250";
+        QTest::newRow("all ones: no value") << 0xFFFFFFFFu << "";
+        QTest::newRow("one below: a count") << 0xFFFFFFFEu << "1073741823";
+        QTest::newRow("above 2^31: unsigned") << 0x80000000u << "536870912";
+    }
+
+    void hoursFacts()
+    {
+        QFETCH(quint32, quarters);
+        QFETCH(QString, hours);
+        const auto h = gaugeCounters::hoursOf(quarters);
+        QCOMPARE(h ? QString::number(*h) : QString(), hours);
+    }
+
+    void maintenanceFacts_data()
+    {
+        using M = QList<QPair<QString, int>>;
+        QTest::addColumn<M>("values");
+        QTest::addColumn<QString>("wear");
+        QTest::addColumn<QString>("sinceAdjust");
+        QTest::newRow("failed read") << M{} << "-" << "-";
+        QTest::newRow("both") << M{{"W", 42}, {"A", 10}} << "42%" << "2";
+        QTest::newRow("wear without a value") << M{{"W", 32767}} << "-" << "-";
+        QTest::newRow("wear 32766 is a value") << M{{"W", 32766}} << "32766%" << "-";
+        QTest::newRow("negative quarters toward zero") << M{{"A", -7}} << "-" << "-1";
+        QTest::newRow("three quarters") << M{{"A", 3}} << "-" << "0";
+        QTest::newRow("the last of a kind") << M{{"W", 5}, {"W", 32767}, {"W", 7}} << "7%" << "-";
+        QTest::newRow("tags by their letter") << M{{"PW", 9}, {"ZA", 8}, {"a", 40}, {"w", 1}} << "9%" << "2";
+        QTest::newRow("one tag, both") << M{{"WA", 12}} << "12%" << "3";
+    }
+
+    void maintenanceFacts()
+    {
+        using M = QList<QPair<QString, int>>;
+        QFETCH(M, values);
+        QFETCH(QString, wear);
+        QFETCH(QString, sinceAdjust);
+        const gaugeCounters::Maintenance m = gaugeCounters::maintenanceOf(values);
+        QCOMPARE(m.wear, wear);
+        QCOMPARE(m.sinceAdjust, sinceAdjust);
     }
 
     void noCathodeRowWithoutCathodeSensor()

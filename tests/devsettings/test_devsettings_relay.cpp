@@ -224,6 +224,39 @@ private Q_SLOTS:
         QCOMPARE(dev.writeCallCount(), 0);
     }
 
+    // An answer beyond the measuring range shows clamped: the switch point keeps what the box
+    // shows, the hysteresis what the gauge holds, so only the latter has something to write.
+    void answerBeyondTheRange_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("switch point") << "S" << false;
+        QTest::newRow("hysteresis") << "H" << true;
+    }
+
+    void answerBeyondTheRange()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, changed);
+        fakeSettingsDevice dev;
+        relayGauge(dev, 2, 2);
+        dev.setPoints[1] = 5000.0f;  // the combined range ends at 1000 mbar
+        dev.hysteresis[1] = 5000.0f;
+        std::unique_ptr<relayValuePage> page;
+        if (kind == "S")
+            page.reset(new ui_device_settings_switchpoint(&dev, 1, nullptr));
+        else
+            page.reset(new ui_device_settings_hysteresis(&dev, 1, nullptr));
+        waitRead(*page);
+        QCOMPARE(page->getValue(), 1000.0f);
+        QCOMPARE(page->isChanged(), changed);
+        page->write();
+        QTRY_COMPARE(dev.unanswered(), 0);
+        QCOMPARE(dev.writeCallCount(), changed ? 1 : 0);
+        if (changed)
+            QCOMPARE(dev.lastFloatWritten, 1000.0f);
+    }
+
     void neverReadIsNeverWritten()
     {
         fakeSettingsDevice dev;
@@ -491,6 +524,30 @@ private Q_SLOTS:
         QCOMPARE(func->currentData().toString().toInt(), code);
         QCOMPARE(box(page, "spinBoxOnValue")->value(), double(float(on)));
         QCOMPARE(box(page, "spinBoxOffValue")->value(), double(float(off)));
+    }
+
+    // A configured default whose function the selector does not offer leaves no function: the
+    // change is reported as a failed write, nothing is sent, and the page reads the gauge again.
+    void relayV2DefaultNotOffered()
+    {
+        fakeSettingsDevice dev;
+        relayGauge(dev, 0, 2, 1);
+        dev.attributes.relayDefaultValues = {{1e-3, 2e-3, 77}};
+        dev.relaysV2[1] = {1, 1e-3, 2e-3, 0};
+        ui_device_settings_relayV2 page(&dev, 1, nullptr);
+        waitRead(page);
+        page.setFactoryDefaults();
+        QCOMPARE(page.findChild<QComboBox*>("comboBoxFunc")->currentIndex(), -1);
+        QVERIFY(page.isChanged());
+        QSignalSpy writes(&page, &ui_device_settings_baseclass::writeStatus);
+        QSignalSpy reads(&page, &ui_device_settings_baseclass::readStatus);
+        page.write();
+        QCOMPARE(writes.count(), 0);
+        QTRY_COMPARE(writes.count(), 1);
+        QVERIFY(writes[0][0].toBool());
+        QTRY_COMPARE(reads.count(), 1);
+        QCOMPARE(dev.writeCallCount(), 0);
+        QVERIFY(!page.isChanged());
     }
 
     void factoryButtonReachesEveryPage()

@@ -15,6 +15,7 @@
 #include "page_transistionmode.h"
 #include "page_unitswitch.h"
 #include "pagetestkit.h"
+#include "qscaledsciencespinbox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -818,6 +819,39 @@ private Q_SLOTS:
         QVERIFY(item->isChanged());
         item->write();
         QCOMPARE(writesText(d), QString("writeOperatingHoursExposureThreshold=1,0.01"));
+    }
+
+    // The threshold counts as changed only beyond one part in 100000 of the value read.
+    void exposureChangeBand_data()
+    {
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<bool>("disable");
+        QTest::addColumn<bool>("changed");
+        // read 0.005 mbar; the box ends at 0.01
+        QTest::newRow("as read") << 0.005 << false << false;
+        QTest::newRow("within the band") << 0.00500004 << false << false;
+        QTest::newRow("below it, within") << 0.00499996 << false << false;
+        QTest::newRow("beyond the band") << 0.00500006 << false << true;
+        QTest::newRow("below the band") << 0.00499994 << false << true;
+        QTest::newRow("counter disabled") << 0.005 << true << true;
+    }
+    void exposureChangeBand()
+    {
+        QFETCH(double, threshold);
+        QFETCH(bool, disable);
+        QFETCH(bool, changed);
+        pageFakeDevice d;
+        d.attributes.OperatingHours = 2;
+        d.attributes.SensorTypeID = {2};
+        d.exposureState = 1;
+        d.exposureThreshold = 0.005;
+        ui_device_settings_operating_hours page(&d, nullptr);
+        auto* item = page.item();
+        QSignalSpy spy(item, &ui_device_settings_baseclass::readStatus);
+        QVERIFY(spy.wait(3000));
+        item->findChild<QScaledScienceSpinBox*>("spinBoxThreshold")->setValue(threshold, 0);
+        item->findChild<QCheckBox*>("cBoxDisableCounter")->setChecked(disable);
+        QCOMPARE(item->isChanged(), changed);
     }
 
     // ---- a page whose read failed holds no value: an edit is no change and nothing is sent ----

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "deviceitem.h"
@@ -20,7 +22,6 @@
 #include "measurementmanager.h"
 #include "textview.h"
 #include "ui_ui_device_item.h"
-#include "ui_ui_graph_window.h"
 #include "recordingprompts.h"
 #include "windowtestkit.h"
 
@@ -95,7 +96,7 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        ui_device_item* row = w.getDeviceItems().first();
+        ui_device_item* row = rowAt(w, 0);
         QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
         row->form()->checkBoxCurveEnabled->setChecked(ticked);
         measureData md;
@@ -120,7 +121,7 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        ui_device_item* row = w.getDeviceItems().first();
+        ui_device_item* row = rowAt(w, 0);
         row->setState(ui_device_item::KX8Loaded);
         QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
         QVERIFY(row->form()->checkBoxShowCurve->isChecked());
@@ -154,7 +155,7 @@ private Q_SLOTS:
         prompt.clear();
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        w.getDeviceItems().first()->setState(ui_device_item::KX8Loaded);
+        rowAt(w, 0)->setState(ui_device_item::KX8Loaded);
         QTRY_COMPARE(prompt.calls.size(), 1);
         QCOMPARE(prompt.calls.first().type, RecordingUserPrompt::Tell);
         QCOMPARE(prompt.calls.first().kind, int(QMessageBox::Information));
@@ -171,20 +172,24 @@ private Q_SLOTS:
     void storedCurveRow()
     {
         QFETCH(double, volume);
-        lmwCurve c;
-        c.name = QStringLiteral("Stored");
-        c.hasTimestamps = true;
-        c.values = {1000.0, 10.0, 0.1};
-        c.timestamps = {0.0, 1.0, 2.0};
-        c.flags = {0, 0, 0};
-        c.leakageRateData = {volume, 0.5, 1.0, 1.0, 100.0};
+        lmwPlot plot;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("Stored");
+        c->hasTimestamps = true;
+        c->values = {1000.0, 10.0, 0.1};
+        c->timestamps = {0.0, 1.0, 2.0};
+        c->flags = {0, 0, 0};
+        c->leakageRateData = {volume, 0.5, 1.0, 1.0, 100.0};
+        plot.curves.append(c);
         ui_graph_window w;
-        auto* dld = new deviceLoadedData(&c, &w);
-        ui_device_item* row = w.createRow();
-        row->setCurveTitle(c.name);
-        row->setDevice(dld);
-        row->setState(ui_device_item::staticCurve);
+        w.loadLmwPlot(&plot);
+        MeasurementChannel* channel = w.model()->channels().value(0);
+        QVERIFY(channel);
+        auto* dld = qobject_cast<deviceLoadedData*>(channel->gauge().data());
+        QVERIFY(dld);
+        ui_device_item* row = w.rowOf(channel);
         QCOMPARE(row->getState(), ui_device_item::staticCurve);
+        QCOMPARE(row->getCurveTitle(), QStringLiteral("Stored"));
         QCOMPARE(row->getMeasureData().data(), dld->getMeasureData());
         QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
         QVERIFY(row->form()->labelCurrentPressure->isHidden());
@@ -194,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(row->getPlotCurve()->hasLeakageRate(), !std::isnan(volume));
         row->setState(ui_device_item::inactive);
         QCOMPARE(row->getState(), ui_device_item::staticCurve);
-        delete row;
+        QCOMPARE(channel->state(), MeasurementChannel::staticCurve);
     }
 
     void errorOneBeforeAnySampleBlocksTheTick()
@@ -202,24 +207,24 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        ui_device_item* row = w.getDeviceItems().first();
+        ui_device_item* row = rowAt(w, 0);
         row->form()->checkBoxCurveEnabled->setChecked(true);
         g->mtimer_respons(-1.0, 0, device::Error1, device::combi);
         QVERIFY(!row->form()->checkBoxCurveEnabled->isChecked());
         QVERIFY(!row->form()->checkBoxCurveEnabled->isEnabled());
-        QVERIFY(!w.form()->startButton->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         g->mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
         QVERIFY(row->form()->checkBoxCurveEnabled->isEnabled());
         row->form()->checkBoxCurveEnabled->setChecked(true);
-        QVERIFY(w.form()->startButton->isEnabled());
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         // A ticked row whose gauge is gone cannot start a measurement.
         g->addReference();
         g->set_connected(false);
-        QVERIFY(!w.form()->startButton->isEnabled());
-        QVERIFY(!w.form()->timerButton->isEnabled());
-        QVERIFY(!w.form()->delayedStartButton->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("timerButton"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("delayedStartButton"))->isEnabled());
         g->set_connected(true);
-        QVERIFY(w.form()->startButton->isEnabled());
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         g->releaseReference();
     }
 
@@ -235,9 +240,9 @@ private Q_SLOTS:
         b.setMeasurementManager(&mm);
         a.setup_transmitterlist(listOf({g1.get(), g2.get()}));
         b.setup_transmitterlist(listOf({g1.get(), g2.get()}));
-        ui_device_item* a1 = a.getDeviceItems().at(0);
-        ui_device_item* b1 = b.getDeviceItems().at(0);
-        ui_device_item* b2 = b.getDeviceItems().at(1);
+        ui_device_item* a1 = rowAt(a, 0);
+        ui_device_item* b1 = rowAt(b, 0);
+        ui_device_item* b2 = rowAt(b, 1);
 
         a1->form()->checkBoxCurveEnabled->setChecked(true);
         QVERIFY(!b1->form()->checkBoxCurveEnabled->isEnabled());
@@ -271,16 +276,18 @@ private Q_SLOTS:
         QVERIFY(!b1->isHidden());
     }
 
+    // A window that goes with a ticked row frees the gauge's data source for the others.
     void destroyedTickedRowFreesItsSource()
     {
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
-        ui_graph_window a, b;
-        a.setup_transmitterlist({QPointer<device>(g.get())});
+        auto a = std::make_unique<ui_graph_window>();
+        ui_graph_window b;
+        a->setup_transmitterlist({QPointer<device>(g.get())});
         b.setup_transmitterlist({QPointer<device>(g.get())});
-        a.getDeviceItems().first()->form()->checkBoxCurveEnabled->setChecked(true);
-        ui_device_item* other = b.getDeviceItems().first();
+        rowAt(*a, 0)->form()->checkBoxCurveEnabled->setChecked(true);
+        ui_device_item* other = rowAt(b, 0);
         QVERIFY(!other->form()->checkBoxCurveEnabled->isEnabled());
-        delete a.getDeviceItems().first().data();
+        a.reset();
         QVERIFY(!g->isItemEnabled(device::combi));
         g->mtimer_respons(2.0e-3, 0, device::NoError, device::combi);
         QVERIFY(other->form()->checkBoxCurveEnabled->isEnabled());
@@ -296,16 +303,16 @@ private Q_SLOTS:
         ui_graph_window w;
         w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
         w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
-        QCOMPARE(w.getDeviceItems().size(), 2);
+        QCOMPARE(rowCount(w), 2);
         gc->set_connected(true);
         w.setup_transmitterlist(listOf({gc.get(), ga.get()}));
-        QCOMPARE(w.getDeviceItems().size(), 3);
+        QCOMPARE(rowCount(w), 3);
         // Top to bottom: newest first; C took the colour of its position in the later list.
-        auto* layout = w.form()->scollAreaLayout;
-        QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(w.getDeviceItems().at(2)));
-        QCOMPARE(layout->itemAt(1)->widget(), static_cast<QWidget*>(w.getDeviceItems().at(1)));
-        QCOMPARE(w.getDeviceItems().at(2)->getColor(), ui_graph_window::graphColor(1));
-        QCOMPARE(w.getDeviceItems().at(1)->getColor(), ui_graph_window::graphColor(2));
+        auto* layout = w.findChild<QVBoxLayout*>(QStringLiteral("scollAreaLayout"));
+        QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(rowAt(w, 2)));
+        QCOMPARE(layout->itemAt(1)->widget(), static_cast<QWidget*>(rowAt(w, 1)));
+        QCOMPARE(rowAt(w, 2)->getColor(), MeasurementDocument::graphColor(1));
+        QCOMPARE(rowAt(w, 1)->getColor(), MeasurementDocument::graphColor(2));
         gc->releaseReference();
     }
 
@@ -316,12 +323,12 @@ private Q_SLOTS:
         ui_graph_window w;
         auto* first = makeGauge(QString(), QStringLiteral("SP#A"));
         w.setup_transmitterlist({QPointer<device>(first)});
-        QCOMPARE(w.getDeviceItems().size(), 1);
+        QCOMPARE(rowCount(w), 1);
         delete first;
         std::unique_ptr<fakeDevice> second(makeGauge(QString(), QStringLiteral("SP#A")));
         w.setup_transmitterlist({QPointer<device>(second.get())});
-        QCOMPARE(w.getDeviceItems().size(), 2);
-        QCOMPARE(w.getDeviceItems().at(1)->getDevice().data(), static_cast<device*>(second.get()));
+        QCOMPARE(rowCount(w), 2);
+        QCOMPARE(rowAt(w, 1)->getDevice().data(), static_cast<device*>(second.get()));
     }
 
     void extraSensorRows()
@@ -331,7 +338,7 @@ private Q_SLOTS:
         g->setIdentificationComplete();
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        ui_device_item* primary = w.getDeviceItems().first();
+        ui_device_item* primary = rowAt(w, 0);
         QVERIFY(!primary->form()->dataSourceToolButton->isHidden());
         QMenu* menu = primary->dataSourceMenu();
         QVERIFY(menu);
@@ -339,21 +346,21 @@ private Q_SLOTS:
         QAction* pirani = menu->actions().first();
         QCOMPARE(pirani->data().toInt(), int(device::pirani));
         pirani->trigger();
-        QCOMPARE(w.getDeviceItems().size(), 2);
+        QCOMPARE(rowCount(w), 2);
         QVERIFY(!pirani->isEnabled());
-        ui_device_item* extra = w.getDeviceItems().last();
+        ui_device_item* extra = rowAt(w, rowCount(w) - 1);
         QCOMPARE(extra->getDataSource(), device::pirani);
         QVERIFY(extra->getCurveTitle().startsWith(g->getName() + QStringLiteral(" (")));
         // Asking again for the same source adds nothing.
         w.splitDeviceItem(g.get(), device::pirani, primary);
-        QCOMPARE(w.getDeviceItems().size(), 2);
+        QCOMPARE(rowCount(w), 2);
 
         QPointer<ui_device_item> gone(extra);
         extra->form()->dataSourceToolButton->click();
         QTRY_VERIFY(gone.isNull());
-        QCOMPARE(w.getDeviceItems().size(), 1);
+        QCOMPARE(rowCount(w), 1);
         QVERIFY(pirani->isEnabled());
-        QCOMPARE(w.getDeviceItems().first().data(), primary);
+        QCOMPARE(rowAt(w, 0), primary);
     }
 
     void relativePressureRowsSwitchThePlot()
@@ -367,12 +374,12 @@ private Q_SLOTS:
         }
         ui_graph_window w;
         w.setup_transmitterlist(listOf({ga.get(), gb.get()}));
-        w.splitDeviceItem(ga.get(), device::piezoRel, w.getDeviceItems().at(0));
-        w.splitDeviceItem(gb.get(), device::piezoRel, w.getDeviceItems().at(1));
-        QCOMPARE(w.getDeviceItems().size(), 4);
+        w.splitDeviceItem(ga.get(), device::piezoRel, rowAt(w, 0));
+        w.splitDeviceItem(gb.get(), device::piezoRel, rowAt(w, 1));
+        QCOMPARE(rowCount(w), 4);
         QSignalSpy rel(&w, &ui_graph_window::numOfActiveRelPressureSensorsChanged);
         for (int i : {2, 3}) {
-            ui_device_item* row = w.getDeviceItems().at(i);
+            ui_device_item* row = rowAt(w, i);
             row->form()->checkBoxCurveEnabled->setEnabled(true);
             row->form()->checkBoxCurveEnabled->setChecked(true);
         }
@@ -380,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(w.getNumOfActiveDevItems(), 2);
         QVERIFY(w.getPressurePlot()->isRelativePressureMode());
         for (int i : {2, 3})
-            w.getDeviceItems().at(i)->form()->checkBoxCurveEnabled->setChecked(false);
+            rowAt(w, i)->form()->checkBoxCurveEnabled->setChecked(false);
         QCOMPARE(rel.last().first().toInt(), 0);
         QVERIFY(!w.getPressurePlot()->isRelativePressureMode());
     }
@@ -399,7 +406,7 @@ private Q_SLOTS:
         {
             ui_graph_window w;
             w.setup_transmitterlist({QPointer<device>(&own)});
-            QCOMPARE(w.getDeviceItems().first()->getPassthroughDevices().size(), 2);
+            QCOMPARE(rowAt(w, 0)->getPassthroughDevices().size(), 2);
             QCOMPARE(p1.getReferenceCount(), 1);
             QCOMPARE(p2.getReferenceCount(), 1);
             QCOMPARE(elsewhere.getReferenceCount(), 0);
@@ -413,7 +420,7 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QString()));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        ui_device_item* row = w.getDeviceItems().first();
+        ui_device_item* row = rowAt(w, 0);
         row->form()->lineEditTitle->setText(QStringLiteral("<b>A&B</b>"));
         QVERIFY(row->getReadingText().startsWith(QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;: ")));
         QCOMPARE(row->getPlotCurve()->title().text(), QStringLiteral("<b>A&B</b>"));
@@ -455,14 +462,14 @@ private Q_SLOTS:
         ui_graph_window w;
         w.resize(900, 600);
         w.setup_transmitterlist(listOf({ga.get(), gb.get(), gc.get()}));
-        for (const auto& row : w.getDeviceItems())
-            row->form()->checkBoxCurveEnabled->setChecked(true);
+        for (int i = 0; i < rowCount(w); ++i)
+            rowAt(w, i)->form()->checkBoxCurveEnabled->setChecked(true);
         w.show();
-        w.form()->textViewButton->click();
+        w.findChild<QPushButton*>(QStringLiteral("textViewButton"))->click();
         QVERIFY(w.isTextViewShown());
         QLabel* label = w.getTextView()->label();
         QCOMPARE(label->text().count(QStringLiteral("<br>")), 2);
-        w.getDeviceItems().at(2)->form()->checkBoxShowCurve->setChecked(false);
+        rowAt(w, 2)->form()->checkBoxShowCurve->setChecked(false);
         QCOMPARE(label->text().count(QStringLiteral("<br>")), 1);
         QVERIFY(!label->text().contains(gc->getName()));
         const int bigFont = w.getTextView()->currentFont().pointSize();
@@ -475,7 +482,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.getTextView()->currentFont().pointSize() < bigFont);
         QVERIFY(w.getTextView()->currentFont().pointSize() >= 2);
         // Another view: the text view stops following.
-        w.form()->graphViewButton->click();
+        w.findChild<QPushButton*>(QStringLiteral("graphViewButton"))->click();
         const QString frozen = label->text();
         gb->set_connected(true);
         QCOMPARE(label->text(), frozen);

@@ -18,7 +18,6 @@
 #include "tableview.h"
 #include "textview.h"
 #include "ui_ui_device_item.h"
-#include "ui_ui_graph_window.h"
 #include "recordingprompts.h"
 
 namespace {
@@ -59,8 +58,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(r2->form()->checkBoxCurveEnabled->isEnabled(), 10000);
         r1->form()->checkBoxCurveEnabled->setChecked(true);
         r2->form()->checkBoxCurveEnabled->setChecked(true);
-        QVERIFY(w.form()->startButton->isEnabled());
-        w.form()->startButton->click();
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+        w.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QVERIFY(w.isMeasureing());
 
         auto samples = [](ui_device_item* r) { return r->getMeasureData() ? r->getMeasureData()->values.size() : 0; };
@@ -73,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(r1->getPlotCurve()->plot() == w.getPressurePlot());
         QVERIFY2(r1->form()->labelCurrentPressure->text().contains(QStringLiteral("1.5E-03 mbar")), qPrintable(r1->form()->labelCurrentPressure->text()));
 
-        w.form()->tableViewButton->click();
+        w.findChild<QPushButton*>(QStringLiteral("tableViewButton"))->click();
         QTRY_VERIFY(w.getTableView()->table()->item(0, 1));
         QTableWidget* t = w.getTableView()->table();
         QStringList pressures;
@@ -83,13 +82,13 @@ private Q_SLOTS:
         QVERIFY2(pressures.contains(QStringLiteral("1.500E-03")), qPrintable(pressures.join(',')));
         QVERIFY2(pressures.contains(QStringLiteral("2.500E+02")), qPrintable(pressures.join(',')));
 
-        w.form()->textViewButton->click();
+        w.findChild<QPushButton*>(QStringLiteral("textViewButton"))->click();
         const QString text = w.getTextView()->label()->text();
         QCOMPARE(text.count(QStringLiteral("<br>")), 1);
         QVERIFY2(text.contains(r1->getCurveTitle()) && text.contains(r2->getCurveTitle()), qPrintable(text));
         QVERIFY2(text.contains(r1->form()->labelCurrentPressure->text()) && text.contains(QStringLiteral(" mbar")), qPrintable(text));
 
-        w.form()->startButton->click();
+        w.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QVERIFY(!w.isMeasureing());
         QTRY_VERIFY(fx.first.flush());
         QTRY_VERIFY(fx.second.flush());

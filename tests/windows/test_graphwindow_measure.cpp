@@ -5,16 +5,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "deviceitem.h"
 #include "fakeservices.h"
+#include "lmwdata.h"
 #include "plotpressure.h"
 #include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
-#include "ui_ui_graph_window.h"
 #include "ui_ui_timebase_settings.h"
 #include "recordingprompts.h"
 #include "windowdialogs.h"
@@ -58,7 +59,7 @@ class GraphWindowMeasureTest : public QObject
             w.reset();
             qDeleteAll(gauges);
         }
-        ui_device_item* row(int i) const { return w->getDeviceItems().at(i); }
+        ui_device_item* row(int i) const { return rowAt(*w, i); }
         void tick(int i) const { row(i)->form()->checkBoxCurveEnabled->setChecked(true); }
     };
 
@@ -89,18 +90,18 @@ private Q_SLOTS:
         // The unticked gauge's own live reading (every two seconds) is not the measurement's:
         // keep it quiet, or a slow run counts it.
         s.gauges[1]->changeInterval(24 * 3600 * 1000);
-        QCOMPARE(s.w->getDeviceItems().size(), 2);
+        QCOMPARE(rowCount(*s.w), 2);
         // Newest at the top, coloured from the second configured colour on.
-        auto* layout = s.w->form()->scollAreaLayout;
+        auto* layout = s.w->findChild<QVBoxLayout*>(QStringLiteral("scollAreaLayout"));
         QCOMPARE(layout->itemAt(0)->widget(), static_cast<QWidget*>(s.row(1)));
-        QCOMPARE(s.row(0)->getColor(), ui_graph_window::graphColor(1));
-        QCOMPARE(s.row(1)->getColor(), ui_graph_window::graphColor(2));
-        QVERIFY(!s.w->form()->startButton->isEnabled());
+        QCOMPARE(s.row(0)->getColor(), MeasurementDocument::graphColor(1));
+        QCOMPARE(s.row(1)->getColor(), MeasurementDocument::graphColor(2));
+        QVERIFY(!s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
 
         s.tick(0);
-        QVERIFY(s.w->form()->startButton->isEnabled());
+        QVERIFY(s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
-        s.w->form()->startButton->click();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QVERIFY(s.w->isMeasureing());
         QCOMPARE(measuring.size(), 1);
         QVERIFY(awake.held());
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData() && !s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         QCOMPARE(s.gauges[1]->measureCallCount(), 0);
 
-        s.w->form()->startButton->click();  // stop: no question while measuring
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();  // stop: no question while measuring
         QVERIFY(!s.w->isMeasureing());
         QVERIFY(!awake.held());
         QCOMPARE(s.row(0)->getState(), ui_device_item::inactive);
@@ -140,15 +141,15 @@ private Q_SLOTS:
         QFETCH(bool, started);
         setup s(1, *this);
         s.tick(0);
-        s.w->form()->startButton->click();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 5.0);
         QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
-        s.w->form()->startButton->click();
-        QPointer<measure> old = s.w->getCurrentMeasure();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
+        QPointer<measure> old = s.w->session()->currentMeasure();
 
         prompt.answers.enqueue(QMessageBox::StandardButton(answer));
-        s.w->form()->startButton->click();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QVERIFY(prompt.hasText(QStringLiteral("overwrite this unsaved measurement")));
         QCOMPARE(s.w->isMeasureing(), started);
         QCOMPARE(old.isNull(), started);
@@ -169,7 +170,7 @@ private Q_SLOTS:
         answerAll(s.gauges, 5.0);
         QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
         s.w->startStopMeasurement(false);
-        QPointer<measure> old = s.w->getCurrentMeasure();
+        QPointer<measure> old = s.w->session()->currentMeasure();
         const int samples = s.row(0)->getMeasureData()->values.size();
         awake = recordingKeepAwake();
 
@@ -182,7 +183,7 @@ private Q_SLOTS:
         s.w->startStopMeasurement(false);
         QVERIFY(!s.w->isMeasureing());
         QVERIFY(old);
-        QCOMPARE(s.w->getCurrentMeasure(), old);
+        QCOMPARE(s.w->session()->currentMeasure(), old);
         QCOMPARE(s.row(0)->getMeasureData()->values.size(), samples);
         QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
         QCOMPARE(awake.requests, 0);
@@ -203,12 +204,13 @@ private Q_SLOTS:
     {
         setup s(1, *this);
         s.tick(0);
-        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+        const auto savedInterval = [&] { return std::unique_ptr<lmwPlot>(s.w->model()->snapshot())->intervalMs; };
+        QCOMPARE(savedInterval(), 1000);
         s.w->startStopMeasurement(false);
         s.w->startStopMeasurement(false);
         s.w->getTimebaseSettings()->setIntervalMs(5000);
         QCOMPARE(s.w->getTimebaseSettings()->getIntervalMs(), 5000);
-        QCOMPARE(s.w->measurementIntervalMs(), 1000);
+        QCOMPARE(savedInterval(), 1000);
     }
 
     void emptyStartStopsAtOnce()
@@ -256,14 +258,14 @@ private Q_SLOTS:
         s.w->resize(900, 600);
         s.w->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.w.get()));
-        s.w->form()->startButton->click();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         for (int i = 0; i < 3; ++i) {
             QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
             answerAll(s.gauges, 1.0e-3 * (i + 1));
             QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData()->values.size() > i, kPatienceMs);
         }
-        s.w->form()->startButton->click();
+        s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         PlotPressure* plot = s.w->getPressurePlot();
         plot->setAxisScale(QwtPlot::xBottom, -1, 10);
         plot->setAxisScale(QwtPlot::yLeft, 1e-4, 1e-1);
@@ -336,7 +338,7 @@ private Q_SLOTS:
         s.tick(0);
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 2, QStringLiteral("/data/run.lmw"));
         QVERIFY(s.w->isMeasureing());
-        QPointer<measure> first = s.w->getCurrentMeasure();
+        QPointer<measure> first = s.w->session()->currentMeasure();
         QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
         answerAll(s.gauges, 1.0);
         QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
@@ -364,12 +366,12 @@ private Q_SLOTS:
         s.tick(0);
         doc.openOk = false;
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/nowhere/run"));
-        QPointer<measure> running = s.w->getCurrentMeasure();
+        QPointer<measure> running = s.w->session()->currentMeasure();
         clock.t = clock.t.addSecs(3601);
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 1, kPatienceMs);
         QCOMPARE(doc.saves.first(), QStringLiteral("/nowhere/run_1.lmw"));
         QVERIFY(s.w->isMeasureing());
-        QCOMPARE(s.w->getCurrentMeasure(), running);
+        QCOMPARE(s.w->session()->currentMeasure(), running);
         QVERIFY(prompt.hasText(QStringLiteral("/nowhere/run_1.lmw")));
         s.w->startStopMeasurement(false);
     }
@@ -493,7 +495,7 @@ private Q_SLOTS:
         s.tick(0);
         if (measure)
             s.w->startStopMeasurement(false);
-        s.w->setUnsaved(unsavedData);
+        s.w->model()->setUnsaved(unsavedData);
         prompt.answers.enqueue(QMessageBox::No);
         QCloseEvent no;
         QCoreApplication::sendEvent(s.w.get(), &no);

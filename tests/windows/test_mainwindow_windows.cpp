@@ -151,8 +151,8 @@ private Q_SLOTS:
     {
         MainWindow w;
         w.show();
-        w.fileNew()->setUnsaved(true);
-        w.fileNew()->setUnsaved(true);
+        w.fileNew()->model()->setUnsaved(true);
+        w.fileNew()->model()->setUnsaved(true);
         fx->prompt.answers << QMessageBox::No;
         QVERIFY(!w.close());
         QCOMPARE(fx->prompt.calls.size(), 1);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         MainWindow w;
         w.openLmw(plotWithMarkers(2), "stored");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->setUnsaved(true);
+        gw->model()->setUnsaved(true);
         QSignalSpy status(w.statusBar(), &QStatusBar::messageChanged);
         const QString base = fx->dir->filePath("saved");
         fx->files.answers.enqueue({base});
@@ -279,7 +279,7 @@ private Q_SLOTS:
         // More markers than the format holds: the writer refuses the tree.
         w.openLmw(plotWithMarkers(lmwFileFormat::maxMarkersPerPlot + 1), "too many");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->setUnsaved(true);
+        gw->model()->setUnsaved(true);
         const QString target = fx->dir->filePath("kept.lmw");
         {
             QFile f(target);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         }
         w.openLmw(p, "large");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->setUnsaved(true);
+        gw->model()->setUnsaved(true);
         const QString target = kind == "folder" ? fx->dir->filePath("gone/run.lmw") : fx->dir->filePath("run.lmw");
         fx->files.answers.enqueue({target});
         fx->prompt.clear();
@@ -357,25 +357,25 @@ private Q_SLOTS:
         w.openLmw(plotWithMarkers(1), "auto");
         ui_graph_window* gw = w.activeGraphWindow();
         GraphWindowDocuments* docs = w.windowDocuments();
-        QVERIFY(QDir().mkpath(QFileInfo(gw->getAutoSaveFileName()).absolutePath()));
-        docs->autoSave(gw);
-        docs->autoSave(gw);  // the first is still being written
+        QVERIFY(QDir().mkpath(QFileInfo(gw->model()->autoSaveFileName()).absolutePath()));
+        docs->autoSave(gw->model());
+        docs->autoSave(gw->model());  // the first is still being written
         QCOMPARE(docs->savesInFlight(), 1);
         QTRY_COMPARE(docs->savesInFlight(), 0);
-        QVERIFY(QFile::exists(gw->getAutoSaveFileName()));
-        QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
-        const QByteArray good = [&] { QFile f(gw->getAutoSaveFileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QVERIFY(QFile::exists(gw->model()->autoSaveFileName()));
+        QVERIFY(!QFile::exists(gw->model()->autoSaveTmpFileName()));
+        const QByteArray good = [&] { QFile f(gw->model()->autoSaveFileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         // A failing autosave leaves the previous one as it was.
         QList<lmwMarker> many;
         for (int i = 0; i <= lmwFileFormat::maxMarkersPerPlot; ++i)
             many.append(lmwMarker{});
         gw->getPressurePlot()->setMarkerData(many);
-        docs->autoSave(gw);
+        docs->autoSave(gw->model());
         QTRY_COMPARE(docs->savesInFlight(), 0);
-        QFile f(gw->getAutoSaveFileName());
+        QFile f(gw->model()->autoSaveFileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), good);
-        QVERIFY(!QFile::exists(gw->getAutoSaveTmpFileName()));
+        QVERIFY(!QFile::exists(gw->model()->autoSaveTmpFileName()));
     }
 
     // A recovered window is named as its tab was, or else by when its measurement started: the
@@ -402,7 +402,7 @@ private Q_SLOTS:
             w.openLmw(plot, "Graph 1");
             ui_graph_window* gw = w.activeGraphWindow();
             gw->setPlotTitle("Pump-down chamber A");  // renamed by the user
-            w.windowDocuments()->autoSave(gw);
+            w.windowDocuments()->autoSave(gw->model());
             QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
             for (const QString& f : QDir(folder).entryList(QDir::Files)) {
                 if (nameKept || !f.endsWith(".tabname"))
@@ -459,7 +459,7 @@ private Q_SLOTS:
         ui_graph_window* gw = w.graphWindows().at(0);
         QCOMPARE(gw->getPlotTitle(), QString("Loaded File:  3f2e.lmw"));
         QVERIFY(gw->hasUnsavedData());
-        QCOMPARE(gw->recoveryFile(), QDir(folder).absoluteFilePath("3f2e.lmw"));
+        QCOMPARE(gw->model()->recoveryFile(), QDir(folder).absoluteFilePath("3f2e.lmw"));
         QVERIFY(QFile::exists(file));
         fx->prompt.clear();
 
@@ -507,8 +507,8 @@ private Q_SLOTS:
         ui_graph_window* gw = w.activeGraphWindow();
         QCOMPARE(gw->windowTitle(), QString("Loaded File:  x.lmw"));
         QStringList rows;
-        for (const QPointer<ui_device_item>& r : gw->getDeviceItems())
-            rows << r->getCurveTitle();
+        for (const MeasurementChannel* c : gw->model()->channels())
+            rows << gw->rowOf(c)->getCurveTitle();
         QCOMPARE(rows, QStringList({"stored", "second"}));
         QVERIFY(gw->isLoadedGraph());
         // The curves carry the stored samples.
@@ -557,7 +557,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!gw->isMeasureing());
         QVERIFY(!multi->isChecked());
         QVERIFY(act(w, "searchDevicesAct")->isEnabled());
-        gw->setUnsaved(false);
+        gw->model()->setUnsaved(false);
         keepAwake::instance()->setBackend(nullptr);
     }
 

@@ -1,11 +1,19 @@
-// The document side of a measurement window without the window: its own autosave files, the
-// recovery file it holds, and what it leaves on disk when it goes.
+// The document of a measurement window without the window: its channels (which gauges get one,
+// what a start measures, how the states follow measures), its file contents (a snapshot to save,
+// a loaded plot, byte for byte), its own autosave files and the recovery file it holds.
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "deviceloadeddata.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
 #include "measurementdocument.h"
+#include "measurementmanager.h"
+#include "measurerange.h"
+#include "windowtestkit.h"
 
 namespace {
 bool touch(const QString& path)
@@ -13,12 +21,382 @@ bool touch(const QString& path)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
+
+QList<QPointer<device>> listOf(std::initializer_list<device*> gauges)
+{
+    QList<QPointer<device>> l;
+    for (device* g : gauges)
+        l << QPointer<device>(g);
+    return l;
+}
+
+void fill(measureData& md, int n, qint32 intervalMs = 1000)
+{
+    md.interval = intervalMs;
+    for (int i = 0; i < n; ++i) {
+        md.values.append(1.0e-3 * (i + 1));
+        md.times.append(0.5 * i);
+        md.flags.append(i == 1 ? int(device::UR) : 0);
+    }
+    md.errorTimes.append(0.75);
+}
+
+// A plot as the program writes one: every curve shown, each with its gauge's measuring range.
+lmwPlot* writtenPlot()
+{
+    auto* p = new lmwPlot;
+    p->title = QStringLiteral("Leak test");
+    p->footer = QStringLiteral("Chamber 2");
+    p->startTime = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    p->flagB = 1;
+    p->intervalMs = 500;
+    for (int k = 0; k < 2; ++k) {
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("Gauge %1").arg(k + 1);
+        c->type = QStringLiteral("T%1").arg(k);
+        c->serialNumber = QStringLiteral("S%1").arg(k);
+        c->interfaceType = QStringLiteral("RS485");
+        c->portName = QStringLiteral("ttyUSB%1").arg(k);
+        c->baudrate = QStringLiteral("9600");
+        c->address = QString::number(k + 1);
+        c->hardwareVersion = QStringLiteral("01");
+        c->firmwareVersion = QStringLiteral("0102");
+        c->intervalMs = 500;
+        c->color = QColor::fromRgb(200, 40 * k, 20);
+        c->rangeMin = k == 0 ? 1.0e-9 : 5.0e-4;
+        c->rangeMax = k == 0 ? 1000.0 : 1100.0;
+        c->curveFlag = true;
+        c->hasTimestamps = true;
+        if (k == 1)
+            c->leakageRateData = {1.5, 2.0, 1.0e-3, 3.0, 4.0e-3};
+        for (int i = 0; i < 30; ++i) {
+            c->values.append(1.0e-2 / (i + 1));
+            c->timestamps.append(0.5 * i);
+            c->flags.append(i == 4 ? int(device::OR) : 0);
+        }
+        c->errorTimes.append(7.25);
+        p->curves.append(c);
+    }
+    lmwMarker m;
+    m.labelX = 120;
+    m.labelY = 80;
+    m.pointX = 3.0;
+    m.pointY = 2.0e-3;
+    p->markers.append(m);
+    return p;
+}
+
+QByteArray bytesOf(lmwPlot* plot)
+{
+    lmwData d;
+    d.plots.append(plot);
+    QByteArray out;
+    const QString error = lmwFileFormat::serialize(&d, &out);
+    return error.isEmpty() ? out : error.toUtf8();
+}
 } // namespace
 
 class MeasurementDocumentTest : public QObject
 {
     Q_OBJECT
+    configFixture conf;
+    QTemporaryDir autoSaves;
+
+    QString folder() const { return autoSaves.path() + QLatin1Char('/'); }
+
 private Q_SLOTS:
+    // ---- channels ----
+
+    // Which gauges of a device list get a channel, once each, coloured by their place in it.
+    void deviceListMakesOneChannelPerGauge()
+    {
+        namedGauge a(QStringLiteral("A")), b(QStringLiteral("B")), off(QStringLiteral("C")),
+            unknown(QStringLiteral("D")), noSensor(QStringLiteral("E"));
+        off.set_connected(false);
+        off.addReference();  // kept while disconnected
+        unknown.setAttributes(nullptr);
+        noSensor.ownAttributes.SensorTypeID.clear();
+        const int readingUsers = a.getReadingUsers(device::combi);
+        MeasurementDocument doc(folder());
+        QSignalSpy added(&doc, &MeasurementDocument::channelAdded);
+        QCOMPARE(doc.addDevices(listOf({&off, &a, &unknown, &b, &noSensor})), 2);
+        QCOMPARE(doc.addDevices(listOf({&a, &b})), 0);
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(doc.channels().size(), 2);
+        QCOMPARE(doc.channels().at(0)->gauge().data(), static_cast<device*>(&a));
+        QCOMPARE(doc.channels().at(0)->colour(), MeasurementDocument::graphColor(2));
+        QCOMPARE(doc.channels().at(1)->colour(), MeasurementDocument::graphColor(4));
+        QCOMPARE(doc.channels().at(1)->title(), b.getName());
+        QCOMPARE(doc.channelOf(&b), doc.channels().at(1));
+        // A channel keeps its gauge: a reference and a polled reading.
+        QCOMPARE(a.getReferenceCount(), 1);
+        QCOMPARE(a.getReadingUsers(device::combi), readingUsers + 1);
+        off.set_connected(true);
+        QCOMPARE(doc.addDevices(listOf({&off})), 1);
+        QCOMPARE(doc.channels().last()->colour(), MeasurementDocument::graphColor(1));
+        off.releaseReference();
+    }
+
+    void extraSensorChannels()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        MeasurementChannel* whole = doc.channels().first();
+        MeasurementChannel* pirani = doc.addExtraChannel(&g, device::pirani, whole);
+        QVERIFY(pirani);
+        QVERIFY(pirani->isExtra());
+        QCOMPARE(pirani->extraOf(), whole);
+        QVERIFY(pirani->title().startsWith(g.getName() + QStringLiteral(" (")));
+        QCOMPARE(pirani->colour(), MeasurementDocument::graphColor(2));
+        QVERIFY(!doc.addExtraChannel(&g, device::pirani, whole));  // one channel per source
+        QVERIFY(!doc.addExtraChannel(nullptr, device::piezo, whole));
+        const int readingUsers = g.getReadingUsers(device::pirani);
+
+        QSignalSpy removed(&doc, &MeasurementDocument::channelRemoved);
+        QPointer<MeasurementChannel> gone(pirani);
+        doc.removeChannel(pirani);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(doc.channels().size(), 1);
+        QVERIFY(gone);  // its views may still read it
+        QTRY_VERIFY(gone.isNull());
+        QCOMPARE(g.getReadingUsers(device::pirani), readingUsers - 1);
+        QVERIFY(doc.addExtraChannel(&g, device::pirani, whole));
+    }
+
+    // A start measures the ticked channels of connected gauges.
+    void plannedChannels_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("planned");
+        QTest::newRow("ticked, connected") << true << true << true;
+        QTest::newRow("ticked, gauge gone away") << true << false << false;
+        QTest::newRow("not ticked") << false << true << false;
+    }
+    void plannedChannels()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(bool, connected);
+        QFETCH(bool, planned);
+        namedGauge a(QStringLiteral("A")), b(QStringLiteral("B"));
+        a.addReference();
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&a, &b}));
+        doc.channels().at(0)->setActive(ticked);
+        doc.channels().at(1)->setActive(true);
+        a.set_connected(connected);
+        QCOMPARE(doc.channels().at(0)->isConnected(), connected);
+        const QList<measureCfg> plan = doc.plannedChannels();
+        QCOMPARE(plan.size(), planned ? 2 : 1);
+        QCOMPARE(plan.last().device.data(), static_cast<device*>(&b));
+        if (planned)
+            QCOMPARE(plan.first().device.data(), static_cast<device*>(&a));
+        a.releaseReference();
+    }
+
+    // The channels follow their own measure, and a gauge measured by another document.
+    void statesFollowTheMeasures()
+    {
+        measurementManager mm;
+        namedGauge a(QStringLiteral("A")), b(QStringLiteral("B"));
+        MeasurementDocument doc(folder()), other(folder());
+        doc.addDevices(listOf({&a, &b}));
+        other.addDevices(listOf({&a}));
+        MeasurementChannel* ca = doc.channels().at(0);
+        MeasurementChannel* cb = doc.channels().at(1);
+        MeasurementChannel* elsewhere = other.channels().at(0);
+        ca->setActive(true);
+        std::unique_ptr<measure> m(mm.createMeasure(doc.plannedChannels(), 1000));
+        doc.takeMeasure(*m);
+        QCOMPARE(ca->state(), MeasurementChannel::activeMeasure);
+        QCOMPARE(ca->data(), m->data.value(0).data());
+        QCOMPARE(cb->state(), MeasurementChannel::inactiveMeasure);
+        QVERIFY(cb->isMeasureRunning());
+        mm.startMeasure(m.get());
+        QCOMPARE(elsewhere->state(), MeasurementChannel::otherActiveMeasure);
+        QCOMPARE(ca->state(), MeasurementChannel::activeMeasure);
+        // A stop leaves the measure first, then gives the gauges back.
+        doc.leaveMeasure();
+        mm.stopMeasure(m.get());
+        QCOMPARE(elsewhere->state(), MeasurementChannel::inactive);
+        QCOMPARE(ca->state(), MeasurementChannel::inactive);
+        QCOMPARE(cb->state(), MeasurementChannel::inactive);
+        QVERIFY(ca->data());  // the samples stay for a save
+
+        // While its own document measures, a gauge given back by another one waits.
+        other.channels().at(0)->setMeasureRunning(true);
+        a.addMeasureUser(device::combi);
+        a.removeMeasureUser(device::combi);
+        QCOMPARE(elsewhere->state(), MeasurementChannel::inactiveMeasure);
+    }
+
+    void finalStatesStay_data()
+    {
+        QTest::addColumn<int>("final");
+        QTest::newRow("stored curve") << int(MeasurementChannel::staticCurve);
+        QTest::newRow("data-logger read-out") << int(MeasurementChannel::KX8Loaded);
+    }
+    void finalStatesStay()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        QFETCH(int, final);
+        MeasurementChannel* c = doc.channels().first();
+        c->setState(MeasurementChannel::State(final));
+        QCOMPARE(int(c->state()), final);
+        QVERIFY(c->isActive() && c->isShown());
+        QSignalSpy state(c, &MeasurementChannel::stateChanged);
+        c->setState(MeasurementChannel::activeMeasure);
+        g.addMeasureUser(device::combi);
+        QCOMPARE(int(c->state()), final);
+        QVERIFY(state.isEmpty());
+        g.removeMeasureUser(device::combi);
+    }
+
+    // The read-out fills the channel's own series and says how it ended.
+    void dataLoggerChannel()
+    {
+        namedGauge g(QStringLiteral("A"));
+        g.loggerRecords.append(std::make_tuple(-5.0, 0.0, device::NoData));
+        MeasurementDocument doc(folder());
+        MeasurementChannel* c = doc.loadDataLogger(&g);
+        QVERIFY(c);
+        QSignalSpy end(c, &MeasurementChannel::loggerReadoutEnded);
+        QCOMPARE(c->state(), MeasurementChannel::KX8Loaded);
+        QCOMPARE(c->title(), g.getName());
+        QCOMPARE(c->colour(), QColor(Qt::black));
+        QVERIFY(c->data());
+        QCOMPARE(c->data()->device.data(), static_cast<device*>(&g));
+        QTRY_COMPARE(end.size(), 1);
+        QCOMPARE(end.first().at(1).toString(), QStringLiteral("No data to readout."));
+    }
+
+    // ---- file contents ----
+
+    // How a channel's gauge is named in the file.
+    void savedIdentity_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("io");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("interface");
+        QTest::newRow("part number") << "PN-100" << "Gauge A" << "" << "PN-100" << "Serial";
+        QTest::newRow("no part number: configured name") << "*" << "Gauge B" << "RS485" << "Gauge B" << "RS485";
+        QTest::newRow("neither: type string") << "" << "*" << "" << "FAKE" << "Serial";
+    }
+    void savedIdentity()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, configured);
+        QFETCH(QString, io);
+        QFETCH(QString, type);
+        QFETCH(QString, interface);
+        namedGauge g(QStringLiteral("ttyUSB3"), 7, part, configured);
+        ioDescription_t description;
+        description.type = io;
+        if (!io.isEmpty())
+            g.setIo(&description);
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        MeasurementChannel* c = doc.channels().first();
+        c->setTitle(QStringLiteral("Chamber"));
+        c->setShown(true);
+        measureData md;
+        fill(md, 5, 250);
+        c->setData(&md);
+        std::unique_ptr<lmwPlot> plot(doc.snapshot());
+        QCOMPARE(plot->curves.size(), 1);
+        const lmwCurve* saved = plot->curves.first();
+        QCOMPARE(saved->type, type);
+        QCOMPARE(saved->interfaceType, interface);
+        QCOMPARE(saved->serialNumber, QStringLiteral("SN-7"));
+        QCOMPARE(saved->portName, QStringLiteral("ttyUSB3"));
+        QCOMPARE(saved->baudrate, QStringLiteral("19200"));
+        QCOMPARE(saved->address, QStringLiteral("7"));
+        QCOMPARE(saved->hardwareVersion, QStringLiteral("0200"));
+        QCOMPARE(saved->firmwareVersion, QStringLiteral("0137"));
+        QCOMPARE(saved->name, QStringLiteral("Chamber"));
+        QCOMPARE(saved->intervalMs, 250);
+        QCOMPARE(saved->color, MeasurementDocument::graphColor(1));
+        QVERIFY(saved->curveFlag);
+        const measureRange range(&g, device::combi);
+        QCOMPARE(saved->rangeMin, range.min);
+        QCOMPARE(saved->rangeMax, range.max);
+        QCOMPARE(saved->values.toVector(), md.values.toVector());
+        QCOMPARE(saved->errorTimes.toVector(), md.errorTimes.toVector());
+        QVERIFY(std::isnan(saved->leakageRateData[0]));
+    }
+
+    // Only channels with samples are saved; the plot's own contents go as they are.
+    void snapshotLeavesOutEmptyChannels()
+    {
+        namedGauge a(QStringLiteral("A")), b(QStringLiteral("B"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&a, &b}));
+        measureData md;
+        fill(md, 3);
+        doc.channels().at(1)->setData(&md);
+        doc.setPlotTexts(QStringLiteral("T"), QStringLiteral("F"));
+        doc.setStartTime(1234);
+        doc.setIntervalMs(2000);
+        QSignalSpy commit(&doc, &MeasurementDocument::aboutToTakeSnapshot);
+        std::unique_ptr<lmwPlot> plot(doc.snapshot());
+        QCOMPARE(commit.size(), 1);
+        QCOMPARE(plot->curves.size(), 1);
+        QCOMPARE(plot->curves.first()->name, b.getName());
+        QCOMPARE(plot->title, QStringLiteral("T"));
+        QCOMPARE(plot->footer, QStringLiteral("F"));
+        QCOMPARE(plot->startTime, qint64(1234));
+        QCOMPARE(plot->intervalMs, 2000);
+        QCOMPARE(plot->flagB, 1);
+    }
+
+    // A file the program wrote, loaded into a document and saved again, gives the same bytes.
+    void loadAndSaveGiveTheSameBytes()
+    {
+        const QByteArray written = bytesOf(writtenPlot());
+        lmwData read;
+        QCOMPARE(lmwFileFormat::readFromMemory(written, &read), QString());
+        MeasurementDocument doc(folder());
+        doc.loadPlot(*read.plots.first());
+        QCOMPARE(doc.channels().size(), 2);
+        const MeasurementChannel* second = doc.channels().at(1);
+        QCOMPARE(second->title(), QStringLiteral("Gauge 2"));
+        QCOMPARE(second->colour(), QColor::fromRgb(200, 40, 20));
+        QCOMPARE(second->state(), MeasurementChannel::staticCurve);
+        QVERIFY(qobject_cast<deviceLoadedData*>(second->gauge().data()));
+        QCOMPARE(second->leakageRate()[0], 1.5);
+        QCOMPARE(second->data()->values.size(), 30);
+        QCOMPARE(doc.plotTitle(), QStringLiteral("Leak test"));
+        QCOMPARE(doc.markers().size(), 1);
+        const QByteArray again = bytesOf(doc.snapshot());
+        QCOMPARE(again, written);
+        // The stored range survives, so an over-range sample reads as before on the next load.
+        lmwData reread;
+        QCOMPARE(lmwFileFormat::readFromMemory(again, &reread), QString());
+        QCOMPARE(reread.plots.first()->curves.at(1)->rangeMax, 1100.0);
+        QCOMPARE(reread.plots.first()->curves.at(1)->values.at(4), 1100.0);
+    }
+
+    // The stored-data devices belong to their channels and go with the document.
+    void storedDevicesGoWithTheDocument()
+    {
+        std::unique_ptr<lmwPlot> plot(writtenPlot());
+        QPointer<device> stored;
+        {
+            MeasurementDocument doc(folder());
+            doc.loadPlot(*plot);
+            stored = doc.channels().first()->gauge();
+            QVERIFY(stored);
+        }
+        QVERIFY(stored.isNull());
+    }
+
+    // ---- files ----
+
     void autoSaveFilesAreOwnAndTheirsAlone()
     {
         QTemporaryDir dir;

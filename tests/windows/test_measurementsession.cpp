@@ -7,6 +7,7 @@
 #include "../devices/fakedevice.h"
 #include "fakeservices.h"
 #include "keepawaketestkit.h"
+#include "measurementdocument.h"
 #include "measurementmanager.h"
 #include "measurementsession.h"
 
@@ -16,30 +17,32 @@ class MeasurementSessionTest : public QObject
     configFixture conf;
     recordingKeepAwake awake;
 
-    // A session over fake gauges, its channels all of them, its saves recorded.
+    // A session over a document of fake gauges, every channel ticked, its saves recorded.
     struct rig
     {
         FakeServices services;
         QDateTime t = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
         measurementManager mm;
         std::vector<std::unique_ptr<fakeDevice>> gauges;
+        QTemporaryDir autoSaves;
+        MeasurementDocument document{autoSaves.path() + QLatin1Char('/')};
         MeasurementSession session;
         QStringList saved;
         bool saveStarts = true;
         explicit rig(int n)
         {
+            QList<QPointer<device>> list;
             for (int i = 0; i < n; ++i) {
                 gauges.push_back(std::make_unique<fakeDevice>(nullptr, QStringLiteral("SP#ttyFAKE%1").arg(i)));
                 gauges.back()->set_connected(true);
+                list << QPointer<device>(gauges.back().get());
             }
+            document.addDevices(list);
+            for (MeasurementChannel* c : document.channels())
+                c->setActive(true);
             session.setMeasurementManager(&mm);
             services.clock = [this] { return t; };
-            session.setPlanner([this] {
-                MeasurementSession::Plan plan;
-                for (const auto& g : gauges)
-                    plan.channels << measureCfg{g.get(), device::combi};
-                return plan;
-            });
+            session.setDocument(&document);
             session.setSegmentSaver([this](const QString& name) {
                 saved << name;
                 return saveStarts;

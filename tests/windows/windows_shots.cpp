@@ -77,7 +77,7 @@ bool graphWindow(const QString& out)
         return false;
     r1->form()->checkBoxCurveEnabled->setChecked(true);
     r2->form()->checkBoxCurveEnabled->setChecked(true);
-    w.form()->startButton->click();
+    w.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
     int wanted = 0;
     for (double p : {1.5e-3, 3.0e-3, 8.0e-4}) {
         fx.first.model->setPressure(0, p);
@@ -86,7 +86,7 @@ bool graphWindow(const QString& out)
             return false;
     }
     const bool ok = saveShot(&w, out, QStringLiteral("graphwindow"));
-    w.form()->startButton->click();
+    w.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
     return ok;
 }
 }  // namespace

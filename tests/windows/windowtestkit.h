@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the measurement-window tests: fake gauges, a recording keep-awake backend,
-// a recording document (saving) and a movable clock.
+// a recording document (saving), a movable clock and the services a window test runs with.
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,6 +13,7 @@
 #include "lmconf.h"
 #include "measurementsession.h"
 #include "services.h"
+#include "recordingprompts.h"
 
 // Saves nothing; records what the window asked for and answers as told.
 struct recordingDocument : graphWindowDocument
@@ -20,7 +21,7 @@ struct recordingDocument : graphWindowDocument
     QStringList saves;
     bool openOk = true;
     std::function<void(bool)> pendingDone;
-    bool saveToFile(ui_graph_window*, const QString& fileName, std::function<void(bool)> done) override
+    bool saveToFile(MeasurementDocument*, const QString& fileName, std::function<void(bool)> done) override
     {
         saves << fileName;
         if (!openOk)
@@ -29,11 +30,15 @@ struct recordingDocument : graphWindowDocument
         return true;
     }
     bool saveMeasurement(ui_graph_window*) override { return false; }
-    void autoSave(ui_graph_window*) override {}
-    lmwPlot* createLmwPlot(ui_graph_window*) override { return nullptr; }
-    void loadLmwPlot(ui_graph_window*, lmwPlot*) override {}
-    void loadDataLogger(ui_graph_window*, QPointer<device>) override {}
+    void autoSave(MeasurementDocument*) override {}
 };
+
+// The row showing the window's i-th channel, and how many channels the window has.
+inline ui_device_item* rowAt(const ui_graph_window& w, int i)
+{
+    return w.rowOf(w.model()->channels().value(i));
+}
+inline int rowCount(const ui_graph_window& w) { return w.model()->channels().size(); }
 
 // A clock the test moves by hand; attach makes it the clock of the given services.
 struct testClock
@@ -65,3 +70,41 @@ inline void answerAll(const QList<fakeDevice*>& gauges, double v)
         while (g->answerNext(v, QDateTime::currentMSecsSinceEpoch(), device::NoError)) {
         }
 }
+
+// A connected fake gauge with the identity a file stores of it.
+struct namedGauge : fakeDevice
+{
+    explicit namedGauge(const QString& port, int addr = 1, const QString& part = QString(),
+                        const QString& configuredName = QString())
+        : fakeDevice(nullptr, QStringLiteral("SP#") + port)
+    {
+        portName = port;
+        address = addr;
+        baudrate = 19200;
+        partNumber = part;
+        serialNumber = QStringLiteral("SN-") + QString::number(addr);
+        hardwareVersion = QStringLiteral("0200");
+        firmwareVersion = QStringLiteral("0137");
+        interfaceType = QStringLiteral("Serial");
+        ownAttributes.Name = configuredName;
+        set_connected(true);
+    }
+    void setPartNumber(const QString& p) { partNumber = p; }
+    void setIo(const ioDescription_t* io) { ioDescription = io; }
+};
+
+// What a window test runs with: the shipped configuration, a recording prompt and a recording
+// keep-awake backend, for the lifetime of the test object.
+struct windowTestServices
+{
+    configFixture conf;
+    RecordingUserPrompt prompt;
+    recordingKeepAwake awake;
+    FakeServices services;
+    windowTestServices()
+    {
+        services.userPrompt = &prompt;
+        keepAwake::instance()->setBackend(&awake);
+    }
+    ~windowTestServices() { keepAwake::instance()->setBackend(nullptr); }
+};

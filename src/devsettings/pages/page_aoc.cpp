@@ -295,16 +295,13 @@ void ui_device_settings_aoc::startTableRead(const QList<float>& v)
         m_readTable.append({nan, nan});
         m_editedTable.append({nan, nan});
     }
-    QPointer<ui_device_settings_aoc> self(this);
     for (int i = 1; i <= n; ++i)
-        m_device->readAOCTabEntry(
-            i,
-            [self](int index, QPair<float, float> point) {
-                if (!self)
-                    return;
-                self->onEntryRead(index, point);
-            },
-            m_channel);
+        m_device->readAOCTabEntry(i,
+                                  guarded(this, Q_FUNC_INFO,
+                                          [](ui_device_settings_aoc* self, int index, QPair<float, float> point) {
+                                              self->onEntryRead(index, point);
+                                          }),
+                                  m_channel);
 }
 
 void ui_device_settings_aoc::onEntryRead(int index, QPair<float, float> point)
@@ -361,15 +358,10 @@ void ui_device_settings_aoc::onWriteAnswer(qint32 type, qint32 s)
         return;
     }
     const aocTable::Table table = m_editedTable;
-    QPointer<ui_device_settings_aoc> self(this);
     for (int i = 1; i <= table.size(); ++i)
         m_device->writeAOCTabEntry(
             i, table[i - 1],
-            [self](int status) {
-                if (!self)
-                    return;
-                self->onEntryWritten(status);
-            },
+            guarded(this, Q_FUNC_INFO, [](ui_device_settings_aoc* self, int status) { self->onEntryWritten(status); }),
             m_channel);
     read();
 }

@@ -70,8 +70,10 @@ void ui_device_settings_cathodemode_pmt::read()
 void ui_device_settings_cathodemode_pmt::write()
 {
     m_join = 0;
-    if (!isChanged() || !m_device)
+    if (!isChanged())
         return;
+    if (deviceGone(m_device, Q_FUNC_INFO))
+        return failWriteLater();
     // Both go out at once; the second answer reports both, a failure reports at once.
     const bool writeMode = !singleValue() && value(1).known();
     send(0, [this, writeMode](bool failed) {

@@ -6,17 +6,14 @@
 #include "lmconf.h"
 #include "pagecommon.h"
 
-#include <QDataStream>
-#include <QTimer>
 #include <cmath>
 
 // ---- item ----------------------------------------------------------------------------------
 
 ui_device_settings_gas_correction_factor_item::ui_device_settings_gas_correction_factor_item(
     QPointer<device> dev, qint32 channel, qint32 sensorTypeId, ui_device_settings_gas_correction_factor* parent)
-    : ui_device_settings_baseclass(parent),
+    : ValuePage(dev, parent),
       ui(new Ui::ui_device_settings_gas_correction_factor_item),
-      m_device(dev),
       m_channel(channel),
       m_sensorTypeId(sensorTypeId)
 {
@@ -36,6 +33,36 @@ ui_device_settings_gas_correction_factor_item::ui_device_settings_gas_correction
     ui->label->setText(label);
     const QString title = parent ? parent->title() : QString();
     name = title.isEmpty() ? label : title + QLatin1Char(' ') + tr("for") + QLatin1Char(' ') + label;
+    QDoubleSpinBox* box = ui->doubleSpinBox;
+    addValue(DeviceValue::reads(&device::readGasCorrectionFactor, channel, nullptr,
+                                [box, channel](float f) -> std::optional<double> {
+                                    qDebug() << "GCF: " << channel - 1 << f;
+                                    // -1.0 (and anything that is no factor) is a failed read: the box
+                                    // keeps its value.
+                                    if (!(f > 0.0f) || std::isnan(f))
+                                        return {};
+                                    box->setValue(double(f));
+                                    return box->value();  // limited and rounded as the box shows it
+                                })
+                 .writes("Save gas correction factor failed",
+                         [channel](device& dev, double f, const DeviceValue::Answered& done) {
+                             dev.writeGasCorrectionFactor(channel, float(f), done);
+                         })
+                 // An empty box differs from whatever factor the gauge holds.
+                 .holding([this] { return std::optional<double>(shownValue()); }));
+    setProfile<double>(
+        1, [this] { return shownValue(); },
+        [this](double f) {
+            if (std::isnan(f))
+                return false;
+            ui->doubleSpinBox->setValue(f);
+            emit valueUpdated();
+            return true;
+        });
+    setDefaults([this] {
+        ui->doubleSpinBox->setValue(1.0);
+        emit valueUpdated();
+    });
     read();
 }
 
@@ -81,86 +108,14 @@ void ui_device_settings_gas_correction_factor_item::clearValue()
     ui->doubleSpinBox->clear();
 }
 
-void ui_device_settings_gas_correction_factor_item::read()
-{
-    if (!m_device)
-        return;
-    const qint32 channel = m_channel;
-    m_device->readGasCorrectionFactor(
-        channel, guarded(this, Q_FUNC_INFO, [channel](ui_device_settings_gas_correction_factor_item* self, float f) {
-            // -1.0 (and anything that is no factor) is a failed read: the box keeps its value.
-            const bool failed = !(f > 0.0f) || std::isnan(f);
-            if (!failed) {
-                self->ui->doubleSpinBox->setValue(double(f));
-                self->m_lastRead = self->ui->doubleSpinBox->value();
-                self->m_readOk = true;
-            }
-            emit self->readStatus(failed, QString());
-            qDebug() << Q_FUNC_INFO << "GCF: " << channel - 1 << f;
-        }));
-}
-
 void ui_device_settings_gas_correction_factor_item::write()
 {
-    if (!isChanged() || !m_device)
-        return;
-    if (!hasValue()) {
-        // A cleared box (a gas without a factor for this sensor) has no value: the spin box
-        // still holds the previous one, which must not reach the gauge unseen.
-        const QString msg = tr("Nothing written for %1: its box shows no value.").arg(name);
-        QPointer<ui_device_settings_gas_correction_factor_item> self(this);
-        QTimer::singleShot(0, this, [self, msg] {
-            if (self)
-                emit self->writeStatus(true, msg);
-        });
+    if (isChanged() && !hasValue()) {
+        // The spin box still holds the previous value, which must not reach the gauge unseen.
+        refuseWriteLater(tr("Nothing written for %1: its box shows no value.").arg(name));
         return;
     }
-    m_device->writeGasCorrectionFactor(
-        m_channel, float(ui->doubleSpinBox->value()),
-        guarded(this, Q_FUNC_INFO, [](ui_device_settings_gas_correction_factor_item* self, qint32 r) {
-            if (r != 0) {
-                qDebug() << Q_FUNC_INFO << "Save gas correction factor failed";
-                emit self->writeStatus(true, QString());
-            } else {
-                emit self->writeStatus(false, QString());
-            }
-            self->read();
-        }));
-}
-
-bool ui_device_settings_gas_correction_factor_item::isChanged()
-{
-    // An empty box differs from whatever factor the gauge holds.
-    return m_readOk && (!hasValue() || ui->doubleSpinBox->value() != m_lastRead);
-}
-
-QByteArray ui_device_settings_gas_correction_factor_item::getData()
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << shownValue();
-    return b;
-}
-
-bool ui_device_settings_gas_correction_factor_item::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    double f = 0.0;
-    s >> version >> f;
-    if (!pageCommon::streamOk(s) || version != 1 || std::isnan(f))
-        return false;
-    ui->doubleSpinBox->setValue(f);
-    emit valueUpdated();
-    return true;
-}
-
-void ui_device_settings_gas_correction_factor_item::setFactoryDefaults()
-{
-    if (!m_readOk)
-        return;
-    ui->doubleSpinBox->setValue(1.0);
-    emit valueUpdated();
+    ValuePage::write();
 }
 
 // ---- page ----------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include "device.h"
 #include "pagecodecs.h"
-#include "pagebase.h"
+#include "valuepage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +17,7 @@ class ui_device_settings_gas_correction_factor_item;
 
 class ui_device_settings_gas_correction_factor;
 
-class ui_device_settings_gas_correction_factor_item : public ui_device_settings_baseclass
+class ui_device_settings_gas_correction_factor_item : public ValuePage
 {
     Q_OBJECT
 public:
@@ -25,11 +25,8 @@ public:
                                                   ui_device_settings_gas_correction_factor* parent);
     ~ui_device_settings_gas_correction_factor_item() override;
 
-    void read() override;
+    // A cleared box (a gas without a factor for this sensor) counts as a change but is never sent.
     void write() override;
-    bool isChanged() override;
-    QByteArray getData() override;
-    bool setData(QByteArray data) override;
 
     double value() const;
     // False while the box is cleared (a gas without a factor for this sensor was chosen).
@@ -43,19 +40,13 @@ public:
     class QLabel* label() const;
     class QDoubleSpinBox* spinBox() const;
 
-public Q_SLOTS:
-    void setFactoryDefaults() override;
-
 Q_SIGNALS:
     void valueUpdated();
 
 private:
     std::unique_ptr<Ui::ui_device_settings_gas_correction_factor_item> ui;
-    QPointer<device> m_device;
     qint32 m_channel;
     qint32 m_sensorTypeId;
-    double m_lastRead = 1.0;
-    bool m_readOk = false;
 };
 
 class ui_device_settings_gas_correction_factor : public QWidget

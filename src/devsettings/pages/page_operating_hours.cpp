@@ -8,14 +8,14 @@
 #include "pagecommon.h"
 #include "userprompt.h"
 
-#include <QDataStream>
+#include <QCheckBox>
 #include <cmath>
 
 // ---- item ----------------------------------------------------------------------------------
 
 ui_device_settings_operating_hours_item::ui_device_settings_operating_hours_item(QPointer<device> dev,
                                                                                  QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_operating_hours_item), m_device(dev)
+    : ValuePage(dev, parent), ui(new Ui::ui_device_settings_operating_hours_item)
 {
     ui->setupUi(this);
     name = ui->labelThreshold->text();
@@ -41,6 +41,36 @@ ui_device_settings_operating_hours_item::ui_device_settings_operating_hours_item
     connect(ui->cBoxDisableCounter, &QCheckBox::stateChanged, this,
             &ui_device_settings_operating_hours_item::cBoxDisableCounter_clicked);
     key = QStringLiteral("settings_operating_hours_item") + QString::number(m_cathodePosition);
+    QScaledScienceSpinBox* box = ui->spinBoxThreshold;
+    QCheckBox* disabled = ui->cBoxDisableCounter;
+    addValue(DeviceValue::reads(&device::readOperatingHours, 1, nullptr,
+                                [this](quint32, quint32, qint8 state, double threshold) {
+                                    return showAnswer(state, threshold);
+                                })
+                 .writes("Save operating hours exposure threshold failed",
+                         [](device& dev, const exposure& e, const DeviceValue::Answered& done) {
+                             // The threshold goes out also while the counter is disabled.
+                             dev.writeOperatingHoursExposureThreshold(e.disabled ? 0 : 1, e.threshold, done);
+                         })
+                 .holding([box, disabled] { return std::optional<exposure>(exposure{disabled->isChecked(), box->value()}); })
+                 .comparing([](const exposure& now, const exposure& last) {
+                     return pageCodec::differsRelative(now.threshold, last.threshold) || now.disabled != last.disabled;
+                 }));
+    setProfile<qint8, double>(
+        1, [box, disabled] { return std::make_tuple(qint8(disabled->isChecked() ? 0 : 1), box->value()); },
+        [this, box, disabled](qint8 enabled, double threshold) {
+            // The threshold is in mbar, and so are the limits it is held against.
+            if (!(threshold >= m_rangeMin * (1.0 - 1e-9) && threshold <= m_rangeMax * (1.0 + 1e-9)))
+                return false;
+            box->setValue(threshold, 0);
+            disabled->setChecked(enabled == 0);
+            return true;
+        });
+    setDefaults([this, box, disabled] {
+        applyRange();
+        box->setValue(0.01, 0);
+        disabled->setChecked(false);
+    });
     read();
 }
 
@@ -57,92 +87,18 @@ void ui_device_settings_operating_hours_item::cBoxDisableCounter_clicked(int sta
     ui->spinBoxThreshold->setEnabled(!ui->cBoxDisableCounter->isChecked());
 }
 
-void ui_device_settings_operating_hours_item::read()
+std::optional<ui_device_settings_operating_hours_item::exposure>
+ui_device_settings_operating_hours_item::showAnswer(qint8 state, double threshold)
 {
-    if (!m_device)
-        return;
-    m_device->readOperatingHours(
-        1, guarded(this, Q_FUNC_INFO,
-                   [](ui_device_settings_operating_hours_item* self, quint32, quint32, qint8 state, double threshold) {
-                       if (state == -1 || (state != 0 && !(threshold > 0.0))) {
-                           // A failed read: the -1.0 threshold never reaches the box.
-                           emit self->readStatus(true, QString());
-                           return;
-                       }
-                       if (state != 0) {
-                           self->ui->spinBoxThreshold->setValue(threshold, 0);
-                           self->m_lastDisabled = false;
-                           self->m_lastThreshold = self->ui->spinBoxThreshold->value();
-                           self->ui->cBoxDisableCounter->setChecked(false);
-                       } else {
-                           self->ui->spinBoxThreshold->setValue(self->m_lastThreshold, 0);
-                           self->m_lastDisabled = true;
-                           self->m_lastThreshold = self->ui->spinBoxThreshold->value();
-                           self->ui->cBoxDisableCounter->setChecked(true);
-                       }
-                       self->m_readOk = true;
-                       emit self->readStatus(false, QString());
-                   }));
-}
-
-void ui_device_settings_operating_hours_item::write()
-{
-    if (!isChanged() || !m_device)
-        return;
-    const quint8 enabled = ui->cBoxDisableCounter->isChecked() ? 0 : 1;
-    m_device->writeOperatingHoursExposureThreshold(
-        enabled, ui->spinBoxThreshold->value(),
-        guarded(this, Q_FUNC_INFO, [](ui_device_settings_operating_hours_item* self, int r) {
-            if (r == 0) {
-                emit self->writeStatus(false, QString());
-            } else {
-                qDebug() << Q_FUNC_INFO << "Save operating hours exposure threshold failed";
-                emit self->writeStatus(true, QString());
-            }
-            self->read();
-        }));
-}
-
-bool ui_device_settings_operating_hours_item::isChanged()
-{
-    if (!m_readOk)
-        return false;
-    return pageCodec::differsRelative(ui->spinBoxThreshold->value(), m_lastThreshold) ||
-           ui->cBoxDisableCounter->isChecked() != m_lastDisabled;
-}
-
-QByteArray ui_device_settings_operating_hours_item::getData()
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << qint8(ui->cBoxDisableCounter->isChecked() ? 0 : 1) << ui->spinBoxThreshold->value();
-    return b;
-}
-
-bool ui_device_settings_operating_hours_item::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    qint8 enabled = 1;
-    double threshold = 0.0;
-    s >> version >> enabled >> threshold;
-    if (!pageCommon::streamOk(s) || version != 1)
-        return false;
-    // The threshold is in mbar, and so are the limits it is held against.
-    if (!(threshold >= m_rangeMin * (1.0 - 1e-9) && threshold <= m_rangeMax * (1.0 + 1e-9)))
-        return false;
-    ui->spinBoxThreshold->setValue(threshold, 0);
-    ui->cBoxDisableCounter->setChecked(enabled == 0);
-    return true;
-}
-
-void ui_device_settings_operating_hours_item::setFactoryDefaults()
-{
-    if (!m_readOk)
-        return;
-    applyRange();
-    ui->spinBoxThreshold->setValue(0.01, 0);
-    ui->cBoxDisableCounter->setChecked(false);
+    // A failed read: the -1.0 threshold never reaches the box.
+    if (state == -1 || (state != 0 && !(threshold > 0.0)))
+        return {};
+    const bool disabled = state == 0;
+    // A disabled counter's threshold means nothing: the box keeps the one last read.
+    ui->spinBoxThreshold->setValue(disabled ? m_lastThreshold : threshold, 0);
+    m_lastThreshold = ui->spinBoxThreshold->value();
+    ui->cBoxDisableCounter->setChecked(disabled);
+    return exposure{disabled, m_lastThreshold};
 }
 
 // ---- page ----------------------------------------------------------------------------------

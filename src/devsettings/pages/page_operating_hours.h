@@ -3,7 +3,7 @@
 // page for the exposure threshold of the cathode sensor.
 
 #include "device.h"
-#include "pagebase.h"
+#include "valuepage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,38 +14,37 @@ class ui_device_settings_operating_hours;
 class ui_device_settings_operating_hours_item;
 }
 
-class ui_device_settings_operating_hours_item : public ui_device_settings_baseclass
+class ui_device_settings_operating_hours_item : public ValuePage
 {
     Q_OBJECT
 public:
     ui_device_settings_operating_hours_item(QPointer<device> dev, QWidget* parent = nullptr);
     ~ui_device_settings_operating_hours_item() override;
 
-    void read() override;
-    void write() override;
-    bool isChanged() override;
-    QByteArray getData() override;
-    bool setData(QByteArray data) override;
-
     // Limits of the threshold in mbar.
     double minimumMbar() const { return m_rangeMin; }
     double maximumMbar() const { return m_rangeMax; }
 
 public Q_SLOTS:
-    void setFactoryDefaults() override;
     void cBoxDisableCounter_clicked(int state);
 
 private:
+    // The exposure counter as one answer of the gauge carries it.
+    struct exposure
+    {
+        bool disabled;
+        double threshold;  // mbar
+    };
+
+    std::optional<exposure> showAnswer(qint8 state, double threshold);
     void applyRange();
 
     std::unique_ptr<Ui::ui_device_settings_operating_hours_item> ui;
-    QPointer<device> m_device;
     int m_cathodePosition = 0;
+    // The threshold last read; a disabled counter's answer keeps it.
     double m_lastThreshold = 0.01;
-    bool m_lastDisabled = false;
     double m_rangeMin = 1e-9;
     double m_rangeMax = 0.01;
-    bool m_readOk = false;
 };
 
 class ui_device_settings_operating_hours : public QWidget

@@ -6,12 +6,11 @@
 #include "pagecodecs.h"
 #include "pagecommon.h"
 
-#include <QDataStream>
 #include <cmath>
 #include <limits>
 
 ui_device_settings_transistionmode::ui_device_settings_transistionmode(QPointer<device> dev, QWidget* parent)
-    : ui_device_settings_baseclass(parent), ui(new Ui::ui_device_settings_transistionmode), m_device(dev)
+    : ValuePage(dev, parent), ui(new Ui::ui_device_settings_transistionmode)
 {
     // The custom band's boxes take their room only while they show: kept while hidden, it is an
     // empty band under the combo box whenever a configured mode is current.
@@ -55,6 +54,21 @@ ui_device_settings_transistionmode::ui_device_settings_transistionmode(QPointer<
     }
     for (int i = 0; i < texts.size(); ++i)
         ui->comboBox->addItem(texts[i], i);
+    if (m_custom)
+        declareBand();
+    else
+        declareMode();
+    setProfile<QString, bool, qint32, qint32, double, double>(
+        1,
+        [this] {
+            return std::make_tuple(m_device ? m_device->getType() : QString(), m_custom, m_configured,
+                                   qint32(ui->comboBox->currentIndex()), ui->cmFromSpinBox->value(),
+                                   ui->cmToSpinBox->value());
+        },
+        [this](const QString& type, bool custom, qint32 n, qint32 index, double lower, double upper) {
+            return restore(type, custom, n, index, lower, upper);
+        });
+    setDefaults([this] { ui->comboBox->setCurrentIndex(1); });
     read();
     setWhatsThis(HelpTextBuilder::createHtmlSingleItem(
         tr("Transition Mode"),
@@ -90,149 +104,72 @@ void ui_device_settings_transistionmode::on_comboBox_currentIndexChanged(int ind
     }
 }
 
-void ui_device_settings_transistionmode::read()
+void ui_device_settings_transistionmode::declareMode()
 {
-    if (m_custom)
-        readCustom();
-    else
-        readNonCustom();
+    const auto showRow = valueWidgets::showRow(ui->comboBox);
+    addValue(DeviceValue::reads(&device::readSensorTransistion, "Transisionmode: ",
+                                [this, showRow](int v) {
+                                    m_answerFailed = v == -1;
+                                    return showRow(v);
+                                })
+                 .writes(&device::writeSensorTransistion, "Save Transitionmode failed")
+                 .holding(valueWidgets::currentRow(ui->comboBox))
+                 // A mode this page has no entry for is an answer all the same: nothing is taken.
+                 .onFailedRead([this] { return m_answerFailed; }));
 }
 
-void ui_device_settings_transistionmode::readNonCustom()
+void ui_device_settings_transistionmode::declareBand()
 {
-    if (!m_device)
-        return;
-    m_device->readSensorTransistion(guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, quint32 v) {
-        const bool failed = (v == 0xFFFFFFFFu);
-        if (!failed && v < quint32(self->ui->comboBox->count())) {
-            self->ui->comboBox->setCurrentIndex(int(v));
-            self->m_lastIndex = qint32(v);
-            self->m_readOk = true;
-        }
-        qDebug() << Q_FUNC_INFO << "Transisionmode: " << v;
-        emit self->readStatus(failed, QString());
-    }));
+    addValue(DeviceValue::reads(&device::readCustomSensorTransistion, "Transisionmode: ",
+                                [this](int mode, QPair<double, double> p) { return showBand(mode, p); })
+                 .writes("Save Transitionmode failed",
+                         [this](device& dev, const band& b, const DeviceValue::Answered& done) {
+                             // A configured mode goes out with (NaN, NaN), a direct switch as a band of one point.
+                             const double nan = std::numeric_limits<double>::quiet_NaN();
+                             const bool continuous = b.index == m_configured;
+                             const bool direct = b.index == m_configured + 1;
+                             dev.writeCustomSensorTransistion(b.index, continuous || direct ? b.lower : nan,
+                                                              continuous ? b.upper : direct ? b.lower : nan, done);
+                         })
+                 .holding([this]() -> std::optional<band> {
+                     // No entry selected: there is nothing the gauge could take.
+                     const int i = ui->comboBox->currentIndex();
+                     if (i < 0)
+                         return {};
+                     return band{i, ui->cmFromSpinBox->value(), ui->cmToSpinBox->value()};
+                 })
+                 .comparing([](const band& now, const band& last) {
+                     return pageCodec::differsRelative(now.lower, last.lower) ||
+                            pageCodec::differsRelative(now.upper, last.upper) || now.index != last.index;
+                 }));
 }
 
-void ui_device_settings_transistionmode::readCustom()
+std::optional<ui_device_settings_transistionmode::band>
+ui_device_settings_transistionmode::showBand(qint32 mode, const QPair<double, double>& p)
 {
-    if (!m_device)
-        return;
-    m_device->readCustomSensorTransistion(
-        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, quint32 mode, QPair<double, double> p) {
-            const bool valid = !std::isnan(p.first) && !std::isnan(p.second);
-            const qint32 n = self->m_configured;
-            // (-1, (NaN, NaN)) is the driver's failure: nothing is taken from it.
-            const bool failed = !valid && qint32(mode) < 0;
-            if (!failed) {
-                qint32 index;
-                if (valid) {
-                    index = (p.first != p.second) ? n : n + 1;
-                    self->ui->comboBox->setCurrentIndex(index);
-                    self->ui->cmFromSpinBox->setValue(p.first, 0);
-                    self->ui->cmToSpinBox->setValue(p.second, 0);
-                } else {
-                    index = qint32(mode);
-                    self->ui->comboBox->setCurrentIndex(index < self->ui->comboBox->count() ? index : -1);
-                }
-                self->m_lastIndex = index;
-                self->m_lastLower = self->ui->cmFromSpinBox->value();
-                self->m_lastUpper = self->ui->cmToSpinBox->value();
-                self->m_readOk = true;
-            }
-            emit self->readStatus(failed, QString());
-            qDebug() << Q_FUNC_INFO << "Transisionmode: " << qint32(mode) << p;
-        }));
-}
-
-void ui_device_settings_transistionmode::write()
-{
-    if (m_custom)
-        writeCustom();
-    else
-        writeNonCustom();
-}
-
-void ui_device_settings_transistionmode::writeNonCustom()
-{
-    const int i = ui->comboBox->currentIndex();
-    if (!m_readOk || i < 0 || i == m_lastIndex || !m_device)
-        return;
-    m_device->writeSensorTransistion(
-        qint32(i),
-        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, qint32 r) { self->onWriteAnswer(r); }));
-}
-
-void ui_device_settings_transistionmode::writeCustom()
-{
-    if (!isChanged() || !m_device)
-        return;
-    const int i = ui->comboBox->currentIndex();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    double lower = nan;
-    double upper = nan;
-    if (i == m_configured) {
-        lower = ui->cmFromSpinBox->value();
-        upper = ui->cmToSpinBox->value();
-    } else if (i == m_configured + 1) {
-        lower = upper = ui->cmFromSpinBox->value();
-    }
-    m_device->writeCustomSensorTransistion(
-        qint32(i), lower, upper,
-        guarded(this, Q_FUNC_INFO, [](ui_device_settings_transistionmode* self, qint32 r) { self->onWriteAnswer(r); }));
-}
-
-void ui_device_settings_transistionmode::onWriteAnswer(qint32 r)
-{
-    if (r != 0) {
-        qDebug() << Q_FUNC_INFO << "Save Transitionmode failed";
-        emit writeStatus(true, QString());
+    const bool valid = !std::isnan(p.first) && !std::isnan(p.second);
+    // (-1, (NaN, NaN)) is the driver's failure: nothing is taken from it.
+    if (!valid && mode < 0)
+        return {};
+    qint32 index = mode;
+    if (valid) {
+        index = (p.first != p.second) ? m_configured : m_configured + 1;
+        ui->comboBox->setCurrentIndex(index);
+        ui->cmFromSpinBox->setValue(p.first, 0);
+        ui->cmToSpinBox->setValue(p.second, 0);
     } else {
-        emit writeStatus(false, QString());
+        ui->comboBox->setCurrentIndex(index < ui->comboBox->count() ? index : -1);
     }
-    read();
+    return band{index, ui->cmFromSpinBox->value(), ui->cmToSpinBox->value()};
 }
 
-bool ui_device_settings_transistionmode::isChanged()
+bool ui_device_settings_transistionmode::restore(const QString& type, bool custom, qint32 n, qint32 index,
+                                                 double lower, double upper)
 {
-    const int i = ui->comboBox->currentIndex();
-    // Nothing read, or no entry selected: there is nothing the gauge could take.
-    if (!m_readOk || i < 0)
-        return false;
-    if (!m_custom)
-        return i != m_lastIndex;
-    return pageCodec::differsRelative(ui->cmFromSpinBox->value(), m_lastLower) ||
-           pageCodec::differsRelative(ui->cmToSpinBox->value(), m_lastUpper) || i != m_lastIndex;
-}
-
-QByteArray ui_device_settings_transistionmode::getData()
-{
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s << qint32(1) << (m_device ? m_device->getType() : QString()) << m_custom << m_configured
-      << qint32(ui->comboBox->currentIndex()) << ui->cmFromSpinBox->value() << ui->cmToSpinBox->value();
-    return b;
-}
-
-bool ui_device_settings_transistionmode::setData(QByteArray data)
-{
-    QDataStream s(data);
-    qint32 version = 0;
-    s >> version;
-    if (version != 1)
-        return false;
-    QString type;
-    bool custom = false;
-    qint32 n = 0;
-    qint32 index = -1;
-    double lower = 0.0;
-    double upper = 0.0;
-    s >> type >> custom >> n >> index >> lower >> upper;
     const QString myType = m_device ? m_device->getType() : QString();
     qDebug() << Q_FUNC_INFO << type << custom << n << index << lower << upper << myType << m_custom << m_configured
              << ui->comboBox->count();
-    if (!pageCommon::streamOk(s) || type != myType || custom != m_custom || n != m_configured || index < 0 ||
-        index >= ui->comboBox->count())
+    if (type != myType || custom != m_custom || n != m_configured || index < 0 || index >= ui->comboBox->count())
         return false;
     if (m_custom && (std::isnan(lower) || std::isnan(upper)))
         return false;
@@ -240,11 +177,4 @@ bool ui_device_settings_transistionmode::setData(QByteArray data)
     ui->cmFromSpinBox->setValue(lower, 0);
     ui->cmToSpinBox->setValue(upper, 0);
     return true;
-}
-
-void ui_device_settings_transistionmode::setFactoryDefaults()
-{
-    if (!m_readOk)
-        return;
-    ui->comboBox->setCurrentIndex(1);
 }

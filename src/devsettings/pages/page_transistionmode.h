@@ -3,7 +3,7 @@
 // switch point or continuous band where the configuration allows it.
 
 #include "device.h"
-#include "pagebase.h"
+#include "valuepage.h"
 
 #include <QPointer>
 #include <memory>
@@ -12,39 +12,33 @@ namespace Ui {
 class ui_device_settings_transistionmode;
 }
 
-class ui_device_settings_transistionmode : public ui_device_settings_baseclass
+// Without custom entries the page holds the mode's number alone; with them, the mode and the band.
+class ui_device_settings_transistionmode : public ValuePage
 {
     Q_OBJECT
 public:
     ui_device_settings_transistionmode(QPointer<device> dev, QWidget* parent = nullptr);
     ~ui_device_settings_transistionmode() override;
 
-    void read() override;
-    void write() override;
-    bool isChanged() override;
-    QByteArray getData() override;
-    bool setData(QByteArray data) override;
-
-    void readNonCustom();
-    void readCustom();
-    void writeNonCustom();
-    void writeCustom();
-
-public Q_SLOTS:
-    void setFactoryDefaults() override;
-
 private Q_SLOTS:
     void on_comboBox_currentIndexChanged(int index);
 
 private:
-    void onWriteAnswer(qint32 r);
+    // A mode as the gauge with custom modes answers it: the entry and the band (mbar).
+    struct band
+    {
+        qint32 index;
+        double lower;
+        double upper;
+    };
+
+    void declareMode();
+    void declareBand();
+    std::optional<band> showBand(qint32 mode, const QPair<double, double>& p);
+    bool restore(const QString& type, bool custom, qint32 n, qint32 index, double lower, double upper);
 
     std::unique_ptr<Ui::ui_device_settings_transistionmode> ui;
-    QPointer<device> m_device;
     bool m_custom = false;
-    qint32 m_lastIndex = -1;
-    double m_lastLower = 0.0;
-    double m_lastUpper = 0.0;
     qint32 m_configured = 0;
-    bool m_readOk = false;
+    bool m_answerFailed = false;
 };

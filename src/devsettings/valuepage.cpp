@@ -42,35 +42,35 @@ std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on)
 
 }  // namespace valueWidgets
 
+bool DeviceValue::known() const
+{
+    return m_slot->known();
+}
+
 bool DeviceValue::changed() const
 {
-    if (!m_last || !m_current)
-        return false;
-    const Code now = m_current();
-    return now && *now != *m_last;
+    return m_slot->changed();
 }
 
 ValuePage::ValuePage(QPointer<device> dev, QWidget* parent) : ui_device_settings_baseclass(parent), m_device(dev) {}
 
 void ValuePage::read()
 {
-    if (!m_device)
-        return;
+    if (deviceGone(m_device, metaObject()->className()))
+        return failReadLater();
     m_answers = 0;
     m_readFailed = false;
     const char* where = metaObject()->className();
     for (size_t i = 0; i < m_values.size(); ++i)
-        m_values[i].m_read(*m_device, guarded(this, where, [i](ValuePage* p, const DeviceValue::Shower& show) {
-                               p->takeAnswer(i, show);
-                           }));
+        m_values[i].m_slot->read(*m_device, guarded(this, where, [i](ValuePage* p, const std::function<bool()>& show) {
+                                     p->takeAnswer(i, show);
+                                 }));
 }
 
-void ValuePage::takeAnswer(size_t i, const DeviceValue::Shower& show)
+void ValuePage::takeAnswer(size_t i, const std::function<bool()>& show)
 {
-    DeviceValue& v = m_values[i];
-    if (const DeviceValue::Code code = show())
-        v.m_last = code;
-    else if (!v.m_failed || v.m_failed())
+    const DeviceValue::Slot& v = *m_values[i].m_slot;
+    if (!show() && (!v.failedRead || v.failedRead()))
         m_readFailed = true;
     if (++m_answers < int(m_values.size()))
         return;
@@ -82,8 +82,10 @@ void ValuePage::takeAnswer(size_t i, const DeviceValue::Shower& show)
 
 void ValuePage::write()
 {
-    if (!isChanged() || !m_device)
+    if (!isChanged())
         return;
+    if (deviceGone(m_device, metaObject()->className()))
+        return failWriteLater();
     send(0, [this](bool failed) {
         Q_EMIT writeStatus(failed, QString());
         read();
@@ -94,15 +96,14 @@ void ValuePage::send(int i, std::function<void(bool failed)> answered)
 {
     if (!m_device)
         return;
-    const DeviceValue& v = value(i);
+    const DeviceValue::Slot& v = *value(i).m_slot;
     const char* where = metaObject()->className();
-    const char* failedLog = v.m_failedLog;
-    v.m_write(*m_device, v.m_current().value_or(0),
-              guarded(this, where, [answered, where, failedLog](ValuePage*, bool failed) {
-                  if (failed && failedLog)
-                      qDebug() << where << failedLog;
-                  answered(failed);
-              }));
+    const char* failedLog = v.failedLog;
+    v.write(*m_device, DeviceValue::Answered(guarded(this, where, [answered, failedLog](ValuePage*, bool failed) {
+                if (failed && failedLog)
+                    qDebug() << failedLog;
+                answered(failed);
+            })));
 }
 
 bool ValuePage::isChanged()
@@ -128,7 +129,7 @@ bool ValuePage::setData(QByteArray data)
     QDataStream s(data);
     qint32 version = 0;
     s >> version;
-    if (!pageCommon::streamOk(s) || version != m_version || !m_load)
+    if (s.status() != QDataStream::Ok || version != m_version || !m_load)
         return false;
     return m_load(s);
 }

@@ -1,0 +1,155 @@
+#include "measurementchannel.h"
+
+#include <QDebug>
+
+#include "dev_manager.h"
+#include "deviceloadeddata.h"
+#include "lmconf.h"
+#include "measurementdocument.h"
+
+namespace {
+// Interface kinds that carry further gauges behind one port through pass-through addresses.
+bool isPassthroughKind(qint32 ioType) { return ioType == 105 || ioType == 203 || ioType == 205 || ioType == 103; }
+}  // namespace
+
+MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t source, QObject* parent)
+    : QObject(parent), m_gauge(gauge), m_source(source)
+{
+    if (!gauge)
+        return;
+    gauge->addReference();
+    gauge->addReadingUser(m_source);
+    connect(gauge, &device::connection_status_changed, this, [this](bool on, QPointer<device>) {
+        m_connected = on;
+        Q_EMIT connectedChanged(on);
+        Q_EMIT changed();
+    });
+    connect(gauge, &device::capturingStatusChanged, this, &MeasurementChannel::captureChanged);
+    m_connected = gauge->isConnected();
+    setState(gauge->isCapturing() ? otherActiveMeasure : inactive);
+
+    // A pass-through interface device on the same port stays as long as this channel: every one
+    // of them is held.
+    for (const QPointer<device>& other : dev_manager::knownDevices()) {
+        if (!other || !other->getDevAttributes() || other->getDevAttributes()->ioTypeID.isEmpty())
+            continue;
+        if (isPassthroughKind(other->getDevAttributes()->ioTypeID.first()) &&
+            other->getPortName() == gauge->getPortName()) {
+            other->addReference();
+            m_passthrough.append(other);
+        }
+    }
+}
+
+MeasurementChannel::~MeasurementChannel()
+{
+    if (m_gauge) {
+        m_gauge->removeReadingUser(m_source);
+        m_gauge->releaseReference();
+    }
+    m_ownData.reset();  // before the pass-through references go
+    for (const QPointer<device>& p : qAsConst(m_passthrough))
+        if (p)
+            p->releaseReference();
+}
+
+MeasurementDocument* MeasurementChannel::document() const { return qobject_cast<MeasurementDocument*>(parent()); }
+
+void MeasurementChannel::setColour(const QColor& colour)
+{
+    if (!colour.isValid() || colour == m_colour)
+        return;
+    m_colour = colour;
+    Q_EMIT colourChanged(colour);
+    Q_EMIT changed();
+}
+
+void MeasurementChannel::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged(title);
+    Q_EMIT changed();
+}
+
+void MeasurementChannel::setDefaultTitle(const QString& title) { m_defaultTitle = title; }
+
+void MeasurementChannel::restoreDefaultTitleIfEmpty()
+{
+    if (m_title.isEmpty())
+        setTitle(m_defaultTitle);
+}
+
+void MeasurementChannel::setActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    Q_EMIT activeChanged(on);
+    Q_EMIT changed();
+}
+
+void MeasurementChannel::setShown(bool on)
+{
+    if (on == m_shown)
+        return;
+    m_shown = on;
+    Q_EMIT shownChanged(on);
+    Q_EMIT changed();
+}
+
+void MeasurementChannel::setData(measureData* data)
+{
+    m_data = data;
+    Q_EMIT dataChanged(data);
+    Q_EMIT changed();
+}
+
+void MeasurementChannel::setState(State state)
+{
+    qDebug() << "Change State:" << m_state << ">>" << state;
+    if (m_state == staticCurve || m_state == KX8Loaded)
+        return;
+    m_state = state;
+    // A stored curve brings its samples and its marking with it.
+    if (state == staticCurve && m_gauge && m_gauge->getClassType() == device::storedData) {
+        auto* stored = static_cast<deviceLoadedData*>(m_gauge.data());
+        m_leakageRate = stored->getLeakageRateData();
+        setData(stored->getMeasureData());
+    }
+    Q_EMIT stateChanged(state);
+    // A stored curve and a read-out are always part of their document and drawn.
+    if (state == staticCurve || state == KX8Loaded) {
+        setActive(true);
+        setShown(true);
+    }
+    Q_EMIT changed();
+    if (state == KX8Loaded)
+        startLoggerReadout();
+}
+
+void MeasurementChannel::startLoggerReadout()
+{
+    m_ownData = std::make_unique<measureData>();
+    connect(m_ownData.get(), &measureData::loggerReadoutEnded, this,
+            [this](measureData::LoggerReadout, const QString& title, const QString& text) {
+                Q_EMIT loggerReadoutEnded(title, text);
+            });
+    m_ownData->readKX8DataLogger(m_gauge);
+    setData(m_ownData.get());
+}
+
+// Another document's measurement took or gave back this gauge.
+void MeasurementChannel::captureChanged(bool capturing)
+{
+    if (capturing) {
+        if (m_state != activeMeasure)
+            setState(otherActiveMeasure);
+        return;
+    }
+    if (m_state == otherActiveMeasure)
+        setState(inactive);
+    if (m_measureRunning)
+        setState(inactiveMeasure);
+}

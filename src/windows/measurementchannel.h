@@ -1,0 +1,133 @@
+#pragma once
+// One channel of a measurement document: one data source of a gauge, or one stored curve, with
+// what the document shows and saves of it (colour, title, ticked, shown, state, its samples and
+// its leakage-rate marking). No widgets: the row, its plot curve and its table column are views
+// that change the channel and follow its signals.
+//
+// While it exists a channel holds a reference on its gauge (and on the pass-through interface
+// devices of the gauge's port), so the gauge stays, and keeps the gauge polling its reading.
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "device.h"
+#include "measurecfg.h"
+#include "measuredata.h"
+
+class MeasurementDocument;
+
+class MeasurementChannel : public QObject
+{
+    Q_OBJECT
+public:
+    // Where the channel stands towards measurements. staticCurve (a stored curve) and KX8Loaded
+    // (a data-logger read-out) are final.
+    enum State {
+        activeMeasure = 0,      // measured by its document's running measurement
+        inactiveMeasure = 1,    // its document measures, this channel does not take part
+        inactive = 2,
+        otherActiveMeasure = 3, // another document measures this gauge
+        staticCurve = 4,
+        KX8Loaded = 5
+    };
+    Q_ENUM(State)
+
+    using LeakageRate = std::array<double, 5>;  // volume (l), x, y, width, height; NaN volume: none
+    static LeakageRate noLeakageRate() { return {{std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0, 0.0}}; }
+
+    // Binds the gauge (a reference, a reading user, its connection state) and takes its first
+    // state: otherActiveMeasure while it is captured elsewhere, else inactive.
+    MeasurementChannel(device* gauge, device::dataSource_t source, QObject* parent);
+    ~MeasurementChannel() override;
+
+    MeasurementDocument* document() const;
+    QPointer<device> gauge() const { return m_gauge; }
+    device::dataSource_t source() const { return m_source; }
+    measureCfg cfg() const { return measureCfg{m_gauge, m_source}; }
+    // Another sensor of a multi-sensor gauge, added by the user and removable again; extraOf is
+    // the channel it was split from, if known.
+    bool isExtra() const { return m_extra; }
+    MeasurementChannel* extraOf() const { return m_extraOf; }
+    void setExtraOf(MeasurementChannel* from)
+    {
+        m_extra = true;
+        m_extraOf = from;
+    }
+    QList<QPointer<device>> passthroughDevices() const { return m_passthrough; }
+
+    QColor colour() const { return m_colour; }
+    // An invalid colour is ignored.
+    void setColour(const QColor& colour);
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    // The title the channel was given, which an emptied title falls back to.
+    QString defaultTitle() const { return m_defaultTitle; }
+    void setDefaultTitle(const QString& title);
+    void restoreDefaultTitleIfEmpty();
+
+    // Ticked: takes part in the next measurement.
+    bool isActive() const { return m_active; }
+    void setActive(bool on);
+    // Its curve is drawn and listed in the table.
+    bool isShown() const { return m_shown; }
+    void setShown(bool on);
+    // The gauge's last reported connection state.
+    bool isConnected() const { return m_connected; }
+
+    State state() const { return m_state; }
+    // A final state keeps its place: a later change is only logged. Every other call announces
+    // the state, even an unchanged one.
+    void setState(State state);
+    // Whether its document's measurement runs (decides where a gauge captured elsewhere goes back).
+    bool isMeasureRunning() const { return m_measureRunning; }
+    void setMeasureRunning(bool on) { m_measureRunning = on; }
+
+    // The samples: a running or finished measure's series, a stored curve's, or the read-out's
+    // own series (then owned by the channel).
+    measureData* data() const { return m_data.data(); }
+    void setData(measureData* data);
+    bool hasSamples() const { return m_data && !m_data->values.isEmpty(); }
+
+    LeakageRate leakageRate() const { return m_leakageRate; }
+    void setLeakageRate(const LeakageRate& rate) { m_leakageRate = rate; }
+
+Q_SIGNALS:
+    void colourChanged(QColor colour);
+    void titleChanged(QString title);
+    void activeChanged(bool on);
+    void shownChanged(bool on);
+    void connectedChanged(bool connected);
+    void stateChanged(MeasurementChannel::State state);
+    void dataChanged(measureData* data);
+    // After any of the changes above.
+    void changed();
+    // A data-logger read-out ended; title and text are what the user is told.
+    void loggerReadoutEnded(QString title, QString text);
+
+private:
+    void captureChanged(bool capturing);
+    void startLoggerReadout();
+
+    QPointer<device> m_gauge;
+    device::dataSource_t m_source = device::combi;
+    bool m_extra = false;
+    QPointer<MeasurementChannel> m_extraOf;
+    QList<QPointer<device>> m_passthrough;
+    QColor m_colour = QColor(Qt::black);
+    QString m_title;
+    QString m_defaultTitle;
+    bool m_active = false;
+    bool m_shown = false;
+    bool m_connected = true;
+    State m_state = inactive;
+    bool m_measureRunning = false;
+    QPointer<measureData> m_data;
+    std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
+    LeakageRate m_leakageRate = noLeakageRate();
+};

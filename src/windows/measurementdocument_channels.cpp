@@ -1,0 +1,135 @@
+// The channels of a measurement document: which gauges of a device list get one, extra sensors
+// of a multi-sensor gauge, what a start measures and how the channels follow a measure.
+
+#include "measurementdocument.h"
+
+#include "linecolors.h"
+#include "lmconf.h"
+#include "services.h"
+#include "measure.h"
+
+MeasurementChannel* MeasurementDocument::addChannel(device* gauge, device::dataSource_t source, const QColor& colour,
+                                                    const QString& title, bool extra, MeasurementChannel* extraOf)
+{
+    auto* channel = new MeasurementChannel(gauge, source, this);
+    if (extra)
+        channel->setExtraOf(extraOf);
+    channel->setColour(colour);
+    channel->setDefaultTitle(title);
+    channel->setTitle(title);
+    connect(channel, &MeasurementChannel::changed, this, [this, channel] { Q_EMIT channelChanged(channel); });
+    m_channels.append(channel);
+    Q_EMIT channelAdded(channel);
+    return channel;
+}
+
+MeasurementChannel* MeasurementDocument::channelOf(const device* gauge) const
+{
+    if (!gauge)
+        return nullptr;
+    for (MeasurementChannel* c : m_channels)
+        if (c->gauge() == gauge)
+            return c;
+    return nullptr;
+}
+
+QColor MeasurementDocument::graphColor(int position)
+{
+    const QList<QColor> colors = lineColors(lmServices().configuration());
+    if (colors.isEmpty())
+        return QColor(Qt::black);
+    return colors.at(((position % colors.size()) + colors.size()) % colors.size());
+}
+
+int MeasurementDocument::addDevices(const QList<QPointer<device>>& gauges)
+{
+    int position = 0;
+    int added = 0;
+    for (const QPointer<device>& dev : gauges) {
+        // Every gauge of the list counts for the colours, whether it gets a channel or not.
+        ++position;
+        if (!dev || channelOf(dev) || !dev->isConnected())
+            continue;
+        const devAttributes_t* attr = dev->getDevAttributes();
+        if (!attr || attr->SensorTypeID.isEmpty())
+            continue;
+        addChannel(dev, device::combi, graphColor(position), dev->getName());
+        ++added;
+    }
+    return added;
+}
+
+MeasurementChannel* MeasurementDocument::addExtraChannel(device* gauge, device::dataSource_t source,
+                                                         MeasurementChannel* from)
+{
+    if (!gauge)
+        return nullptr;
+    // One channel per data source of a gauge.
+    const auto identity = [](const device* d, device::dataSource_t s) {
+        return d->getName() + QStringLiteral(" (") + QString::number(int(s)) + QLatin1Char(')');
+    };
+    const QString wanted = identity(gauge, source);
+    for (const MeasurementChannel* c : qAsConst(m_channels))
+        if (c->gauge() && identity(c->gauge(), c->source()) == wanted)
+            return nullptr;
+
+    QString sensorName;
+    if (const devAttributes_t* attr = gauge->getDevAttributes()) {
+        const lmConf* conf = lmServices().configuration();
+        for (qint32 id : attr->SensorTypeID) {
+            const sensorDescription_t* s = conf ? conf->sensorDescription(id) : nullptr;
+            if (s && s->measureChannel == source) {
+                sensorName = s->name;
+                break;
+            }
+        }
+    }
+    const QString title =
+        gauge->getName() + QStringLiteral(" (") + device::translateSensorName(sensorName) + QLatin1Char(')');
+    return addChannel(gauge, source, graphColor(m_channels.size() + 1), title, true, from);
+}
+
+void MeasurementDocument::removeChannel(MeasurementChannel* channel)
+{
+    if (!m_channels.removeOne(channel))
+        return;
+    Q_EMIT channelRemoved(channel);
+    // Its views may still read it while they go.
+    channel->deleteLater();
+}
+
+QList<measureCfg> MeasurementDocument::plannedChannels() const
+{
+    QList<measureCfg> planned;
+    for (const MeasurementChannel* c : m_channels)
+        if (c->isConnected() && c->isActive())
+            planned.append(c->cfg());
+    return planned;
+}
+
+void MeasurementDocument::takeMeasure(const measure& m)
+{
+    for (MeasurementChannel* c : qAsConst(m_channels)) {
+        for (const QPointer<measureData>& md : m.data) {
+            if (!md)
+                continue;
+            const measureCfg cfg = md->getMeasureCfg();
+            if (cfg.device == c->gauge() && cfg.dataSource == c->source()) {
+                c->setData(md);
+                c->setState(MeasurementChannel::activeMeasure);
+            } else if (c->state() == MeasurementChannel::inactive) {
+                c->setState(MeasurementChannel::inactiveMeasure);
+            }
+        }
+        c->setMeasureRunning(true);
+    }
+}
+
+void MeasurementDocument::leaveMeasure()
+{
+    for (MeasurementChannel* c : qAsConst(m_channels)) {
+        if (c->state() == MeasurementChannel::activeMeasure || c->state() == MeasurementChannel::inactiveMeasure)
+            c->setState(MeasurementChannel::inactive);
+        c->setMeasureRunning(false);
+    }
+}

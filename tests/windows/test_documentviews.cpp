@@ -1,0 +1,214 @@
+// A measurement window as the view of its document: a window built from a loaded document shows
+// its channels (rows, colours, titles, ticks, plot curves, table), edits in a row change the
+// channel, a changed channel shows in its row, and what the plot edits in place reaches the
+// document before a snapshot.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "deviceitem.h"
+#include "fakeservices.h"
+#include "graphwindow.h"
+#include "lmwdata.h"
+#include "measuredata.h"
+#include "plotcurve.h"
+#include "plotpressure.h"
+#include "tableview.h"
+#include "timebasesettings.h"
+#include "ui_ui_device_item.h"
+#include "windowtestkit.h"
+
+namespace {
+// Three stored curves; the first carries a leakage-rate marking, the last starts below zero.
+lmwPlot* storedPlot()
+{
+    auto* p = new lmwPlot;
+    p->title = QStringLiteral("Bake-out");
+    p->footer = QStringLiteral("Oven 3");
+    p->startTime = QDateTime(QDate(2025, 2, 3), QTime(7, 0), Qt::UTC).toMSecsSinceEpoch();
+    p->intervalMs = 1500;
+    const QColor colours[3] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
+    for (int k = 0; k < 3; ++k) {
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("Curve %1").arg(k + 1);
+        c->color = colours[k];
+        c->hasTimestamps = true;
+        for (int i = 0; i < 5 + k; ++i) {
+            c->values.append(k == 2 ? -0.5 + i : 1.0e-3 * (i + 1));
+            c->timestamps.append(double(i));
+            c->flags.append(0);
+        }
+        if (k == 0)
+            c->leakageRateData = {2.0, 1.0, 1.0e-3, 2.0, 2.0e-3};
+        p->curves.append(c);
+    }
+    lmwMarker m;
+    m.pointX = 2.0;
+    m.pointY = 2.0e-3;
+    p->markers.append(m);
+    return p;
+}
+} // namespace
+
+class DocumentViewsTest : public QObject
+{
+    Q_OBJECT
+    windowTestServices env;
+
+private Q_SLOTS:
+    void windowShowsALoadedDocument()
+    {
+        ui_graph_window w;
+        w.resize(1000, 700);
+        w.show();
+        std::unique_ptr<lmwPlot> plot(storedPlot());
+        w.loadLmwPlot(plot.get());
+        const QList<MeasurementChannel*> channels = w.model()->channels();
+        QCOMPARE(channels.size(), 3);
+        // Newest at the top.
+        auto* list = w.findChild<QVBoxLayout*>(QStringLiteral("scollAreaLayout"));
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(list->itemAt(k)->widget(), static_cast<QWidget*>(w.rowOf(channels.at(2 - k))));
+        for (int k = 0; k < 3; ++k) {
+            const lmwCurve& stored = *plot->curves.at(k);
+            ui_device_item* row = w.rowOf(channels.at(k));
+            QVERIFY(row);
+            QCOMPARE(row->getCurveTitle(), stored.name);
+            QCOMPARE(row->getColor(), stored.color);
+            QVERIFY(row->form()->devItemFrame->styleSheet().contains(stored.color.name()));
+            QVERIFY(row->form()->checkBoxCurveEnabled->isHidden());
+            QVERIFY(row->form()->checkBoxCurveEnabled->isChecked());
+            QVERIFY(row->form()->checkBoxShowCurve->isChecked());
+            QVERIFY(row->form()->labelCurrentPressure->isHidden());
+            QVERIFY(row->form()->settingsButton->isHidden());
+            PlotCurve* curve = row->getPlotCurve();
+            QVERIFY(curve->plot() == static_cast<QwtPlot*>(w.getPressurePlot()));
+            QCOMPARE(curve->title().text(), stored.name);
+            QCOMPARE(curve->pen().color(), stored.color);
+            QCOMPARE(curve->getDataPointer()->values.size(), stored.values.size());
+            QCOMPARE(curve->hasLeakageRate(), k == 0);
+        }
+        QCOMPARE(w.getPressurePlot()->title().text(), QStringLiteral("Bake-out"));
+        QCOMPARE(w.getPressurePlot()->getStartTime(), plot->startTime);
+        QCOMPARE(w.getPressurePlot()->getMarkerData().size(), 1);
+        QVERIFY(w.getPressurePlot()->isRelativePressureMode());
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isHidden());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("timerButton"))->isHidden());
+        QCOMPARE(w.getTimebaseSettings()->getIntervalMs(), 1500);
+        QVERIFY(!w.hasUnsavedData());
+
+        // The table: a time and a pressure column per curve, headed in the curve's colour.
+        w.findChild<QPushButton*>(QStringLiteral("tableViewButton"))->click();
+        QTableWidget* table = w.getTableView()->table();
+        QCOMPARE(table->columnCount(), 6);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(table->horizontalHeaderItem(2 * k + 1)->foreground().color(), plot->curves.at(k)->color);
+            QVERIFY(table->item(0, 2 * k + 1));
+        }
+        QVERIFY(!table->item(5, 1));  // the first curve has five samples
+        QVERIFY(table->item(6, 5));
+    }
+
+    // Edits in a row go to its channel.
+    void rowEditsChangeTheChannel()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QStringLiteral("Gauge A")));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        MeasurementChannel* channel = w.model()->channels().first();
+        ui_device_item* row = w.rowOf(channel);
+        QSignalSpy changed(w.model(), &MeasurementDocument::channelChanged);
+        row->form()->lineEditTitle->setText(QStringLiteral("Chamber"));
+        QCOMPARE(channel->title(), QStringLiteral("Chamber"));
+        row->setColor(QColor(1, 2, 3));
+        QCOMPARE(channel->colour(), QColor(1, 2, 3));
+        QVERIFY(!channel->isActive());
+        row->form()->checkBoxCurveEnabled->setChecked(true);
+        QVERIFY(channel->isActive() && channel->isShown());
+        row->form()->checkBoxShowCurve->setChecked(false);
+        QVERIFY(!channel->isShown());
+        QVERIFY(changed.size() >= 4);
+        QCOMPARE(w.model()->plannedChannels().size(), 1);
+        // An emptied title goes back to the one the channel was given.
+        row->form()->lineEditTitle->clear();
+        Q_EMIT row->form()->lineEditTitle->editingFinished();
+        QCOMPARE(channel->title(), g->getName());
+    }
+
+    // A changed channel shows in its row, its curve and its table column.
+    void channelChangesShowInTheRow()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QStringLiteral("Gauge A")));
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        MeasurementChannel* channel = w.model()->channels().first();
+        ui_device_item* row = w.rowOf(channel);
+        channel->setTitle(QStringLiteral("Renamed"));
+        QCOMPARE(row->form()->lineEditTitle->text(), QStringLiteral("Renamed"));
+        QCOMPARE(row->getPlotCurve()->title().text(), QStringLiteral("Renamed"));
+        channel->setColour(QColor(10, 20, 30));
+        QCOMPARE(row->getPlotCurve()->pen().color(), QColor(10, 20, 30));
+        QVERIFY(row->form()->devItemFrame->styleSheet().contains(QStringLiteral("#0a141e")));
+        channel->setActive(true);
+        QVERIFY(row->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(row->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(row->getPlotCurve()->plot());
+        QCOMPARE(w.getTableView()->entryCount(), 1);
+        QVERIFY(g->isItemEnabled(device::combi));  // other windows' rows see it taken
+        channel->setShown(false);
+        QVERIFY(!row->form()->checkBoxShowCurve->isChecked());
+        QCOMPARE(w.getTableView()->entryCount(), 0);
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+    }
+
+    // A channel taken out of the document takes its row with it, and the parent row's menu
+    // offers the sensor again.
+    void removedChannelTakesItsRow()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        g->ownAttributes.MultiValueMeasure = 1;
+        g->setIdentificationComplete();
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_device_item* primary = rowAt(w, 0);
+        QAction* entry = primary->dataSourceMenu()->actions().first();
+        entry->trigger();
+        QCOMPARE(rowCount(w), 2);
+        QPointer<ui_device_item> extra = rowAt(w, 1);
+        QSignalSpy deleted(extra.data(), &ui_device_item::itemDeleted);
+        w.model()->removeChannel(w.model()->channels().at(1));
+        QCOMPARE(deleted.size(), 1);
+        QVERIFY(entry->isEnabled());
+        QTRY_VERIFY(extra.isNull());
+        QCOMPARE(w.rowOf(w.model()->channels().first()), primary);
+    }
+
+    // The plot edits its title, markers and markings in place: a snapshot has them.
+    void snapshotHasWhatThePlotEdited()
+    {
+        ui_graph_window w;
+        std::unique_ptr<lmwPlot> plot(storedPlot());
+        w.loadLmwPlot(plot.get());
+        w.getPressurePlot()->setTitle(QStringLiteral("Edited"));
+        w.getPressurePlot()->setMarkerData({lmwMarker{}, lmwMarker{}});
+        PlotCurve* second = w.rowOf(w.model()->channels().at(1))->getPlotCurve();
+        second->setLeakageRate(QRectF(1.0, 1.0e-3, 1.0, 1.0e-3), 4.0);
+        std::unique_ptr<lmwPlot> snap(w.model()->snapshot());
+        QCOMPARE(snap->title, QStringLiteral("Edited"));
+        QCOMPARE(snap->markers.size(), 3);
+        QCOMPARE(snap->curves.at(1)->leakageRateData[0], 4.0);
+        QCOMPARE(snap->curves.at(0)->leakageRateData[0], 2.0);
+        QCOMPARE(snap->intervalMs, 1500);
+    }
+};
+
+QTEST_MAIN(DocumentViewsTest)
+#include "test_documentviews.moc"
