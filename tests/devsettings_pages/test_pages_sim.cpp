@@ -85,8 +85,9 @@ private Q_SLOTS:
                 return failed >= 1;
             },
             30000));
+        // Never two reads unanswered. (The next poll may already be out when the failure is
+        // seen on a loaded machine, so the number of sends alone says nothing here.)
         QCOMPARE(outstanding, 1);
-        QCOMPARE(b.sendsOf(letter).size(), 1);
         // a click is possible again as soon as the gauge answers
         QTRY_VERIFY_WITH_TIMEOUT(sw->isEnabled() && b.sendsOf(letter).size() >= 2, 8000);
         const bool on = sw->isChecked();
