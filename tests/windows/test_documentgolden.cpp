@@ -36,22 +36,8 @@ lmwPlot* storedPlot()
     p->startTime = QDateTime(QDate(2025, 11, 4), QTime(9, 30), Qt::UTC).toMSecsSinceEpoch();
     p->intervalMs = 2000;
     for (int k = 0; k < 3; ++k) {
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("Curve %1").arg(k + 1);
-        c->type = QStringLiteral("TYPE%1").arg(k);
-        c->serialNumber = QStringLiteral("S%1").arg(k);
-        c->interfaceType = QStringLiteral("RS485");
-        c->portName = QStringLiteral("ttyUSB%1").arg(k);
-        c->baudrate = QStringLiteral("9600");
-        c->address = QString::number(k + 1);
-        c->hardwareVersion = QStringLiteral("01");
-        c->firmwareVersion = QStringLiteral("0102");
-        c->intervalMs = 500 * (k + 1);
-        c->color = QColor::fromRgb(40 * k, 200 - 50 * k, 90);
-        c->rangeMin = 1.0e-9;
-        c->rangeMax = 1000.0;
-        c->curveFlag = true;
-        c->hasTimestamps = true;
+        lmwCurve* c = storedCurve(QStringLiteral("Curve %1").arg(k + 1), QStringLiteral("TYPE%1").arg(k), k, 500 * (k + 1),
+                                  QColor::fromRgb(40 * k, 200 - 50 * k, 90), 1.0e-9, 1000.0);
         if (k == 0)
             c->leakageRateData = {2.5, 1.0, 1.0e-3, 2.0, 5.0e-3};
         if (k < 2) {

@@ -51,22 +51,8 @@ lmwPlot* writtenPlot()
     p->flagB = 1;
     p->intervalMs = 500;
     for (int k = 0; k < 2; ++k) {
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("Gauge %1").arg(k + 1);
-        c->type = QStringLiteral("T%1").arg(k);
-        c->serialNumber = QStringLiteral("S%1").arg(k);
-        c->interfaceType = QStringLiteral("RS485");
-        c->portName = QStringLiteral("ttyUSB%1").arg(k);
-        c->baudrate = QStringLiteral("9600");
-        c->address = QString::number(k + 1);
-        c->hardwareVersion = QStringLiteral("01");
-        c->firmwareVersion = QStringLiteral("0102");
-        c->intervalMs = 500;
-        c->color = QColor::fromRgb(200, 40 * k, 20);
-        c->rangeMin = k == 0 ? 1.0e-9 : 5.0e-4;
-        c->rangeMax = k == 0 ? 1000.0 : 1100.0;
-        c->curveFlag = true;
-        c->hasTimestamps = true;
+        lmwCurve* c = storedCurve(QStringLiteral("Gauge %1").arg(k + 1), QStringLiteral("T%1").arg(k), k, 500,
+                                  QColor::fromRgb(200, 40 * k, 20), k == 0 ? 1.0e-9 : 5.0e-4, k == 0 ? 1000.0 : 1100.0);
         if (k == 1)
             c->leakageRateData = {1.5, 2.0, 1.0e-3, 3.0, 4.0e-3};
         for (int i = 0; i < 30; ++i) {

@@ -11,6 +11,7 @@
 #include "graphwindow.h"
 #include "keepawaketestkit.h"
 #include "lmconf.h"
+#include "lmwdata.h"
 #include "measurementsession.h"
 #include "services.h"
 #include "recordingprompts.h"
@@ -32,6 +33,30 @@ struct recordingDocument : graphWindowDocument
     bool saveMeasurement(ui_graph_window*) override { return false; }
     void autoSave(MeasurementDocument*) override {}
 };
+
+// A stored curve of the k-th gauge (address k+1 on ttyUSB<k>) as the program writes one: shown,
+// with time stamps, the given interval, colour and measuring range and no samples yet.
+inline lmwCurve* storedCurve(const QString& name, const QString& type, int k, qint32 intervalMs, const QColor& colour,
+                             double rangeMin, double rangeMax)
+{
+    auto* c = new lmwCurve;
+    c->name = name;
+    c->type = type;
+    c->serialNumber = QStringLiteral("S%1").arg(k);
+    c->interfaceType = QStringLiteral("RS485");
+    c->portName = QStringLiteral("ttyUSB%1").arg(k);
+    c->baudrate = QStringLiteral("9600");
+    c->address = QString::number(k + 1);
+    c->hardwareVersion = QStringLiteral("01");
+    c->firmwareVersion = QStringLiteral("0102");
+    c->intervalMs = intervalMs;
+    c->color = colour;
+    c->rangeMin = rangeMin;
+    c->rangeMax = rangeMax;
+    c->curveFlag = true;
+    c->hasTimestamps = true;
+    return c;
+}
 
 // The row showing the window's i-th channel, and how many channels the window has.
 inline ui_device_item* rowAt(const ui_graph_window& w, int i)
