@@ -429,6 +429,8 @@ private Q_SLOTS:
             QSKIP("only root can listen as another user");
         QTemporaryDir dir;
         QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
+        if (!userCanEnter(kOtherUser, dir.path()))
+            QSKIP(cannotEnterReason(kOtherUser, dir.path()).constData());
         ForeignListener listener(kOtherUser);
         QVERIFY(listener.start(dir.filePath("sock")));
         QVERIFY(!handOverFile(dir.filePath("sock"), QStringLiteral("/secret.lmw"), 5000));

@@ -514,6 +514,8 @@ private Q_SLOTS:
             QSKIP("only root can start the program as another user");
         const QString other = makeOtherUser();
         QVERIFY(!other.isEmpty());
+        if (!userCanEnter(kOtherUser, other))
+            QSKIP(cannotEnterReason(kOtherUser, other).constData());
         Program* theirs = startAs({}, kOtherUser, other, runtimeFolders);
         QCOMPARE(theirs->waitForLine("READY"), QByteArray("READY listening"));
         Program* mine = startAs({}, ::geteuid(), m_dir->path(), runtimeFolders);
@@ -568,10 +570,15 @@ private Q_SLOTS:
             if (::geteuid() != 0)
                 QSKIP("only root can listen as another user");
             // Root may remove anyone's socket, so the program runs as a user who may not.
-            QVERIFY(!makeOtherUser().isEmpty());
+            const QString other = makeOtherUser();
+            QVERIFY(!other.isEmpty());
             me = kPlainUser;
             root = makeUser(me, "plain");
             QVERIFY(!root.isEmpty());
+            for (const auto& user : {qMakePair(kOtherUser, folder), qMakePair(me, folder), qMakePair(me, root)}) {
+                if (!userCanEnter(user.first, user.second))
+                    QSKIP(cannotEnterReason(user.first, user.second).constData());
+            }
             QVERIFY(listener.start(folder + "/SK_QOVMCZQU_DOJDGJPV_" + QString::number(me)));
         }
         Program* first = startAs({}, me, root, runtimeFolder);

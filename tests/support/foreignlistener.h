@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstring>
 #include <csignal>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -81,3 +82,25 @@ struct ForeignListener
 
     ~ForeignListener() { stop(); }
 };
+
+// Whether `user` may reach `path` through every folder on the way. A root test that runs
+// something as another user below a temporary folder only its owner may enter (TMPDIR made
+// 0700) cannot work, and says so instead of failing.
+inline bool userCanEnter(uid_t user, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        ::_exit(::access(name.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline QByteArray cannotEnterReason(uid_t user, const QString& path)
+{
+    return "user " + QByteArray::number(user) + " cannot enter " + QFile::encodeName(path) +
+           " (a temporary folder only its owner may enter?); run with TMPDIR set to a folder others can enter";
+}
