@@ -180,8 +180,47 @@ private Q_SLOTS:
     // the test control's prompts answer until it is stopped; nothing is left pointing at them.
     void programServicesUnsetWhatTheyInstall()
     {
+        struct Seen
+        {
+            const Services* installed = nullptr;
+            QStringList set;  // members still set
+        };
+        Seen whileGoing;
+        const Services* programs = nullptr;
         {
             ProgramServices program;
+            programs = &lmServices();
+            program.wireDialogs();
+            // A runner that goes with the program's dialogs: after the services were unset, while
+            // they are still installed. (The dialogs are the program's own, not const.)
+            struct Probe
+            {
+                Seen* seen = nullptr;
+                ~Probe()
+                {
+                    if (!seen)
+                        return;
+                    const Services& s = lmServices();
+                    seen->installed = &s;
+                    const QPair<const char*, bool> members[] = {
+                        {"notifier", bool(s.notifier)},
+                        {"windowDialogs", s.windowDialogs != nullptr},
+                        {"mainWindowDialogs", s.mainWindowDialogs != nullptr},
+                        {"axisDialog", bool(s.axisDialog)},
+                        {"userPrompt", s.userPrompt != nullptr},
+                        {"filePrompt", s.filePrompt != nullptr},
+                        {"configuration", s.configuration() != nullptr}};
+                    for (const auto& m : members) {
+                        if (m.second)
+                            seen->set << QString::fromLatin1(m.first);
+                    }
+                }
+            };
+            auto probe = std::make_shared<Probe>();
+            probe->seen = &whileGoing;
+            const_cast<MainWindowDialogs*>(lmServices().mainWindowDialogs)->about = [probe](QWidget*) {};
+            probe.reset();
+
             QWidget host;
             auto* popups = new QNotifier(&host);
             program.showNotificationsIn(popups);
@@ -197,9 +236,15 @@ private Q_SLOTS:
             QVERIFY(!lmServices().userPrompt);
             QVERIFY(!lmServices().filePrompt);
             QVERIFY(lmServices().notifier);
+            // What the program goes with has to be unset by it.
+            program.startTestControl();
+            QVERIFY(lmServices().userPrompt);
+            QVERIFY(lmServices().windowDialogs);
+            QVERIFY(lmServices().axisDialog);
+            QVERIFY(lmServices().configuration());
         }
-        QVERIFY(!lmServices().notifier);
-        QVERIFY(!lmServices().conf);
+        QCOMPARE(whileGoing.installed, programs);
+        QCOMPARE(whileGoing.set, QStringList());
     }
 };
 
