@@ -395,8 +395,15 @@ private Q_SLOTS:
         const QDateTime started(QDate(2024, 5, 3), QTime(14, 22));
         QTemporaryDir crashed;  // what a crash would have left in the folder
         {
+            // A leftover its start-up recovery offers and the user declines: once it is gone,
+            // the recovery is over and cannot take this window's own autosave.
+            const QString leftover = folder + "leftover.lmw";
+            QVERIFY(QFile(leftover).open(QIODevice::WriteOnly));
+            fx->prompt.answers << QMessageBox::No;
             MainWindow w;
-            QTest::qWait(50);  // its start-up recovery finds the folder empty
+            QTRY_VERIFY(!QFileInfo::exists(leftover));
+            QCOMPARE(fx->prompt.calls.size(), 1);
+            fx->prompt.clear();
             lmwPlot* plot = plotWithMarkers(0);
             plot->startTime = started.toMSecsSinceEpoch();
             w.openLmw(plot, "Graph 1");
