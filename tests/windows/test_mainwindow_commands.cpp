@@ -1,0 +1,499 @@
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "graphwindow.h"
+#include "lmwdata.h"
+#include "mainwindowfixture.h"
+#include "plotmanager.h"
+#include "plotpressure.h"
+#include "windowdialogs.h"
+#include "windowtestkit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QUrlQuery>
+#include <QWhatsThis>
+#include <map>
+
+// Takes the URLs the desktop is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// The main window's commands on the active measurement window (plot tools, Zoom To Content,
+// the axis switches, export and print), the check marks that follow that window, and the Help
+// and Extras commands.
+class MainWindowCommandsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> fx;
+
+    static QAction* act(MainWindow& w, const QString& name) { return w.findChild<QAction*>(name); }
+    static QMdiSubWindow* subOf(ui_graph_window* gw) { return qobject_cast<QMdiSubWindow*>(gw->parentWidget()); }
+    static void activate(MainWindow& w, ui_graph_window* gw)
+    {
+        w.findChild<QMdiArea*>("mdiArea")->setActiveSubWindow(subOf(gw));
+        QCOMPARE(w.activeGraphWindow(), gw);
+    }
+    static lmwPlot* storedPlot()
+    {
+        auto* p = new lmwPlot;
+        p->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("stored");
+        c->hasTimestamps = true;
+        c->values = {1.0, 0.5, 0.25};
+        c->timestamps = {0.0, 1.0, 2.0};
+        c->flags = {0, 0, 0};
+        p->curves.append(c);
+        return p;
+    }
+    // Three windows from files; the middle one is made active, so a command that went to the
+    // first or the last window is seen.
+    static QList<ui_graph_window*> threeWindows(MainWindow& w)
+    {
+        QList<ui_graph_window*> windows;
+        for (const char* title : {"left", "middle", "right"}) {
+            w.openLmw(storedPlot(), QString::fromLatin1(title));
+            windows << w.activeGraphWindow();
+        }
+        activate(w, windows.at(1));
+        return windows;
+    }
+
+    using Flag = bool (PlotManager::*)() const;
+    static Flag toolFlag(const QString& action)
+    {
+        static const std::map<QString, Flag> flags = {
+            {"magnifierAct", &PlotManager::isMagnifierEnabled},
+            {"pannerAct", &PlotManager::isPannerEnabled},
+            {"zoomerAct", &PlotManager::isZoomerEnabled},
+            {"trackerAct", &PlotManager::isTrackerEnabled},
+            {"cursorAct", &PlotManager::isCursorEnabled},
+            {"curveMoverAct", &PlotManager::isCurveMoverEnabled},
+            {"leakageRatePickerAct", &PlotManager::isLeakageRatePickerEnabled},
+            {"plotMarkerAct", &PlotManager::isPlotMarkerEnabled},
+        };
+        return flags.at(action);
+    }
+    static bool toolOn(ui_graph_window* gw, const QString& action) { return (gw->getPlotManager()->*toolFlag(action))(); }
+
+    static bool showsIcon(QAction* a, const QString& file)
+    {
+        return a->icon().pixmap(32).toImage() == QIcon(file).pixmap(32).toImage();
+    }
+
+    // Starts a measurement of one fake gauge in a new window and returns the window.
+    static ui_graph_window* measuringWindow(MainWindow& w, fakeDevice* gauge)
+    {
+        ui_graph_window* gw = w.fileNew();
+        gw->setup_transmitterlist({QPointer<device>(gauge)});
+        auto boxes = gw->findChildren<QCheckBox*>("checkBoxCurveEnabled");
+        if (boxes.isEmpty() || !QTest::qWaitFor([&] { return boxes.first()->isEnabled(); }))
+            return nullptr;
+        boxes.first()->setChecked(true);
+        return gw;
+    }
+
+private Q_SLOTS:
+    void init() { fx.reset(new MainWindowFixture); }
+    void cleanup() { fx.reset(); }
+
+    // A tool command switches the tool of the active window only; its check mark then follows
+    // whichever window becomes active.
+    void toolCommandsActOnTheActiveWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* a : {"magnifierAct", "pannerAct", "zoomerAct", "trackerAct", "cursorAct", "curveMoverAct",
+                              "leakageRatePickerAct", "plotMarkerAct"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void toolCommandsActOnTheActiveWindow()
+    {
+        QFETCH(QString, action);
+        MainWindow w;
+        const QList<ui_graph_window*> windows = threeWindows(w);
+        QAction* a = act(w, action);
+        QVERIFY(a && a->isEnabled());
+        const bool left = toolOn(windows.at(0), action);
+        const bool right = toolOn(windows.at(2), action);
+        // An exclusive tool that is on (the tracker at first) cannot be clicked off: another
+        // one is switched on first.
+        if (action != "magnifierAct")
+            act(w, action == "pannerAct" ? "zoomerAct" : "pannerAct")->trigger();
+        const bool before = toolOn(windows.at(1), action);
+        QCOMPARE(a->isChecked(), before);
+        a->trigger();
+        QCOMPARE(a->isChecked(), !before);
+        QCOMPARE(toolOn(windows.at(1), action), !before);
+        QCOMPARE(toolOn(windows.at(0), action), left);
+        QCOMPARE(toolOn(windows.at(2), action), right);
+
+        activate(w, windows.at(2));
+        QCOMPARE(a->isChecked(), right);
+        activate(w, windows.at(1));
+        QCOMPARE(a->isChecked(), !before);
+    }
+
+    // Switching one exclusive tool on switches the window's others off, and the marks say so.
+    void exclusiveToolsFollowTheWindow()
+    {
+        MainWindow w;
+        const QList<ui_graph_window*> windows = threeWindows(w);
+        act(w, "zoomerAct")->trigger();
+        act(w, "magnifierAct")->trigger();  // off; not part of the exclusive group
+        activate(w, windows.at(0));
+        windows.at(0)->setPannerEnabled(true);
+        w.updateWindowMenu();
+        QVERIFY(act(w, "pannerAct")->isChecked());
+        QVERIFY(!act(w, "trackerAct")->isChecked());
+        QVERIFY(act(w, "magnifierAct")->isChecked());
+        activate(w, windows.at(1));
+        QStringList checked;
+        for (const char* a : {"magnifierAct", "pannerAct", "zoomerAct", "trackerAct", "cursorAct", "curveMoverAct",
+                              "leakageRatePickerAct", "plotMarkerAct"}) {
+            if (act(w, a)->isChecked())
+                checked << a;
+        }
+        QCOMPARE(checked, QStringList({"zoomerAct"}));
+    }
+
+    // Zoom To Content rescales the active window's plot to its content, and no other.
+    void zoomToContentRescalesTheActivePlot()
+    {
+        MainWindow w;
+        const QList<ui_graph_window*> windows = threeWindows(w);
+        for (ui_graph_window* gw : windows) {
+            gw->getPressurePlot()->setAxisScale(QwtPlot::yLeft, 100.0, 200.0);
+            gw->getPressurePlot()->setAxisScale(QwtPlot::xBottom, 50.0, 60.0);
+        }
+        act(w, "zoomAllAct")->trigger();
+        for (int i = 0; i < windows.size(); ++i) {
+            const PlotPressure* plot = windows.at(i)->getPressurePlot();
+            QCOMPARE(plot->axisAutoScale(QwtPlot::yLeft), i == 1);
+            QCOMPARE(plot->axisAutoScale(QwtPlot::xBottom), i == 1);
+        }
+        windows.at(1)->getPressurePlot()->updateAxes();
+        const QwtInterval y = windows.at(1)->getPressurePlot()->axisInterval(QwtPlot::yLeft);
+        QVERIFY2(y.contains(0.25) && y.contains(1.0), qPrintable(QString("%1..%2").arg(y.minValue()).arg(y.maxValue())));
+    }
+
+    // Each axis switch names and pictures the other state, switches only the active plot, and
+    // follows the plot of the window that becomes active without switching that one.
+    void axisSwitches_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("onIcon");
+        QTest::addColumn<QString>("offIcon");
+        QTest::addColumn<QString>("onText");
+        QTest::addColumn<QString>("offText");
+        QTest::addColumn<QString>("onTip");
+        QTest::addColumn<QString>("offTip");
+        QTest::newRow("pressure axis") << "logAxisYAct" << ":/images/Axis/AxisYLog.svg" << ":/images/Axis/AxisYLin.svg"
+                                       << "Show Linear Pressure Axis" << "Show Logarithmic Pressure Axis"
+                                       << "Display the pressure axis in linear style"
+                                       << "Display the pressure axis in logarithmic style";
+        QTest::newRow("time axis") << "relativeTimeAxisXAct" << ":/images/Axis/AxisXRelativeTime.svg"
+                                   << ":/images/Axis/AxisXAbsoluteTime.svg" << "Show Absolute Time Axis"
+                                   << "Show Relative Time Axis" << "Display the time axis as absolute time"
+                                   << "Display the time axis as relative time";
+    }
+    void axisSwitches()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, onIcon);
+        QFETCH(QString, offIcon);
+        QFETCH(QString, onText);
+        QFETCH(QString, offText);
+        QFETCH(QString, onTip);
+        QFETCH(QString, offTip);
+        const bool pressure = action == "logAxisYAct";
+        auto state = [pressure](ui_graph_window* gw) {
+            const Plot* p = gw->getPressurePlot();
+            return pressure ? p->isLogarithmicAxisY() : p->isRelativeTimeAxisX();
+        };
+        auto shows = [&](QAction* a, bool on) {
+            QCOMPARE(a->isChecked(), on);
+            QCOMPARE(a->text(), on ? onText : offText);
+            QCOMPARE(a->toolTip(), on ? onText : offText);
+            QCOMPARE(a->statusTip(), on ? onTip : offTip);
+            QCOMPARE(a->whatsThis(), on ? offTip : onTip);  // says what the axis shows now
+            QVERIFY(showsIcon(a, on ? onIcon : offIcon));
+        };
+
+        QVERIFY(QIcon(onIcon).pixmap(32).toImage() != QIcon(offIcon).pixmap(32).toImage());
+        MainWindow w;
+        const QList<ui_graph_window*> windows = threeWindows(w);
+        QAction* a = act(w, action);
+        QVERIFY(a->isEnabled());
+        QVERIFY(state(windows.at(1)));
+        shows(a, true);
+        a->trigger();
+        shows(a, false);
+        QCOMPARE(state(windows.at(1)), false);
+        QCOMPARE(state(windows.at(0)), true);
+        QCOMPARE(state(windows.at(2)), true);
+
+        activate(w, windows.at(2));
+        shows(a, true);
+        QCOMPARE(state(windows.at(1)), false);  // following a plot switches no other
+        activate(w, windows.at(1));
+        shows(a, false);
+        QCOMPARE(state(windows.at(2)), true);
+        a->trigger();
+        shows(a, true);
+        QCOMPARE(state(windows.at(1)), true);
+    }
+
+    // While the active window counts relative-pressure sources and its plot is in relative
+    // mode, the pressure axis is linear and cannot be switched; it comes back only when that
+    // window reports none, shows its plot and has left relative mode.
+    void relativePressureLocksTheLinearAxis()
+    {
+        MainWindow w;
+        ui_graph_window* other = w.fileNew();
+        ui_graph_window* gw = w.fileNew();
+        QAction* logAxis = act(w, "logAxisYAct");
+        PlotPressure* plot = gw->getPressurePlot();
+        QVERIFY(logAxis->isEnabled() && logAxis->isChecked() && plot->isLogarithmicAxisY());
+
+        Q_EMIT gw->numOfActiveRelPressureSensorsChanged(1);  // not in relative mode: nothing
+        QVERIFY(logAxis->isEnabled() && logAxis->isChecked());
+
+        plot->setRelativePressureMode(true);
+        Q_EMIT gw->numOfActiveRelPressureSensorsChanged(1);
+        QVERIFY(!logAxis->isEnabled());
+        QVERIFY(!logAxis->isChecked());
+        QVERIFY(!plot->isLogarithmicAxisY());
+        QVERIFY(other->getPressurePlot()->isLogarithmicAxisY());
+
+        Q_EMIT gw->numOfActiveRelPressureSensorsChanged(0);  // still in relative mode
+        QVERIFY(!logAxis->isEnabled());
+        plot->setRelativePressureMode(false);
+        Q_EMIT gw->numOfActiveRelPressureSensorsChanged(-1);
+        QVERIFY(!logAxis->isEnabled());
+        // The slot looks at the active window, whichever window sends.
+        Q_EMIT other->numOfActiveRelPressureSensorsChanged(0);
+        QVERIFY(logAxis->isEnabled());
+        QVERIFY(!logAxis->isChecked());  // enabled, but the axis stays linear
+        QVERIFY(!plot->isLogarithmicAxisY());
+    }
+
+    // Starting a measurement while a tool that edits the plot is on switches the window to the
+    // tracker and locks the three editing tools until the measurement stops.
+    void measuringSwitchesToTheTracker_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("plot marker") << "plotMarkerAct";
+        QTest::newRow("curve mover") << "curveMoverAct";
+        QTest::newRow("leakage rate calculator") << "leakageRatePickerAct";
+    }
+    void measuringSwitchesToTheTracker()
+    {
+        QFETCH(QString, action);
+        recordingKeepAwake awake;
+        keepAwake::instance()->setBackend(&awake);
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        {
+            MainWindow w;
+            ui_graph_window* gw = measuringWindow(w, gauge.get());
+            QVERIFY(gw);
+            QAction* tool = act(w, action);
+            QVERIFY(tool->isEnabled());
+            tool->trigger();
+            QVERIFY(tool->isChecked());
+            QVERIFY(toolOn(gw, action));
+            QVERIFY(!toolOn(gw, "trackerAct"));
+            QVERIFY(!act(w, "trackerAct")->isChecked());
+
+            gw->findChild<QPushButton*>("startButton")->click();
+            QTRY_VERIFY(gw->isMeasureing());
+            QVERIFY(!tool->isChecked());
+            QVERIFY(act(w, "trackerAct")->isChecked());
+            QVERIFY(toolOn(gw, "trackerAct"));
+            QVERIFY(!toolOn(gw, action));
+            const QStringList locked = {"curveMoverAct", "leakageRatePickerAct", "plotMarkerAct"};
+            for (const QString& name : locked)
+                QVERIFY2(!act(w, name)->isEnabled() && !act(w, name)->isChecked(), qPrintable(name));
+            QVERIFY(act(w, "pannerAct")->isEnabled());
+
+            gw->findChild<QPushButton*>("startButton")->click();
+            QTRY_VERIFY(!gw->isMeasureing());
+            for (const QString& name : locked)
+                QVERIFY2(act(w, name)->isEnabled(), qPrintable(name));
+            QVERIFY(act(w, "trackerAct")->isChecked());
+            gw->model()->setUnsaved(false);
+        }
+        keepAwake::instance()->setBackend(nullptr);
+    }
+
+    // Export, print and preview hand the active window's plot to their dialogs.
+    void exportAndPrintTakeTheActivePlot_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("export") << "exportAct" << "export";
+        QTest::newRow("print") << "printAct" << "print";
+        QTest::newRow("print preview") << "printPreviewAct" << "preview";
+    }
+    void exportAndPrintTakeTheActivePlot()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        QStringList calls;
+        QList<QwtPlot*> plots;
+        WindowDialogs dialogs;
+        dialogs.exportPlot = [&](Plot* plot, QWidget*) {
+            calls << "export";
+            plots << plot;
+        };
+        dialogs.print = [&](QList<QwtPlot*> p, QWidget*, bool preview) {
+            calls << (preview ? "preview" : "print");
+            plots << p;
+        };
+        FakeServices wired;
+        wired.windowDialogs = &dialogs;
+        MainWindow w;
+        const QList<ui_graph_window*> windows = threeWindows(w);
+        QAction* a = act(w, action);
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        QCOMPARE(calls, QStringList({expected}));
+        QVERIFY(!plots.isEmpty());
+        QCOMPARE(plots.first(), static_cast<QwtPlot*>(windows.at(1)->getPressurePlot()));
+    }
+
+    // Extras and Help open their dialogs over the main window; without a dialog the entry is
+    // disabled.
+    void extrasAndHelpDialogs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("settings") << "settingsAct" << "program settings";
+        QTest::newRow("default plot settings") << "plotSettingsAct" << "default plot settings";
+        QTest::newRow("firmware wizard") << "firmwareUpdateAct" << "firmware wizard";
+        QTest::newRow("about") << "aboutAct" << "about";
+    }
+    void extrasAndHelpDialogs()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, dialog);
+        MainWindow w;
+        QVERIFY(!act(w, action)->isEnabled());
+        QStringList opened;
+        QList<QWidget*> parents;
+        auto record = [&](const QString& name) {
+            return [&, name](QWidget* parent) {
+                opened << name;
+                parents << parent;
+            };
+        };
+        MainWindowDialogs d;
+        d.programSettings = [&](QWidget* parent, const QString& page) {
+            opened << "program settings" + (page.isEmpty() ? QString() : ":" + page);
+            parents << parent;
+        };
+        d.defaultPlotSettings = record("default plot settings");
+        d.firmwareWizard = record("firmware wizard");
+        d.about = record("about");
+        w.setDialogs(d);
+        QVERIFY(act(w, action)->isEnabled());
+        act(w, action)->trigger();
+        QCOMPARE(opened, QStringList({dialog}));
+        QCOMPARE(parents, QList<QWidget*>({&w}));
+    }
+
+    // The picture behind the windows fits the main window, keeping its proportion: in a window
+    // wider than the picture it takes the full height and sits at the left edge, or in the
+    // middle when the configuration says so. (The picture's ground is grey 160.)
+    void backgroundPicture_data()
+    {
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("left edge") << false;
+        QTest::newRow("centred") << true;
+    }
+    void backgroundPicture()
+    {
+        QFETCH(bool, centred);
+        fx->conf->application.CenterBackgroundImage = centred;
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(760, 300);
+        QTRY_COMPARE(w.size(), QSize(760, 300));
+        const QImage shot = w.grab().toImage();
+        const double s = qMin(w.width() / 800.0, w.height() / 500.0);
+        const int left = centred ? qRound((w.width() - 800 * s) / 2) : 0;
+        const int right = left + qRound(800 * s) - 1;
+        auto* area = w.findChild<QMdiArea*>("mdiArea");
+        const int y = area->mapTo(&w, QPoint(0, 10)).y();
+        int first = -1, last = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelColor(x, y) == QColor(160, 160, 160)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        QVERIFY2(qAbs(first - left) <= 1 && qAbs(last - right) <= 1,
+                 qPrintable(QString("grey %1..%2, expected %3..%4").arg(first).arg(last).arg(left).arg(right)));
+    }
+
+    // Help opens the HTML help index; What's This enters its mode; Report a Bug hands the
+    // prepared mail to the desktop.
+    void helpCommands()
+    {
+        // The help index as it is installed next to the program.
+        const QString helpDir = QCoreApplication::applicationDirPath() + "/help";
+        const QString index = helpDir + "/en/html/index.html";
+        const bool installed = QFileInfo::exists(helpDir);
+        auto removeHelp = qScopeGuard([&] {
+            if (!installed)
+                QDir(helpDir).removeRecursively();
+        });
+        QVERIFY(QDir().mkpath(QFileInfo(index).absolutePath()));
+        QFile page(index);
+        QVERIFY(page.exists() || page.open(QIODevice::WriteOnly));
+        page.close();
+
+        MainWindow w;
+        QStringList helpOpened;
+        FakeServices help;
+        help.helpOpener = [&](const QString& path) { helpOpened << path; };
+        act(w, "helpAct")->trigger();
+        QCOMPARE(helpOpened, QStringList({index}));
+
+        QVERIFY(!QWhatsThis::inWhatsThisMode());
+        act(w, "whatsThisAct")->trigger();
+        QVERIFY(QWhatsThis::inWhatsThisMode());
+        QWhatsThis::leaveWhatsThisMode();
+
+        fx->conf->vendor.EMail = QStringLiteral("support@vendor.example");
+        fx->conf->application.Name = QStringLiteral("Lumeroc");
+        UrlRecorder mail;
+        QDesktopServices::setUrlHandler("mailto", &mail, "open");
+        act(w, "reportBugAct")->trigger();
+        QDesktopServices::unsetUrlHandler("mailto");
+        QCOMPARE(mail.urls.size(), 1);
+        const QUrl url = mail.urls.first();
+        QCOMPARE(url.path(), QString("support@vendor.example"));
+        const QUrlQuery q(url);
+        QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), QString("Lumeroc Bug Report"));
+        QVERIFY(q.queryItemValue("body", QUrl::FullyDecoded)
+                    .contains("Lumeroc: v" + QCoreApplication::applicationVersion() + "\nOS: "));
+    }
+};
+
+QTEST_MAIN(MainWindowCommandsTest)
+#include "test_mainwindow_commands.moc"
