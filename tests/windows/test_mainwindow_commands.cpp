@@ -46,32 +46,24 @@ class MainWindowCommandsTest : public QObject
         w.findChild<QMdiArea*>("mdiArea")->setActiveSubWindow(subOf(gw));
         QCOMPARE(w.activeGraphWindow(), gw);
     }
-    static lmwPlot* storedPlot()
-    {
-        auto* p = new lmwPlot;
-        p->intervalMs = 1000;
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("stored");
-        c->hasTimestamps = true;
-        c->values = {1.0, 0.5, 0.25};
-        c->timestamps = {0.0, 1.0, 2.0};
-        c->flags = {0, 0, 0};
-        p->curves.append(c);
-        return p;
-    }
     // Three windows from files; the middle one is made active, so a command that went to the
     // first or the last window is seen.
     static QList<ui_graph_window*> threeWindows(MainWindow& w)
     {
         QList<ui_graph_window*> windows;
         for (const char* title : {"left", "middle", "right"}) {
-            w.openLmw(storedPlot(), QString::fromLatin1(title));
+            w.openLmw(plotWithMarkers(0), QString::fromLatin1(title));
             windows << w.activeGraphWindow();
         }
         activate(w, windows.at(1));
         return windows;
     }
 
+    static QStringList toolActions()
+    {
+        return {"magnifierAct", "pannerAct", "zoomerAct", "trackerAct", "cursorAct", "curveMoverAct",
+                "leakageRatePickerAct", "plotMarkerAct"};
+    }
     using Flag = bool (PlotManager::*)() const;
     static Flag toolFlag(const QString& action)
     {
@@ -94,7 +86,7 @@ class MainWindowCommandsTest : public QObject
         return a->icon().pixmap(32).toImage() == QIcon(file).pixmap(32).toImage();
     }
 
-    // Starts a measurement of one fake gauge in a new window and returns the window.
+    // A new window with one fake gauge ticked, ready to measure.
     static ui_graph_window* measuringWindow(MainWindow& w, fakeDevice* gauge)
     {
         ui_graph_window* gw = w.fileNew();
@@ -115,9 +107,8 @@ private Q_SLOTS:
     void toolCommandsActOnTheActiveWindow_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char* a : {"magnifierAct", "pannerAct", "zoomerAct", "trackerAct", "cursorAct", "curveMoverAct",
-                              "leakageRatePickerAct", "plotMarkerAct"})
-            QTest::newRow(a) << QString::fromLatin1(a);
+        for (const QString& a : toolActions())
+            QTest::newRow(qPrintable(a)) << a;
     }
     void toolCommandsActOnTheActiveWindow()
     {
@@ -161,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(act(w, "magnifierAct")->isChecked());
         activate(w, windows.at(1));
         QStringList checked;
-        for (const char* a : {"magnifierAct", "pannerAct", "zoomerAct", "trackerAct", "cursorAct", "curveMoverAct",
-                              "leakageRatePickerAct", "plotMarkerAct"}) {
+        for (const QString& a : toolActions()) {
             if (act(w, a)->isChecked())
                 checked << a;
         }

@@ -56,25 +56,6 @@ class MainWindowWindowsTest : public QObject
             box->button(QDialogButtonBox::Ok)->click();
         });
     }
-    static lmwPlot* plotWithMarkers(int markers)
-    {
-        auto* p = new lmwPlot;
-        p->intervalMs = 1000;
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("stored");
-        c->hasTimestamps = true;
-        c->values = {1.0, 0.5, 0.25};
-        c->timestamps = {0.0, 1.0, 2.0};
-        c->flags = {0, 0, 0};
-        p->curves.append(c);
-        for (int i = 0; i < markers; ++i) {
-            lmwMarker m;
-            m.pointX = i;
-            m.pointY = 1.0;
-            p->markers.append(m);
-        }
-        return p;
-    }
 
 private Q_SLOTS:
     void init() { fx.reset(new MainWindowFixture); }

@@ -58,6 +58,28 @@ inline lmwCurve* storedCurve(const QString& name, const QString& type, int k, qi
     return c;
 }
 
+// A stored plot of one curve "stored" (1.0, 0.5, 0.25 at 0, 1 and 2 s, interval 1 s) with the
+// given number of markers.
+inline lmwPlot* plotWithMarkers(int markers)
+{
+    auto* p = new lmwPlot;
+    p->intervalMs = 1000;
+    auto* c = new lmwCurve;
+    c->name = QStringLiteral("stored");
+    c->hasTimestamps = true;
+    c->values = {1.0, 0.5, 0.25};
+    c->timestamps = {0.0, 1.0, 2.0};
+    c->flags = {0, 0, 0};
+    p->curves.append(c);
+    for (int i = 0; i < markers; ++i) {
+        lmwMarker m;
+        m.pointX = i;
+        m.pointY = 1.0;
+        p->markers.append(m);
+    }
+    return p;
+}
+
 // The row showing the window's i-th channel, and how many channels the window has.
 inline ui_device_item* rowAt(const ui_graph_window& w, int i)
 {
