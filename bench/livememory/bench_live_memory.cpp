@@ -1,16 +1,18 @@
 // Resident memory of a long live measurement: a measurement window with 16 data sources, its
-// plot, table and text view shown in turn, autosaving as the program does, measured for more than
-// 100,000 stored samples after a warm-up. Prints the growth of resident memory per stored sample;
-// the samples themselves take 20 bytes (value, time, flags).
+// plot, table and text view shown in turn, autosaving as the program does, measured for three
+// sample blocks of every channel after a warm-up. Prints the growth of resident memory per stored
+// sample; the samples themselves take 20 bytes (value, time, flags).
 //
-// The sources answer as soon as the poll thread asks, so the run takes a minute or two instead of
-// hours. What the program does between samples is kept in proportion by a clock that follows the
-// stored samples: the program's shortest interval for 16 gauges is 84 ms, so every 19 samples are
-// one 100 ms view update and every 11,428 samples one 60 s autosave, whatever this machine's speed.
-// Sample blocks are mapped ahead, so the samples' own memory shows only when a block fills up
-// (16,384 samples of a channel).
+// The sources answer as soon as the poll thread asks, so the run takes minutes instead of days.
+// What the program does between samples is kept in proportion by a clock that follows the stored
+// samples: the program's shortest interval for 16 gauges is 84 ms, so every 19 samples are one
+// 100 ms view update and every 11,428 samples one 60 s autosave, whatever this machine's speed.
+// Sample blocks are mapped ahead, so the samples' own memory shows only when a channel starts a
+// new block (every 16,384 samples of a channel): the measured part is long enough for every
+// channel to start several, so what the samples take is counted with the rest.
 //
-// Samples after the warm-up: first argument or LUMEROC_BENCH_SAMPLES (default 110,000).
+// Samples after the warm-up: first argument or LUMEROC_BENCH_SAMPLES (default: three blocks of
+// every channel).
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,8 @@
 
 namespace {
 constexpr int sources = 16;
-constexpr int intervalMs = 10;  // of this run
+constexpr int intervalMs = 10;  // of this run (the shortest the interval dialog takes)
+constexpr int blocksCrossed = 3;  // by every channel in the measured part
 // The program with 16 gauges at its shortest interval, and its view update and autosave.
 constexpr double programIntervalMs = 84.0;
 constexpr double refreshMs = 100.0;
@@ -121,7 +124,7 @@ qint64 samplesTarget(int argc, char** argv)
     qint64 n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong(&ok) : 0;
     if (!ok)
         n = qEnvironmentVariableIntValue("LUMEROC_BENCH_SAMPLES", &ok);
-    return ok && n > 0 ? n : 110000;
+    return ok && n > 0 ? n : qint64(blocksCrossed) * sources * sampleSeries<double>::blockSize;
 }
 }  // namespace
 
@@ -275,6 +278,14 @@ int main(int argc, char** argv)
     if (midway.samples > 0 && endSamples > midway.samples)
         std::printf("second half alone: %.1f bytes per stored sample\n",
                     double(endResident - midway.resident) / double(endSamples - midway.samples));
+    int fewestBlocks = -1;
+    for (const MeasurementChannel* channel : w->model()->channels())
+        if (channel->data()) {
+            const int blocks = channel->data()->values.blockCount();
+            fewestBlocks = fewestBlocks < 0 ? blocks : qMin(fewestBlocks, blocks);
+        }
+    std::printf("blocks per channel at the end: at least %d (%d samples each)\n", fewestBlocks,
+                sampleSeries<double>::blockSize);
     std::printf("whole run: %.1f s\n", total.elapsed() / 1000.0);
     w->setAskBeforeClose(false);
     delete w;

@@ -154,6 +154,8 @@ int main(int argc, char** argv)
     qint64 worst = 0, worstSince = 0, worstSingle = 0, worstSingleSince = 0, worstEmpty = 0, afterShare = 0;
     qint64 afterShareWall = 0;
     int worstAt = 0;
+    qint64 longestBlockStart = 0;
+    int longestBlockStartAt = 0;
     double sum = 0;
     qint64 t = 1700000000000;
     for (int i = 0; i < kSamples; ++i) {
@@ -198,6 +200,10 @@ int main(int argc, char** argv)
                 histogram& h = startsBlock ? wallBlockStart : wallStore;
                 h.add(w1 - w0);
                 h.add(w3 - w2);
+                if (startsBlock && std::max(w1 - w0, w3 - w2) > longestBlockStart) {
+                    longestBlockStart = std::max(w1 - w0, w3 - w2);
+                    longestBlockStartAt = i;
+                }
             }
             wallEmpty.add(w5 - w4);
             const qint64 w6 = wallNs();
@@ -259,6 +265,8 @@ int main(int argc, char** argv)
                 wallEqual.quantile(0.5), equalP9999, wallEqual.longest() / 1e6);
     std::printf("  longest store starting blocks against the longest empty step: %.2f\n",
                 double(wallBlockStart.longest()) / double(std::max<qint64>(wallEmpty.longest(), 1)));
+    std::printf("longest block start: %.3f ms wall clock (at sample %d of a channel)\n", longestBlockStart / 1e6,
+                longestBlockStartAt);
     std::printf("longest store (shorter of the twins): %.3f ms (at sample %d of a channel)\n", worst / 1e6, worstAt);
     std::printf("ratio block_start_vs_store: %.2f\n", blockMedian / std::max(storeMedian, 1.0));
     std::printf("ratio store_p9999_vs_empty_step: %.2f\n", storeP9999 / std::max(emptyP9999, 1.0));

@@ -251,8 +251,23 @@ void ui_device_item::new_current_reading(QString reading, device::errorFlg_t err
         if (!sourceTaken() && state != staticCurve && state != KX8Loaded)
             enableAddToMeasurement(true);
     }
-    ui->labelCurrentPressure->setText(reading);
+    showReading(reading);
     Q_EMIT deviceItemStatusChanged();
+}
+
+// A reading comes several times a second. The label keeps a fixed size that only ever grows, so
+// a new value repaints the label alone: a label of free size would lay out the row, the row
+// list and the window again on every change.
+void ui_device_item::showReading(const QString& text)
+{
+    QLabel* label = ui->labelCurrentPressure;
+    if (label->text() == text)
+        return;
+    const QSize held = label->minimumSize() == label->maximumSize() ? label->minimumSize() : QSize(label->minimumWidth(), 0);
+    label->setText(text);
+    const QSize need = label->sizeHint();
+    if (need.width() > held.width() || need.height() != held.height())
+        label->setFixedSize(qMax(need.width(), held.width()), need.height());
 }
 
 void ui_device_item::connecetion_status(bool on)
@@ -265,7 +280,7 @@ void ui_device_item::connecetion_status(bool on)
             enableAddToMeasurement(true);
     } else {
         ui->settingsButton->setEnabled(false);
-        ui->labelCurrentPressure->setText(disconnectedText());
+        showReading(disconnectedText());
     }
     Q_EMIT deviceItemStatusChanged();
 }

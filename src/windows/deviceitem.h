@@ -120,6 +120,7 @@ private:
     void showTitle(const QString& title);
     void showData(measureData* data);
     void showState(MeasurementChannel::State state);
+    void showReading(const QString& text);
     void bindGauge(device* gauge);
     void enableAddToMeasurement(bool on);
     bool sourceTaken() const;

@@ -99,7 +99,7 @@ void ui_graph_window::connectRow(ui_device_item* row)
             Qt::UniqueConnection);
     connect(row, &ui_device_item::splitDeviceItem, this, &ui_graph_window::splitDeviceItem, Qt::UniqueConnection);
     connect(row, &ui_device_item::deviceItemStatusChanged, this, &ui_graph_window::updateNumOfActiveDevItems);
-    connect(row, &ui_device_item::deviceItemStatusChanged, textView, &ui_measurement_textview::redraw);
+    connect(row, &ui_device_item::deviceItemStatusChanged, textView, &ui_measurement_textview::requestRedraw);
     connect(row, &ui_device_item::showCurveChanged, textView, &ui_measurement_textview::redraw);
     connect(this, &ui_graph_window::isMeasureingChanged, row, &ui_device_item::updateMeasuringState);
     row->updateMeasuringState(isMeasureing());

@@ -22,6 +22,26 @@ ui_measurement_textview::ui_measurement_textview(QWidget* parent) : QWidget(pare
     textFont = font();
     textFont.setPointSize(2);
     textFont.setWeight(75);
+    pendingRedraw.setSingleShot(true);
+    connect(&pendingRedraw, &QTimer::timeout, this, &ui_measurement_textview::redraw);
+}
+
+void ui_measurement_textview::setShown(bool on)
+{
+    shown = on;
+    if (!on)
+        pendingRedraw.stop();
+}
+
+void ui_measurement_textview::requestRedraw()
+{
+    if (!shown || pendingRedraw.isActive())
+        return;
+    const qint64 since = sinceRedraw.isValid() ? sinceRedraw.elapsed() : qint64(redrawGapMs);
+    if (since >= redrawGapMs)
+        redraw();
+    else
+        pendingRedraw.start(int(redrawGapMs - since));
 }
 
 void ui_measurement_textview::setDeviceItemList(const QList<QPointer<ui_device_item>>& items)
@@ -48,8 +68,10 @@ void ui_measurement_textview::resizeEvent(QResizeEvent* event)
 
 void ui_measurement_textview::redraw()
 {
+    pendingRedraw.stop();
     if (!shown)
         return;
+    sinceRedraw.start();
     QString text;
     QString widestLine;
     int widestWidth = 0;
@@ -86,6 +108,8 @@ void ui_measurement_textview::redraw()
         size = candidate;
     }
     textFont.setPointSize(size);
-    textLabel->setFont(textFont);
+    // Either change lays the rich text out again.
+    if (textLabel->font() != textFont)
+        textLabel->setFont(textFont);
     textLabel->setText(text);
 }

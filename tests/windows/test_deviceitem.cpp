@@ -38,6 +38,23 @@ struct portGauge : fakeDevice
     }
 };
 
+// Counts the events of one type an object receives.
+struct eventCounter : QObject
+{
+    eventCounter(QObject* watched, QEvent::Type type, int* count) : type(type), count(count)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == type)
+            ++*count;
+        return false;
+    }
+    QEvent::Type type;
+    int* count;
+};
+
 QList<QPointer<device>> listOf(const QList<fakeDevice*>& gauges)
 {
     QList<QPointer<device>> l;
@@ -475,7 +492,7 @@ private Q_SLOTS:
         const int bigFont = w.getTextView()->currentFont().pointSize();
         QVERIFY(bigFont > 2);
         gb->set_connected(false);
-        QVERIFY(label->text().contains(QStringLiteral("<font color='red'>Disconnected</font>")));
+        QTRY_VERIFY(label->text().contains(QStringLiteral("<font color='red'>Disconnected</font>")));
         QCOMPARE(ui_measurement_textview::plainLine(QStringLiteral("x: <font color='red'>Disconnected</font>")),
                  QStringLiteral("x: Disconnected"));
         w.resize(300, 600);
@@ -487,6 +504,53 @@ private Q_SLOTS:
         gb->set_connected(true);
         QCOMPARE(label->text(), frozen);
         gb->releaseReference();
+    }
+
+    // Readings come many times a second. A row's label shows each, the latest always, without
+    // laying its row out again unless the text needs more room; the text view shows a burst of
+    // readings once, and then the latest of them.
+    void readingsShownCheaply()
+    {
+        std::unique_ptr<fakeDevice> ga(makeGauge(QString(), QStringLiteral("SP#A")));
+        ui_graph_window w;
+        w.resize(900, 600);
+        w.setup_transmitterlist(listOf({ga.get()}));
+        rowAt(w, 0)->form()->checkBoxCurveEnabled->setChecked(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLabel* reading = rowAt(w, 0)->form()->labelCurrentPressure;
+        QFrame* frame = rowAt(w, 0)->form()->devItemFrame;
+        const auto show = [&](const QString& text) {
+            Q_EMIT ga->sNewReadingCombi(text, device::NoError);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        show(QStringLiteral("1.000E-03 mbar"));
+        QCOMPARE(reading->text(), QStringLiteral("1.000E-03 mbar"));
+
+        int layouts = 0;
+        eventCounter counter(frame, QEvent::LayoutRequest, &layouts);
+        for (int i = 1; i <= 20; ++i)
+            show(QStringLiteral("%1.000E-03 mbar").arg(i % 10));
+        QCOMPARE(reading->text(), QStringLiteral("0.000E-03 mbar"));
+        QCOMPARE(layouts, 0);
+
+        const QString wide = QStringLiteral("1.000E-03 mbar (a reading with a much longer text)");
+        show(wide);
+        QCOMPARE(reading->text(), wide);
+        QVERIFY(reading->width() >= reading->fontMetrics().horizontalAdvance(wide));
+        const int wideWidth = reading->width();
+        show(QStringLiteral("2.000E-03 mbar"));
+        QCOMPARE(reading->text(), QStringLiteral("2.000E-03 mbar"));
+        QCOMPARE(reading->width(), wideWidth);
+
+        w.findChild<QPushButton*>(QStringLiteral("textViewButton"))->click();
+        QLabel* text = w.getTextView()->label();
+        QVERIFY(text->text().contains(QStringLiteral("2.000E-03 mbar")));
+        for (int i = 1; i <= 50; ++i)
+            Q_EMIT ga->sNewReadingCombi(QStringLiteral("%1 mbar").arg(1000 + i), device::NoError);
+        QVERIFY2(!text->text().contains(QStringLiteral("1050 mbar")), qPrintable(text->text()));
+        QTRY_VERIFY2(text->text().contains(QStringLiteral("1050 mbar")), qPrintable(text->text()));
+        QCOMPARE(reading->text(), QStringLiteral("1050 mbar"));
     }
 };
 
