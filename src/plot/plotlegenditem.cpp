@@ -49,6 +49,9 @@ void PlotLegendItem::updateLegend(const QwtPlotItem* item, const QList<QwtLegend
 
 void PlotLegendItem::show(Entry& entry)
 {
+    entry.natural = 0;
+    for (const QwtLegendData& d : entry.data)
+        entry.natural = std::max(entry.natural, minimumSize(d).width());
     entry.shown = fitted(entry.data);
     QwtPlotLegendItem::updateLegend(entry.item, entry.shown);
 }
@@ -100,12 +103,16 @@ QVector<QSize> PlotLegendItem::entrySizes() const
 
 void PlotLegendItem::fitTo(const QRectF& canvasRect)
 {
+    // Measured again only for another font: this runs at every redraw of a live plot.
+    if (font() != fittedFont) {
+        fittedFont = font();
+        for (Entry& e : entries)
+            show(e);
+    }
     const int room = legendlayout::room(canvasRect, int(borderDistance())).width();
     int widest = 0;
-    for (const Entry& e : entries) {
-        for (const QwtLegendData& d : e.data)
-            widest = std::max(widest, minimumSize(d).width());
-    }
+    for (const Entry& e : entries)
+        widest = std::max(widest, e.natural);
     const int limit = 2 * margin() + widest <= room ? 0 : std::max(1, room - 2 * margin());
     if (limit == widthLimit)
         return;

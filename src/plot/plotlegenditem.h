@@ -3,6 +3,7 @@
 #include <qwt_legend_data.h>
 #include <qwt_plot_legenditem.h>
 
+#include <QFont>
 #include <QList>
 
 // Legend drawn inside the canvas; hidden items leave it. The legend box stays inside the
@@ -28,6 +29,7 @@ private:
         const QwtPlotItem* item;  // a key only, never dereferenced
         QList<QwtLegendData> data;   // as the item gave it
         QList<QwtLegendData> shown;  // as the library's grid holds it
+        int natural = 0;             // width of its widest entry on one line
     };
 
     // The entries as the library's grid holds them, in its order.
@@ -41,4 +43,5 @@ private:
     // The entries in the order of the library's grid.
     QList<Entry> entries;
     int widthLimit = 0;
+    QFont fittedFont;  // the font the entries were measured and broken in
 };
