@@ -722,10 +722,13 @@ void Plot::curveRangeGrew(CurveFit& fit, const CurveRange& range)
     }
 
     // Bringing the axes up to date for a read costs far more than a sample: only a reading
-    // beyond the range already fitted can need a wider decade.
+    // beyond the range already fitted, or an axis moved since (a pan), can need a wider
+    // decade. The shown division tells a moved axis cheaply; every tool replots after moving.
     const double low = range.low;
     const double high = range.high;
-    if (range.count > 0 && decadeAutoscale && (low < fit.low || high > fit.high)) {
+    const QwtScaleDiv& shown = axisScaleDiv(QwtPlot::yLeft);
+    const bool axisMoved = !(shown.lowerBound() == fit.axisLow && shown.upperBound() == fit.axisHigh);
+    if (range.count > 0 && decadeAutoscale && (low < fit.low || high > fit.high || axisMoved)) {
         // The axis widens by a decade per update until it holds the range.
         const QPair<double, double> axis = axisYRange();
         const bool holdsLow = !(axis.first > low) || (logarithmicAxisY && !(low > 0.0));
@@ -737,6 +740,8 @@ void Plot::curveRangeGrew(CurveFit& fit, const CurveRange& range)
         if (holdsLow && holdsHigh) {
             fit.low = low;
             fit.high = high;
+            fit.axisLow = axis.first;
+            fit.axisHigh = axis.second;
         }
     }
 }

@@ -129,6 +129,9 @@ public:
         bool timeAutoscaled = false;
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
+        // The pressure axis that held that range.
+        double axisLow = std::numeric_limits<double>::quiet_NaN();
+        double axisHigh = std::numeric_limits<double>::quiet_NaN();
     };
     // A curve's series grew: the plot decides on pressure mode and scaling.
     void curveRangeGrew(CurveFit& fit, const CurveRange& range);

@@ -622,6 +622,13 @@ QList<QwtLegendData> PlotCurve::legendData() const
     return list;
 }
 
+void PlotCurve::legendChanged()
+{
+    QwtPlotCurve::legendChanged();
+    if (d_data && d_data->pLeackageRateShapeItem)
+        updateLeakageRateTitle();
+}
+
 // ---------------------------------------------------------------- drawing
 
 namespace {

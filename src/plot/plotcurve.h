@@ -108,6 +108,8 @@ public:
     QRectF boundingRect() const override;
     // The title is the user's or a file's text: the legend shows it as plain text.
     QList<QwtLegendData> legendData() const override;
+    // A new title (a rename) also renames the leakage-rate marking, whose entry starts with it.
+    void legendChanged() override;
 
     // Inspection of the scan state (segments, gaps, marker curves).
     QList<int> segmentStarts() const;

@@ -13,6 +13,33 @@
 namespace
 {
 const QString emptyTable = QStringLiteral("<table></table>");
+
+// The label's frame is drawn a pixel beyond its text box on the right and at the bottom.
+QRectF labelRoom(const QRectF& canvasRect)
+{
+    return canvasRect.adjusted(0, 0, -1, -1);
+}
+}
+
+QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSizeF& size, bool left)
+{
+    const qreal top = pos.y() - 5 - size.height();
+    const QRectF onLeft(QPointF(pos.x() - 5 - size.width(), top), size);
+    const QRectF onRight(QPointF(pos.x() + 5, top), size);
+    QRectF label = left ? onLeft : onRight;
+    if (left && onLeft.left() < canvasRect.left() && onRight.right() <= canvasRect.right())
+        label = onRight;
+    else if (!left && onRight.right() > canvasRect.right() && onLeft.left() >= canvasRect.left())
+        label = onLeft;
+    if (label.right() > canvasRect.right())
+        label.moveRight(canvasRect.right());
+    if (label.left() < canvasRect.left())
+        label.moveLeft(canvasRect.left());
+    if (label.bottom() > canvasRect.bottom())
+        label.moveBottom(canvasRect.bottom());
+    if (label.top() < canvasRect.top())
+        label.moveTop(canvasRect.top());
+    return label;
 }
 
 Marker::Marker()
@@ -41,12 +68,16 @@ void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPoint
     }
 
     const QSizeF size = text.textSize(painter->font());
-    const QPointF corner = align == Qt::AlignLeft
-                               ? QPointF(pos.x() - 5 - size.width(), y - 5 - size.height())
-                               : QPointF(pos.x() + 5, y - 5 - size.height());
+    const bool vertical = labelOrientation() == Qt::Vertical;
+    const QPointF corner = vertical ? (align == Qt::AlignLeft
+                                           ? QPointF(pos.x() - 5 - size.width(), y - 5 - size.height())
+                                           : QPointF(pos.x() + 5, y - 5 - size.height()))
+                                    : markerLabelRect(labelRoom(canvasRect), QPointF(pos.x(), y), size,
+                                                      align == Qt::AlignLeft)
+                                          .topLeft();
     painter->save();
     painter->translate(corner);
-    if (labelOrientation() == Qt::Vertical)
+    if (vertical)
         painter->rotate(-90.0);
     text.draw(painter, QRectF(0, 0, size.width(), size.height()));
     painter->restore();
@@ -153,22 +184,22 @@ int PlotMarker::labelIndexAt(QPoint pixel) const
 {
     if (!plot())
         return -1;
-    const int canvasWidth = canvas()->width();
+    const QRectF canvasRect = canvas()->contentsRect();
     int result = -1;
     for (int i = markers.size() - 1; i >= 0; --i) {
         const MarkerEntry* entry = markers.at(i);
         // a hidden marker shows no label to click on
         if (!entry->marker->isVisible())
             continue;
+        // the label where it is drawn, with the gap to its line and below it
         const QPoint p = markerPixel(*entry);
-        int x0 = p.x();
-        int x1 = p.x() + labelWidth + 5;
-        if (p.x() > canvasWidth - labelWidth && entry->marker->labelAlignment() == Qt::AlignLeft) {
-            x0 = p.x() - (labelWidth + 5);
-            x1 = p.x();
-        }
-        const int y0 = p.y() - (labelHeight + 5);
-        const int y1 = p.y();
+        const bool left = entry->marker->labelAlignment() == Qt::AlignLeft;
+        const QRectF label = markerLabelRect(labelRoom(canvasRect), p, QSizeF(labelWidth, labelHeight), left);
+        const bool besideLeft = label.center().x() < p.x();
+        const qreal x0 = besideLeft ? label.left() : label.left() - 5;
+        const qreal x1 = besideLeft ? label.right() + 5 : label.right();
+        const qreal y0 = label.top();
+        const qreal y1 = label.bottom() + 5;
         if (pixel.x() >= x0 && pixel.x() <= x1 && pixel.y() >= y0 && pixel.y() <= y1)
             result = i;
     }

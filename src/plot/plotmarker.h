@@ -9,6 +9,12 @@
 
 #include <QList>
 
+// Where a marker's label of that size stands for the marker's point pos: 5 pixels beside the
+// line (left of it when left is set) and 5 above the point, kept inside the canvas. A label that
+// would leave the canvas on its side of the line goes to the other side; one that would leave it
+// at the top or bottom moves down or up; one wider than the canvas starts at its left edge.
+QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSizeF& size, bool left);
+
 class Marker : public QwtPlotMarker
 {
 public:

@@ -289,8 +289,11 @@ int labelStride(const QVector<QPair<int, int>>& extents, int gap)
     const int n = extents.size();
     for (int stride = 1; stride < n; ++stride) {
         bool apart = true;
-        for (int i = 0; i + stride < n && apart; i += stride)
-            apart = extents.at(i + stride).first - extents.at(i).second >= gap;
+        for (int i = 0; i + stride < n && apart; i += stride) {
+            const QPair<int, int>& a = extents.at(i);
+            const QPair<int, int>& b = extents.at(i + stride);
+            apart = b.first - a.second >= gap || a.first - b.second >= gap;
+        }
         if (apart)
             return stride;
     }

@@ -10,13 +10,15 @@
 #include <QPair>
 #include <QVector>
 
-// Which major labels a horizontal axis draws: every stride-th from the first, the least stride
-// that keeps neighbouring drawn labels at least `gap` pixels apart. extents: the left and right
-// pixel of each label, in axis order.
+// Which major labels an axis draws: every stride-th from the first, the least stride that keeps
+// neighbouring drawn labels at least `gap` pixels apart. extents: the first and last pixel of
+// each label along the axis (left and right, or top and bottom), in the order of the values,
+// which runs either way across the screen (upward on a vertical axis).
 int labelStride(const QVector<QPair<int, int>>& extents, int gap);
 
-// A time axis draws only as many of its labels as fit side by side (long measurements have long
-// labels, and the plot does not ask for room for all of them); ticks and grid keep every step.
+// An axis that draws only as many of its labels as fit side by side: a time axis (long
+// measurements have long labels, and the plot does not ask for room for all of them), a pressure
+// axis in a short window. Ticks and grid keep every step.
 template <class Draw>
 class SpacedLabels : public Draw
 {
@@ -37,9 +39,10 @@ public:
             extents.append(Draw::orientation() == Qt::Horizontal ? qMakePair(r.left(), r.right())
                                                                   : qMakePair(r.top(), r.bottom()));
         }
+        const QFontMetrics fm(painter->font());
         const int gap = Draw::orientation() == Qt::Horizontal
-                            ? 2 * QFontMetrics(painter->font()).horizontalAdvance(QLatin1Char(' '))
-                            : 0;
+                            ? 2 * fm.horizontalAdvance(QLatin1Char(' '))
+                            : fm.height() / 4;
         const int stride = labelStride(extents, gap);
         for (int i = 0; i < values.size(); i += stride)
             shown.append(values.at(i));
@@ -70,7 +73,7 @@ public:
                             double stepSize = 0.0) const override;
 };
 
-class LogScaleDraw : public QwtScaleDraw
+class LogScaleDraw : public SpacedLabels<QwtScaleDraw>
 {
 public:
     LogScaleDraw();

@@ -188,8 +188,14 @@ void ui_graph_window::loadDataLogger(QPointer<device> dev)
     if (!dev)
         return;
     setMode(WindowMode::DataLogger);
-    const ui_device_item* row = rowOf(m_model->loadDataLogger(dev));
+    MeasurementChannel* channel = m_model->loadDataLogger(dev);
+    const ui_device_item* row = rowOf(channel);
     finishRowList(row ? row->sizeHint().width() : 0);
-    if (PlotPressure* pressure = getPressurePlot())
+    if (PlotPressure* pressure = getPressurePlot()) {
         pressure->doScaleAllAxis();
+        // The decade autoscale follows the records by a decade per record at most: the plot
+        // fits all of them once the read-out has ended, as it fits a loaded file.
+        if (channel)
+            connect(channel, &MeasurementChannel::loggerReadoutEnded, pressure, &Plot::doScaleAllAxis);
+    }
 }

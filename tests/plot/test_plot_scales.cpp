@@ -30,6 +30,8 @@ private Q_SLOTS:
     void labelStride();
     void longLabelsKeepApart_data();
     void longLabelsKeepApart();
+    void pressureLabelsKeepApart_data();
+    void pressureLabelsKeepApart();
 };
 
 void ScalesTest::logDivision_data()
@@ -244,6 +246,10 @@ void ScalesTest::labelStride_data()
     QTest::newRow("touching is too close") << E{{0, 40}, {45, 85}, {90, 130}} << 2;
     QTest::newRow("every third fits") << E{{0, 95}, {50, 145}, {100, 195}, {150, 245}, {200, 295}} << 3;
     QTest::newRow("only the first fits") << E{{0, 300}, {100, 400}, {200, 500}} << 3;
+    // Values rising up a vertical axis: each label above the one before.
+    QTest::newRow("upward, all apart") << E{{120, 160}, {60, 100}, {0, 40}} << 1;
+    QTest::newRow("upward, overlapping") << E{{100, 130}, {80, 110}, {60, 90}, {40, 70}, {20, 50}} << 2;
+    QTest::newRow("upward, touching is too close") << E{{90, 130}, {45, 85}, {0, 40}} << 2;
 }
 
 void ScalesTest::labelStride()
@@ -314,6 +320,57 @@ void ScalesTest::longLabelsKeepApart()
         const QRect a = draw->boundingLabelRect(font, drawn.at(i - 1));
         const QRect b = draw->boundingLabelRect(font, drawn.at(i));
         QVERIFY2(b.left() > a.right(), qPrintable(draw->label(drawn.at(i)).text()));
+    }
+}
+
+void ScalesTest::pressureLabelsKeepApart_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("all");  // every major label drawn
+    QTest::newRow("less than a decade, tall") << 1.5e-3 << 9.5e-3 << 600 << true;
+    QTest::newRow("less than a decade, short") << 1.5e-3 << 9.5e-3 << 90 << false;
+    QTest::newRow("decades, tall") << 1e-10 << 2000.0 << 600 << true;
+    QTest::newRow("decades, short") << 1e-10 << 2000.0 << 60 << false;
+}
+
+// The pressure axis of a short window (less than a decade, divided linearly into up to ten
+// steps): only so many labels are drawn that none touches the next, always the lowest.
+void ScalesTest::pressureLabelsKeepApart()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, length);
+    QFETCH(bool, all);
+    LogScaleEngine engine;
+    LogScaleDraw draw;
+    draw.setScaleDiv(engine.divideScale(low, high, 10, 10));
+    draw.setTransformation(engine.transformation());
+    draw.setAlignment(QwtScaleDraw::LeftScale);
+    draw.move(100, 20);
+    draw.setLength(length);
+    QImage image(200, length + 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    draw.draw(&painter, QPalette());
+    const QFont font = painter.font();
+    painter.end();
+
+    QList<double> ticks;
+    for (double t : draw.scaleDiv().ticks(QwtScaleDiv::MajorTick))
+        if (draw.scaleDiv().contains(t))
+            ticks << t;
+    const QVector<double> drawn = draw.shownLabels();
+    QVERIFY(ticks.size() >= 4);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(drawn.first(), ticks.first());
+    QCOMPARE(drawn.size() == ticks.size(), all);
+    for (int i = 1; i < drawn.size(); ++i) {
+        const QRect below = draw.boundingLabelRect(font, drawn.at(i - 1));
+        const QRect above = draw.boundingLabelRect(font, drawn.at(i));
+        QVERIFY2(above.bottom() < below.top(), qPrintable(draw.label(drawn.at(i)).text()));
     }
 }
 

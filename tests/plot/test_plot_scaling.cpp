@@ -37,6 +37,7 @@ private Q_SLOTS:
     void logAutoscaleSkipsUndrawable();
     void firstSampleAndTimeAxis();
     void rightClickRescales();
+    void panPulledBackToReadings();
     void unitChange();
     void pressurePlotLayout();
     void lookRoundTrip();
@@ -308,6 +309,45 @@ void ScalingTest::rightClickRescales()
     QVERIFY(plot.isDecadeAutoscaleEnabled());
     QVERIFY(near(plot.getAxisYMin(), 1e-10));
     QVERIFY(plot.axisAutoScale(QwtPlot::xBottom));
+}
+
+// A pan that leaves the readings below the pressure axis: the next reading brings the axis
+// back over them by decades, as a reading beyond the axis does.
+void ScalingTest::panPulledBackToReadings()
+{
+    PlotPressure plot;
+    plot.resize(600, 400);
+    plot.show();
+    FakeChannel ch;
+    PlotCurve curve(QStringLiteral("c"));
+    curve.setDataPointer(&ch.md);
+    curve.attachToPlot(&plot);
+    for (int i = 0; i < 3; ++i)
+        ch.add(i, 4e-3);
+    plot.replot();
+    QVERIFY(near(plot.getAxisYMin(), 2e-3));
+
+    // Drag the content down: the axis moves up, off the readings.
+    plot.setPannerEnabled(true);
+    QWidget* canvas = plot.canvas();
+    const QPoint from(canvas->width() / 2, 20);
+    const QPoint to(from.x(), canvas->height() - 20);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY2(plot.getAxisYMin() > 4e-3, qPrintable(QString::number(plot.getAxisYMin())));
+    QVERIFY(plot.isDecadeAutoscaleEnabled());
+
+    ch.add(3, 4e-3);
+    QVERIFY2(plot.getAxisYMin() <= 4e-3, qPrintable(QString::number(plot.getAxisYMin())));
+    // An axis that holds the readings stays where the user put it.
+    const QPair<double, double> held = yRange(plot);
+    plot.replot();
+    ch.add(4, 4e-3);
+    QCOMPARE(yRange(plot), held);
+    curve.detachFromPlot();
 }
 
 void ScalingTest::unitChange()

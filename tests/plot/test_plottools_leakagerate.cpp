@@ -8,6 +8,7 @@
 #include "plotunits.h"
 #include "recordingprompts.h"
 
+#include <qwt_legend_data.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_shapeitem.h>
 
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void markingMovesToAnotherCurve();
     void restoredLabelIsPlainText_data();
     void restoredLabelIsPlainText();
+    void renamedCurveRenamesMarking_data();
+    void renamedCurveRenamesMarking();
 };
 
 void TestPlotToolsLeakageRate::markingOnSyntheticCurves_data()
@@ -324,6 +327,40 @@ void TestPlotToolsLeakageRate::restoredLabelIsPlainText()
     QCOMPARE(shown.text(), title + QStringLiteral(" @5.000000 l, Leakage Rate: 5.00E-05 mbar l/s"));
     const QFont font;
     QCOMPARE(shown.textSize(font), QwtText(shown.text(), QwtText::PlainText).textSize(font));
+}
+
+// The marking's legend entry names the curve: a renamed curve renames it, wherever the marking
+// came from.
+void TestPlotToolsLeakageRate::renamedCurveRenamesMarking_data()
+{
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("picked") << false;
+    QTest::newRow("restored from a file") << true;
+}
+
+void TestPlotToolsLeakageRate::renamedCurveRenamesMarking()
+{
+    QFETCH(bool, restored);
+    Picker p("Gauge 1", rise, 0.5e-3, 2.5e-3);
+    if (restored)
+        p.f.curve->setLeakageRate(QRectF(10.0, 1.1e-3, 40.0, 0.4e-3), 5.0);
+    else
+        p.clickCurve(50.0);
+    QwtPlotShapeItem* marking = p.f.curve->getLeackageRateShapeItemPointer();
+    QVERIFY(marking);
+    const QString rate = marking->title().text().mid(QStringLiteral("Gauge 1").size());
+    QVERIFY(rate.startsWith(QStringLiteral(" @")));
+
+    p.f.curve->setTitle(QStringLiteral("Chamber <B>"));
+
+    QCOMPARE(marking->title().text(), QStringLiteral("Chamber <B>") + rate);
+    const QwtText entry = marking->legendData().value(0).title();
+    QCOMPARE(entry.text(), QStringLiteral("Chamber <B>") + rate);
+    const QFont font;
+    QCOMPARE(entry.textSize(font), QwtText(entry.text(), QwtText::PlainText).textSize(font));
+    // and a unit change rebuilds it with the new name
+    p.f.curve->shapeItemUnitChanged();
+    QCOMPARE(marking->title().text(), QStringLiteral("Chamber <B>") + rate);
 }
 
 QTEST_MAIN(TestPlotToolsLeakageRate)

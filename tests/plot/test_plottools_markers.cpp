@@ -32,6 +32,27 @@ struct MarkerPlot
     }
 };
 
+// Why the label (the only white box on the grey canvas) is not whole inside the canvas; empty
+// when it is.
+QString labelCut(QWidget* canvas)
+{
+    const QImage img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect contents = canvas->contentsRect();
+    QRect white;
+    for (int y = contents.top(); y <= contents.bottom(); ++y)
+        for (int x = contents.left(); x <= contents.right(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 255, 255))
+                white |= QRect(x, y, 1, 1);
+    if (white.isEmpty())
+        return QStringLiteral("no label drawn");
+    const QRect framed = white.adjusted(-1, -1, 1, 1);
+    if (contents.contains(framed))
+        return QString();
+    return QStringLiteral("label %1,%2 %3x%4 framed, canvas contents %5,%6 %7x%8")
+        .arg(framed.x()).arg(framed.y()).arg(framed.width()).arg(framed.height())
+        .arg(contents.x()).arg(contents.y()).arg(contents.width()).arg(contents.height());
+}
+
 bool sameRecords(const QList<lmwMarker>& a, const QList<lmwMarker>& b)
 {
     if (a.size() != b.size())
@@ -58,6 +79,10 @@ private Q_SLOTS:
     void restoredMarkerWithoutValueIsKept();
     void followsUnitChange();
     void hiddenCurveHidesLabels();
+    void labelRect_data();
+    void labelRect();
+    void labelStaysInsideCanvas_data();
+    void labelStaysInsideCanvas();
 };
 
 void TestPlotToolsMarkers::placeByClick()
@@ -273,6 +298,99 @@ void TestPlotToolsMarkers::hiddenCurveHidesLabels()
     emit m.f.plot.showCurveChanged(true);
     QVERIFY(m.marker->markerAt(0)->isVisible());
     QVERIFY(m.marker->areLabelsShown());
+}
+
+void TestPlotToolsMarkers::labelRect_data()
+{
+    QTest::addColumn<QPointF>("pos");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QRectF>("expected");
+    // canvas (1, 1, 400, 300): right edge 401, bottom 301
+    const QSizeF label(100, 40);
+    QTest::newRow("right of the line") << QPointF(200, 150) << label << false << QRectF(205, 105, 100, 40);
+    QTest::newRow("left of the line") << QPointF(200, 150) << label << true << QRectF(95, 105, 100, 40);
+    QTest::newRow("right, just fits") << QPointF(296, 150) << label << false << QRectF(301, 105, 100, 40);
+    QTest::newRow("right, over by one: to the left") << QPointF(297, 150) << label << false
+                                                     << QRectF(192, 105, 100, 40);
+    QTest::newRow("left, at the left edge: to the right") << QPointF(50, 150) << label << true
+                                                          << QRectF(55, 105, 100, 40);
+    QTest::newRow("near the top: moved down") << QPointF(200, 30) << label << false << QRectF(205, 1, 100, 40);
+    QTest::newRow("below the canvas: moved up") << QPointF(200, 400) << label << false
+                                                << QRectF(205, 261, 100, 40);
+    QTest::newRow("room on neither side") << QPointF(200, 150) << QSizeF(300, 40) << false
+                                          << QRectF(101, 105, 300, 40);
+    QTest::newRow("wider than the canvas") << QPointF(200, 150) << QSizeF(500, 40) << true
+                                           << QRectF(1, 105, 500, 40);
+}
+
+void TestPlotToolsMarkers::labelRect()
+{
+    QFETCH(QPointF, pos);
+    QFETCH(QSizeF, size);
+    QFETCH(bool, left);
+    QFETCH(QRectF, expected);
+    QCOMPARE(markerLabelRect(QRectF(1, 1, 400, 300), pos, size, left), expected);
+}
+
+// A label stays whole inside the canvas whatever happens to the plot after it was placed.
+void TestPlotToolsMarkers::labelStaysInsideCanvas_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("placed a little less than its width from the right edge") << "right edge";
+    QTest::newRow("a title added above") << "title";
+    QTest::newRow("the window made narrower") << "narrower";
+}
+
+void TestPlotToolsMarkers::labelStaysInsideCanvas()
+{
+    QFETCH(QString, change);
+    MarkerPlot m;
+    m.f.plot.setLegendVisible(false);
+    m.f.plot.setCanvasBackground(QColor(200, 200, 200));
+    m.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 101.0);
+    m.f.plot.doReplot();
+    QWidget* canvas = m.f.canvas();
+    // the label's size, from a first marker
+    m.click(m.f.pixel(50.0, 100.0));
+    QCOMPARE(m.marker->markerCount(), 1);
+    const QSize label = m.marker->markerAt(0)->label().textSize(QApplication::font()).toSize();
+    m.f.plot.clearMarkers();
+
+    QPoint at(canvas->width() * 3 / 4, canvas->height() / 2);
+    if (change == QLatin1String("right edge"))
+        at.setX(canvas->width() - label.width() - 2);
+    else if (change == QLatin1String("narrower"))
+        at.setX(canvas->width() - label.width() - 20);  // right of its line, with room to spare
+    else if (change == QLatin1String("title"))
+        at.setY(label.height() + 6);
+    m.click(at);
+    QCOMPARE(m.marker->markerCount(), 1);
+    // the tool's hover box is not part of the picture
+    m.f.plot.setPlotMarkerEnabled(false);
+
+    if (change == QLatin1String("title")) {
+        QwtText title(QStringLiteral("Bake-out\nsecond run"));
+        QFont font = title.font();
+        font.setPointSize(28);
+        title.setFont(font);
+        m.f.plot.setTitle(title);
+        m.f.plot.doReplot();
+    } else if (change == QLatin1String("narrower")) {
+        m.f.plot.resize(m.f.plot.width() * 3 / 5, m.f.plot.height());
+    }
+    const QString cut = labelCut(canvas);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // a right click on the label where it is drawn removes the marker
+    const QImage img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPoint inside;
+    for (int y = 0; y < img.height() && inside.isNull(); ++y)
+        for (int x = 0; x < img.width() && inside.isNull(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 255, 255))
+                inside = QPoint(x + 2, y + 2);
+    m.f.plot.setPlotMarkerEnabled(true);
+    m.click(inside, Qt::RightButton);
+    QCOMPARE(m.marker->markerCount(), 0);
 }
 
 QTEST_MAIN(TestPlotToolsMarkers)

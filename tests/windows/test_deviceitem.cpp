@@ -180,6 +180,27 @@ private Q_SLOTS:
         QCOMPARE(prompt.calls.first().text, text);
     }
 
+    // A pump-down read out of a logger falls faster than the decade autoscale follows, a
+    // decade per record: the ended read-out fits the pressure axis to every record.
+    void loggerReadoutFitsThePlot()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QStringLiteral("logger")));
+        const double records[] = {900.0, 20.0, 0.3, 4e-3, 5e-5, 6e-7};
+        for (int i = 0; i < 6; ++i)
+            g->loggerRecords.append(std::make_tuple(records[i], 60.0 * i, device::NoError));
+        g->loggerRecords.append(std::make_tuple(0.0, 400.0, device::EndOfData));
+        prompt.clear();
+        ui_graph_window w;
+        w.loadDataLogger(QPointer<device>(g.get()));
+        QTRY_COMPARE(prompt.calls.size(), 1);
+        QCOMPARE(prompt.calls.first().text, QStringLiteral("Readout datalogging device finished successfully."));
+        const PlotPressure* plot = w.getPressurePlot();
+        QCOMPARE(rowAt(w, 0)->getPlotCurve()->dataSize(), size_t(6));
+        QVERIFY2(plot->getAxisYMin() <= 6e-7 && plot->getAxisYMax() >= 900.0,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(plot->getAxisYMin()).arg(plot->getAxisYMax())));
+        QVERIFY(plot->axisAutoScale(QwtPlot::xBottom));
+    }
+
     void storedCurveRow_data()
     {
         QTest::addColumn<double>("volume");
