@@ -1214,7 +1214,7 @@
     </message>
     <message>
         <source>mmH₂0</source>
-        <translation>mmH₂0</translation>
+        <translation>mmH₂O</translation>
     </message>
     <message>
         <source>N/m²</source>

@@ -49,13 +49,23 @@ const char* const kPumpingSpeedUnits[] = {
     QT_TRANSLATE_NOOP("settingsManager", "ft³/min"),
 };
 
+// The key "mmH₂0" keeps the digit zero that the configuration and stored settings use; it is
+// read as water (letter O) wherever no translation spells it.
+QString displaySpelling(const QString& key)
+{
+    static const QString waterKey = QString::fromUtf8("mmH₂0");
+    return key == waterKey ? QString::fromUtf8("mmH₂O") : key;
+}
+
 template <size_t N>
 QString translateUnit(const char* const (&table)[N], const QString& sourceUnit)
 {
     const QByteArray utf8 = sourceUnit.toUtf8();
     for (const char* key : table) {
-        if (utf8 == key)
-            return QCoreApplication::translate("settingsManager", key);
+        if (utf8 != key)
+            continue;
+        const QString shown = QCoreApplication::translate("settingsManager", key);
+        return shown == sourceUnit ? displaySpelling(shown) : shown;
     }
     return sourceUnit;
 }

@@ -390,10 +390,15 @@ void dev_manager::showFoundDevices()
         if (d)
             names.append(d->getName());
     }
+    Q_EMIT deviceNotice(foundDevicesText(names), false);
+}
+
+QString dev_manager::foundDevicesText(const QStringList& names)
+{
     QString text = tr("%n device(s) found", "", names.size());
     if (!names.isEmpty())
         text += QStringLiteral(":\n") + names.join(QLatin1Char('\n'));
-    Q_EMIT deviceNotice(text, false);
+    return text;
 }
 
 // ---- E: connection reports ----

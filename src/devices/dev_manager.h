@@ -34,6 +34,8 @@ public:
     QList<QPointer<device>> getDevList() const { return devList; }
     // The services' device list, else the list of g_devManager (empty without one).
     static QList<QPointer<device>> knownDevices();
+    // What the pop-up says after a search: how many gauges were found, then their names.
+    static QString foundDevicesText(const QStringList& names);
     QPointer<device> getDevice(QString name) const;
     bool isSearchActive() const { return searchActive; }
 

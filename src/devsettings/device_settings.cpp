@@ -286,12 +286,13 @@ void ui_device_settings::keyPressEvent(QKeyEvent* event)
 
 bool ui_device_settings::askDiscardChanges()
 {
-    const auto answer = UserPrompt::instance()->ask(
-        this, tr("Unsaved changes"),
-        tr("Some values have been changed and not saved. Do you really want to close this window and discard the "
-           "changes?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer != QMessageBox::No;
+    UserPrompt::Question q;
+    q.icon = QMessageBox::Warning;
+    q.title = tr("Unsaved changes");
+    q.text = tr("Some values have been changed and not saved. Do you really want to close this window and discard the "
+                "changes?");
+    q.defaultButton = QMessageBox::No;
+    return UserPrompt::instance()->ask(this, q) != QMessageBox::No;
 }
 
 void ui_device_settings::closeEvent(QCloseEvent* event)

@@ -1,7 +1,12 @@
 #include "valuepage.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <cstdlib>
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
 
 namespace valueWidgets {
 
@@ -40,7 +45,93 @@ std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on)
     return [on]() -> DeviceValue::Code { return on->isChecked() ? 1 : 0; };
 }
 
+void clearSwitch(QAbstractButton* on, QAbstractButton* off)
+{
+    QButtonGroup* group = on->group();
+    const bool exclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
+    const bool autoOn = on->autoExclusive();
+    const bool autoOff = off->autoExclusive();
+    on->setAutoExclusive(false);
+    off->setAutoExclusive(false);
+    on->setChecked(false);
+    off->setChecked(false);
+    on->setAutoExclusive(autoOn);
+    off->setAutoExclusive(autoOff);
+    if (group)
+        group->setExclusive(exclusive);
+}
+
+namespace {
+constexpr int failureValue = -1;
+}
+
+std::function<DeviceValue::Code(int)> Unknowns::row(QComboBox* box) const
+{
+    return [box, failed = m_failed](int v) -> DeviceValue::Code {
+        *failed = v == failureValue;
+        if (*failed)
+            return {};
+        if (v < 0 || v >= box->count()) {
+            box->setCurrentIndex(-1);
+            return {};
+        }
+        box->setCurrentIndex(v);
+        return v;
+    };
+}
+
+std::function<DeviceValue::Code(int)> Unknowns::rowWithData(QComboBox* box) const
+{
+    return [box, failed = m_failed](int code) -> DeviceValue::Code {
+        *failed = code == failureValue;
+        if (*failed)
+            return {};
+        const int row = box->findData(code);
+        box->setCurrentIndex(row);
+        if (row < 0)
+            return {};
+        return code;
+    };
+}
+
+std::function<DeviceValue::Code(int)> Unknowns::switchOf(QAbstractButton* on, QAbstractButton* off) const
+{
+    return [on, off, failed = m_failed](int v) -> DeviceValue::Code {
+        *failed = v == failureValue;
+        if (*failed)
+            return {};
+        if (v != 0 && v != 1) {
+            clearSwitch(on, off);
+            return {};
+        }
+        on->setChecked(v == 1);
+        off->setChecked(v != 1);
+        return v;
+    };
+}
+
+std::function<bool()> Unknowns::failed() const
+{
+    return [failed = m_failed] { return *failed; };
+}
+
 }  // namespace valueWidgets
+
+namespace valueDetail {
+QByteArray typeName(const std::type_info& type)
+{
+#if defined(__GNUG__)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    if (status == 0 && name)
+        return QByteArray(name.get());
+#endif
+    return QByteArray(type.name());
+}
+}  // namespace valueDetail
 
 bool DeviceValue::known() const
 {
@@ -54,17 +145,26 @@ bool DeviceValue::changed() const
 
 ValuePage::ValuePage(QPointer<device> dev, QWidget* parent) : ui_device_settings_baseclass(parent), m_device(dev) {}
 
+QByteArray ValuePage::callbackName(const char* operation, const QByteArray& answer) const
+{
+    QByteArray name = QByteArray(metaObject()->className()) + "::" + operation + "()::<lambda";
+    if (!answer.isEmpty())
+        name += "(" + answer + ")";
+    return name + ">";
+}
+
 void ValuePage::read()
 {
     if (deviceGone(m_device, metaObject()->className()))
         return failReadLater();
     m_answers = 0;
     m_readFailed = false;
-    const char* where = metaObject()->className();
-    for (size_t i = 0; i < m_values.size(); ++i)
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        const QByteArray where = callbackName("read", m_values[i].m_slot->readAnswer);
         m_values[i].m_slot->read(*m_device, guarded(this, where, [i](ValuePage* p, const std::function<bool()>& show) {
                                      p->takeAnswer(i, show);
                                  }));
+    }
 }
 
 void ValuePage::takeAnswer(size_t i, const std::function<bool()>& show)
@@ -97,7 +197,7 @@ void ValuePage::send(int i, std::function<void(bool failed)> answered)
     if (!m_device)
         return;
     const DeviceValue::Slot& v = *value(i).m_slot;
-    const char* where = metaObject()->className();
+    const QByteArray where = callbackName("write", v.writeAnswer);
     const char* failedLog = v.failedLog;
     v.write(*m_device, DeviceValue::Answered(guarded(this, where, [answered, failedLog](ValuePage*, bool failed) {
                 if (failed && failedLog)

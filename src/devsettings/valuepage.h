@@ -14,6 +14,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -103,9 +104,19 @@ struct DeviceValue::Slot
 
     std::function<bool()> failedRead;
     const char* failedLog = nullptr;
+    // The types the device's answers carry, for the log line of an answer that comes too late.
+    QByteArray readAnswer;
+    QByteArray writeAnswer;
 };
 
 namespace valueDetail {
+QByteArray typeName(const std::type_info& type);
+template <class... A>
+QByteArray typeNames()
+{
+    return QList<QByteArray>{typeName(typeid(A))...}.join(", ");
+}
+
 template <class T, class = void>
 struct comparable : std::false_type
 {
@@ -178,6 +189,7 @@ public:
     template <class Arg, class Result, class Encode>
     Of writes(void (device::*op)(Arg, std::function<void(Result)>), const char* failedLog, Encode encode) &&
     {
+        m->writeAnswer = valueDetail::typeNames<Result>();
         return std::move(*this).writes(failedLog, [op, encode](device& d, const T& v, const Answered& done) {
             (d.*op)(encode(v), done);
         });
@@ -220,6 +232,7 @@ auto DeviceValue::through(Call call, const char* log, Show show)
 {
     using T = typename std::decay_t<std::invoke_result_t<Show&, Answer...>>::value_type;
     Of<T> v;
+    v.m->readAnswer = valueDetail::typeNames<Answer...>();
     v.m->reader = [call, log, show](device& d, std::function<void(typename Typed<T>::Show)> answered) {
         call(d, [log, show, answered](Answer... a) {
             answered([log, show, a...]() -> std::optional<T> {
@@ -243,6 +256,26 @@ std::function<DeviceValue::Code()> currentRow(QComboBox* box);
 // Two exclusive buttons for 1 and 0: any other answer is no value.
 std::function<DeviceValue::Code(int)> showSwitch(QAbstractButton* on, QAbstractButton* off);
 std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on);
+
+// For values whose answer may name no entry of the page. The gauge's failure value (-1) is a
+// failed read and leaves the widgets as they were; any other answer without an entry is an answer
+// all the same: the widgets show it as unknown (no row, no button) and it is no error.
+class Unknowns
+{
+public:
+    std::function<DeviceValue::Code(int)> row(QComboBox* box) const;
+    std::function<DeviceValue::Code(int)> switchOf(QAbstractButton* on, QAbstractButton* off) const;
+    // Shows a code as the row that carries it as item data (itself none when it is the failure
+    // value).
+    std::function<DeviceValue::Code(int)> rowWithData(QComboBox* box) const;
+    // For DeviceValue::Of::onFailedRead: whether the last answer was the failure value.
+    std::function<bool()> failed() const;
+
+private:
+    std::shared_ptr<bool> m_failed = std::make_shared<bool>(false);
+};
+// Leaves no button of the pair checked (they are exclusive, so neither can simply be unchecked).
+void clearSwitch(QAbstractButton* on, QAbstractButton* off);
 }  // namespace valueWidgets
 
 class ValuePage : public ui_device_settings_baseclass
@@ -292,6 +325,8 @@ protected:
 
 private:
     void takeAnswer(size_t i, const std::function<bool()>& show);
+    // "<page class>::read()::<lambda(int)>": what a late answer's log line names.
+    QByteArray callbackName(const char* operation, const QByteArray& answer) const;
 
     std::vector<DeviceValue> m_values;
     std::function<void()> m_defaults;

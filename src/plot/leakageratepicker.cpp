@@ -167,10 +167,12 @@ void LeakageRatePicker::curveSelected(bool on)
         if (!d_data->active)
             return;
         d_data->selectionPress = true;
-        const QMessageBox::StandardButton answer = UserPrompt::instance()->ask(
-            nullptr, tr("No Curve Selected"), tr("Do you want to remove the leakage rate?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes)
+        UserPrompt::Question q;
+        q.icon = QMessageBox::Warning;
+        q.text = tr("No Curve Selected");
+        q.informativeText = tr("Do you want to remove the leakage rate?");
+        q.defaultButton = QMessageBox::No;
+        if (UserPrompt::instance()->ask(nullptr, q) == QMessageBox::Yes)
             removeLeakageRate();
         return;
     }

@@ -66,7 +66,8 @@ QString QScienceSpinBox::textFromValue(double value) const
 {
     QLocale loc = locale();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return loc.toString(value, 'e', shownDigits(m_decimals));
+    // A capital E, as the labels and axes beside the boxes write their exponents.
+    return loc.toString(value, 'E', shownDigits(m_decimals));
 }
 
 void QScienceSpinBox::stepBy(int steps)

@@ -22,11 +22,25 @@ void UserPrompt::forwardToNotifier(const QString& text, int kind, int displayTim
         qInfo().noquote() << "Notification:" << text;
 }
 
-QMessageBox::StandardButton MessageBoxPrompt::ask(QWidget* parent, const QString& title, const QString& text,
-                                                  QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton UserPrompt::ask(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    Question q;
+    q.title = title;
+    q.text = text;
+    q.buttons = buttons;
+    q.defaultButton = defaultButton;
+    return ask(parent, q);
+}
+
+QMessageBox::StandardButton MessageBoxPrompt::ask(QWidget* parent, const Question& question)
+{
+    QMessageBox box(question.icon, question.title, question.text, question.buttons, parent);
+    box.setInformativeText(question.informativeText);
+    if (question.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(question.defaultButton);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 void MessageBoxPrompt::tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)

@@ -78,15 +78,19 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
     docs = new Documents(this);
     connect(docs, &Documents::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
-    connect(docs, &Documents::plotRecovered, this, [this](lmwPlot* plot, const QString& title, const QString& heldFile) {
-        QPointer<ui_graph_window> opened;
-        const auto grab = connect(this, &MainWindow::graphWindowOpened, this,
-                                  [&opened](ui_graph_window* gw) { opened = gw; });
-        openLmw(plot, title);
-        disconnect(grab);
-        if (opened)
-            opened->model()->setRecovered(heldFile);
-    });
+    connect(docs, &Documents::plotRecovered, this,
+            [this](lmwPlot* plot, const QString& title, const QString& heldFile, bool nameGiven) {
+                QPointer<ui_graph_window> opened;
+                const auto grab = connect(this, &MainWindow::graphWindowOpened, this,
+                                          [&opened](ui_graph_window* gw) { opened = gw; });
+                openLmw(plot, title);
+                disconnect(grab);
+                if (!opened)
+                    return;
+                opened->model()->setRecovered(heldFile);
+                if (nameGiven)
+                    opened->renamePlot(title);  // still the user's name at the next recovery
+            });
     search = new DeviceSearch(this, this);
     windowDocs = new GraphWindowDocuments(this);
     connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
@@ -277,11 +281,14 @@ void MainWindow::helpFirstStartWizard()
     }
     if (store()->value(QStringLiteral("firstStart"), false).toBool())
         return;
-    const QString text = tr("You have canceled the First Start Wizard and $APPLICATION is not fully configured.")
-                             .replace(QLatin1String("$APPLICATION"), appName()) +
-                         QLatin1Char('\n') + tr("Should the wizard be shown again on next start?");
-    if (UserPrompt::instance()->ask(nullptr, tr("First Start Wizard"), text, QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::Yes) == QMessageBox::No)
+    UserPrompt::Question q;
+    q.icon = QMessageBox::Warning;
+    q.title = tr("First Start Wizard");
+    q.text = tr("You have canceled the First Start Wizard and $APPLICATION is not fully configured.")
+                 .replace(QLatin1String("$APPLICATION"), appName());
+    q.informativeText = tr("Should the wizard be shown again on next start?");
+    q.defaultButton = QMessageBox::Yes;
+    if (UserPrompt::instance()->ask(nullptr, q) == QMessageBox::No)
         store()->setValue(QStringLiteral("firstStart"), true);
 }
 

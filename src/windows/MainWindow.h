@@ -55,6 +55,8 @@ public:
 
     ui_graph_window* activeGraphWindow() const;
     QList<ui_graph_window*> graphWindows() const;
+    // The user's name for a window: its tab, its title and what a recovery brings back.
+    void renameGraphWindow(ui_graph_window* gw, const QString& name);
     Documents* documents() const { return docs; }
     GraphWindowDocuments* windowDocuments() const { return windowDocs; }
     RecentFiles* recentFileList() const { return recent; }
@@ -155,6 +157,8 @@ private:
     QPointer<QMdiSubWindow> openedWhileInactive;
     QSvgRenderer backgroundRenderer;
     int graphCounter = 1;
+    // prefix + the counter, skipping names that open windows carry; the counter moves on.
+    QString nextFreeTitle(const QString& prefix);
     MainWindowDialogs hooks;
     Documents* docs = nullptr;
     RecentFiles* recent = nullptr;

@@ -159,11 +159,11 @@ void DeviceSearch::transmitterSearchShowStatus(QStringList ifList)
 
 void DeviceSearch::transmitterSearchShowUseableError()
 {
-    const auto answer = UserPrompt::instance()->ask(
-        window, tr("No usable interface selected"),
-        tr("No usable interface was selected. Do you want to select a usable interface?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer != QMessageBox::Yes)
+    UserPrompt::Question q;
+    q.icon = QMessageBox::Warning;
+    q.title = tr("No usable interface selected");
+    q.text = tr("No usable interface was selected. Do you want to select a usable interface?");
+    if (UserPrompt::instance()->ask(window, q) != QMessageBox::Yes)
         return;
     if (interfaceSettings)
         interfaceSettings(window, QStringLiteral("ifSelect"));

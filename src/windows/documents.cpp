@@ -184,7 +184,8 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
             if (!p)
                 continue;
             if (recovery)
-                Q_EMIT plotRecovered(p.data(), recoveredTitle(tabName, p->startTime, fileName), heldFile);
+                Q_EMIT plotRecovered(p.data(), recoveredTitle(tabName, p->startTime, fileName), heldFile,
+                                     !tabName.isEmpty());
             else
                 Q_EMIT plotLoaded(p.data(), title);
         }
@@ -249,8 +250,12 @@ void Documents::recoverAutoSavedFiles()
                       "Do you want to recover this(these) file(s)?",
                       nullptr, found.size());
     text.replace(QLatin1String("$APPLICATION"), appName());
-    const auto answer = UserPrompt::instance()->ask(window, tr("Document Recovery"), text,
-                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    UserPrompt::Question q;
+    q.icon = QMessageBox::Information;
+    q.title = tr("Document Recovery");
+    q.text = text;
+    q.defaultButton = QMessageBox::Yes;
+    const auto answer = UserPrompt::instance()->ask(window, q);
     for (const Recovery& r : found) {
         if (answer == QMessageBox::Yes) {
             startLoad(r.file, &r, nullptr);

@@ -59,7 +59,8 @@ Q_SIGNALS:
     void plotLoaded(lmwPlot* plot, QString title);
     // The same for a recovery load: the data are unsaved. heldFile, when not empty, is the
     // autosave file that the receiving window now holds (see ui_graph_window::setRecovered).
-    void plotRecovered(lmwPlot* plot, QString title, QString heldFile);
+    // nameGiven: the title is the name the user had given the window.
+    void plotRecovered(lmwPlot* plot, QString title, QString heldFile, bool nameGiven);
     // After every finished load that was not discarded; ok is false when nothing could be read.
     void loadFinished(QString fileName, bool ok);
 

@@ -123,6 +123,8 @@ public Q_SLOTS:
     void setPlotMarkerEnabled(bool on);
     void setup_transmitterlist(QList<QPointer<device>> transmitterlist);
     void setPlotTitle(QString name) { m_model->setTabName(name); }
+    // A name the user gave the window (kept for a recovery, unlike one the program chose).
+    void renamePlot(QString name) { m_model->giveTabName(name); }
     void exportPlot(bool on);
     void startStopMultipleMeasurements();
     // Part of the window's public slots; only logs, nothing connects to it yet.

@@ -24,6 +24,7 @@
 #include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -102,7 +103,8 @@ ui_graph_window* MainWindow::fileNew()
                 Qt::UniqueConnection);
     }
     sub->setWidget(gw);
-    addSubWindow(sub, tr("Graph") + QLatin1Char(' ') + QString::number(graphCounter++));
+    // A recovered or renamed window may carry a name the counter would give again.
+    addSubWindow(sub, nextFreeTitle(tr("Graph") + QLatin1Char(' ')));
     ui->mdiArea->updateGeometry();
     Q_EMIT graphWindowOpened(gw);
     QPointer<ui_graph_window> guard(gw);
@@ -120,7 +122,7 @@ void MainWindow::openLmw(lmwPlot* plot, QString title)
         gw->loadLmwPlot(plot);
     sub->setWidget(gw);
     if (title.isEmpty())
-        title = tr("Loaded Graph ") + QString::number(graphCounter++);
+        title = nextFreeTitle(tr("Loaded Graph "));
     addSubWindow(sub, title);
     ui->mdiArea->updateGeometry();
     updateWindowMenu();
@@ -347,11 +349,30 @@ void MainWindow::mdiAreaTabBarDoubleClick(int index)
     ui_graph_window* gw = activeGraphWindow();
     if (text.isEmpty() || !gw)
         return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget()))
-        sub->setWindowTitle(text);
-    gw->setWindowTitle(text);
+    renameGraphWindow(gw, text);
     mdiTabBar->setTabText(index, text);
-    gw->setPlotTitle(text);
+}
+
+void MainWindow::renameGraphWindow(ui_graph_window* gw, const QString& name)
+{
+    if (!gw || name.isEmpty())
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget()))
+        sub->setWindowTitle(name);
+    gw->setWindowTitle(name);
+    gw->renamePlot(name);
+}
+
+QString MainWindow::nextFreeTitle(const QString& prefix)
+{
+    QSet<QString> used;
+    for (ui_graph_window* gw : graphWindows())
+        used.insert(gw->getPlotTitle());
+    QString title;
+    do
+        title = prefix + QString::number(graphCounter++);
+    while (used.contains(title));
+    return title;
 }
 
 // ---- commands on the active window ----

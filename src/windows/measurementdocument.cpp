@@ -40,6 +40,10 @@ QString MeasurementDocument::readTabName(const QString& autoSaveFile)
 
 bool MeasurementDocument::storeTabName(const QString& tabName) const
 {
+    if (tabName.isEmpty()) {
+        const QString stored = tabNameFile(m_autoSaveFile);
+        return !QFile::exists(stored) || QFile::remove(stored);
+    }
     QSaveFile f(tabNameFile(m_autoSaveFile));
     if (!f.open(QIODevice::WriteOnly) || f.write(tabName.toUtf8()) < 0 || !f.commit()) {
         qWarning() << Q_FUNC_INFO << "could not write" << f.fileName() << f.errorString();

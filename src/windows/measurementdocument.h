@@ -42,9 +42,21 @@ public:
     bool isUnsaved() const { return m_unsaved; }
     void setUnsaved(bool on) { m_unsaved = on; }
 
-    // The name the document is shown under (its tab).
+    // The name the document is shown under (its tab). setTabName gives it the name the program
+    // chose ("Graph 2", a file's name, a start time); giveTabName the one the user gave it, which
+    // alone is kept for a recovery (givenTabName, empty when the program chose the name).
     QString tabName() const { return m_tabName; }
-    void setTabName(const QString& name) { m_tabName = name; }
+    void setTabName(const QString& name)
+    {
+        m_tabName = name;
+        m_tabNameGiven = false;
+    }
+    void giveTabName(const QString& name)
+    {
+        m_tabName = name;
+        m_tabNameGiven = true;
+    }
+    QString givenTabName() const { return m_tabNameGiven ? m_tabName : QString(); }
 
     // ---- channels ----
     const QList<MeasurementChannel*>& channels() const { return m_channels; }
@@ -113,7 +125,8 @@ public:
     // "<id>_tmp.lmw", ...); readTabName is empty when there is none.
     static QString tabNameFile(const QString& autoSaveFile);
     static QString readTabName(const QString& autoSaveFile);
-    // Stores the tab name for this document's autosave file; false when it could not be written.
+    // Stores the tab name for this document's autosave file (none: removes a stored one); false
+    // when it could not be written.
     bool storeTabName(const QString& tabName) const;
 
 public Q_SLOTS:
@@ -135,6 +148,7 @@ private:
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;
     QString m_tabName;
+    bool m_tabNameGiven = false;
     QList<MeasurementChannel*> m_channels;
     QString m_title;
     QString m_footer;

@@ -79,10 +79,10 @@ void RecentFiles::open(QAction* action)
         Q_EMIT openRequested(path);
         return;
     }
-    const auto answer = UserPrompt::instance()->ask(
-        nullptr, tr("Recent File List Error"),
-        tr("The file doesn't exist anymore. Remove entry from recent file list?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer == QMessageBox::Yes)
+    UserPrompt::Question q;
+    q.text = tr("Recent File List Error");
+    q.informativeText = tr("The file doesn't exist anymore. Remove entry from recent file list?");
+    q.defaultButton = QMessageBox::Yes;
+    if (UserPrompt::instance()->ask(nullptr, q) == QMessageBox::Yes)
         remove(path);
 }

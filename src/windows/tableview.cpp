@@ -110,7 +110,7 @@ void ui_tableview::rebuildTable()
     tableWidget->clear();
     tableWidget->setColumnCount(2 * itemList.size());
     tableWidget->setRowCount(0);
-    const QString unit = lmServices().pressureUnit(Services::UnitName::Key).first;
+    const QString unit = lmServices().pressureUnit().first;  // the name the user reads
     for (int i = 0; i < itemList.size(); ++i) {
         tableEntry* e = itemList.at(i);
         e->startRow = 0;

@@ -17,12 +17,14 @@
 #include <cstdio>
 #include <unistd.h>
 
-QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const QString& title, const QString& text,
-                                                QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const Question& q)
 {
-    std::fprintf(stderr, "PROMPT %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    QString text = q.text;
+    if (!q.informativeText.isEmpty())
+        text += QLatin1Char(' ') + q.informativeText;
+    std::fprintf(stderr, "PROMPT %s: %s\n", q.title.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stderr);
-    return answers.isEmpty() ? defaultButton : answers.dequeue();
+    return answers.isEmpty() ? q.defaultButton : answers.dequeue();
 }
 
 void ScriptedPrompt::tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text)

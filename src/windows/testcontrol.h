@@ -32,8 +32,8 @@ class ScriptedPrompt : public UserPrompt
 {
 public:
     QQueue<QMessageBox::StandardButton> answers;
-    QMessageBox::StandardButton ask(QWidget*, const QString& title, const QString& text, QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton defaultButton) override;
+    using UserPrompt::ask;
+    QMessageBox::StandardButton ask(QWidget*, const Question& question) override;
     void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override;
     void notify(const QString& text, int, int) override;
 };

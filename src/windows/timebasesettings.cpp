@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <cmath>
+#include <limits>
 
 #include "measurementmanager.h"
 #include "services.h"
@@ -26,7 +27,12 @@ ui_timebase_settings::~ui_timebase_settings() = default;
 
 measurementManager* ui_timebase_settings::manager() const { return m_manager ? m_manager : g_measurementManager; }
 
-int ui_timebase_settings::secondsToMs(double seconds) { return int(std::trunc(seconds * 1000.0)); }
+// To the nearest millisecond: 1.005 s is 1004.999... ms in binary and means 1005 ms.
+int ui_timebase_settings::secondsToMs(double seconds)
+{
+    const double ms = std::round(seconds * 1000.0);
+    return int(qBound(double(std::numeric_limits<int>::min()), ms, double(std::numeric_limits<int>::max())));
+}
 
 double ui_timebase_settings::minimumSeconds() const { return ui->doubleSpinBoxInterval->minimum(); }
 double ui_timebase_settings::valueSeconds() const { return ui->doubleSpinBoxInterval->value(); }

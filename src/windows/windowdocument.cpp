@@ -181,7 +181,7 @@ void GraphWindowDocuments::autoSave(MeasurementDocument* document)
     const MeasurementDocument* key = document;
     QPointer<GraphWindowDocuments> self(this);
     QPointer<MeasurementDocument> model(document);
-    const QString tabName = document->tabName();
+    const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {
         if (self)
             self->autoSaving.remove(key);

@@ -420,10 +420,44 @@ private Q_SLOTS:
         QCOMPARE(sm->getTrLeakageRateUnit("mbar"), QStringLiteral("mbar"));
         QCOMPARE(sm->getLeakageRateUnitName(), QStringLiteral("mbar l/s"));
         QCOMPARE(sm->getPumpingSpeedUnitName(), QStringLiteral("l/s"));
-        // Every configured unit has a display text of its own quantity.
-        for (const QString& u : m_conf.unitsPressure.keys())
-            QCOMPARE(sm->getTrPressureUnit(u), u);
+        // Every configured unit has a display text of its own quantity; the water column key
+        // keeps its digit zero, but people read the letter O.
+        for (const QString& u : m_conf.unitsPressure.keys()) {
+            const QString shown = u == QString::fromUtf8("mmH₂0") ? QString::fromUtf8("mmH₂O") : u;
+            QCOMPARE(sm->getTrPressureUnit(u), shown);
+        }
+        QVERIFY(m_conf.unitsPressure.contains(QString::fromUtf8("mmH₂0")));
         QCOMPARE(m_conf.unitsPressure.size(), 18);
+    }
+
+    // The water column reads with the letter O in every language's unit list, while the key
+    // that settings and files store keeps its digit zero.
+    void waterColumnReadsWithLetterO_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no translation") << QString();
+        QTest::newRow("English") << "en";
+        QTest::newRow("German") << "de";
+    }
+    void waterColumnReadsWithLetterO()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            QVERIFY(translator.load(":/translations/lmtr_" + language + ".qm"));
+            QCoreApplication::installTranslator(&translator);
+        }
+        settingsManager* sm = make();
+        const QString key = QString::fromUtf8("mmH₂0");
+        sm->setPressureUnit(key);
+        const QString shown = sm->getTrPressureUnit(key);
+        const QString name = sm->getPressureUnitName();
+        const QString stored = m_store->value("Settings/Unit").toString();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, QString::fromUtf8("mmH₂O"));
+        QCOMPARE(name, QString::fromUtf8("mmH₂O"));
+        QCOMPARE(stored, key);
+        QCOMPARE(sm->getPressureUnit().first, key);
     }
 
     // Receivers connect by these signatures; the method order of the class is fixed as well.

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void nothingChangedNoDeviceCall();
     void factoryResetWritesDifferences();
     void closeAsksAboutChanges();
+    void questionBoxes_data();
+    void questionBoxes();
     void escapeDoesNotClose();
     void disconnectClosesWithoutAsking();
     void deletedDeviceClosesDialog();
@@ -213,6 +215,47 @@ void TestDevSettingsDialog::factoryResetWritesDifferences()
     QCOMPARE(dev.callCount("writeLoggingMode"), 1);
     QCOMPARE(dev.callCount("writeAutoOff"), 1);
     QTRY_COMPARE(dev.ints["AutoOff"], 3);
+}
+
+// The dialog's two questions: closing over unsaved changes is a warning whose default keeps
+// them; the factory reset is a plain question with no default.
+void TestDevSettingsDialog::questionBoxes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("defaultButton");
+    QTest::newRow("close over changes") << "pushButtonClose" << int(QMessageBox::Warning) << "Unsaved changes"
+                                        << int(QMessageBox::No);
+    QTest::newRow("factory reset") << "pushButtonFactoryReset" << int(QMessageBox::Question) << "Factory Reset"
+                                   << int(QMessageBox::NoButton);
+}
+
+void TestDevSettingsDialog::questionBoxes()
+{
+    QFETCH(QString, button);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(int, defaultButton);
+    dialogFixture fx;
+    fakeSettingsDevice dev;
+    dialogFixture::threePages(dev);
+    ui_device_settings dlg(&dev, nullptr);
+    dlg.show();
+    waitAllRead(dlg);
+    pageNamed(dlg, "Unit")->box->setValue(8);
+    fx.prompt.answers.enqueue(QMessageBox::No);
+    ::button(dlg, qPrintable(button))->click();
+    QCOMPARE(fx.prompt.calls.size(), 1);
+    const RecordingUserPrompt::Call& c = fx.prompt.calls.first();
+    QCOMPARE(int(c.type), int(RecordingUserPrompt::Ask));
+    QCOMPARE(c.kind, icon);
+    QCOMPARE(c.title, title);
+    QCOMPARE(int(c.buttons), int(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(int(c.defaultButton), defaultButton);
+    QVERIFY(dlg.isVisible());
+    fx.prompt.answers.enqueue(QMessageBox::Yes);
+    dlg.close();
 }
 
 void TestDevSettingsDialog::closeAsksAboutChanges()

@@ -105,6 +105,28 @@ class TestPages : public QObject
         else
             d.ints[s] = int(answer);
     }
+    static ui_device_settings_baseclass* makePage(const QString& kind, pageFakeDevice& d)
+    {
+        if (kind == "unit")
+            return new ui_device_settings_unitswitch(&d, nullptr);
+        if (kind == "logging")
+            return new ui_device_settings_logging_interval(&d, nullptr);
+        if (kind == "autooff")
+            return new ui_device_settings_autooff(&d, nullptr);
+        if (kind == "transition")
+            return new ui_device_settings_transistionmode(&d, nullptr);
+        if (kind == "filament")
+            return new ui_device_settings_filamentcontrol(&d, nullptr);
+        if (kind == "orientation")
+            return new ui_device_settings_display_orientation(&d, nullptr);
+        if (kind == "digital")
+            return new ui_device_settings_digitalLogic(&d, nullptr);
+        if (kind == "cathode")
+            return new ui_device_settings_cathodemode(&d, nullptr);
+        if (kind == "datasource")
+            return new ui_device_settings_display_datasource(&d, nullptr);
+        return nullptr;
+    }
     // What the page shows, in one short text.
     static QString shown(const QString& kind, QWidget* p)
     {
@@ -196,17 +218,17 @@ private Q_SLOTS:
         QTest::newRow("filament 3") << "filament" << "" << 3LL << false << false
                                     << "Automatically toggle if pressure is greater than 1 mbar" << false << ""
                                     << "writeFilamentControl=0";
-        QTest::newRow("filament 4") << "filament" << "" << 4LL << false << true
-                                    << "Automatically select filament 2 if filament 1 is broken" << false << ""
-                                    << "";
+        // An answer the page has no entry for is an answer: shown as unknown, no error.
+        QTest::newRow("filament 4") << "filament" << "" << 4LL << false << false << "none" << false << "" << "";
         QTest::newRow("filament failure") << "filament" << "" << 0LL << true << true
                                           << "Automatically select filament 2 if filament 1 is broken" << false
                                           << "" << "";
 
         QTest::newRow("orientation 180") << "orientation" << "" << 1LL << false << false << "180°" << false << ""
                                          << "writeDisplayOrientation=0";
-        QTest::newRow("orientation 5") << "orientation" << "" << 5LL << false << true << "0°" << false << "" << "";
-        QTest::newRow("orientation failure") << "orientation" << "" << 0LL << true << true << "0°" << false << ""
+        QTest::newRow("orientation 5") << "orientation" << "" << 5LL << false << false << "none" << false << ""
+                                       << "";
+        QTest::newRow("orientation failure") << "orientation" << "" << 0LL << true << true << "none" << false << ""
                                              << "";
 
         QTest::newRow("digital 7") << "digital" << "" << 7LL << false << false << "checked" << false << ""
@@ -217,13 +239,13 @@ private Q_SLOTS:
         QTest::newRow("cathode on") << "cathode" << "" << 1LL << false << false << "on" << false << "" << "";
         QTest::newRow("cathode off") << "cathode" << "" << 0LL << false << false << "off" << false << ""
                                      << "writeCathodeControl=1";
-        QTest::newRow("cathode 2 is no state") << "cathode" << "" << 2LL << false << true << "none" << false << ""
+        QTest::newRow("cathode 2 is no state") << "cathode" << "" << 2LL << false << false << "none" << false << ""
                                                << "";
         QTest::newRow("cathode failure") << "cathode" << "" << 0LL << true << true << "none" << false << "" << "";
 
         QTest::newRow("source hot cathode") << "datasource" << "" << 3LL << false << false << "Hot Cathode"
                                             << false << "" << "writeDisplayDataSource=0";
-        QTest::newRow("source not offered") << "datasource" << "" << 2LL << false << true << "Combi" << false << ""
+        QTest::newRow("source not offered") << "datasource" << "" << 2LL << false << false << "none" << false << ""
                                             << "";
         QTest::newRow("source failure") << "datasource" << "" << 0LL << true << true << "Combi" << false << ""
                                         << "";
@@ -245,31 +267,9 @@ private Q_SLOTS:
         if (!type.isEmpty())
             d.setType(type);
         setAnswer(d, kind, answer, fail);
-        QSignalSpy* spy = nullptr;
-        std::unique_ptr<ui_device_settings_baseclass> page;
-        {
-            // build without waiting so the spy sees the first status
-            if (kind == "unit")
-                page.reset(new ui_device_settings_unitswitch(&d, nullptr));
-            else if (kind == "logging")
-                page.reset(new ui_device_settings_logging_interval(&d, nullptr));
-            else if (kind == "autooff")
-                page.reset(new ui_device_settings_autooff(&d, nullptr));
-            else if (kind == "transition")
-                page.reset(new ui_device_settings_transistionmode(&d, nullptr));
-            else if (kind == "filament")
-                page.reset(new ui_device_settings_filamentcontrol(&d, nullptr));
-            else if (kind == "orientation")
-                page.reset(new ui_device_settings_display_orientation(&d, nullptr));
-            else if (kind == "digital")
-                page.reset(new ui_device_settings_digitalLogic(&d, nullptr));
-            else if (kind == "cathode")
-                page.reset(new ui_device_settings_cathodemode(&d, nullptr));
-            else if (kind == "datasource")
-                page.reset(new ui_device_settings_display_datasource(&d, nullptr));
-            spy = new QSignalSpy(page.get(), &ui_device_settings_baseclass::readStatus);
-        }
-        std::unique_ptr<QSignalSpy> own(spy);
+        // built without waiting so the spy sees the first status
+        std::unique_ptr<ui_device_settings_baseclass> page(makePage(kind, d));
+        std::unique_ptr<QSignalSpy> spy(new QSignalSpy(page.get(), &ui_device_settings_baseclass::readStatus));
         QVERIFY(spy->wait(3000));
         QCOMPARE(spy->count(), 1);
         QCOMPARE(spy->at(0).at(0).toBool(), err);
@@ -284,6 +284,118 @@ private Q_SLOTS:
         page->setFactoryDefaults();
         page->write();
         QCOMPARE(writesText(d), writtenAfterDefault);
+    }
+
+    // An answer the page has no entry for, after one it showed: the old value is not shown as if
+    // the gauge still held it, the read is no error, and nothing unknown is written.
+    void unknownAnswerAfterAKnownOne_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("known");
+        QTest::addColumn<QString>("knownShown");
+        QTest::addColumn<qint64>("unknown");
+        QTest::newRow("filament") << "filament" << 3LL << "Automatically toggle if pressure is greater than 1 mbar" << 4LL;
+        QTest::newRow("orientation") << "orientation" << 1LL << "180°" << 5LL;
+        QTest::newRow("cathode") << "cathode" << 1LL << "on" << 2LL;
+        QTest::newRow("data source") << "datasource" << 3LL << "Hot Cathode" << 2LL;
+    }
+    void unknownAnswerAfterAKnownOne()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, known);
+        QFETCH(QString, knownShown);
+        QFETCH(qint64, unknown);
+        pageFakeDevice d;
+        prepare(d);
+        setAnswer(d, kind, known, false);
+        std::unique_ptr<ui_device_settings_baseclass> page(makePage(kind, d));
+        QSignalSpy reads(page.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(3000));
+        QCOMPARE(shown(kind, page.get()), knownShown);
+
+        setAnswer(d, kind, unknown, false);
+        page->read();
+        QVERIFY(reads.wait(3000));
+        QCOMPARE(reads.count(), 2);
+        QCOMPARE(reads.at(1).at(0).toBool(), false);
+        QCOMPARE(shown(kind, page.get()), QString("none"));
+        QVERIFY(!page->isChanged());
+        page->write();
+        QCOMPARE(writesText(d), QString());
+        QTRY_COMPARE(d.unanswered(), 0);
+    }
+
+    // A failed read of the display orientation leaves nothing to choose until the gauge answers.
+    void orientationFailedReadDisablesChoice()
+    {
+        pageFakeDevice d;
+        prepare(d);
+        setAnswer(d, "orientation", 0, true);
+        std::unique_ptr<ui_device_settings_baseclass> page(makePage("orientation", d));
+        QSignalSpy reads(page.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(3000));
+        QCOMPARE(reads.at(0).at(0).toBool(), true);
+        auto* box = page->findChild<QComboBox*>("comboBox");
+        auto* factory = page->findChild<QPushButton*>("FactoryDefaultPushbutton");
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!factory->isEnabled());
+        QCOMPARE(box->currentIndex(), -1);
+        QVERIFY(!page->isChanged());
+        page->setFactoryDefaults();
+        QCOMPARE(box->currentIndex(), -1);
+        page->write();
+        QCOMPARE(writesText(d), QString());
+
+        // The gauge answers again: its value is shown and can be changed.
+        d.setMode("readDisplayOrientation", fakeSettingsDevice::Answer);
+        setAnswer(d, "orientation", 1, false);
+        page->read();
+        QVERIFY(reads.wait(3000));
+        QCOMPARE(reads.at(1).at(0).toBool(), false);
+        QCOMPARE(box->currentText(), QString("180°"));
+        QVERIFY(box->isEnabled());
+        QVERIFY(factory->isEnabled());
+    }
+
+    // An answer that comes after its page was closed names the callback it was meant for.
+    void lateAnswerNamesItsCallback_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("orientation read") << "orientation" << false
+                                          << "ui_device_settings_display_orientation::read()::<lambda(int)> this pointer is zero";
+        QTest::newRow("data source read") << "datasource" << false
+                                          << "ui_device_settings_display_datasource::read()::<lambda(device::dataSource_t)> this pointer is zero";
+        QTest::newRow("orientation write") << "orientation" << true
+                                           << "ui_device_settings_display_orientation::write()::<lambda(int)> this pointer is zero";
+        QTest::newRow("cathode write") << "cathode" << true
+                                       << "ui_device_settings_cathodemode::write()::<lambda(unsigned int)> this pointer is zero";
+    }
+    void lateAnswerNamesItsCallback()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, write);
+        QFETCH(QString, line);
+        pageFakeDevice d;
+        prepare(d);
+        setAnswer(d, kind, 0, false);
+        auto* page = makePage(kind, d);
+        if (write) {
+            QTRY_COMPARE(d.unanswered(), 0);
+            setAnswer(d, kind, 1, false);
+            page->read();
+            QTRY_COMPARE(d.unanswered(), 0);
+            if (kind == "orientation")
+                page->findChild<QComboBox*>("comboBox")->setCurrentIndex(0);
+            else
+                page->findChild<QRadioButton*>("disabled")->setChecked(true);
+            QVERIFY(page->isChanged());
+            page->write();
+        }
+        delete page;
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+        QTRY_COMPARE(d.unanswered(), 0);
     }
 
     // ---- profile blocks: a page's own block round trips; version 2 is refused, unchanged ----

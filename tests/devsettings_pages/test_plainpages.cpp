@@ -339,6 +339,45 @@ private Q_SLOTS:
         QTRY_COMPARE(prompt.calls.size(), 2);
         QCOMPARE(prompt.calls[1].text, QString("Write command for Operating Hours executed with success."));
     }
+
+    // The pages' own questions: resetting the wear data is a warning whose default keeps them;
+    // resetting the counters a plain question with no default. No answered: nothing is sent.
+    void resetQuestions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("defaultButton");
+        QTest::newRow("wear data") << "pushButtonResetPiraniWear" << int(QMessageBox::Warning) << "Reset Data"
+                                   << int(QMessageBox::No);
+        QTest::newRow("operating hours") << "resetPushButton" << int(QMessageBox::Question) << "Reset Counter"
+                                         << int(QMessageBox::NoButton);
+    }
+    void resetQuestions()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, defaultButton);
+        pageFakeDevice d;
+        d.attributes.OperatingHours = 1;
+        std::unique_ptr<QWidget> page;
+        if (button == "resetPushButton")
+            page.reset(new ui_device_settings_operating_hours(&d, nullptr));
+        else
+            page.reset(new ui_device_settings_adjust(&d, nullptr));
+        prompt.calls.clear();
+        prompt.answers.enqueue(QMessageBox::No);
+        page->findChild<QPushButton*>(button)->click();
+        QCOMPARE(prompt.calls.size(), 1);
+        const RecordingUserPrompt::Call& c = prompt.calls.first();
+        QCOMPARE(int(c.type), int(RecordingUserPrompt::Ask));
+        QCOMPARE(c.kind, icon);
+        QCOMPARE(c.title, title);
+        QCOMPARE(int(c.buttons), int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(int(c.defaultButton), defaultButton);
+        QVERIFY(d.writes.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestPlainPages)

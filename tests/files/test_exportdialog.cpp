@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -108,6 +110,7 @@ class TestExportDialog : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void freshDialog();
+    void csvNoteIsShownWhole();
     void exportsEachTab_data();
     void exportsEachTab();
     void lastFolderIsRemembered();
@@ -143,6 +146,32 @@ void TestExportDialog::freshDialog()
     QVERIFY(ex);
     QCOMPARE(ex->text(), QStringLiteral("Export"));
     QVERIFY(ex->isDefault());
+}
+
+// The note under the date and time formats is read whole at the size the dialog opens with and
+// at its smallest: no line of it is cut off.
+void TestExportDialog::csvNoteIsShownWhole()
+{
+    DialogFixture fx;
+    ui_ExportPlot d(&fx.plot, nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* note = d.findChild<QLabel*>("labelNoteSystemSettings");
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("The possible formats are from your current system settings."));
+    for (const QSize size : {d.size(), d.minimumSizeHint(), d.minimumSize()}) {
+        d.resize(size);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QVERIFY(note->isVisible());
+        // What the label itself needs at the width it has.
+        const QSize needed = note->wordWrap() ? QSize(note->minimumSizeHint().width(), note->heightForWidth(note->width()))
+                                              : note->sizeHint();
+        QVERIFY2(needed.width() <= note->width() && needed.height() <= note->height(),
+                 qPrintable(QStringLiteral("dialog %1x%2: the note needs %3x%4, has %5x%6")
+                                .arg(d.width()).arg(d.height()).arg(needed.width()).arg(needed.height())
+                                .arg(note->width()).arg(note->height())));
+    }
 }
 
 void TestExportDialog::exportsEachTab_data()

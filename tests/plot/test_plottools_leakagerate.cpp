@@ -182,7 +182,13 @@ void TestPlotToolsLeakageRate::clickOnEmptyCanvasAsksToRemove()
     p.f.press(empty);
     p.f.release(empty);
     QCOMPARE(p.prompt.calls.size(), 1);
-    QCOMPARE(p.prompt.calls.first().type, RecordingUserPrompt::Ask);
+    // A warning: what happened is the text, the question below it; Enter keeps the marking.
+    const RecordingUserPrompt::Call& asked = p.prompt.calls.first();
+    QCOMPARE(asked.type, RecordingUserPrompt::Ask);
+    QCOMPARE(asked.kind, int(QMessageBox::Warning));
+    QCOMPARE(asked.text, QString("No Curve Selected"));
+    QCOMPARE(asked.informativeText, QString("Do you want to remove the leakage rate?"));
+    QCOMPARE(int(asked.defaultButton), int(QMessageBox::No));
     QVERIFY(p.f.curve->hasLeakageRate());
 
     QSignalSpy changed(p.lr, &LeakageRatePicker::lrDataChanged);

@@ -20,28 +20,31 @@ public:
         CallType type;
         QString title;
         QString text;
-        int kind;  // icon for Tell, notification kind for Notify, -1 for Ask
+        int kind;  // the box's icon for Ask and Tell, the notification kind for Notify
+        QString informativeText;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
     QList<Call> calls;
     QQueue<QMessageBox::StandardButton> answers;  // taken by ask(); empty -> the default button
 
-    QMessageBox::StandardButton ask(QWidget*, const QString& title, const QString& text, QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton defaultButton) override
+    using UserPrompt::ask;
+    QMessageBox::StandardButton ask(QWidget*, const Question& q) override
     {
-        calls.append({Ask, title, text, -1});
-        return answers.isEmpty() ? defaultButton : answers.dequeue();
+        calls.append({Ask, q.title, q.text, int(q.icon), q.informativeText, q.buttons, q.defaultButton});
+        return answers.isEmpty() ? q.defaultButton : answers.dequeue();
     }
     void tell(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) override
     {
-        calls.append({Tell, title, text, int(icon)});
+        calls.append({Tell, title, text, int(icon), QString(), QMessageBox::Ok, QMessageBox::NoButton});
     }
-    void notify(const QString& text, int kind, int) override { calls.append({Notify, QString(), text, kind}); }
+    void notify(const QString& text, int kind, int) override { calls.append({Notify, QString(), text, kind, {}, {}}); }
 
     bool hasText(const QString& fragment) const
     {
         for (const Call& c : calls)
-            if (c.text.contains(fragment) || c.title.contains(fragment))
+            if (c.text.contains(fragment) || c.title.contains(fragment) || c.informativeText.contains(fragment))
                 return true;
         return false;
     }

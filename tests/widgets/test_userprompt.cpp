@@ -1,3 +1,8 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "fileprompt.h"
@@ -29,6 +34,59 @@ private Q_SLOTS:
         QVERIFY(rec.hasText("gauges"));
         services.userPrompt = nullptr;
         QVERIFY(UserPrompt::instance() != &rec);
+    }
+
+    // The real box shows the question as asked: its kind, the informative text below the text,
+    // and the default button that Enter takes.
+    void messageBoxShowsWhatWasAsked_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("informative");
+        QTest::addColumn<int>("defaultButton");
+        QTest::newRow("warning with informative text") << int(QMessageBox::Warning) << "Close anyway?" << int(QMessageBox::No);
+        QTest::newRow("information") << int(QMessageBox::Information) << "" << int(QMessageBox::Yes);
+        QTest::newRow("question") << int(QMessageBox::Question) << "" << int(QMessageBox::NoButton);
+    }
+    void messageBoxShowsWhatWasAsked()
+    {
+        QFETCH(int, icon);
+        QFETCH(QString, informative);
+        QFETCH(int, defaultButton);
+        UserPrompt::Question q;
+        q.icon = QMessageBox::Icon(icon);
+        q.title = "Unsaved changes";
+        q.text = "Some values have been changed.";
+        q.informativeText = informative;
+        q.defaultButton = QMessageBox::StandardButton(defaultButton);
+        struct Seen
+        {
+            int icon = -1;
+            QString title, text, informative;
+            int defaultButton = -1;
+        } seen;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                    box = b;
+            if (!box)
+                return;
+            poll.stop();
+            seen = {int(box->icon()), box->windowTitle(), box->text(), box->informativeText(),
+                    int(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton)};
+            box->button(QMessageBox::Yes)->click();
+        });
+        poll.start();
+        MessageBoxPrompt real;
+        QCOMPARE(real.ask(nullptr, q), QMessageBox::Yes);
+        QCOMPARE(seen.icon, icon);
+        QCOMPARE(seen.title, q.title);
+        QCOMPARE(seen.text, q.text);
+        QCOMPARE(seen.informative, informative);
+        if (defaultButton != QMessageBox::NoButton)
+            QCOMPARE(seen.defaultButton, defaultButton);
     }
 
     void notifierReceivesPopups()

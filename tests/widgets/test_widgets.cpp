@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QtTest>
+#include <memory>
 #include <cmath>
 
 #include "groupbox.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void parseText();
     void logStepping_data();
     void logStepping();
+    void everyBoxWritesOneExponentStyle_data();
+    void everyBoxWritesOneExponentStyle();
 
     void switchTextColours_data();
     void switchTextColours();
@@ -357,6 +360,38 @@ void TestDevSettingsWidgets::logStepping()
     box.stepBy(steps);
     QVERIFY2(std::fabs(box.value() - expected) <= 1e-9 * expected,
              qPrintable(QString::number(box.value(), 'E', 6)));
+}
+
+// The boxes stand beside labels and axes that write "1.000E-03": the boxes write it the same way.
+void TestDevSettingsWidgets::everyBoxWritesOneExponentStyle_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "plain" << 1e-3 << "1.000E-03";
+    QTest::newRow("plain large") << "plain" << 2.5e4 << "2.500E+04";
+    QTest::newRow("logarithmic") << "log" << 5e-7 << "5.000E-07";
+    QTest::newRow("scaled") << "scaled" << 1e-3 << "1.000E-03";
+}
+
+void TestDevSettingsWidgets::everyBoxWritesOneExponentStyle()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    std::unique_ptr<QScienceSpinBox> box;
+    if (kind == "log")
+        box.reset(new QLogScienceSpinBox);
+    else if (kind == "scaled")
+        box.reset(new QScaledScienceSpinBox);
+    else
+        box.reset(new QScienceSpinBox);
+    box->setDecimals(3);
+    box->setRange(1e-12, 1e12);
+    box->setValue(value);
+    QCOMPARE(box->textFromValue(value), text);
+    QCOMPARE(editorOf(*box)->text(), text);
+    QCOMPARE(box->valueFromText(text), value);
 }
 
 void TestDevSettingsWidgets::switchTextColours_data()

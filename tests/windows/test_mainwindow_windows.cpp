@@ -10,6 +10,7 @@
 #include "mainwindowfixture.h"
 #include "throwawayhome.h"
 #include "plotpressure.h"
+#include "measurementdocument.h"
 #include "windowdocument.h"
 #include "windowtestkit.h"
 
@@ -95,6 +96,22 @@ private Q_SLOTS:
         w.setViewMode("mdiView");
         QCOMPARE(menu->title(), QString("Windows"));
         QVERIFY(menu->actions().contains(act(w, "tileAct")));
+    }
+
+    // A new window never gets a name an open window carries (a recovered or renamed one): two tabs
+    // of one name cannot be told apart, in the tab bar, the Window menu or a question.
+    void newWindowsSkipNamesInUse()
+    {
+        MainWindow w;
+        w.openLmw(new lmwPlot, "Graph 1");  // as a window recovered under the name of its tab
+        ui_graph_window* renamed = w.fileNew();
+        QCOMPARE(renamed->getPlotTitle(), QString("Graph 2"));
+        w.renameGraphWindow(renamed, "Graph 3");
+        w.fileNew();
+        w.openLmw(nullptr);
+        w.renameGraphWindow(w.activeGraphWindow(), "Graph 6");
+        w.fileNew();
+        QCOMPARE(titles(w), QStringList({"Graph 1", "Graph 3", "Graph 4", "Graph 6", "Graph 7"}));
     }
 
     // A double click on a tab asks once for the new name; the window's own questions carry it.
@@ -359,16 +376,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(gw->model()->autoSaveTmpFileName()));
     }
 
-    // A recovered window is named as its tab was, or else by when its measurement started: the
-    // autosave's file name is a random identifier that tells the user nothing.
+    // A recovered window is named as the user named its tab, or else by when its measurement
+    // started: the autosave's file name is a random identifier that tells the user nothing, and a
+    // name the program chose ("Graph 1") would be given again to the next new window.
     void recoveredWindowIsNamedAfterItsMeasurement_data()
     {
+        QTest::addColumn<bool>("renamed");
         QTest::addColumn<bool>("nameKept");
-        QTest::newRow("tab name kept") << true;
-        QTest::newRow("no tab name") << false;
+        QTest::newRow("renamed, name kept") << true << true;
+        QTest::newRow("renamed, name file lost") << true << false;
+        QTest::newRow("never renamed") << false << true;
     }
     void recoveredWindowIsNamedAfterItsMeasurement()
     {
+        QFETCH(bool, renamed);
         QFETCH(bool, nameKept);
         const QString folder = Documents::autoSaveFolder();
         QDir(folder).removeRecursively();
@@ -389,9 +410,12 @@ private Q_SLOTS:
             plot->startTime = started.toMSecsSinceEpoch();
             w.openLmw(plot, "Graph 1");
             ui_graph_window* gw = w.activeGraphWindow();
-            gw->setPlotTitle("Pump-down chamber A");  // renamed by the user
+            if (renamed)
+                w.renameGraphWindow(gw, "Pump-down chamber A");
             w.windowDocuments()->autoSave(gw->model());
             QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+            // Only a name the user gave is kept beside the autosave.
+            QCOMPARE(QDir(folder).entryList({"*.tabname"}, QDir::Files).size(), renamed ? 1 : 0);
             for (const QString& f : QDir(folder).entryList(QDir::Files)) {
                 if (nameKept || !f.endsWith(".tabname"))
                     QVERIFY(QFile::copy(folder + f, crashed.filePath(f)));
@@ -406,10 +430,16 @@ private Q_SLOTS:
         w.show();
         QTRY_COMPARE(w.graphWindows().size(), 1);
         ui_graph_window* gw = w.graphWindows().at(0);
-        const QString title = nameKept ? QString("Pump-down chamber A")
-                                       : "Measurement of " + QLocale().toString(started, QLocale::ShortFormat);
+        const QString title = renamed && nameKept
+                                  ? QString("Pump-down chamber A")
+                                  : "Measurement of " + QLocale().toString(started, QLocale::ShortFormat);
         QCOMPARE(gw->getPlotTitle(), title);
         QCOMPARE(gw->parentWidget()->windowTitle(), title);
+        // The user's name stays the user's: the recovered window's own autosave keeps it again.
+        w.windowDocuments()->autoSave(gw->model());
+        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+        QCOMPARE(MeasurementDocument::readTabName(gw->model()->autoSaveFileName()),
+                 renamed && nameKept ? title : QString());
         // The close question names it too.
         fx->prompt.clear();
         fx->prompt.answers << QMessageBox::No;

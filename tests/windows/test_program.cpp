@@ -268,8 +268,9 @@ private Q_SLOTS:
         p->process->kill();  // SIGKILL: the window never removes its autosave
         QVERIFY(p->process->waitForFinished(10000));
         QVERIFY(QFile::exists(autoSaveDir() + "/" + saved));
-        // The recovered window is named as its tab was, whichever of its files survived the kill.
-        const QString title = "Graph 1";
+        // The recovered window was never renamed: it is named by when its measurement started,
+        // whichever of its files survived the kill, never "Graph 1" like the next new window.
+        const QByteArray named = "WINDOW Measurement of ";
 
         Process* next = program({}, recover ? "yes" : "no");
         QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
@@ -283,9 +284,11 @@ private Q_SLOTS:
             QVERIFY(closeProgram(next));
             return;
         }
-        QCOMPARE(next->waitForLine("WINDOW"), "WINDOW " + title.toUtf8());
+        const QByteArray opened = next->waitForLine("WINDOW");
+        QVERIFY2(opened.startsWith(named), opened.constData());
+        const QByteArray title = opened.mid(QByteArray("WINDOW ").size());
         next->send("windows");
-        QCOMPARE(next->waitForLine("WINDOWS"), "WINDOWS 1: " + title.toUtf8());
+        QCOMPARE(next->waitForLine("WINDOWS"), "WINDOWS 1: " + title);
         // Not saved yet: the file stays, so a second crash loses nothing either.
         QCOMPARE(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files).size(), 1);
         next->process->kill();
@@ -293,7 +296,7 @@ private Q_SLOTS:
 
         Process* third = program({}, "yes");
         QCOMPARE(third->waitForLine("READY"), QByteArray("READY listening"));
-        QCOMPARE(third->waitForLine("WINDOW"), "WINDOW " + title.toUtf8());
+        QCOMPARE(third->waitForLine("WINDOW"), "WINDOW " + title);
         QVERIFY2(third->err.contains("found 1 measurement from"), third->err.constData());
         // Closing asks now; once the user lets the data go, the file goes with them.
         QCOMPARE(QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files).size(), 1);

@@ -94,7 +94,7 @@ private Q_SLOTS:
         r.actions().at(0)->trigger();
         QCOMPARE(opens.count(), 0);
         QCOMPARE(m_prompt.calls.size(), 1);
-        QCOMPARE(m_prompt.calls.at(0).title, QString("Recent File List Error"));
+        QCOMPARE(m_prompt.calls.at(0).text, QString("Recent File List Error"));
         QCOMPARE(shown(r).first(), yes ? kept : m_dir.filePath("gone.lmw"));
         // An existing file is opened.
         r.actions().at(yes ? 0 : 1)->trigger();

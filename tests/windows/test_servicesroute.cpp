@@ -150,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(observe(reader, route), shown);
     }
 
-    // The table view names the unit by its key, the plot's axis by its translation.
+    // The table view and the plot's axis both name the unit as the user reads it (translated);
+    // the key is what settings and files keep.
     void unitNames_data()
     {
         QTest::addColumn<QString>("language");
@@ -171,7 +172,7 @@ private Q_SLOTS:
         route.fake.manager.setPressureUnit("micron");
         QCOMPARE(lmServices().pressureUnit(Services::UnitName::Key), qMakePair(QString("micron"), 750.061683));
         QCOMPARE(lmServices().pressureUnit().first, translated);
-        QCOMPARE(tableHeader(), QString("Pressure [micron]"));
+        QCOMPARE(tableHeader(), "Pressure [" + translated + "]");
         QCOMPARE(axisTitle(), "Pressure [" + translated + "]");
         QCoreApplication::removeTranslator(&translator);
     }

@@ -550,7 +550,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("ms");
-        QTest::newRow("1.005 s") << 1.005 << 1004;
+        // Seconds become the nearest millisecond, never one less for a binary fraction.
+        QTest::newRow("1.005 s") << 1.005 << 1005;
+        QTest::newRow("1.001 s") << 1.001 << 1001;
         QTest::newRow("0.5 s") << 0.5 << 500;
         QTest::newRow("3600 s") << 3600.0 << 3600000;
     }

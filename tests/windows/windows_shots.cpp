@@ -1,10 +1,11 @@
-// Not a test: pictures of the interval and delayed-measurement dialogs, a notifier and a graph
-// window measuring two simulated gauges, for a look. Run under a display (see
-// tools/screenshots.sh): windows_shots <output folder>.
+// Not a test: pictures of the interval, delayed-measurement and export dialogs, a graph window
+// measuring two simulated gauges and the notifier that announces them, for a look. Run under a
+// display (see tools/screenshots.sh): windows_shots <output folder>.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTranslator>
 #include <QtTest>
 
 #include "fakeservices.h"
@@ -15,6 +16,9 @@
 #include "measuredata.h"
 #include "measurementmanager.h"
 #include "measurementtimer.h"
+#include "dev_manager.h"
+#include "exportplotdialog.h"
+#include "plot.h"
 #include "qnotifier.h"
 #include "settingsmanager.h"
 #include "shotsupport.h"
@@ -43,12 +47,24 @@ bool dialogs(const QString& out)
     delayed.show();
     ok &= saveShot(&delayed, out, QStringLiteral("delayed"));
 
+    // At the size it opens with: the CSV page's note must be whole.
+    Plot plot;
+    ui_ExportPlot exporting(&plot, nullptr);
+    exporting.show();
+    ok &= saveShot(&exporting, out, QStringLiteral("export-csv"));
+    return ok;
+}
+
+// What the program pops up once a search has found the two gauges, with their own names.
+bool notifier(const twoGaugeWindow& fx, const QString& out)
+{
     QWidget parent;
     parent.resize(700, 300);
     parent.show();
     QNotifier n(&parent);
-    n.showMessage(QStringLiteral("2 device(s) found:\nNDA @ ttyUSB0\nNDA @ ttyUSB1"), QNotifier::msgInfo, 5000);
-    ok &= QTest::qWaitFor([&] { return n.isResting(); }, 10000);
+    const QStringList names{fx.first.dev->getName(), fx.second.dev->getName()};
+    n.showMessage(dev_manager::foundDevicesText(names), QNotifier::msgInfo, 5000);
+    bool ok = QTest::qWaitFor([&] { return n.isResting(); }, 10000);
     ok &= saveShot(&parent, out, QStringLiteral("notifier"));
     return ok;
 }
@@ -85,8 +101,9 @@ bool graphWindow(const QString& out)
         if (!QTest::qWaitFor([&] { return samples(r1) >= wanted && samples(r2) >= wanted; }, 60000))
             return false;
     }
-    const bool ok = saveShot(&w, out, QStringLiteral("graphwindow"));
+    bool ok = saveShot(&w, out, QStringLiteral("graphwindow"));
     w.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
+    ok &= notifier(fx, out);
     return ok;
 }
 }  // namespace
@@ -95,6 +112,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    // The program's own texts, as it shows them in English.
+    QTranslator english;
+    if (english.load(QStringLiteral(":/translations/lmtr_en.qm")))
+        QCoreApplication::installTranslator(&english);
     FakeServices services;
     services.conf = GaugeBench::config();
     QTemporaryDir dir;

@@ -147,10 +147,13 @@ void ui_device_settings_adjust::on_pushButtonAdjustLow_clicked()
 
 void ui_device_settings_adjust::on_pushButtonResetPiraniWear_clicked()
 {
-    if (UserPrompt::instance()->ask(this, tr("Reset Data"),
-                                    tr("The Pirani wear data will be reset to 0. Usually this is only necessary "
-                                       "after a sensor replacement. Do you really want to continue?"),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    UserPrompt::Question q;
+    q.icon = QMessageBox::Warning;
+    q.title = tr("Reset Data");
+    q.text = tr("The Pirani wear data will be reset to 0. Usually this is only necessary after a sensor replacement. "
+                "Do you really want to continue?");
+    q.defaultButton = QMessageBox::No;
+    if (UserPrompt::instance()->ask(this, q) != QMessageBox::Yes)
         return;
     if (!m_device)
         return;

@@ -11,10 +11,16 @@ ui_device_settings_cathodemode::ui_device_settings_cathodemode(QPointer<device> 
     key = QStringLiteral("settings_cathodemode");
     QRadioButton* on = ui->enabled;
     QRadioButton* off = ui->disabled;
-    // Only 0 and 1 are states; anything else (the failure value included) is no answer.
-    addValue(DeviceValue::reads(&device::readCathodeControl, "Cathode Control: ", valueWidgets::showSwitch(on, off))
+    // Only 0 and 1 are states: another answer shows neither, and only -1 is a failed read.
+    const valueWidgets::Unknowns unknowns;
+    addValue(DeviceValue::reads(&device::readCathodeControl, "Cathode Control: ", unknowns.switchOf(on, off))
                  .writes(&device::writeCathodeControl, "Save Cathode Control (CC) failed")
-                 .holding(valueWidgets::currentSwitch(on)));
+                 .holding([on, off]() -> DeviceValue::Code {
+                     if (!on->isChecked() && !off->isChecked())
+                         return {};  // unknown: nothing to send
+                     return on->isChecked() ? 1 : 0;
+                 })
+                 .onFailedRead(unknowns.failed()));
     setProfile<qint32>(
         1, [on] { return on->isChecked() ? 1 : 0; },
         [on, off](qint32 v) {

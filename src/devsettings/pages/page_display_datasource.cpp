@@ -26,21 +26,20 @@ ui_device_settings_display_datasource::ui_device_settings_display_datasource(QPo
     name = ui->groupBox->title();
     key = QStringLiteral("settings_displaydatasource");
     QComboBox* box = ui->comboBox;
+    // dserror is a failed read: nothing is shown from it and nothing counts as changed. A source
+    // that no row carries is shown as unknown.
+    const valueWidgets::Unknowns unknowns;
+    const auto showRow = unknowns.rowWithData(box);
     addValue(DeviceValue::reads(&device::readDisplayDataSource, "DisplayDataSource: ",
-                                [box](device::dataSource_t c) -> DeviceValue::Code {
-                                    // dserror is a failed read: nothing is shown from it and nothing
-                                    // counts as changed.
-                                    if (c == device::dserror)
-                                        return {};
-                                    const int row = box->findData(int(c));
-                                    if (row < 0)
-                                        return {};
-                                    box->setCurrentIndex(row);
-                                    return qint32(c);
-                                })
+                                [showRow](device::dataSource_t c) { return showRow(int(c)); })
                  .writes(&device::writeDisplayDataSource, nullptr,
                          [](qint32 code) { return device::dataSource_t(code); })
-                 .holding([box]() -> DeviceValue::Code { return currentCode(box); }));
+                 .holding([box]() -> DeviceValue::Code {
+                     if (box->currentIndex() < 0)
+                         return {};  // unknown: nothing to send
+                     return currentCode(box);
+                 })
+                 .onFailedRead(unknowns.failed()));
     setProfile<qint32>(
         1, [box] { return currentCode(box); },
         [box](qint32 code) {

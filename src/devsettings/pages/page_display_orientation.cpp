@@ -13,9 +13,22 @@ ui_device_settings_display_orientation::ui_device_settings_display_orientation(Q
     name = ui->groupBox->title();
     key = QStringLiteral("settings_displayorientation");
     QComboBox* box = ui->comboBox;
-    addValue(DeviceValue::reads(&device::readDisplayOrientation, "DisplayOrientation: ", valueWidgets::showRow(box))
+    QPushButton* factory = ui->FactoryDefaultPushbutton;
+    const valueWidgets::Unknowns unknowns;
+    const auto showRow = unknowns.row(box);
+    // A failed read leaves nothing to choose from until the gauge answers again; a value beyond
+    // the list is shown as unknown.
+    addValue(DeviceValue::reads(&device::readDisplayOrientation, "DisplayOrientation: ",
+                                [box, factory, showRow](int v) {
+                                    box->setEnabled(v != -1);
+                                    factory->setEnabled(v != -1);
+                                    if (v == -1)
+                                        box->setCurrentIndex(-1);
+                                    return showRow(v);
+                                })
                  .writes(&device::writeDisplayOrientation, "Save Display Orientation failed")
-                 .holding(valueWidgets::currentRow(box)));
+                 .holding(valueWidgets::currentRow(box))
+                 .onFailedRead(unknowns.failed()));
     setProfile<qint32>(
         1, [box] { return box->currentIndex(); },
         [box](qint32 v) {

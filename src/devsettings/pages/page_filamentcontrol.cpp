@@ -16,10 +16,12 @@ ui_device_settings_filamentcontrol::ui_device_settings_filamentcontrol(QPointer<
         tr("Automatically toggle if pressure is greater than $VALUE $UNIT"), pageCommon::unitFactor(),
         pageCommon::unitName()));
     QComboBox* box = ui->comboBox;
-    // -1 (and a value beyond the list) is no setting the page can show.
-    addValue(DeviceValue::reads(&device::readFilamentControl, "FilamentControl: ", valueWidgets::showRow(box))
+    // A value beyond the list is shown as unknown; only -1 is a failed read.
+    const valueWidgets::Unknowns unknowns;
+    addValue(DeviceValue::reads(&device::readFilamentControl, "FilamentControl: ", unknowns.row(box))
                  .writes(&device::writeFilamentControl, "Save FilamentControl failed")
-                 .holding(valueWidgets::currentRow(box)));
+                 .holding(valueWidgets::currentRow(box))
+                 .onFailedRead(unknowns.failed()));
     setProfile<qint32>(
         1, [box] { return box->currentIndex(); },
         [box](qint32 v) {
