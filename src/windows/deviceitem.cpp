@@ -94,6 +94,11 @@ void ui_device_item::setChannel(MeasurementChannel* channel)
     connect(ch, &MeasurementChannel::loggerReadoutEnded, this, [](const QString& title, const QString& text) {
         UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
     });
+    ch->setLeakageRateSource([row = QPointer<ui_device_item>(this)]() -> std::optional<MeasurementChannel::LeakageRate> {
+        if (!row)
+            return std::nullopt;
+        return row->curveLeakageRate();
+    });
     showColour(ch->colour());
     showTitle(ch->title());
     showData(ch->data());

@@ -97,7 +97,6 @@ void ui_graph_window::bindMeasure(measure* m)
 
 void ui_graph_window::measurementStarted(qint64 startTime)
 {
-    m_model->setStartTime(startTime);
     if (PlotPressure* plot = getPressurePlot())
         plot->setStartTime(startTime);
     m_model->setUnsaved(true);

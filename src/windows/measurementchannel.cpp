@@ -99,6 +99,14 @@ void MeasurementChannel::setShown(bool on)
     Q_EMIT changed();
 }
 
+MeasurementChannel::LeakageRate MeasurementChannel::currentLeakageRate() const
+{
+    if (m_leakageSource)
+        if (const std::optional<LeakageRate> now = m_leakageSource())
+            return *now;
+    return m_leakageRate;
+}
+
 void MeasurementChannel::setData(measureData* data)
 {
     m_data = data;

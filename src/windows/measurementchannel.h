@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "device.h"
 #include "measurecfg.h"
@@ -94,8 +96,11 @@ public:
     void setData(measureData* data);
     bool hasSamples() const { return m_data && !m_data->values.isEmpty(); }
 
+    // The marking a stored curve brought with it.
     LeakageRate leakageRate() const { return m_leakageRate; }
-    void setLeakageRate(const LeakageRate& rate) { m_leakageRate = rate; }
+    // Where the marking is edited now (the view's curve); unset or answering nothing: the stored one.
+    void setLeakageRateSource(std::function<std::optional<LeakageRate>()> source) { m_leakageSource = std::move(source); }
+    LeakageRate currentLeakageRate() const;
 
 Q_SIGNALS:
     void colourChanged(QColor colour);
@@ -130,4 +135,5 @@ private:
     QPointer<measureData> m_data;
     std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
     LeakageRate m_leakageRate = noLeakageRate();
+    std::function<std::optional<LeakageRate>()> m_leakageSource;
 };
