@@ -58,7 +58,8 @@ public:
     MeasurementChannel* addExtraChannel(device* gauge, device::dataSource_t source, MeasurementChannel* from);
     // Takes a channel out (announced first); it is deleted once control returns to the event loop.
     void removeChannel(MeasurementChannel* channel);
-    // What a start measures: the ticked channels of connected gauges, in list order.
+    // What a start measures, what its interval is worked out for and whether it can start: the
+    // channels that take part (MeasurementChannel::takesPart), in list order.
     QList<measureCfg> plannedChannels() const;
     // The configured row colour for a place in a device list (counted from 1).
     static QColor graphColor(int position);

@@ -111,7 +111,7 @@ QList<measureCfg> MeasurementDocument::plannedChannels() const
 {
     QList<measureCfg> planned;
     for (const MeasurementChannel* c : m_channels)
-        if (c->isConnected() && c->isActive())
+        if (c->takesPart())
             planned.append(c->cfg());
     return planned;
 }

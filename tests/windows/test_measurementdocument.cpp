@@ -342,6 +342,81 @@ private Q_SLOTS:
         QCOMPARE(plot->flagB, 1);
     }
 
+    // A channel claims its gauge's source while ticked, for every document; a sensor error unticks
+    // a shown channel that has nothing to keep; a ticked channel that goes frees the source.
+    void channelsClaimTheirSourceAndFollowErrors()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument a(folder()), b(folder());
+        a.addDevices(listOf({&g}));
+        b.addDevices(listOf({&g}));
+        MeasurementChannel* mine = a.channels().first();
+        MeasurementChannel* other = b.channels().first();
+        QSignalSpy claims(other, &MeasurementChannel::claimsChanged);
+        mine->setActive(true);
+        QVERIFY(g.isItemEnabled(device::combi));
+        QVERIFY(other->isSourceClaimed());
+        QCOMPARE(claims.size(), 1);
+        QCOMPARE(a.plannedChannels().size(), 1);
+
+        // Not shown: the tick stays whatever the gauge says.
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(mine->isActive());
+        mine->showInView();
+        QSignalSpy allowed(mine, &MeasurementChannel::tickAllowed);
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(!mine->isActive());
+        QVERIFY(!g.isItemEnabled(device::combi));
+        QCOMPARE(allowed.size(), 1);
+        QCOMPARE(allowed.first().first().toBool(), false);
+        QVERIFY(a.plannedChannels().isEmpty());
+        g.mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
+        QCOMPARE(allowed.last().first().toBool(), true);
+
+        // With samples to keep an error leaves the tick alone.
+        measureData md;
+        fill(md, 2);
+        mine->setData(&md);
+        mine->setActive(true);
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(mine->isActive());
+        QCOMPARE(a.plannedChannels().size(), 1);
+        b.removeChannel(other);
+        a.removeChannel(mine);
+        QVERIFY(g.isItemEnabled(device::combi));  // deleted later
+        QTRY_VERIFY(!g.isItemEnabled(device::combi));
+    }
+
+    // A shown channel back from a measurement keeps its tick when it got samples, loses it when
+    // it got none; a disconnected one does not take part.
+    void inactiveChannelsFollowTheirSamples()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        MeasurementChannel* c = doc.channels().first();
+        c->showInView();
+        c->setActive(true);
+        c->setState(MeasurementChannel::activeMeasure);
+        c->setState(MeasurementChannel::inactive);
+        QVERIFY(!c->isActive());
+        measureData md;
+        fill(md, 2);
+        c->setData(&md);
+        c->setState(MeasurementChannel::inactive);
+        QVERIFY(c->isActive());
+        g.addReference();
+        g.set_connected(false);
+        QVERIFY(!c->takesPart());
+        QVERIFY(doc.plannedChannels().isEmpty());
+        g.set_connected(true);
+        QVERIFY(c->takesPart());
+        c->setData(nullptr);
+        c->setState(MeasurementChannel::inactive);  // announces; no samples now
+        QVERIFY(!c->isActive());
+        g.releaseReference();
+    }
+
     // A document that was never measured nor loaded started when it was made, by the services'
     // clock; its channels' markings are asked of their sources while those answer.
     void newDocumentStartsAtItsCreation()
