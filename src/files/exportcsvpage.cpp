@@ -252,14 +252,12 @@ bool ui_export_csv::exportToFile(QString fileName)
     widgetsToSettings();
     saveSettings(settings);
 
-    settingsManager* manager = Plot::settings_manager();
     CsvExportInput in;
     in.settings = settings;
     in.startMs = startTime;
     in.dateFormat = ui->comboBoxDateFormat->currentData().toString();
     in.timeFormat = ui->comboBoxTimeFormat->currentData().toString();
-    in.unitText = manager ? manager->getTrPressureUnit(manager->getPressureUnit().first)
-                          : QStringLiteral("mbar");
+    in.unitText = lmServices().pressureUnit().first;
 
     const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
     for (QwtPlotItem* item : items) {
@@ -289,6 +287,7 @@ bool ui_export_csv::exportToFile(QString fileName)
     const bool reject =
         s ? s->value(QStringLiteral("Export/CSV/RejectGroupSeparator"), "false").toBool() : false;
     bool ignored = false;
+    const settingsManager* manager = lmServices().settingsStore();
     const QLocale base = manager ? manager->getLocale() : QLocale();
     in.locale = csv::numberLocale(base, omit, reject, &ignored);
     qDebug() << Q_FUNC_INFO << "CSV Text Encoding: " << csv::codecFor(settings.codec)->name();

@@ -76,7 +76,7 @@ QPair<double, double> Plot::defaultLinRelativeRange()
 
 Plot::Plot(QWidget* parent) : QwtPlot(parent)
 {
-    startTime = QDateTime::currentMSecsSinceEpoch();
+    startTime = lmServices().now().toMSecsSinceEpoch();
 
     auto* canvas = new PlotCanvas(this);
     canvas->setLineWidth(1);
@@ -929,11 +929,13 @@ void Plot::doubleClickedAxis()
 void Plot::showTitleEditor()
 {
     auto* editor = new TextEditor(this);
+    connect(editor, &TextEditor::textApplied, this, &Plot::dataChanged);
     editor->editTitle();
 }
 
 void Plot::showFooterEditor()
 {
     auto* editor = new TextEditor(this);
+    connect(editor, &TextEditor::textApplied, this, &Plot::dataChanged);
     editor->editFooter();
 }

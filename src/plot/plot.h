@@ -173,6 +173,7 @@ public:
 Q_SIGNALS:
     void plotReploted();
     void showCurveChanged(bool);
+    // What a measurement file keeps changed: a marker, a leakage-rate marking, the title or footer.
     void dataChanged();
     void firstScrolling(double);
     void numOfActiveRelPressureSensorsChanged(int num);

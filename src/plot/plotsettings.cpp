@@ -99,10 +99,12 @@ void PlotSettings::save(settingsManager& manager, const PlotSettings& s)
     forEachKey(
         s, manager.getLanguage(),
         [&](const QString& key, const auto& field) { store->setValue(P + key, QVariant::fromValue(field)); },
-        // A text that is empty or the built-in default is not a custom text: drop what was
-        // stored, so that the language's default shows again.
+        // A switched-off item travels with an empty text: what is stored stays for when it is
+        // switched on again. The built-in text is not a custom one: the language's default shows.
         [&](const QString& key, const QString& text, const QString& builtIn) {
-            if (text.isEmpty() || text == builtIn)
+            if (text.isEmpty())
+                return;
+            if (text == builtIn)
                 store->remove(P + key);
             else
                 store->setValue(P + key, text);

@@ -76,6 +76,8 @@ void TextEditor::applyText(int which)
         p->setTitle(text);
     else
         p->setFooter(text);
+    if (text.text() != old.text())
+        Q_EMIT textApplied();
 }
 
 bool TextEditor::eventFilter(QObject* object, QEvent* event)

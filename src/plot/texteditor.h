@@ -19,6 +19,10 @@ public:
     void editFooter();
     void applyText(int target);
 
+Q_SIGNALS:
+    // Return put a different text on the plot.
+    void textApplied();
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -47,8 +47,6 @@ ui_device_item::ui_device_item(Plot* plotArg, ui_tableview* table, QWidget* pare
 ui_device_item::~ui_device_item()
 {
     qDebug() << Q_FUNC_INFO << "deleted";
-    if (ui->checkBoxCurveEnabled->isChecked())
-        Q_EMIT devItemEnabled(false, getDataSource());
     if (tableView && listedInTable)
         tableView->removeCurve(entry.get());
     if (curve) {
@@ -89,10 +87,18 @@ void ui_device_item::setChannel(MeasurementChannel* channel)
             ui->checkBoxShowCurve->setChecked(on);
     });
     connect(ch, &MeasurementChannel::connectedChanged, this, &ui_device_item::connecetion_status);
+    connect(ch, &MeasurementChannel::tickAllowed, this, &ui_device_item::enableAddToMeasurement);
+    connect(ch, &MeasurementChannel::readingTaken, this, &ui_device_item::new_current_reading);
+    connect(ch, &MeasurementChannel::claimsChanged, this, [this] { checkIfItemAlreadyEnabled(false, 0); });
     connect(ch, &MeasurementChannel::dataChanged, this, &ui_device_item::showData);
     connect(ch, &MeasurementChannel::stateChanged, this, &ui_device_item::showState);
     connect(ch, &MeasurementChannel::loggerReadoutEnded, this, [](const QString& title, const QString& text) {
         UserPrompt::instance()->tell(nullptr, QMessageBox::Information, title, text);
+    });
+    ch->setLeakageRateSource([row = QPointer<ui_device_item>(this)]() -> std::optional<MeasurementChannel::LeakageRate> {
+        if (!row)
+            return std::nullopt;
+        return row->curveLeakageRate();
     });
     showColour(ch->colour());
     showTitle(ch->title());
@@ -106,16 +112,8 @@ void ui_device_item::setChannel(MeasurementChannel* channel)
 // The live reading, the settings button, the state and the data-source menu of the gauge.
 void ui_device_item::bindGauge(device* d)
 {
-    const device::dataSource_t source = ch->source();
-    connect(d, device::getNewCurrentReadingStringSignal(source), this, &ui_device_item::new_current_reading);
     connect(d, &device::capturingStatusChanged, this, &ui_device_item::captureingStatusChanged);
-    connect(this, &ui_device_item::devItemEnabled, d, &device::itemEnabled);
-    connect(d, &device::devItemEnabled, this, &ui_device_item::checkIfItemAlreadyEnabled);
-
-    if (source == device::combi)
-        new_current_reading(d->getCurrentReadingString(0), d->getCurrentErrorFlag(0));
-    else
-        d->measure({}, source);
+    ch->showInView();
 
     const devAttributes_t* attr = d->getDevAttributes();
     if (attr && attr->nonCFG != 0)
@@ -162,11 +160,7 @@ void ui_device_item::setState(itemstate newState)
         ch->setState(MeasurementChannel::State(newState));
 }
 
-bool ui_device_item::sourceTaken() const
-{
-    const QPointer<device> d = getDevice();
-    return d && d->isItemEnabled(getDataSource());
-}
+bool ui_device_item::sourceTaken() const { return ch && ch->isSourceClaimed(); }
 
 void ui_device_item::setMeasureData(measureData* data)
 {
@@ -236,21 +230,9 @@ QColor ui_device_item::getColor() const { return ch ? ch->colour() : entry->colo
 
 void ui_device_item::enableAddToMeasurement(bool on) { ui->checkBoxCurveEnabled->setEnabled(on); }
 
-void ui_device_item::new_current_reading(QString reading, device::errorFlg_t errorflags)
+// The channel has taken the reading (and decided about the tick): the row shows it.
+void ui_device_item::new_current_reading(QString reading, device::errorFlg_t)
 {
-    const itemstate state = getState();
-    const measureData* md = getMeasureData();
-    if (reading.isEmpty() && errorflags == device::NoError)
-        enableAddToMeasurement(false);
-    if (errorflags == device::Error1) {
-        if (state != activeMeasure && !(md && !md->values.isEmpty())) {
-            ui->checkBoxCurveEnabled->setChecked(false);
-            enableAddToMeasurement(false);
-        }
-    } else if (state != activeMeasure) {
-        if (!sourceTaken() && state != staticCurve && state != KX8Loaded)
-            enableAddToMeasurement(true);
-    }
     showReading(reading);
     Q_EMIT deviceItemStatusChanged();
 }
@@ -287,6 +269,7 @@ void ui_device_item::connecetion_status(bool on)
 
 void ui_device_item::on_checkBoxCurveEnabled_toggled(bool checked)
 {
+    // The channel claims or frees the gauge's source.
     if (ch)
         ch->setActive(checked);
     if (checked) {

@@ -69,8 +69,8 @@ public:
     QPointer<ui_device_item> getParentItem() const { return parentItem; }
     QList<QPointer<device>> getPassthroughDevices() const;
     QColor getColor() const;
-    // Writes what the curve edits in place (its leakage-rate marking) into the channel.
-    void commitCurve();
+    // The leakage-rate marking as the curve holds it now (edited there in place).
+    MeasurementChannel::LeakageRate curveLeakageRate() const;
     QMenu* dataSourceMenu() const { return multiMenu; }
     Ui::ui_device_item* form() const { return ui.get(); }
 

@@ -155,14 +155,10 @@ void ui_device_item::deleteMultiMeasureItem()
         dismiss();
 }
 
-void ui_device_item::commitCurve()
+MeasurementChannel::LeakageRate ui_device_item::curveLeakageRate() const
 {
-    if (!ch)
-        return;
-    if (curve && curve->hasLeakageRate()) {
-        const QRectF r = curve->getLeakageRateRect();
-        ch->setLeakageRate({{curve->getRecipientVolume(), r.x(), r.y(), r.width(), r.height()}});
-    } else {
-        ch->setLeakageRate(MeasurementChannel::noLeakageRate());
-    }
+    if (!curve || !curve->hasLeakageRate())
+        return MeasurementChannel::noLeakageRate();
+    const QRectF r = curve->getLeakageRateRect();
+    return {{curve->getRecipientVolume(), r.x(), r.y(), r.width(), r.height()}};
 }

@@ -18,15 +18,11 @@ void ui_device_item::showState(MeasurementChannel::State newState)
     const devAttributes_t* attr = dev ? dev->getDevAttributes() : nullptr;
     const bool settingsUsable = bool(windowDialogs::deviceSettings());
     const bool connected = isConnected();
-    const measureData* mData = getMeasureData();
     QCheckBox* enabledBox = ui->checkBoxCurveEnabled;
     switch (newState) {
     case MeasurementChannel::activeMeasure: {
         show();
         ui->dataSourceToolButton->setEnabled(false);
-        const bool devConnected = dev && dev->isConnected();
-        if (!devConnected || (dev->getCurrentErrorFlag(0) & device::Error1))
-            enabledBox->setChecked(false);
         enabledBox->setEnabled(false);
         ui->settingsButton->setEnabled(settingsUsable && attr && attr->AcceptCfgWhileMeasureing && connected);
         if (!enabledBox->isChecked()) {
@@ -47,12 +43,6 @@ void ui_device_item::showState(MeasurementChannel::State newState)
         if ((attr && attr->MultiValueMeasure == 1 && getDataSource() == device::combi) || multiMeasureItem)
             ui->dataSourceToolButton->setEnabled(true);
         ui->settingsButton->setEnabled(settingsUsable && connected);
-        if (mData && !mData->values.isEmpty()) {
-            if (!enabledBox->isChecked() && !sourceTaken())
-                enabledBox->setChecked(true);
-        } else if (enabledBox->isChecked()) {
-            enabledBox->setChecked(false);
-        }
         break;
     case MeasurementChannel::staticCurve: {
         show();

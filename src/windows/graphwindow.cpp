@@ -25,7 +25,7 @@ ui_graph_window::ui_graph_window(QWidget* parent)
     m_model = new MeasurementDocument(MeasurementDocument::defaultAutoSaveFolder(), this);
     connect(m_model, &MeasurementDocument::channelAdded, this, &ui_graph_window::addRow);
     connect(m_model, &MeasurementDocument::channelRemoved, this, &ui_graph_window::removeRow);
-    connect(m_model, &MeasurementDocument::aboutToTakeSnapshot, this, &ui_graph_window::commitToDocument);
+    m_model->setPlotEditor([this] { return plotContents(); });
     m_session = new MeasurementSession(this);
     m_session->setDocument(m_model);
     Q_EMIT isMeasureingChanged(false);
@@ -51,6 +51,7 @@ ui_graph_window::ui_graph_window(QWidget* parent)
     connect(ui->tableViewButton, &QPushButton::clicked, this, &ui_graph_window::changeCurrentView);
     connect(ui->textViewButton, &QPushButton::clicked, this, &ui_graph_window::changeCurrentView);
     ui->splitter->setHandleWidth(6);
+    connect(getPressurePlot(), &Plot::dataChanged, m_model, &MeasurementDocument::markEdited);
     connect(ui->pushButtonPlotSettings, &QPushButton::clicked, this, &ui_graph_window::showCurrentPlotSettings);
     // The per-plot settings dialog lives in another library; until it is wired the button waits.
     ui->pushButtonPlotSettings->setEnabled(bool(windowDialogs::plotSettings()));
@@ -244,17 +245,17 @@ qint32 ui_graph_window::measurementIntervalMs()
     return timebaseSettings->getIntervalMs();
 }
 
-void ui_graph_window::commitToDocument()
+MeasurementDocument::PlotContents ui_graph_window::plotContents()
 {
+    MeasurementDocument::PlotContents c;
     if (PlotPressure* plot = getPressurePlot()) {
-        m_model->setPlotTexts(plot->title().text(), plot->footer().text());
-        m_model->setStartTime(plot->getStartTime());
-        m_model->setMarkers(plot->getMarkerData());
+        c.title = plot->title().text();
+        c.footer = plot->footer().text();
+        c.startTime = plot->getStartTime();
+        c.markers = plot->getMarkerData();
     }
-    m_model->setIntervalMs(measurementIntervalMs());
-    for (const QPointer<ui_device_item>& row : qAsConst(rows))
-        if (row)
-            row->commitCurve();
+    c.intervalMs = measurementIntervalMs();
+    return c;
 }
 
 QString ui_graph_window::durationText(qint64 ms)

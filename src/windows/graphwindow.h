@@ -167,8 +167,8 @@ private:
     void removeRow(MeasurementChannel* channel);
     void connectRow(ui_device_item* row);
     void connectExtraRow(ui_device_item* row, ui_device_item* parentRow);
-    // What the plot, the curves and the interval dialog edit in place goes to the document.
-    void commitToDocument();
+    // What the plot and the interval dialog hold of the document now, for its snapshot.
+    MeasurementDocument::PlotContents plotContents();
     void finishRowList(int widestRowWidth);
     void adjustDeviceListWidth(int width);
     int widestRowWidth() const;

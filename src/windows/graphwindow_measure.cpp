@@ -83,7 +83,7 @@ void ui_graph_window::bindMeasure(measure* m)
         }
         if (plot)
             plot->clearMarkers();
-        if (!(row->isConnected() && row->isActive()))
+        if (!row->channel() || !row->channel()->takesPart())
             row->setMeasureEnabled(false);
     }
     // The old series are gone: a countdown must not be drawn over their last picture.
@@ -97,7 +97,6 @@ void ui_graph_window::bindMeasure(measure* m)
 
 void ui_graph_window::measurementStarted(qint64 startTime)
 {
-    m_model->setStartTime(startTime);
     if (PlotPressure* plot = getPressurePlot())
         plot->setStartTime(startTime);
     m_model->setUnsaved(true);
@@ -138,14 +137,11 @@ void ui_graph_window::startStopMultipleMeasurements() { startStopMeasurement(fal
 
 void ui_graph_window::startStopMeasurement(bool calledByDelayTimer) { m_session->startStop(calledByDelayTimer); }
 
+// The interval's minimum is worked out for what a start would measure.
 void ui_graph_window::on_timerButton_clicked()
 {
-    QList<measureCfg> cfgs;
-    for (const MeasurementChannel* channel : m_model->channels())
-        if (channel->isActive())
-            cfgs.append(channel->cfg());
     if (!isMeasureing())
-        timebaseSettings->setMinimumInterval(cfgs);
+        timebaseSettings->setMinimumInterval(m_model->plannedChannels());
     timebaseSettings->show();
 }
 
@@ -153,16 +149,7 @@ void ui_graph_window::deviceItemStatusChanged()
 {
     if (isMeasureing())
         return;
-    bool any = false;
-    for (const QPointer<ui_device_item>& row : qAsConst(rows)) {
-        if (!row || !row->isActive() || !row->isConnected() || row->isHidden())
-            continue;
-        QPointer<device> dev = row->getDevice();
-        if (!dev || (dev->getCurrentErrorFlag(0) & device::Error1))
-            continue;
-        any = true;
-        break;
-    }
+    const bool any = !m_model->plannedChannels().isEmpty();
     ui->startButton->setEnabled(any);
     ui->timerButton->setEnabled(any);
     ui->delayedStartButton->setEnabled(any);

@@ -148,11 +148,12 @@ void ui_graph_window::loadLmwPlot(lmwPlot* plot)
         return;
     setMode(WindowMode::LoadedFile, plot->intervalMs);
     m_model->loadPlotContents(*plot);
+    const QList<lmwMarker> markers = plot->markers;
     PlotPressure* pressure = getPressurePlot();
     if (m_model->plotType() == 0 && pressure) {
-        pressure->setTitle(m_model->plotTitle());
-        pressure->setFooter(m_model->plotFooter());
-        pressure->setStartTime(m_model->startTime());
+        pressure->setTitle(plot->title);
+        pressure->setFooter(plot->footer);
+        pressure->setStartTime(plot->startTime);
         pressure->setStoredData(true);
     }
     QPointer<ui_graph_window> guard(this);
@@ -174,8 +175,7 @@ void ui_graph_window::loadLmwPlot(lmwPlot* plot)
     finishRowList(widest);
     if (pressure) {
         pressure->autoScaleAllAxis();
-        pressure->setMarkerData(m_model->markers());
-        connect(pressure, &Plot::dataChanged, m_model, &MeasurementDocument::markUnsaved);
+        pressure->setMarkerData(markers);
     }
     m_model->setUnsaved(false);
     // Stored relative pressures: the plot's tools follow as for a live relative sensor.

@@ -25,6 +25,7 @@ MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t sourc
         Q_EMIT changed();
     });
     connect(gauge, &device::capturingStatusChanged, this, &MeasurementChannel::captureChanged);
+    connect(gauge, &device::devItemEnabled, this, &MeasurementChannel::claimsChanged);
     m_connected = gauge->isConnected();
     setState(gauge->isCapturing() ? otherActiveMeasure : inactive);
 
@@ -44,6 +45,10 @@ MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t sourc
 MeasurementChannel::~MeasurementChannel()
 {
     if (m_gauge) {
+        m_gauge->disconnect(this);
+        // A ticked channel that goes frees the source for the others.
+        if (m_active)
+            m_gauge->itemEnabled(false, m_source);
         m_gauge->removeReadingUser(m_source);
         m_gauge->releaseReference();
     }
@@ -88,6 +93,43 @@ void MeasurementChannel::setActive(bool on)
     m_active = on;
     Q_EMIT activeChanged(on);
     Q_EMIT changed();
+    // Announced after the views show the tick, so none of them takes its own claim for another's.
+    if (m_gauge)
+        m_gauge->itemEnabled(on, m_source);
+}
+
+bool MeasurementChannel::takesPart() const
+{
+    return m_active && m_connected && m_gauge;
+}
+
+void MeasurementChannel::takeReading(const QString& reading, device::errorFlg_t flags)
+{
+    if (flags == device::Error1) {
+        // A sensor error before any sample: nothing to measure and nothing to keep.
+        if (m_state != activeMeasure && !hasSamples()) {
+            setActive(false);
+            Q_EMIT tickAllowed(false);
+        }
+    } else if (m_state != activeMeasure && !isSourceClaimed() && !isFinal()) {
+        Q_EMIT tickAllowed(true);
+    } else if (reading.isEmpty() && flags == device::NoError) {
+        // No reading yet.
+        Q_EMIT tickAllowed(false);
+    }
+    Q_EMIT readingTaken(reading, flags);
+}
+
+void MeasurementChannel::showInView()
+{
+    if (!m_gauge || m_inView)
+        return;
+    m_inView = true;
+    connect(m_gauge, device::getNewCurrentReadingStringSignal(m_source), this, &MeasurementChannel::takeReading);
+    if (m_source == device::combi)
+        takeReading(m_gauge->getCurrentReadingString(0), m_gauge->getCurrentErrorFlag(0));
+    else
+        m_gauge->measure({}, m_source);
 }
 
 void MeasurementChannel::setShown(bool on)
@@ -97,6 +139,14 @@ void MeasurementChannel::setShown(bool on)
     m_shown = on;
     Q_EMIT shownChanged(on);
     Q_EMIT changed();
+}
+
+MeasurementChannel::LeakageRate MeasurementChannel::currentLeakageRate() const
+{
+    if (m_leakageSource)
+        if (const std::optional<LeakageRate> now = m_leakageSource())
+            return *now;
+    return m_leakageRate;
 }
 
 void MeasurementChannel::setData(measureData* data)
@@ -109,9 +159,13 @@ void MeasurementChannel::setData(measureData* data)
 void MeasurementChannel::setState(State state)
 {
     qDebug() << "Change State:" << m_state << ">>" << state;
-    if (m_state == staticCurve || m_state == KX8Loaded)
+    if (isFinal())
         return;
     m_state = state;
+    // Measured while gone or in sensor error: it stays out of the measurement.
+    if (state == activeMeasure && (!m_gauge || !m_gauge->isConnected() ||
+                                   (m_gauge->getCurrentErrorFlag(0) & device::Error1)))
+        setActive(false);
     // A stored curve brings its samples and its marking with it.
     if (state == staticCurve && m_gauge && m_gauge->getClassType() == device::storedData) {
         auto* stored = static_cast<deviceLoadedData*>(m_gauge.data());
@@ -119,6 +173,15 @@ void MeasurementChannel::setState(State state)
         setData(stored->getMeasureData());
     }
     Q_EMIT stateChanged(state);
+    // Back from a measurement: samples to show keep it ticked, none leave it unticked.
+    if (state == inactive && m_inView) {
+        if (hasSamples()) {
+            if (!m_active && !isSourceClaimed())
+                setActive(true);
+        } else if (m_active) {
+            setActive(false);
+        }
+    }
     // A stored curve and a read-out are always part of their document and drawn.
     if (state == staticCurve || state == KX8Loaded) {
         setActive(true);

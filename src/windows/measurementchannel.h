@@ -6,6 +6,11 @@
 //
 // While it exists a channel holds a reference on its gauge (and on the pass-through interface
 // devices of the gauge's port), so the gauge stays, and keeps the gauge polling its reading.
+//
+// The channel decides whether it takes part in a measurement: it claims its gauge's data source
+// while it is ticked (so other documents' channels of that source cannot be ticked), follows the
+// gauge's readings (a sensor error unticks a channel that has nothing to keep) and comes back
+// ticked after a measurement that gave it samples. Its row only shows that.
 
 #include <QColor>
 #include <QList>
@@ -13,8 +18,10 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "device.h"
 #include "measurecfg.h"
@@ -71,9 +78,23 @@ public:
     void setDefaultTitle(const QString& title);
     void restoreDefaultTitleIfEmpty();
 
-    // Ticked: takes part in the next measurement.
+    // Ticked: meant for the next measurement. Ticking claims the gauge's data source, unticking
+    // frees it.
     bool isActive() const { return m_active; }
     void setActive(bool on);
+    // Takes part in the next start: ticked, and its gauge is there and connected. A sensor error
+    // does not keep a ticked channel out (it unticks one that has nothing to keep, see
+    // takeReading): a restart goes on measuring a gauge whose error may pass.
+    bool takesPart() const;
+    // A channel (of any document) has ticked this gauge's data source.
+    bool isSourceClaimed() const { return m_gauge && m_gauge->isItemEnabled(m_source); }
+    // A reading of the data source arrived: it may untick the channel and decides whether it can
+    // be ticked.
+    void takeReading(const QString& reading, device::errorFlg_t flags);
+    // A view shows the channel to the user, who ticks it: from now on it takes its gauge's readings
+    // (the current one at once) and keeps its tick in step with its samples when it becomes
+    // inactive. A channel nobody shows keeps the tick it was given.
+    void showInView();
     // Its curve is drawn and listed in the table.
     bool isShown() const { return m_shown; }
     void setShown(bool on);
@@ -81,6 +102,8 @@ public:
     bool isConnected() const { return m_connected; }
 
     State state() const { return m_state; }
+    // A stored curve or a read-out: part of its document for good.
+    bool isFinal() const { return m_state == staticCurve || m_state == KX8Loaded; }
     // A final state keeps its place: a later change is only logged. Every other call announces
     // the state, even an unchanged one.
     void setState(State state);
@@ -94,8 +117,11 @@ public:
     void setData(measureData* data);
     bool hasSamples() const { return m_data && !m_data->values.isEmpty(); }
 
+    // The marking a stored curve brought with it.
     LeakageRate leakageRate() const { return m_leakageRate; }
-    void setLeakageRate(const LeakageRate& rate) { m_leakageRate = rate; }
+    // Where the marking is edited now (the view's curve); unset or answering nothing: the stored one.
+    void setLeakageRateSource(std::function<std::optional<LeakageRate>()> source) { m_leakageSource = std::move(source); }
+    LeakageRate currentLeakageRate() const;
 
 Q_SIGNALS:
     void colourChanged(QColor colour);
@@ -103,6 +129,12 @@ Q_SIGNALS:
     void activeChanged(bool on);
     void shownChanged(bool on);
     void connectedChanged(bool connected);
+    // After a reading: whether the channel may be ticked now (only when the reading decides it).
+    void tickAllowed(bool on);
+    // After a reading was taken.
+    void readingTaken(QString reading, device::errorFlg_t flags);
+    // A channel somewhere ticked or unticked one of this gauge's data sources.
+    void claimsChanged();
     void stateChanged(MeasurementChannel::State state);
     void dataChanged(measureData* data);
     // After any of the changes above.
@@ -127,7 +159,9 @@ private:
     bool m_connected = true;
     State m_state = inactive;
     bool m_measureRunning = false;
+    bool m_inView = false;
     QPointer<measureData> m_data;
     std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
     LeakageRate m_leakageRate = noLeakageRate();
+    std::function<std::optional<LeakageRate>()> m_leakageSource;
 };

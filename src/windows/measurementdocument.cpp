@@ -6,9 +6,12 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "services.h"
+
 MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject* parent)
     : QObject(parent)
 {
+    m_loadedContents.startTime = lmServices().now().toMSecsSinceEpoch();
     const QString base = autoSaveFolder + QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_autoSaveFile = base + QStringLiteral(".lmw");
     m_autoSaveTmpFile = base + QStringLiteral("_tmp.lmw");

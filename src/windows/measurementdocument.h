@@ -6,10 +6,10 @@
 //
 // The window is a view: it builds a row, a plot curve and a table column for every channel the
 // document announces, and its edits change the document. The measurement session plans a start
-// from the ticked, connected channels. A save takes a snapshot of the document; a load fills it.
-// Editors that change their part in place without telling anyone (the plot's title, footer and
-// markers, the curves' leakage-rate markings, the interval dialog) commit it when the document
-// announces a snapshot (aboutToTakeSnapshot).
+// from the channels that take part. A save takes a snapshot of the document; a load fills it.
+// What a window's plot and interval dialog edit in place (title, footer, start time, interval,
+// markers) and its curves' leakage-rate markings are asked of them by the snapshot itself (the
+// plot editor and each channel's marking source); without them the snapshot writes what was loaded.
 
 #include <QList>
 #include <QObject>
@@ -70,7 +70,8 @@ public:
     MeasurementChannel* addExtraChannel(device* gauge, device::dataSource_t source, MeasurementChannel* from);
     // Takes a channel out (announced first); it is deleted once control returns to the event loop.
     void removeChannel(MeasurementChannel* channel);
-    // What a start measures: the ticked channels of connected gauges, in list order.
+    // What a start measures, what its interval is worked out for and whether it can start: the
+    // channels that take part (MeasurementChannel::takesPart), in list order.
     QList<measureCfg> plannedChannels() const;
     // The configured row colour for a place in a device list (counted from 1).
     static QColor graphColor(int position);
@@ -81,20 +82,25 @@ public:
     void leaveMeasure();
 
     // ---- the plot's contents ----
-    QString plotTitle() const { return m_title; }
-    QString plotFooter() const { return m_footer; }
-    void setPlotTexts(const QString& title, const QString& footer);
-    qint64 startTime() const { return m_startTime; }
-    void setStartTime(qint64 msecsSinceEpoch) { m_startTime = msecsSinceEpoch; }
-    qint32 intervalMs() const { return m_intervalMs; }
-    void setIntervalMs(qint32 ms) { m_intervalMs = ms; }
+    // What the plot shows of the document besides its curves. The window's plot and interval
+    // dialog hold it and change it in place, so only a snapshot reads it, from the editor.
+    struct PlotContents
+    {
+        QString title;
+        QString footer;
+        qint64 startTime = 0;   // ms since the epoch
+        qint32 intervalMs = -1; // -1: none
+        QList<lmwMarker> markers;
+    };
+    // The editor the snapshot asks; unset: the contents as loaded (a new document: no texts, no
+    // interval, started at its creation by the services' clock).
+    void setPlotEditor(std::function<PlotContents()> editor) { m_plotEditor = std::move(editor); }
     int plotType() const { return m_plotType; }
-    QList<lmwMarker> markers() const { return m_markers; }
-    void setMarkers(const QList<lmwMarker>& markers) { m_markers = markers; }
 
     // ---- file contents ----
     // The document as a file's plot (new, owned by the caller): every channel that holds samples.
-    // The samples are shared with the channels' series, not copied. Views commit first.
+    // The samples are shared with the channels' series, not copied. GUI thread only: it asks the
+    // plot editor and the channels' marking sources.
     lmwPlot* snapshot();
     // Fills an empty document from a file's plot: first its plot contents, then one stored
     // channel per curve. betweenCurves, when set, runs after each channel; false stops the load
@@ -131,14 +137,15 @@ public:
 
 public Q_SLOTS:
     void markUnsaved() { m_unsaved = true; }
+    // Something the file keeps was edited (a marker, a marking, the plot's texts): unsaved once
+    // there are samples to save with it.
+    void markEdited();
 
 Q_SIGNALS:
     void channelAdded(MeasurementChannel* channel);
     // The channel is out of the list and is deleted later.
     void channelRemoved(MeasurementChannel* channel);
     void channelChanged(MeasurementChannel* channel);
-    // A snapshot is about to be taken: views commit what they edit in place.
-    void aboutToTakeSnapshot();
 
 private:
     // extraOf: for an extra sensor channel, the channel it was split from (may be null).
@@ -150,12 +157,9 @@ private:
     QString m_tabName;
     bool m_tabNameGiven = false;
     QList<MeasurementChannel*> m_channels;
-    QString m_title;
-    QString m_footer;
-    qint64 m_startTime = 0;
-    qint32 m_intervalMs = -1;
+    PlotContents m_loadedContents;
+    std::function<PlotContents()> m_plotEditor;
     int m_plotType = 0;
-    QList<lmwMarker> m_markers;
     QString m_autoSaveFile;
     QString m_autoSaveTmpFile;
     QString m_recoveryFile;

@@ -18,6 +18,15 @@ MeasurementChannel* MeasurementDocument::addChannel(device* gauge, device::dataS
     channel->setDefaultTitle(title);
     channel->setTitle(title);
     connect(channel, &MeasurementChannel::changed, this, [this, channel] { Q_EMIT channelChanged(channel); });
+    // The file keeps a curve's name, colour and visibility: changing them on a channel with
+    // samples is an edit that closing must not drop unasked.
+    const auto storedEdit = [this, channel] {
+        if (channel->hasSamples())
+            markUnsaved();
+    };
+    connect(channel, &MeasurementChannel::titleChanged, this, storedEdit);
+    connect(channel, &MeasurementChannel::colourChanged, this, storedEdit);
+    connect(channel, &MeasurementChannel::shownChanged, this, storedEdit);
     m_channels.append(channel);
     Q_EMIT channelAdded(channel);
     return channel;
@@ -102,7 +111,7 @@ QList<measureCfg> MeasurementDocument::plannedChannels() const
 {
     QList<measureCfg> planned;
     for (const MeasurementChannel* c : m_channels)
-        if (c->isConnected() && c->isActive())
+        if (c->takesPart())
             planned.append(c->cfg());
     return planned;
 }
@@ -132,4 +141,13 @@ void MeasurementDocument::leaveMeasure()
             c->setState(MeasurementChannel::inactive);
         c->setMeasureRunning(false);
     }
+}
+
+void MeasurementDocument::markEdited()
+{
+    for (const MeasurementChannel* c : qAsConst(m_channels))
+        if (c->hasSamples()) {
+            markUnsaved();
+            return;
+        }
 }

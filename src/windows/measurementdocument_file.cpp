@@ -4,6 +4,7 @@
 #include "measurementdocument.h"
 
 #include <QDebug>
+#include <QThread>
 
 #include <cmath>
 
@@ -58,27 +59,23 @@ lmwCurve* curveOf(const MeasurementChannel& channel)
         qDebug() << "mData is not vaild";
     }
     c->color = channel.colour();
-    c->leakageRateData = channel.leakageRate();
+    c->leakageRateData = channel.currentLeakageRate();
     return c;
 }
 } // namespace
 
-void MeasurementDocument::setPlotTexts(const QString& title, const QString& footer)
-{
-    m_title = title;
-    m_footer = footer;
-}
-
 lmwPlot* MeasurementDocument::snapshot()
 {
-    Q_EMIT aboutToTakeSnapshot();
+    // The editors are widgets.
+    Q_ASSERT(QThread::currentThread() == thread());
+    const PlotContents contents = m_plotEditor ? m_plotEditor() : m_loadedContents;
     auto* p = new lmwPlot;
-    p->title = m_title;
-    p->footer = m_footer;
+    p->title = contents.title;
+    p->footer = contents.footer;
     p->flagB = 1;
     p->plotType = 0;
-    p->startTime = m_startTime;
-    p->intervalMs = m_intervalMs;
+    p->startTime = contents.startTime;
+    p->intervalMs = contents.intervalMs;
     for (const MeasurementChannel* channel : qAsConst(m_channels)) {
         // Shares the channel's sample blocks: nothing is copied here.
         lmwCurve* c = curveOf(*channel);
@@ -88,18 +85,14 @@ lmwPlot* MeasurementDocument::snapshot()
         }
         p->curves.append(c);
     }
-    p->markers = m_markers;
+    p->markers = contents.markers;
     return p;
 }
 
 void MeasurementDocument::loadPlotContents(const lmwPlot& plot)
 {
     m_plotType = plot.plotType;
-    m_title = plot.title;
-    m_footer = plot.footer;
-    m_startTime = plot.startTime;
-    m_intervalMs = plot.intervalMs;
-    m_markers = plot.markers;
+    m_loadedContents = {plot.title, plot.footer, plot.startTime, plot.intervalMs, plot.markers};
 }
 
 bool MeasurementDocument::loadCurves(const lmwPlot& plot, const std::function<bool(MeasurementChannel*)>& betweenCurves)

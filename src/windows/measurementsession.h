@@ -1,8 +1,8 @@
 #pragma once
 // The measurement of one window, without its widgets: start and stop through the measurement
 // manager, the delayed start with its countdown, the supervised stop time, restart-and-save, and
-// the view-refresh and autosave timers. A start measures the ticked, connected channels of its
-// document at the interval its interval chooser (the window's interval dialog) picks for them.
+// the view-refresh and autosave timers. A start measures the channels of its document that take
+// part, at the interval its interval chooser (the window's interval dialog) picks for them.
 // The window gives it a way to save a segment, shows what it reports, and asks the user where a
 // question is due.
 

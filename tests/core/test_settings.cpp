@@ -655,7 +655,9 @@ private Q_SLOTS:
         QTest::newRow("custom text") << QString() << "My footer" << QVariant("My footer") << "My footer";
         QTest::newRow("default text not written") << QString() << "Footer" << QVariant() << "Footer";
         QTest::newRow("default text removes custom") << "Old" << "Footer" << QVariant() << "Footer";
-        QTest::newRow("empty text removes custom") << "Old" << "" << QVariant() << "Footer";
+        // A switched-off footer travels with an empty text: the stored one waits for it.
+        QTest::newRow("empty text keeps custom") << "Old" << "" << QVariant("Old") << "Old";
+        QTest::newRow("empty text stores nothing") << QString() << "" << QVariant() << "Footer";
         QTest::newRow("custom replaces custom") << "Old" << "New" << QVariant("New") << "New";
     }
 

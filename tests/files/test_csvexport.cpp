@@ -542,6 +542,8 @@ void TestCsvExport::pageExportStoresOptionsAndWrites()
     page.findChild<QCheckBox*>("cBDecimalPoint")->setChecked(true);
     page.findChild<QCheckBox*>("cBOptionsColumnAligned")->setChecked(true);
     page.setPlot(&plot);
+    // The unit is the display unit the services give (hPa reads like mbar).
+    fx.units.services.fixPressureUnit(QStringLiteral("hPa"), 1.0);
     const QString path = m_dir.filePath(QStringLiteral("page.csv"));
     QVERIFY(page.exportToFile(path));
     QCOMPARE(fx.units.store.value(QStringLiteral("/Export/CSV/decimal")).toInt(), 0);
@@ -550,6 +552,8 @@ void TestCsvExport::pageExportStoresOptionsAndWrites()
     QCOMPARE(lines.size(), 6);
     QVERIFY(lines[0].startsWith("\"Gauge A\"        ;"));
     QVERIFY(lines[4].endsWith("       1.230e-03;\r"));
+    QVERIFY2(lines[2].contains("hPa"), lines[2].constData());
+    QVERIFY(!readAll(path).contains("mbar"));
     c->detachFromPlot();
     delete c;
 }

@@ -40,6 +40,7 @@ private Q_SLOTS:
     // dialog, default mode
     void defaultModeStoresPerLanguageAndTransparentBorder();
     void defaultModeRestoreThenCancelKeepsStored();
+    void defaultModeSwitchedOffTextsWaitForTheirItem();
     void restoreDefaultsResetsTheTabsGroups_data();
     void restoreDefaultsResetsTheTabsGroups();
     void keys();
@@ -350,6 +351,45 @@ void PlotSettingsTest::defaultModeStoresPerLanguageAndTransparentBorder()
     // A plot made afterwards takes the new default.
     Plot later;
     QCOMPARE(later.title().text(), QStringLiteral("Leak test"));
+}
+
+// Switching the title and footer off in the default and saving keeps their own texts for the
+// next time they are switched on.
+void PlotSettingsTest::defaultModeSwitchedOffTextsWaitForTheirItem()
+{
+    const auto runDialog = [](bool on, const QString& title, const QString& footer) {
+        ui_plot_settings dialog;
+        dialog.setCurrentPlotMode(false);
+        for (const char* name : {"Title", "Footer"}) {
+            auto* page = dialog.findChild<ui_plot_titlefooter*>(QLatin1String(name));
+            page->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(on);
+            const QString text = qstrcmp(name, "Title") == 0 ? title : footer;
+            if (!text.isNull())
+                textEditOf(page)->setPlainText(text);
+        }
+        clickButton(&dialog, QDialogButtonBox::Ok);
+    };
+    runDialog(true, QStringLiteral("Leak test"), QStringLiteral("Chamber 2"));
+    runDialog(false, QString(), QString());
+    QVERIFY(!PlotSettings::load(env->manager).title.enabled);
+
+    ui_plot_settings dialog;
+    dialog.setCurrentPlotMode(false);
+    auto* title = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Title"));
+    auto* footer = dialog.findChild<ui_plot_titlefooter*>(QStringLiteral("Footer"));
+    title->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+    footer->findChild<QGroupBox*>(QStringLiteral("groupBox"))->setChecked(true);
+    QCOMPARE(textEditOf(title)->toPlainText(), QStringLiteral("Leak test"));
+    QCOMPARE(textEditOf(footer)->toPlainText(), QStringLiteral("Chamber 2"));
+    clickButton(&dialog, QDialogButtonBox::Ok);
+    Plot later;
+    QCOMPARE(later.title().text(), QStringLiteral("Leak test"));
+    QCOMPARE(later.footer().text(), QStringLiteral("Chamber 2"));
+
+    // Only the built-in text clears what is stored.
+    runDialog(true, PlotSettings::defaultTitleText(), QString());
+    QCOMPARE(PlotSettings::load(env->manager).title.text, PlotSettings::defaultTitleText());
+    QCOMPARE(PlotSettings::load(env->manager).footer.text, QStringLiteral("Chamber 2"));
 }
 
 void PlotSettingsTest::defaultModeRestoreThenCancelKeepsStored()

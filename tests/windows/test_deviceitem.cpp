@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cmath>
 
 #include "deviceitem.h"
 #include "fakeservices.h"
@@ -21,6 +22,7 @@
 #include "plotpressure.h"
 #include "measurementmanager.h"
 #include "textview.h"
+#include "timebasesettings.h"
 #include "ui_ui_device_item.h"
 #include "recordingprompts.h"
 #include "windowtestkit.h"
@@ -264,6 +266,46 @@ private Q_SLOTS:
         g->set_connected(true);
         QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         g->releaseReference();
+    }
+
+    // The start button, the interval dialog and a start all work from what would be measured:
+    // a ticked row of a disconnected gauge counts for none of them.
+    void oneRuleForWhatTakesPart()
+    {
+        measurementManager mm;
+        std::unique_ptr<fakeDevice> g1(makeGauge(QString()));
+        std::unique_ptr<fakeDevice> g2(makeGauge(QString()));  // same interface
+        ui_graph_window w;
+        w.setMeasurementManager(&mm);
+        w.setup_transmitterlist(listOf({g1.get(), g2.get()}));
+        for (int i : {0, 1})
+            rowAt(w, i)->form()->checkBoxCurveEnabled->setChecked(true);
+        auto* timer = w.findChild<QPushButton*>(QStringLiteral("timerButton"));
+        const QList<measureCfg> both = w.model()->plannedChannels();
+        QCOMPARE(both.size(), 2);
+        const double bothMinimum = std::round(mm.getMinimumInterval(both) * 1000.0) / 1000.0;
+        timer->click();
+        QCOMPARE(w.getTimebaseSettings()->minimumSeconds(), bothMinimum);
+        w.getTimebaseSettings()->hide();
+
+        g2->addReference();
+        g2->set_connected(false);
+        QVERIFY(rowAt(w, 1)->form()->checkBoxCurveEnabled->isChecked());
+        const QList<measureCfg> one = w.model()->plannedChannels();
+        QCOMPARE(one.size(), 1);
+        const double oneMinimum = std::round(mm.getMinimumInterval(one) * 1000.0) / 1000.0;
+        QVERIFY(oneMinimum < bothMinimum);
+        timer->click();
+        QCOMPARE(w.getTimebaseSettings()->minimumSeconds(), oneMinimum);
+        w.getTimebaseSettings()->hide();
+        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+
+        w.startStopMeasurement(false);
+        QVERIFY(w.isMeasureing());
+        QCOMPARE(w.model()->channels().at(0)->state(), MeasurementChannel::activeMeasure);
+        QVERIFY(!rowAt(w, 1)->form()->checkBoxCurveEnabled->isChecked());
+        w.startStopMeasurement(false);
+        g2->releaseReference();
     }
 
     // One gauge listed in two windows: measured in one, it hides in the other and comes back;

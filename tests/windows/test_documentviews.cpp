@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -207,6 +208,88 @@ private Q_SLOTS:
         QCOMPARE(snap->curves.at(1)->leakageRateData[0], 4.0);
         QCOMPARE(snap->curves.at(0)->leakageRateData[0], 2.0);
         QCOMPARE(snap->intervalMs, 1500);
+    }
+
+    // A window that never measured saves the time it was made, by the services' clock.
+    void windowStartsWhenMade()
+    {
+        const QDateTime made(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
+        env.services.fixClock(made);
+        ui_graph_window w;
+        env.services.clock = nullptr;
+        std::unique_ptr<lmwPlot> snap(w.model()->snapshot());
+        QCOMPARE(snap->startTime, made.toMSecsSinceEpoch());
+        QCOMPARE(w.getPressurePlot()->getStartTime(), made.toMSecsSinceEpoch());
+    }
+
+    // What the file keeps, edited in a loaded window, makes closing ask; what it does not keep
+    // (or the same text typed again) does not.
+    void storedEditsMakeClosingAsk_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("row renamed") << "rename" << true;
+        QTest::newRow("row recoloured") << "colour" << true;
+        QTest::newRow("curve hidden") << "hide" << true;
+        QTest::newRow("title typed on the plot") << "title" << true;
+        QTest::newRow("footer typed on the plot") << "footer" << true;
+        QTest::newRow("marker added") << "marker" << true;
+        QTest::newRow("same title typed again") << "sameTitle" << false;
+        QTest::newRow("same colour chosen") << "sameColour" << false;
+        QTest::newRow("table shown") << "table" << false;
+    }
+    void storedEditsMakeClosingAsk()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, asks);
+        ui_graph_window w;
+        w.resize(1000, 700);
+        w.show();
+        std::unique_ptr<lmwPlot> plot(storedPlot());
+        w.loadLmwPlot(plot.get());
+        QVERIFY(!w.hasUnsavedData());
+        ui_device_item* row = w.rowOf(w.model()->channels().at(1));
+        PlotPressure* pressure = w.getPressurePlot();
+        const auto typeOnPlot = [&](bool title, const QString& text) {
+            if (title)
+                pressure->showTitleEditor();
+            else
+                pressure->showFooterEditor();
+            auto* editor = pressure->findChild<QTextEdit*>();
+            QVERIFY(editor);
+            editor->setPlainText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        if (edit == "rename")
+            QTest::keyClicks(row->form()->lineEditTitle, QStringLiteral(" B"));
+        else if (edit == "colour")
+            row->setColor(QColor(1, 2, 3));
+        else if (edit == "hide")
+            row->form()->checkBoxShowCurve->setChecked(false);
+        else if (edit == "title")
+            typeOnPlot(true, QStringLiteral("Bake-out 2"));
+        else if (edit == "footer")
+            typeOnPlot(false, QStringLiteral("Oven 4"));
+        else if (edit == "marker") {
+            w.setPlotMarkerEnabled(true);
+            QTest::mouseClick(pressure->canvas(), Qt::LeftButton, {}, pressure->canvas()->rect().center());
+            QCOMPARE(pressure->getMarkerData().size(), 2);
+        }
+        else if (edit == "sameTitle")
+            typeOnPlot(true, QStringLiteral("Bake-out"));
+        else if (edit == "sameColour")
+            row->setColor(plot->curves.at(1)->color);
+        else if (edit == "table")
+            w.findChild<QPushButton*>(QStringLiteral("tableViewButton"))->click();
+        QCOMPARE(w.hasUnsavedData(), asks);
+
+        env.prompt.answers.enqueue(QMessageBox::No);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&w, &close);
+        QCOMPARE(close.isAccepted(), !asks);
+        QCOMPARE(env.prompt.hasText(QStringLiteral("unsaved data")), asks);
+        env.prompt.calls.clear();
+        env.prompt.answers.clear();
     }
 };
 

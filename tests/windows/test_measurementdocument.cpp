@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "deviceloadeddata.h"
+#include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "measurementdocument.h"
@@ -325,12 +326,13 @@ private Q_SLOTS:
         measureData md;
         fill(md, 3);
         doc.channels().at(1)->setData(&md);
-        doc.setPlotTexts(QStringLiteral("T"), QStringLiteral("F"));
-        doc.setStartTime(1234);
-        doc.setIntervalMs(2000);
-        QSignalSpy commit(&doc, &MeasurementDocument::aboutToTakeSnapshot);
+        int asked = 0;
+        doc.setPlotEditor([&asked] {
+            ++asked;
+            return MeasurementDocument::PlotContents{QStringLiteral("T"), QStringLiteral("F"), 1234, 2000, {}};
+        });
         std::unique_ptr<lmwPlot> plot(doc.snapshot());
-        QCOMPARE(commit.size(), 1);
+        QCOMPARE(asked, 1);
         QCOMPARE(plot->curves.size(), 1);
         QCOMPARE(plot->curves.first()->name, b.getName());
         QCOMPARE(plot->title, QStringLiteral("T"));
@@ -338,6 +340,108 @@ private Q_SLOTS:
         QCOMPARE(plot->startTime, qint64(1234));
         QCOMPARE(plot->intervalMs, 2000);
         QCOMPARE(plot->flagB, 1);
+    }
+
+    // A channel claims its gauge's source while ticked, for every document; a sensor error unticks
+    // a shown channel that has nothing to keep; a ticked channel that goes frees the source.
+    void channelsClaimTheirSourceAndFollowErrors()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument a(folder()), b(folder());
+        a.addDevices(listOf({&g}));
+        b.addDevices(listOf({&g}));
+        MeasurementChannel* mine = a.channels().first();
+        MeasurementChannel* other = b.channels().first();
+        QSignalSpy claims(other, &MeasurementChannel::claimsChanged);
+        mine->setActive(true);
+        QVERIFY(g.isItemEnabled(device::combi));
+        QVERIFY(other->isSourceClaimed());
+        QCOMPARE(claims.size(), 1);
+        QCOMPARE(a.plannedChannels().size(), 1);
+
+        // Not shown: the tick stays whatever the gauge says.
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(mine->isActive());
+        mine->showInView();
+        QSignalSpy allowed(mine, &MeasurementChannel::tickAllowed);
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(!mine->isActive());
+        QVERIFY(!g.isItemEnabled(device::combi));
+        QCOMPARE(allowed.size(), 1);
+        QCOMPARE(allowed.first().first().toBool(), false);
+        QVERIFY(a.plannedChannels().isEmpty());
+        g.mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
+        QCOMPARE(allowed.last().first().toBool(), true);
+
+        // With samples to keep an error leaves the tick alone.
+        measureData md;
+        fill(md, 2);
+        mine->setData(&md);
+        mine->setActive(true);
+        g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        QVERIFY(mine->isActive());
+        QCOMPARE(a.plannedChannels().size(), 1);
+        b.removeChannel(other);
+        a.removeChannel(mine);
+        QVERIFY(g.isItemEnabled(device::combi));  // deleted later
+        QTRY_VERIFY(!g.isItemEnabled(device::combi));
+    }
+
+    // A shown channel back from a measurement keeps its tick when it got samples, loses it when
+    // it got none; a disconnected one does not take part.
+    void inactiveChannelsFollowTheirSamples()
+    {
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        MeasurementChannel* c = doc.channels().first();
+        c->showInView();
+        c->setActive(true);
+        c->setState(MeasurementChannel::activeMeasure);
+        c->setState(MeasurementChannel::inactive);
+        QVERIFY(!c->isActive());
+        measureData md;
+        fill(md, 2);
+        c->setData(&md);
+        c->setState(MeasurementChannel::inactive);
+        QVERIFY(c->isActive());
+        g.addReference();
+        g.set_connected(false);
+        QVERIFY(!c->takesPart());
+        QVERIFY(doc.plannedChannels().isEmpty());
+        g.set_connected(true);
+        QVERIFY(c->takesPart());
+        c->setData(nullptr);
+        c->setState(MeasurementChannel::inactive);  // announces; no samples now
+        QVERIFY(!c->isActive());
+        g.releaseReference();
+    }
+
+    // A document that was never measured nor loaded started when it was made, by the services'
+    // clock; its channels' markings are asked of their sources while those answer.
+    void newDocumentStartsAtItsCreation()
+    {
+        FakeServices services;
+        const QDateTime made(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
+        services.fixClock(made);
+        namedGauge a(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        services.fixClock(made.addSecs(3600));
+        doc.addDevices(listOf({&a}));
+        measureData md;
+        fill(md, 3);
+        MeasurementChannel* channel = doc.channels().first();
+        channel->setData(&md);
+        std::optional<MeasurementChannel::LeakageRate> edited = MeasurementChannel::LeakageRate{{3.0, 1, 2, 3, 4}};
+        channel->setLeakageRateSource([&edited] { return edited; });
+        std::unique_ptr<lmwPlot> plot(doc.snapshot());
+        QCOMPARE(plot->startTime, made.toMSecsSinceEpoch());
+        QVERIFY(plot->title.isEmpty());
+        QCOMPARE(plot->intervalMs, -1);
+        QCOMPARE(plot->curves.first()->leakageRateData[0], 3.0);
+        edited.reset();  // the view is gone: the stored marking (none) again
+        plot.reset(doc.snapshot());
+        QVERIFY(std::isnan(plot->curves.first()->leakageRateData[0]));
     }
 
     // A file the program wrote, loaded into a document and saved again, gives the same bytes.
@@ -356,8 +460,6 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<deviceLoadedData*>(second->gauge().data()));
         QCOMPARE(second->leakageRate()[0], 1.5);
         QCOMPARE(second->data()->values.size(), 30);
-        QCOMPARE(doc.plotTitle(), QStringLiteral("Leak test"));
-        QCOMPARE(doc.markers().size(), 1);
         const QByteArray again = bytesOf(doc.snapshot());
         QCOMPARE(again, written);
         // The stored range survives, so an over-range sample reads as before on the next load.
