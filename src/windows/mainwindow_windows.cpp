@@ -141,7 +141,7 @@ void MainWindow::keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, co
     const QString shown = QDir::toNativeSeparators(fileName);
     const QString title = tr("Unsaved segment of %1").arg(from);
     ui_graph_window* gw = openLmw(plot, title);
-    gw->model()->setRecovered(QString());
+    gw->model()->setUnsaved(true);
     // Held in an autosave file too, so that not even a crash loses it before it is saved.
     windowDocs->autoSave(gw->model());
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
