@@ -210,6 +210,13 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message numerus="yes">
+        <source>Waiting for %n file(s) to be written...</source>
+        <translation>
+            <numerusform>Warte, bis %n Datei geschrieben ist...</numerusform>
+            <numerusform>Warte, bis %n Dateien geschrieben sind...</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Load Data</source>
         <translation>Daten laden</translation>

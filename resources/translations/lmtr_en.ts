@@ -208,6 +208,13 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message numerus="yes">
+        <source>Waiting for %n file(s) to be written...</source>
+        <translation>
+            <numerusform>Waiting for %n file to be written...</numerusform>
+            <numerusform>Waiting for %n files to be written...</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Load Data</source>
         <translation type="unfinished"></translation>

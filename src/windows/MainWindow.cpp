@@ -29,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -94,6 +95,7 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     search = new DeviceSearch(this, this);
     windowDocs = new GraphWindowDocuments(this);
     connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
+    connect(windowDocs, &GraphWindowDocuments::segmentKept, this, &MainWindow::keepUnwrittenSegment);
 
     maxRecentFiles = 10;
     createActions();
@@ -341,9 +343,37 @@ void MainWindow::checkUpdates(bool errorfeedback)
         });
 }
 
+void MainWindow::finishSaves()
+{
+    if (windowDocs->savesInFlight() == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    statusBar()->showMessage(tr("Waiting for %n file(s) to be written...", nullptr, windowDocs->savesInFlight()));
+    QEventLoop loop;
+    connect(windowDocs, &GraphWindowDocuments::savesInFlightChanged, &loop, [&loop](int count) {
+        if (count == 0)
+            loop.quit();
+    });
+    // Clicks wait until this is over; the outcome of each save (a failure asks for attention)
+    // still comes through.
+    finishingSaves = true;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    finishingSaves = false;
+    statusBar()->clearMessage();
+    QApplication::restoreOverrideCursor();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (finishingSaves) {
+        if (event)
+            event->ignore();
+        return;
+    }
     saveUI();
+    // Saves still being written end first: their files would be cut short otherwise, and a
+    // failed one is told (its window stays unsaved) while the user can still keep the program.
+    finishSaves();
     QList<ui_graph_window*> unsaved;
     for (QMdiSubWindow* sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto* gw = qobject_cast<ui_graph_window*>(sub->widget());
@@ -370,6 +400,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
         for (ui_graph_window* gw : graphWindows())
             gw->setAskBeforeClose(false);
+        // An autosave may have started while the question was open.
+        finishSaves();
     }
     hide();
     ui->mdiArea->closeAllSubWindows();

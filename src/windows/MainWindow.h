@@ -76,8 +76,8 @@ public Q_SLOTS:
     void checkUpdates(bool errorfeedback);
     void checkUpdates() { checkUpdates(true); }
 
-    void openLmw(lmwPlot* plot, QString title);
-    void openLmw(lmwPlot* plot) { openLmw(plot, QString()); }
+    ui_graph_window* openLmw(lmwPlot* plot, QString title);
+    ui_graph_window* openLmw(lmwPlot* plot) { return openLmw(plot, QString()); }
     void saveUI();
     void restoreUI();
     ui_graph_window* fileNew();
@@ -149,6 +149,10 @@ private:
     void updatePlotCheckMarks(ui_graph_window* gw, bool plotShown);
     // After switching to sub-window view: every sub-window lies within the document area.
     void keepSubWindowsInside();
+    // A segment whose file could not be written opens as an unsaved window of its own.
+    void keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, const QString& error, const QString& from);
+    // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
+    void finishSaves();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTabBar* mdiTabBar = nullptr;
@@ -169,6 +173,7 @@ private:
     GraphWindowDocuments* windowDocs = nullptr;
     QPointer<HandOverServer> handOver;
     bool holdsRunGuard = true;
+    bool finishingSaves = false;
 
     QAction* windowListSeparatorAct = nullptr;
     QMenu* fileMenu = nullptr;

@@ -49,6 +49,9 @@ public:
     // Save with a file dialog over the window.
     virtual bool saveMeasurement(ui_graph_window* window) = 0;
     virtual void autoSave(MeasurementDocument* document) = 0;
+    // One restart-and-save segment, whose measurement goes on in a new measure: its samples
+    // are held until a file has them; a write that fails keeps them for the user.
+    virtual bool saveSegment(MeasurementDocument* document, const QString& fileName) = 0;
 };
 
 class ui_graph_window : public QWidget

@@ -4,6 +4,7 @@
 #include "graphwindow.h"
 #include "ui_ui_graph_window.h"
 
+#include <QDebug>
 #include <QLabel>
 
 #include "plotpressure.h"
@@ -47,12 +48,11 @@ void ui_graph_window::showCountdown(qint64 remainingMs)
 
 bool ui_graph_window::saveSegment(const QString& name)
 {
-    QPointer<ui_graph_window> self(this);
-    return saveToFile(name, [self, name](bool ok) {
-        if (!ok && self)
-            UserPrompt::instance()->tell(self, QMessageBox::Warning, self->windowTitle(),
-                                         tr("The measurement segment could not be written to %1.").arg(name));
-    });
+    if (!m_document) {
+        qDebug() << "Can not save file to " << name << "(no document support)";
+        return false;
+    }
+    return m_document->saveSegment(m_model, name);
 }
 
 void ui_graph_window::on_delayedStartButton_clicked()

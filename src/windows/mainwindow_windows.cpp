@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -114,7 +115,7 @@ ui_graph_window* MainWindow::fileNew()
     return guard;
 }
 
-void MainWindow::openLmw(lmwPlot* plot, QString title)
+ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
 {
     ui_graph_window* gw = nullptr;
     QMdiSubWindow* sub = newSubWindow(&gw);
@@ -133,6 +134,23 @@ void MainWindow::openLmw(lmwPlot* plot, QString title)
             setLinAxisY(1);
     }
     Q_EMIT graphWindowOpened(gw);
+    return gw;
+}
+
+void MainWindow::keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, const QString& error,
+                                      const QString& from)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString title = tr("Unsaved segment of %1").arg(from);
+    ui_graph_window* gw = openLmw(plot, title);
+    gw->model()->setUnsaved(true);
+    // Held in an autosave file too, so that not even a crash loses it before it is saved.
+    windowDocs->autoSave(gw->model());
+    UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
+                                 tr("The measurement segment could not be written to %1. Its data are kept "
+                                    "in the window \"%2\" as unsaved data; please save them elsewhere.")
+                                         .arg(shown, title) +
+                                     QLatin1Char('\n') + error);
 }
 
 void MainWindow::menuDataLoggerDevices_triggered(QAction* action)

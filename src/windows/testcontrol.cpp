@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
@@ -168,6 +169,18 @@ void TestControl::run(const QByteArray& line)
                     box->setChecked(true);
             }
         }
+    } else if (cmd == "schedule") {
+        // schedule <seconds to start> <seconds to stop> <restart-and-save hours> <file>: what the
+        // delayed-measurement dialog hands the active window.
+        const QStringList parts = arg.split(QLatin1Char(' '));
+        ui_graph_window* gw = window->activeGraphWindow();
+        if (!gw || parts.size() < 4) {
+            say("ERROR schedule");
+            return;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        gw->updateMeasurementTimers({now.addSecs(parts.at(0).toInt()), now.addSecs(parts.at(1).toInt())},
+                                    parts.at(2).toInt(), parts.mid(3).join(QLatin1Char(' ')));
     } else if (cmd == "open") {
         files.answers.enqueue(arg.split(QLatin1Char('|')));
     } else if (cmd == "save") {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QMetaMethod>
 #include <QSaveFile>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,8 +24,6 @@ GraphWindowDocuments::GraphWindowDocuments(QObject* parent)
     : QObject(parent)
 {
 }
-
-GraphWindowDocuments::~GraphWindowDocuments() = default;
 
 QString GraphWindowDocuments::withSuffix(const QString& fileName)
 {
@@ -61,7 +60,23 @@ struct GraphWindowDocuments::SaveJob
     std::unique_ptr<QSaveFile> file;
     std::function<void(const QString& error)> done;
     QString fileName;
+    QString from;  // the document's name
+    bool keepOnFailure = false;
+    QFuture<QString> future;
 };
+
+GraphWindowDocuments::~GraphWindowDocuments()
+{
+    // Only reached with writes running when the program ends without closing its main window
+    // (which waits for them): they still end, and what they leave is put in order.
+    endingQuietly = true;
+    blockSignals(true);
+    const QList<std::shared_ptr<SaveJob>> jobs = running;
+    for (const std::shared_ptr<SaveJob>& job : jobs) {
+        job->future.waitForFinished();
+        finish(job);
+    }
+}
 
 bool GraphWindowDocuments::saveToFile(MeasurementDocument* document, const QString& fileName,
                                       std::function<void(bool ok)> done)
@@ -74,11 +89,13 @@ bool GraphWindowDocuments::saveToFile(MeasurementDocument* document, const QStri
 }
 
 QString GraphWindowDocuments::startSave(MeasurementDocument* document, const QString& fileName,
-                                        std::function<void(const QString& error)> done)
+                                        std::function<void(const QString& error)> done, bool keepOnFailure)
 {
     auto job = std::make_shared<SaveJob>();
     job->file = std::make_unique<QSaveFile>(fileName);
-    if (!job->file->open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk takes only in part fails there; a buffered tail would be
+    // cut short unseen when the file is committed.
+    if (!job->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qDebug() << "Can not save file to " << fileName << job->file->errorString();
         const QString reason = job->file->errorString();
         return reason.isEmpty() ? tr("The file could not be opened for writing.") : reason;
@@ -89,33 +106,59 @@ QString GraphWindowDocuments::startSave(MeasurementDocument* document, const QSt
     job->data->plots.append(document->snapshot());
     job->done = std::move(done);
     job->fileName = fileName;
-    ++inFlight;
+    job->from = document->tabName();
+    job->keepOnFailure = keepOnFailure;
     startWrite(job);
     return QString();
 }
 
 void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
 {
+    running.append(job);
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, job] {
-        const QString error = watcher->result();
         watcher->deleteLater();
-        job->file.reset();  // never committed when the write failed: the old file stays
-        job->data.reset();  // its samples were already given back on the pool
-        --inFlight;
-        if (!error.isEmpty())
-            qWarning() << "Save failed:" << job->fileName << error;
-        Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
-        if (job->done)
-            job->done(error);
+        finish(job);
     });
-    QSaveFile* f = job->file.get();
-    lmwData* d = job->data.get();
-    watcher->setFuture(QtConcurrent::run([f, d] {
-        const QString error = lmwFileFormat::write(f, d);
-        releaseSamples(d);
+    // The task holds its job: file and tree stay until the write is over, even when nobody
+    // waits for it any more.
+    job->future = QtConcurrent::run([job] {
+        const QString error = lmwFileFormat::write(job->file.get(), job->data.get());
+        if (error.isEmpty() || !job->keepOnFailure)
+            releaseSamples(job->data.get());
         return error;
-    }));
+    });
+    watcher->setFuture(job->future);
+}
+
+void GraphWindowDocuments::finish(const std::shared_ptr<SaveJob>& job)
+{
+    if (!running.removeOne(job))
+        return;
+    const QString error = job->future.result();
+    job->file.reset();  // never committed when the write failed: the old file stays
+    std::unique_ptr<lmwData> tree = std::move(job->data);
+    if (!error.isEmpty())
+        qWarning() << "Save failed:" << job->fileName << error;
+    if (!error.isEmpty() && job->keepOnFailure && tree && !tree->plots.isEmpty() && tree->plots.first()) {
+        lmwPlot* kept = tree->plots.takeFirst().data();
+        if (!signalsBlocked() && isSignalConnected(QMetaMethod::fromSignal(&GraphWindowDocuments::segmentKept)))
+            Q_EMIT segmentKept(kept, job->fileName, error, job->from);
+        else {
+            qWarning() << "Nobody takes the unwritten segment of" << job->from;
+            delete kept;
+        }
+    }
+    tree.reset();  // its samples were given back on the pool, or handed over above
+    Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
+    if (job->done)
+        job->done(error);
+    Q_EMIT savesInFlightChanged(savesInFlight());
+}
+
+bool GraphWindowDocuments::saveSegment(MeasurementDocument* document, const QString& fileName)
+{
+    return startSave(document, fileName, {}, true).isEmpty();
 }
 
 bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
@@ -155,6 +198,8 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
                 Q_EMIT self->note(savedNote);
             return;
         }
+        if (!self || self->endingQuietly)
+            return;
         UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The measurement could not be saved to %1. It is kept in the window.")
                                              .arg(shown) +
@@ -185,9 +230,11 @@ void GraphWindowDocuments::autoSave(MeasurementDocument* document)
     const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {
         if (self)
             self->autoSaving.remove(key);
-        if (!ok) {
+        // A failed write keeps the previous autosave file; one whose window went is not
+        // wanted (the window has removed its file already), so it must not come back.
+        if (!ok || !model) {
             QFile::remove(tmp);
-            return;  // the previous autosave file stays as it was
+            return;
         }
         QFile::remove(target);
         if (!QFile::rename(tmp, target))

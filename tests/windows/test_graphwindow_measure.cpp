@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "deviceitem.h"
 #include "fakeservices.h"
 #include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "windowdocument.h"
 #include "plotpressure.h"
 #include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
@@ -352,10 +355,6 @@ private Q_SLOTS:
         clock.t = clock.t.addSecs(2 * 3600 + 1);
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, kPatienceMs);
         QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
-        // A write that fails later is reported with its file.
-        QVERIFY(doc.pendingDone);
-        doc.pendingDone(false);
-        QVERIFY(prompt.hasText(QStringLiteral("/data/run_2.lmw")));
         s.w->startStopMeasurement(false);
     }
 
@@ -374,6 +373,53 @@ private Q_SLOTS:
         QCOMPARE(s.w->session()->currentMeasure(), running);
         QVERIFY(prompt.hasText(QStringLiteral("/nowhere/run_1.lmw")));
         s.w->startStopMeasurement(false);
+    }
+
+    // A segment whose write fails after it started: the measurement has gone on in a new
+    // measure, but the segment's samples are handed over, not let go with the snapshot.
+    void restartWhoseWriteFailsHandsTheSegmentOver()
+    {
+        setup s(1, *this);
+        GraphWindowDocuments writer;
+        s.w->setDocument(&writer);
+        QList<std::shared_ptr<lmwPlot>> kept;
+        QStringList keptFiles;
+        connect(&writer, &GraphWindowDocuments::segmentKept, this,
+                [&](lmwPlot* plot, const QString& file, const QString&, const QString&) {
+                    kept << std::shared_ptr<lmwPlot>(plot);
+                    keptFiles << file;
+                });
+        QTemporaryDir dir;
+        s.tick(0);
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, dir.filePath("run.lmw"));
+        for (double v : {2.0, 3.0, 4.0}) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+            answerAll(s.gauges, v);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData()->values.size() >= 3, kPatienceMs);
+        const QVector<double> segment = s.row(0)->getMeasureData()->values.toVector();
+        // Half of what the segment's file takes fits.
+        QByteArray image;
+        {
+            lmwData whole;
+            whole.plots.append(s.w->model()->snapshot());
+            QCOMPARE(lmwFileFormat::serialize(&whole, &image), QString());
+        }
+        {
+            fileSizeLimit limit(rlim_t(image.size() / 2));
+            QSignalSpy finished(&writer, &GraphWindowDocuments::saveFinished);
+            clock.t = clock.t.addSecs(3601);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kPatienceMs);
+            QVERIFY(!finished.at(0).at(1).toBool());
+        }
+        QVERIFY(s.w->isMeasureing());  // it went on in a new measure
+        QCOMPARE(keptFiles, QStringList{dir.filePath("run_1.lmw")});
+        QVERIFY(!QFile::exists(dir.filePath("run_1.lmw")));
+        QCOMPARE(kept.at(0)->curves.size(), 1);
+        QCOMPARE(kept.at(0)->curves.at(0)->values.toVector(), segment);
+        QVERIFY(s.row(0)->getMeasureData()->values.isEmpty());
+        s.w->startStopMeasurement(false);
+        s.w->setDocument(&doc);
     }
 
     // One request while any window measures, released when the last one stops or goes away.

@@ -28,8 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <csignal>
-#include <sys/resource.h>
 
 // The main window with real measurement windows: names and the Window menu, closing, saving and
 // autosave of a window, multi-window start and stop, curve comparison.
@@ -322,24 +320,9 @@ private Q_SLOTS:
         fx->files.answers.enqueue({target});
         fx->prompt.clear();
         // Writes past 64 KiB fail with EFBIG instead of a signal, as on a full quota.
-        struct rlimit old {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct Restore
-        {
-            rlimit limit;
-            void (*handler)(int);
-            ~Restore()
-            {
-                setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, handler);
-            }
-        } restore{old, oldHandler};
-        if (kind == "limit") {
-            struct rlimit small = old;
-            small.rlim_cur = 64 * 1024;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
+        std::unique_ptr<fileSizeLimit> limit;
+        if (kind == "limit")
+            limit.reset(new fileSizeLimit(64 * 1024));
         w.fileSave();
         QTRY_COMPARE(fx->prompt.calls.size(), 1);
         const QString text = fx->prompt.calls.at(0).text;

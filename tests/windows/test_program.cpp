@@ -223,6 +223,43 @@ private Q_SLOTS:
         QVERIFY(closeProgram(again));
     }
 
+    // Closing right after a Save of a large file: the program ends once the file is written.
+    void closeDuringSaveOfALargeFile()
+    {
+        const QString big = m_dir->filePath("home/Documents/big.lmw");
+        {
+            lmwData doc;
+            auto* plot = new lmwPlot;
+            plot->intervalMs = 1000;
+            auto* c = new lmwCurve;
+            c->name = QStringLiteral("large");
+            c->hasTimestamps = true;
+            for (int i = 0; i < 3000000; ++i) {
+                c->values.append(1.0 + (i % 1000));
+                c->timestamps.append(i);
+                c->flags.append(0);
+            }
+            plot->curves.append(c);
+            doc.plots.append(plot);
+            QCOMPARE(lmwFileFormat::write(big, &doc), QString());
+        }
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        p->send("open " + big.toUtf8());
+        p->send("trigger openAct");
+        QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Loaded File:  big.lmw"));
+        QTRY_COMPARE_WITH_TIMEOUT(p->ask("samples", "SAMPLES "), QByteArray("SAMPLES 3000000"), 60000);
+        const QString copy = m_dir->filePath("home/Documents/copy.lmw");
+        p->send("save " + copy.toUtf8());
+        p->send("trigger saveAct");
+        QVERIFY(closeProgram(p));  // at once, while the copy is being written
+        QVERIFY2(!p->err.contains("PROMPT"), p->err.constData());  // nothing was unsaved
+        lmwData back;
+        QCOMPARE(lmwFileFormat::read(copy, &back), QString());
+        QVERIFY(back.isCleanLoad());
+        QCOMPARE(back.plots.at(0)->curves.at(0)->values.size(), 3000000);
+    }
+
     // A close the user refuses (unsaved data, answer no) leaves the program taking commands.
     void refusedCloseKeepsTakingCommands()
     {

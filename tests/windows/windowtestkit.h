@@ -3,8 +3,12 @@
 // a recording document (saving), a movable clock and the services a window test runs with.
 
 #include <QDateTime>
+#include <QSemaphore>
 #include <QStringList>
+#include <QThreadPool>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "../devices/fakedevice.h"
 #include "fakeservices.h"
@@ -32,6 +36,11 @@ struct recordingDocument : graphWindowDocument
     }
     bool saveMeasurement(ui_graph_window*) override { return false; }
     void autoSave(MeasurementDocument*) override {}
+    bool saveSegment(MeasurementDocument*, const QString& fileName) override
+    {
+        saves << fileName;
+        return openOk;
+    }
 };
 
 // A stored curve of the k-th gauge (address k+1 on ttyUSB<k>) as the program writes one: shown,
@@ -154,4 +163,51 @@ struct windowTestServices
         keepAwake::instance()->setBackend(&awake);
     }
     ~windowTestServices() { keepAwake::instance()->setBackend(nullptr); }
+};
+
+// While it lives, writes past `bytes` fail with EFBIG (as on a full disk or quota) instead of
+// ending the process: a write that has started fails part way.
+struct fileSizeLimit
+{
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    explicit fileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~fileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+// Keeps every thread of the global pool busy until release(): tasks started meanwhile wait in
+// its queue, so a save started now is certainly still in flight when the test acts.
+struct heldPool
+{
+    QSemaphore gate;
+    int held = 0;
+    heldPool()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore running;
+        held = pool->maxThreadCount();
+        for (int i = 0; i < held; ++i)
+            pool->start([this, &running] {
+                running.release();
+                gate.acquire();
+            });
+        running.acquire(held);
+    }
+    void release()
+    {
+        gate.release(held);
+        held = 0;
+    }
+    ~heldPool() { release(); }
 };

@@ -1,0 +1,252 @@
+// Saves that are still being written when their window or the program goes: the program ends
+// only after them and tells a failure first, an autosave of a closed window does not come back,
+// and a restart-and-save segment whose write fails is kept in a window of its own.
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "documents.h"
+#include "graphwindow.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "mainwindowfixture.h"
+#include "windowdocument.h"
+#include "windowtestkit.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <thread>
+
+class SavesInFlightTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> fx;
+
+    // A stored curve of n samples: a file of about 20 bytes per sample.
+    static lmwPlot* storedPlot(int n)
+    {
+        auto* p = new lmwPlot;
+        p->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("stored");
+        c->hasTimestamps = true;
+        for (int i = 0; i < n; ++i) {
+            c->values.append((i % 1024) * 0.25 + 1.0);  // exact in the file's precision
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        p->curves.append(c);
+        return p;
+    }
+    static QVector<double> valuesOf(const lmwPlot* p) { return p->curves.at(0)->values.toVector(); }
+    static QVector<double> valuesOf(ui_graph_window* gw)
+    {
+        std::unique_ptr<lmwPlot> p(gw->model()->snapshot());
+        return valuesOf(p.get());
+    }
+    // A main window past its start-up steps (the recovery would take autosaves written now).
+    static std::unique_ptr<MainWindow> startedWindow()
+    {
+        auto w = std::make_unique<MainWindow>();
+        w->show();
+        // Its start-up steps are queued twice over (zero-delay single shots).
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return w;
+    }
+    static QStringList autoSaveFiles()
+    {
+        return QDir(Documents::autoSaveFolder()).entryList(QDir::Files);
+    }
+    // Lets the pool go once the main window shows that it waits: the busy cursor and the note.
+    static void releaseWhenWaitingShows(MainWindow& w, heldPool& pool, bool* sawWaiting)
+    {
+        auto* poll = new QTimer(&w);
+        QObject::connect(poll, &QTimer::timeout, poll, [&w, &pool, sawWaiting, poll] {
+            const QCursor* c = QApplication::overrideCursor();
+            if (!c || c->shape() != Qt::WaitCursor || !w.statusBar()->currentMessage().startsWith("Waiting for"))
+                return;
+            *sawWaiting = true;
+            pool.release();
+            poll->deleteLater();
+        });
+        poll->start(10);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset(new MainWindowFixture);
+        QVERIFY(QDir().mkpath(Documents::autoSaveFolder()));
+    }
+    void cleanup() { fx.reset(); }
+
+    // Closing the program while a save or an autosave is written waits for it (busy cursor
+    // and a note), then ends; the file is complete and nothing was asked.
+    void closingWaitsForSavesInFlight_data()
+    {
+        QTest::addColumn<bool>("autosave");
+        QTest::newRow("save under a new name") << false;
+        QTest::newRow("autosave") << true;
+    }
+    void closingWaitsForSavesInFlight()
+    {
+        QFETCH(bool, autosave);
+        const QString target = fx->dir->filePath("copy.lmw");
+        auto w = startedWindow();
+        ui_graph_window* gw = w->openLmw(storedPlot(20000), "stored");
+        const QVector<double> values = valuesOf(gw);
+        QString written = target;
+        heldPool pool;
+        if (autosave) {
+            written = gw->model()->autoSaveFileName();
+            w->windowDocuments()->autoSave(gw->model());
+        } else {
+            fx->files.answers.enqueue({target});
+            w->fileSave();
+        }
+        QCOMPARE(w->windowDocuments()->savesInFlight(), 1);
+        bool sawWaiting = false;
+        releaseWhenWaitingShows(*w, pool, &sawWaiting);
+        QSignalSpy finished(w->windowDocuments(), &GraphWindowDocuments::saveFinished);
+        QVERIFY(w->close());
+        QVERIFY(sawWaiting);
+        QCOMPARE(finished.size(), 1);  // before the close was over
+        QCOMPARE(finished.at(0).at(0).toString(), autosave ? gw->model()->autoSaveTmpFileName() : target);
+        QVERIFY(finished.at(0).at(1).toBool());
+        QCOMPARE(w->windowDocuments()->savesInFlight(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        if (autosave) {
+            // Written and renamed while its window still was; the window then took it away.
+            QVERIFY(QFile::exists(written));
+            w.reset();
+            QCOMPARE(autoSaveFiles(), QStringList());
+        } else {
+            lmwData back;
+            QCOMPARE(lmwFileFormat::read(target, &back), QString());
+            QVERIFY(back.isCleanLoad());
+            QCOMPARE(valuesOf(back.plots.at(0)), values);
+            w.reset();
+        }
+        QCOMPARE(fx->prompt.calls.size(), 0);
+    }
+
+    // A save that fails while the program closes is told before the program would end, and its
+    // window is still unsaved, so the user is asked and may keep the program.
+    void failedSaveIsToldBeforeTheProgramEnds()
+    {
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        ui_graph_window* gw = w.openLmw(storedPlot(20000), "large");
+        gw->model()->setUnsaved(true);
+        const QString target = fx->dir->filePath("run.lmw");
+        fx->files.answers.enqueue({target});
+        fileSizeLimit limit(64 * 1024);
+        heldPool pool;
+        w.fileSave();
+        bool sawWaiting = false;
+        releaseWhenWaitingShows(w, pool, &sawWaiting);
+        fx->prompt.answers << QMessageBox::No;
+        QVERIFY(!w.close());
+        QVERIFY(sawWaiting);
+        QCOMPARE(fx->prompt.calls.size(), 2);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("could not be saved") &&
+                     fx->prompt.calls.at(0).text.contains("File too large"),
+                 qPrintable(fx->prompt.calls.at(0).text));
+        QVERIFY(fx->prompt.calls.at(1).text.startsWith("There are unsaved measurement data!"));
+        QCOMPARE(w.graphWindows().size(), 1);
+        QVERIFY(gw->hasUnsavedData());
+        QVERIFY(!QFile::exists(target));
+    }
+
+    // The main window may go without being closed (the test's and the last resort): the writes
+    // still end, and an autosave of a window already gone leaves nothing.
+    void mainWindowGoingWithWritesRunning()
+    {
+        const QString target = fx->dir->filePath("copy.lmw");
+        auto w = startedWindow();
+        ui_graph_window* gw = w->openLmw(storedPlot(20000), "stored");
+        std::unique_ptr<heldPool> pool(new heldPool);
+        fx->files.answers.enqueue({target});
+        w->fileSave();
+        w->windowDocuments()->autoSave(gw->model());
+        QCOMPARE(w->windowDocuments()->savesInFlight(), 2);
+        // Let the pool go from elsewhere once the window's end waits for it.
+        std::thread releaser([&pool] {
+            QThread::msleep(200);
+            pool->release();
+        });
+        w.reset();
+        releaser.join();
+        QVERIFY(QFile::exists(target));
+        lmwData back;
+        QCOMPARE(lmwFileFormat::read(target, &back), QString());
+        QCOMPARE(autoSaveFiles(), QStringList());
+    }
+
+    // A window closed while its autosave is written: the result is thrown away, so the file the
+    // user let go is not offered for recovery at the next start.
+    void autosaveOfAClosedWindowDoesNotComeBack()
+    {
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> gw = w.openLmw(storedPlot(20000), "stored");
+        gw->setPlotTitle("Chamber A");
+        // One finished autosave already lies there; the next is in flight.
+        w.windowDocuments()->autoSave(gw->model());
+        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(gw->model()->autoSaveFileName()));
+        {
+            heldPool pool;
+            w.windowDocuments()->autoSave(gw->model());
+            QCOMPARE(w.windowDocuments()->savesInFlight(), 1);
+            w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+            QTRY_VERIFY(!gw);
+        }
+        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+        QCOMPARE(autoSaveFiles(), QStringList());
+        QCOMPARE(Documents::recoveryCandidates(Documents::autoSaveFolder()).size(), 0);
+    }
+
+    // A segment whose write fails after it started is not lost: it opens as an unsaved window
+    // of its own, whatever became of the window it came from, the warning says where it is, and
+    // it is held in an autosave file until the user saves it.
+    void failedSegmentOpensAsAnUnsavedWindow()
+    {
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        const QVector<double> segment = valuesOf(source);
+        const QString target = fx->dir->filePath("run_1.lmw");
+        {
+            fileSizeLimit limit(64 * 1024);
+            heldPool pool;
+            QVERIFY(w.windowDocuments()->saveSegment(source->model(), target));
+            // The window it came from goes on (here: goes away) while the write runs.
+            w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+            QTRY_VERIFY(!source);
+            pool.release();
+            // Written and failed, not yet handled: the kept window's own autosave comes after
+            // the limit.
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* kept = w.graphWindows().at(0);
+        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A"));
+        QVERIFY(kept->hasUnsavedData());
+        QCOMPARE(valuesOf(kept), segment);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        const QString text = fx->prompt.calls.at(0).text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains("Unsaved segment of Chamber A") &&
+                     text.contains("File too large"),
+                 qPrintable(text));
+        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->model()->autoSaveFileName()));
+    }
+};
+
+QTEST_MAIN(SavesInFlightTest)
+#include "test_savesinflight.moc"
