@@ -2,11 +2,9 @@
 
 #include "lmconf.h"
 #include "lmwdata.h"
+#include "seriesscan.h"
 
 #include <QDebug>
-
-#include <cfloat>
-#include <cmath>
 
 deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(parent), series(nullptr)
 {
@@ -35,18 +33,17 @@ deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(pa
     series.flags = curve->flags;
     series.errorTimes = curve->errorTimes;
     series.interval = curve->intervalMs;
-    double lo = DBL_MAX;
-    double hi = -DBL_MAX;
-    for (double v : qAsConst(series.values)) {
-        if (std::isnan(v))
-            continue;
-        lo = qMin(lo, v);
-        hi = qMax(hi, v);
-    }
+    // The load task scanned the samples already; a curve from elsewhere (a comparison) is scanned
+    // here, once for the series and its plot curve together.
+    if (curve->scan && curve->scan->describes(series.times, series.values, series.flags))
+        scan = curve->scan;
+    else
+        scan = std::make_shared<const SeriesScan>(
+            SeriesScan::of(series.times, series.values, series.flags, series.errorTimes));
     // only NaN values: there is no range, keep the series' defaults
-    if (lo <= hi) {
-        series.minimum = lo;
-        series.maximum = hi;
+    if (scan->hasRange) {
+        series.minimum = scan->minimum;
+        series.maximum = scan->maximum;
     }
 
     leakageRateData = curve->leakageRateData;

@@ -15,6 +15,9 @@
 
 #include <array>
 #include <limits>
+#include <memory>
+
+struct SeriesScan;
 
 // One stored curve: gauge identity, appearance and all samples.
 class lmwCurve : public QObject
@@ -48,6 +51,8 @@ public:
     sampleSeries<double> timestamps;
     sampleSeries<int> flags;
     sampleSeries<double> errorTimes;
+    // The samples scanned for display (scanCurves), or null: a window then scans them itself.
+    std::shared_ptr<const SeriesScan> scan;
 };
 
 // One plot of a document with its curves, settings and user markers. Owns its curves.
@@ -96,6 +101,12 @@ public:
     // (no event loop there, so a deleteLater would never run). Called by the reader from the
     // thread that created the plots and curves: gives them the thread this tree lives in.
     void adoptPlotsAndCurves();
+
+    // Scans the samples of every curve for display, the curves side by side on the thread pool,
+    // so that the window they open in has nothing left to scan. Only for a tree nothing else uses
+    // yet: the load task calls it once the file is read. Without the memory for it, no curve
+    // keeps a scan.
+    void scanCurves() noexcept;
 };
 
 #endif // LMWDATA_H

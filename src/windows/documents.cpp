@@ -190,10 +190,14 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
         }
         Q_EMIT loadFinished(fileName, true);
     });
-    if (fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive))
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return orvFileFormat::read(fileName, data); }));
-    else
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return lmwFileFormat::read(fileName, data); }));
+    const bool orv = fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive);
+    watcher->setFuture(QtConcurrent::run([fileName, data, orv] {
+        const QString error = orv ? orvFileFormat::read(fileName, data) : lmwFileFormat::read(fileName, data);
+        // The window gets the curves scanned, so the GUI thread never walks their samples.
+        if (error.isEmpty())
+            data->scanCurves();
+        return error;
+    }));
 }
 
 void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
