@@ -10,7 +10,8 @@
 // Last, the same file is opened through the program's main window (read on the pool, then rows,
 // curves, scales and the first paint) until every sample is in the window, five times: the median
 // open and the longest time the GUI thread did not answer during an open (its 1 ms ticks).
-// "bench_files --write PATH" only writes the document, for opening it in the program.
+// "bench_files --write PATH" only writes the document, for opening it in the program;
+// "bench_files --open PATH" only opens such a document through the window.
 #include "MainWindow.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
@@ -167,6 +168,8 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
 
 } // namespace
 
+int reportOpens(const QString& lmw, qint64 totalSamples);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -184,6 +187,10 @@ int main(int argc, char** argv)
         if (!err.isEmpty())
             std::fprintf(stderr, "save failed: %s\n", qPrintable(err));
         return err.isEmpty() ? 0 : 1;
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--open") == 0) {
+        // only the opens through the window, of a document written with --write
+        return reportOpens(QString::fromLocal8Bit(argv[2]), qint64(curves) * samples);
     }
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -297,6 +304,12 @@ int main(int argc, char** argv)
     std::printf("ratio free_4x3M_vs_20ms: %.2f\n", freeMs / 20.0);
     std::printf("ratio lmw_load_vs_plain_read: %.2f\n", loadMs / plainReadMs);
 
+    return reportOpens(lmw, totalSamples);
+}
+
+// Opens the file through the main window five times and prints the figures.
+int reportOpens(const QString& lmw, qint64 totalSamples)
+{
     QVector<double> openMs;
     QVector<double> stallMs;
     {
