@@ -5,6 +5,7 @@
 #include "seriesscan.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentMap>
 
 deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(parent), series(nullptr)
 {
@@ -55,4 +56,35 @@ deviceLoadedData::~deviceLoadedData()
     // stop the base class from reaching this object while it is being taken apart
     prepareDeletion();
     devAttributes = nullptr;
+}
+
+void deviceLoadedData::scanCurves(lmwData* data) noexcept
+{
+    QVector<lmwCurve*> curves;
+    if (!data)
+        return;
+    try {
+        for (const QPointer<lmwPlot>& p : qAsConst(data->plots)) {
+            if (!p)
+                continue;
+            for (const QPointer<lmwCurve>& c : qAsConst(p->curves))
+                if (c)
+                    curves.append(c.data());
+        }
+        const auto scanOne = [](lmwCurve* c) {
+            c->scan = std::make_shared<const SeriesScan>(
+                SeriesScan::of(c->timestamps, c->values, c->flags, c->errorTimes));
+        };
+        // The calling thread takes part in the map, so this ends even when the pool is busy.
+        if (curves.size() < 2) {
+            for (lmwCurve* c : qAsConst(curves))
+                scanOne(c);
+        } else {
+            QtConcurrent::blockingMap(curves, scanOne);
+        }
+    } catch (...) {
+        // No memory for the scans: each device scans its own samples.
+        for (lmwCurve* c : qAsConst(curves))
+            c->scan.reset();
+    }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class lmwCurve;
+class lmwData;
 struct devAttributes_t;
 struct SeriesScan;
 
@@ -20,6 +21,12 @@ public:
     // Copies everything it needs out of `curve`; keeps no pointer to it.
     deviceLoadedData(lmwCurve* curve, QObject* parent);
     ~deviceLoadedData() override;
+
+    // Scans the samples of every curve of a tree for display, the curves side by side on the
+    // thread pool, so that the devices and plot curves made of them have nothing left to scan on
+    // the GUI thread. Only for a tree nothing else uses yet: the load task calls it once the file
+    // is read. Without the memory for it, no curve keeps a scan (each device then scans its own).
+    static void scanCurves(lmwData* data) noexcept;
 
     measureData* getMeasureData() { return &series; }
     // Recipient volume, then x, y, width and height of the marking; NaN volume = no marking.

@@ -51,7 +51,7 @@ public:
     sampleSeries<double> timestamps;
     sampleSeries<int> flags;
     sampleSeries<double> errorTimes;
-    // The samples scanned for display (scanCurves), or null: a window then scans them itself.
+    // The samples scanned for display (deviceLoadedData::scanCurves), or null.
     std::shared_ptr<const SeriesScan> scan;
 };
 
@@ -101,12 +101,6 @@ public:
     // (no event loop there, so a deleteLater would never run). Called by the reader from the
     // thread that created the plots and curves: gives them the thread this tree lives in.
     void adoptPlotsAndCurves();
-
-    // Scans the samples of every curve for display, the curves side by side on the thread pool,
-    // so that the window they open in has nothing left to scan. Only for a tree nothing else uses
-    // yet: the load task calls it once the file is read. Without the memory for it, no curve
-    // keeps a scan.
-    void scanCurves() noexcept;
 };
 
 #endif // LMWDATA_H

@@ -1,5 +1,6 @@
 #include "documents.h"
 
+#include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "measurementdocument.h"
 #include "lmwdata.h"
@@ -195,7 +196,7 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
         const QString error = orv ? orvFileFormat::read(fileName, data) : lmwFileFormat::read(fileName, data);
         // The window gets the curves scanned, so the GUI thread never walks their samples.
         if (error.isEmpty())
-            data->scanCurves();
+            deviceLoadedData::scanCurves(data);
         return error;
     }));
 }
