@@ -7,15 +7,25 @@
 // same page cache; large blocks are never reused between rounds (each comes fresh from the
 // system, as a load's do in the program). Both include freeing what they filled; the time to free
 // the loaded document is shown on its own as well.
-// "bench_files --write PATH" only writes the document, for opening it in the program.
+// Last, the same file is opened through the program's main window (read on the pool, then rows,
+// curves, scales and the first paint) until every sample is in the window, five times: the median
+// open and the longest time the GUI thread did not answer during an open (its 1 ms ticks).
+// "bench_files --write PATH" only writes the document, for opening it in the program;
+// "bench_files --open PATH" only opens such a document through the window.
+#include "MainWindow.h"
+#include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "measuredata.h"
+#include "measurementdocument.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,11 +104,76 @@ struct FreshBlock
     char* data;
 };
 
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
+}
+
+qint64 samplesIn(const MainWindow& window)
+{
+    qint64 n = 0;
+    for (ui_graph_window* gw : window.graphWindows())
+        for (const MeasurementChannel* channel : gw->model()->channels())
+            if (const measureData* md = channel->data())
+                n += md->values.size();
+    return n;
+}
+
+struct OpenTiming
+{
+    double ms = 0;
+    double longestStallMs = 0;
+};
+
+// One open through the window, from the load request until every sample is in the window and
+// the window has painted; the window is closed again afterwards.
+OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 totalSamples)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = qMax(worst, now - last);
+        last = now;
+    });
+    bool opened = false;
+    const QMetaObject::Connection c =
+        QObject::connect(&window, &MainWindow::graphWindowOpened, [&] { opened = true; });
+    clock.start();
+    tick.start();
+    window.loadFile(file, false);
+    while (!opened || samplesIn(window) < totalSamples)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // the first paint of the filled window
+    QCoreApplication::processEvents();
+    const qint64 done = clock.nsecsElapsed();
+    worst = qMax(worst, done - last);
+    tick.stop();
+    QObject::disconnect(c);
+
+    for (ui_graph_window* gw : window.graphWindows()) {
+        gw->model()->setUnsaved(false);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget()))
+            sub->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return {done / 1e6, worst / 1e6};
+}
+
 } // namespace
+
+int reportOpens(const QString& lmw, qint64 totalSamples);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
 #ifdef __GLIBC__
     // A fixed threshold: every large block is mapped fresh and returned on free, never reused
@@ -112,6 +187,10 @@ int main(int argc, char** argv)
         if (!err.isEmpty())
             std::fprintf(stderr, "save failed: %s\n", qPrintable(err));
         return err.isEmpty() ? 0 : 1;
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--open") == 0) {
+        // only the opens through the window, of a document written with --write
+        return reportOpens(QString::fromLocal8Bit(argv[2]), qint64(curves) * samples);
     }
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -224,5 +303,35 @@ int main(int argc, char** argv)
     std::printf("ratio lmw_write_vs_plain_write: %.2f\n", lmwWriteMs / plainWriteMs);
     std::printf("ratio free_4x3M_vs_20ms: %.2f\n", freeMs / 20.0);
     std::printf("ratio lmw_load_vs_plain_read: %.2f\n", loadMs / plainReadMs);
+
+    return reportOpens(lmw, totalSamples);
+}
+
+// Opens the file through the main window five times and prints the figures.
+int reportOpens(const QString& lmw, qint64 totalSamples)
+{
+    QVector<double> openMs;
+    QVector<double> stallMs;
+    {
+        MainWindow window(nullptr, false, nullptr);
+        window.resize(1535, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        for (int round = 0; round < 5; ++round) {
+            const OpenTiming t = openThroughWindow(window, lmw, totalSamples);
+            openMs << t.ms;
+            stallMs << t.longestStallMs;
+        }
+    }
+    std::printf("open through the window until every sample is there:");
+    for (double ms : qAsConst(openMs))
+        std::printf(" %.0f", ms);
+    std::printf(" ms, median %.0f ms\n", median(openMs));
+    std::printf("  longest GUI thread stall per open:");
+    for (double ms : qAsConst(stallMs))
+        std::printf(" %.0f", ms);
+    std::printf(" ms, median %.0f ms\n", median(stallMs));
+    std::printf("ratio open_4x3M_vs_475ms: %.2f\n", median(openMs) / 475.0);
+    std::printf("ratio open_gui_stall_vs_50ms: %.2f\n", median(stallMs) / 50.0);
     return 0;
 }

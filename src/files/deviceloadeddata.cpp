@@ -2,11 +2,10 @@
 
 #include "lmconf.h"
 #include "lmwdata.h"
+#include "seriesscan.h"
 
 #include <QDebug>
-
-#include <cfloat>
-#include <cmath>
+#include <QtConcurrent/QtConcurrentMap>
 
 deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(parent), series(nullptr)
 {
@@ -35,18 +34,17 @@ deviceLoadedData::deviceLoadedData(lmwCurve* curve, QObject* parent) : device(pa
     series.flags = curve->flags;
     series.errorTimes = curve->errorTimes;
     series.interval = curve->intervalMs;
-    double lo = DBL_MAX;
-    double hi = -DBL_MAX;
-    for (double v : qAsConst(series.values)) {
-        if (std::isnan(v))
-            continue;
-        lo = qMin(lo, v);
-        hi = qMax(hi, v);
-    }
+    // The load task scanned the samples already; a curve from elsewhere (a comparison) is scanned
+    // here, once for the series and its plot curve together.
+    if (curve->scan && curve->scan->describes(series.times, series.values, series.flags))
+        scan = curve->scan;
+    else
+        scan = std::make_shared<const SeriesScan>(
+            SeriesScan::of(series.times, series.values, series.flags, series.errorTimes));
     // only NaN values: there is no range, keep the series' defaults
-    if (lo <= hi) {
-        series.minimum = lo;
-        series.maximum = hi;
+    if (scan->hasRange) {
+        series.minimum = scan->minimum;
+        series.maximum = scan->maximum;
     }
 
     leakageRateData = curve->leakageRateData;
@@ -58,4 +56,35 @@ deviceLoadedData::~deviceLoadedData()
     // stop the base class from reaching this object while it is being taken apart
     prepareDeletion();
     devAttributes = nullptr;
+}
+
+void deviceLoadedData::scanCurves(lmwData* data) noexcept
+{
+    QVector<lmwCurve*> curves;
+    if (!data)
+        return;
+    try {
+        for (const QPointer<lmwPlot>& p : qAsConst(data->plots)) {
+            if (!p)
+                continue;
+            for (const QPointer<lmwCurve>& c : qAsConst(p->curves))
+                if (c)
+                    curves.append(c.data());
+        }
+        const auto scanOne = [](lmwCurve* c) {
+            c->scan = std::make_shared<const SeriesScan>(
+                SeriesScan::of(c->timestamps, c->values, c->flags, c->errorTimes));
+        };
+        // The calling thread takes part in the map, so this ends even when the pool is busy.
+        if (curves.size() < 2) {
+            for (lmwCurve* c : qAsConst(curves))
+                scanOne(c);
+        } else {
+            QtConcurrent::blockingMap(curves, scanOne);
+        }
+    } catch (...) {
+        // No memory for the scans: each device scans its own samples.
+        for (lmwCurve* c : qAsConst(curves))
+            c->scan.reset();
+    }
 }

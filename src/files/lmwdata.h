@@ -15,6 +15,9 @@
 
 #include <array>
 #include <limits>
+#include <memory>
+
+struct SeriesScan;
 
 // One stored curve: gauge identity, appearance and all samples.
 class lmwCurve : public QObject
@@ -48,6 +51,8 @@ public:
     sampleSeries<double> timestamps;
     sampleSeries<int> flags;
     sampleSeries<double> errorTimes;
+    // The samples scanned for display (deviceLoadedData::scanCurves), or null.
+    std::shared_ptr<const SeriesScan> scan;
 };
 
 // One plot of a document with its curves, settings and user markers. Owns its curves.

@@ -310,9 +310,14 @@ inline bool putTime(uchar*& p, double seconds)
     if (!(std::fabs(ms) < timeLimitMs)) // also refuses NaN and infinities
         return false;
     qint64 t = qint64(ms);
-    const qint64 whole = std::llround(ms);
-    if (whole != t && double(whole) / 1000.0 == seconds && std::fabs(double(whole)) < timeLimitMs)
-        t = whole;
+    // Only a product at least half way to the next whole number can be one (ms - t is exact here,
+    // and much cheaper than rounding every time).
+    const double frac = ms - double(t);
+    if (std::fabs(frac) >= 0.5) {
+        const qint64 whole = t + (frac < 0 ? -1 : 1);
+        if (double(whole) / 1000.0 == seconds && std::fabs(double(whole)) < timeLimitMs)
+            t = whole;
+    }
     const quint64 mag = quint64(t < 0 ? -t : t);
     p[0] = uchar(mag);
     p[1] = uchar(mag >> 8);
@@ -577,16 +582,21 @@ struct Layout
 // Every sample flag and time must fit its record: checked before a single byte is written.
 QString checkSamples(const lmwCurve* c, int plotIndex, int curveIndex)
 {
-    const int count = c->values.size();
-    const sampleSeries<int>& f = c->flags;
-    const sampleSeries<double>& t = c->timestamps;
-    for (int k = 0; k < count; ++k) {
-        if (f[k] < 0 || f[k] > maxFlagBits)
-            return lmwFileFormat::tr("Curve %1: the sample flags %2 do not fit the file format.")
-                .arg(curveLabel(c, plotIndex, curveIndex)).arg(f[k]);
-        if (!(std::fabs(t[k] * 1000.0) < timeLimitMs))
-            return lmwFileFormat::tr("Curve %1: the time %2 s does not fit the file format.")
-                .arg(curveLabel(c, plotIndex, curveIndex)).arg(t[k]);
+    // The lists are of equal length and share the block layout: block by block, as plain arrays.
+    const sampleSeries<int>& flags = c->flags;
+    const sampleSeries<double>& times = c->timestamps;
+    for (int b = 0; b < flags.blockCount(); ++b) {
+        const int* f = flags.blockData(b);
+        const double* t = times.blockData(b);
+        const int n = flags.blockLength(b);
+        for (int k = 0; k < n; ++k) {
+            if (f[k] < 0 || f[k] > maxFlagBits)
+                return lmwFileFormat::tr("Curve %1: the sample flags %2 do not fit the file format.")
+                    .arg(curveLabel(c, plotIndex, curveIndex)).arg(f[k]);
+            if (!(std::fabs(t[k] * 1000.0) < timeLimitMs))
+                return lmwFileFormat::tr("Curve %1: the time %2 s does not fit the file format.")
+                    .arg(curveLabel(c, plotIndex, curveIndex)).arg(t[k]);
+        }
     }
     for (double e : c->errorTimes) {
         if (!(std::fabs(e * 1000.0) < timeLimitMs))
@@ -719,7 +729,10 @@ public:
     }
 
 private:
+    // One block of the sample lists, so a piece is read as plain arrays.
     static constexpr int pieceRecords = 1 << 14;
+    static_assert(pieceRecords == sampleSeries<double>::blockSize && pieceRecords == sampleSeries<int>::blockSize,
+                  "a piece is one block of each list");
 
     struct Piece
     {
@@ -751,19 +764,21 @@ private:
         uchar* p = reinterpret_cast<uchar*>(out.data()) + start;
         const lmwCurve* c = piece.curve;
         const bool multi = layout.multi;
+        const int n = piece.to - piece.from;
+        // A piece lies inside one block of each list: its samples are plain arrays.
         if (piece.errorTimes) {
-            const sampleSeries<double>& e = c->errorTimes;
-            for (int k = piece.from; k < piece.to; ++k) {
+            const double* e = &c->errorTimes[piece.from];
+            for (int k = 0; k < n; ++k) {
                 if (multi)
                     put16(p, piece.id);
                 put32(p, errorTimeWord);
                 putTime(p, e[k]);
             }
         } else {
-            const sampleSeries<double>& v = c->values;
-            const sampleSeries<double>& t = c->timestamps;
-            const sampleSeries<int>& f = c->flags;
-            for (int k = piece.from; k < piece.to; ++k) {
+            const double* v = &c->values[piece.from];
+            const double* t = &c->timestamps[piece.from];
+            const int* f = &c->flags[piece.from];
+            for (int k = 0; k < n; ++k) {
                 if (multi)
                     put16(p, piece.id);
                 put32(p, valueWord(v[k], f[k]));

@@ -4,6 +4,7 @@
 #include "plot.h"
 #include "plotunits.h"
 #include "seriesdata.h"
+#include "seriesscan.h"
 
 #include "measuredata.h"
 #include "statusrunindex.h"
@@ -105,6 +106,11 @@ void PlotCurve::setDataPointer(measureData* data)
             Qt::UniqueConnection);
     connect(data, &measureData::newMeasurementStarted, this, &PlotCurve::clearPrivateData,
             Qt::UniqueConnection);
+}
+
+void PlotCurve::setPreparedScan(std::shared_ptr<const SeriesScan> scan)
+{
+    preparedScan = std::move(scan);
 }
 
 measureData* PlotCurve::getDataPointer() const
@@ -256,19 +262,40 @@ void PlotCurve::scanNewSamples()
     const sampleSeries<double>& T = m->times;
     const sampleSeries<double>& V = m->values;
     const int n = std::min({T.size(), V.size(), m->flags.size()});
-    const double uf = d_data->unitFactor;
     PrivateData* d = d_data.get();
 
     updateSymbolInterval();
+    adoptPreparedScan(n);
 
     for (int i = d->status.scanned(); i < n; ++i) {
         if (V[i] > 0.0 && V[i] < d->minPositive)
             d->minPositive = V[i];
     }
+    markSamples(d->status.feed(T, m->flags, m->errorTimes, n));
+}
+
+void PlotCurve::markSamples(const QVector<statusRunIndex::mark>& marks)
+{
+    const measureData* m = d_data->m_data.data();
+    const double uf = d_data->unitFactor;
     // In the order of statusRunIndex::mark::Kind.
     MarkerCurve* const markers[] = {markerUnderrange.get(), markerOverrange.get(), markerSEDIS.get(), markerError1.get()};
-    for (const statusRunIndex::mark& k : d->status.feed(T, m->flags, m->errorTimes, n))
-        markers[k.kind]->appendPoint(QPointF(T[k.index], V[k.index] * uf));
+    for (const statusRunIndex::mark& k : marks)
+        markers[k.kind]->appendPoint(QPointF(m->times[k.index], m->values[k.index] * uf));
+}
+
+void PlotCurve::adoptPreparedScan(int n)
+{
+    const std::shared_ptr<const SeriesScan> scan = std::move(preparedScan);
+    const measureData* m = d_data->m_data.data();
+    PrivateData* d = d_data.get();
+    if (!scan || !m || scan->count != n || !scan->describes(m->times, m->values, m->flags)
+        || d->status.scanned() != 0 || valueSummary.covered() != 0)
+        return;
+    d->status = scan->status;
+    d->minPositive = scan->minPositive;
+    valueSummary = scan->summary;
+    markSamples(scan->marks);
 }
 
 // ---------------------------------------------------------------- status

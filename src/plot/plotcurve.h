@@ -5,6 +5,7 @@
 #include "curvedecimator.h"
 #include "curvelinecache.h"
 #include "curvepainters.h"
+#include "statusrunindex.h"
 
 #include <QColor>
 #include <QList>
@@ -17,6 +18,7 @@
 
 class measureData;
 class MarkerCurve;
+struct SeriesScan;
 class LeakageRatePicker;
 class QwtPlotShapeItem;
 class SeriesData;
@@ -40,6 +42,10 @@ public:
     ~PlotCurve() override;
 
     void setDataPointer(measureData* data);
+    // The scan of the series this curve is about to draw, made before it came here (a loaded
+    // file's, in the load task). The next update takes it instead of scanning the series, when the
+    // curve has scanned nothing yet and the series still has the lengths scanned; it is used once.
+    void setPreparedScan(std::shared_ptr<const SeriesScan> scan);
     measureData* getDataPointer() const;
     bool isPointerValid();
     bool hasData();
@@ -119,6 +125,7 @@ public:
     QList<int> reducedSegmentStarts() const;
     QList<int> reducedSegmentStops() const;
     MarkerCurve* markerCurve(int type) const;
+    const ValueSummary& summary() const { return valueSummary; }
 
 Q_SIGNALS:
     void penChanged(QPen pen);
@@ -141,6 +148,10 @@ private:
     class PrivateData;
 
     void scanNewSamples();
+    // Takes the prepared scan when it fits a curve that has scanned nothing yet.
+    void adoptPreparedScan(int n);
+    // Puts the marked samples on the marker curves of their kinds.
+    void markSamples(const QVector<statusRunIndex::mark>& marks);
     // The store's points as arrays; a store set from outside is copied into x and y.
     CurvePoints pointsForDrawing(sampleSeries<double>& x, sampleSeries<double>& y) const;
     // The index ranges [from, to] is drawn in: the line is broken at the error-1 gaps.
@@ -165,6 +176,7 @@ private:
     QPointer<LeakageRatePicker> leakageRatePicker;
     // Block summary of the series' values for fast redraws of long series.
     ValueSummary valueSummary;
+    std::shared_ptr<const SeriesScan> preparedScan;
     // Decimated lines of the own store, kept between redraws.
     mutable CurveLineCache lineCache;
     // Counts updates of the series, for drawings that keep no lines.

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <cmath>
 
+#include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "measuredata.h"
 #include "plotcurve.h"
@@ -56,7 +57,9 @@ void ui_device_item::showState(MeasurementChannel::State newState)
             const MeasurementChannel::LeakageRate leak = ch->leakageRate();
             if (curve && !std::isnan(leak[0]))
                 curve->setLeakageRate(QRectF(leak[1], leak[2], leak[3], leak[4]), leak[0]);
-            // The stored samples are all there already: the curve takes them now.
+            // The stored samples are all there already, and scanned: the curve takes them now.
+            if (curve)
+                curve->setPreparedScan(static_cast<deviceLoadedData*>(dev.data())->preparedScan());
             ch->data()->announceStoredSamples();
         }
         break;

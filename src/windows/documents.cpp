@@ -1,5 +1,6 @@
 #include "documents.h"
 
+#include "deviceloadeddata.h"
 #include "lmconf.h"
 #include "measurementdocument.h"
 #include "lmwdata.h"
@@ -191,10 +192,14 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
         }
         Q_EMIT loadFinished(fileName, true);
     });
-    if (fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive))
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return orvFileFormat::read(fileName, data); }));
-    else
-        watcher->setFuture(QtConcurrent::run([fileName, data] { return lmwFileFormat::read(fileName, data); }));
+    const bool orv = fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive);
+    watcher->setFuture(QtConcurrent::run([fileName, data, orv] {
+        const QString error = orv ? orvFileFormat::read(fileName, data) : lmwFileFormat::read(fileName, data);
+        // The window gets the curves scanned, so the GUI thread never walks their samples.
+        if (error.isEmpty())
+            deviceLoadedData::scanCurves(data);
+        return error;
+    }));
 }
 
 void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
