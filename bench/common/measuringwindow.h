@@ -11,21 +11,21 @@
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
 
-class graphWindowDocument;
+class DocumentWriter;
 class measurementManager;
 
 inline ui_graph_window* measuringWindow(measurementManager& mm, const QList<QPointer<device>>& devices,
-                                        graphWindowDocument* documents = nullptr)
+                                        DocumentWriter* documents = nullptr)
 {
     auto* w = new ui_graph_window;
     w->setMeasurementManager(&mm);
     if (documents)
-        w->setDocument(documents);
+        w->setWriter(documents);
     w->resize(1535, 900);
     w->show();
     w->setup_transmitterlist(devices);
     QList<measureCfg> cfgs;
-    for (MeasurementChannel* channel : w->model()->channels()) {
+    for (MeasurementChannel* channel : w->document()->channels()) {
         w->rowOf(channel)->form()->checkBoxCurveEnabled->setChecked(true);
         cfgs << channel->cfg();
     }

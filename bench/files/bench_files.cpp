@@ -114,7 +114,7 @@ qint64 samplesIn(const MainWindow& window)
 {
     qint64 n = 0;
     for (ui_graph_window* gw : window.graphWindows())
-        for (const MeasurementChannel* channel : gw->model()->channels())
+        for (const MeasurementChannel* channel : gw->document()->channels())
             if (const measureData* md = channel->data())
                 n += md->values.size();
     return n;
@@ -157,7 +157,7 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
     QObject::disconnect(c);
 
     for (ui_graph_window* gw : window.graphWindows()) {
-        gw->model()->setUnsaved(false);
+        gw->document()->setUnsaved(false);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget()))
             sub->close();
     }

@@ -44,7 +44,7 @@
 #include "timebasesettings.h"
 #include "ui_ui_device_item.h"
 #include "recordingprompts.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 
 namespace {
 constexpr int sources = 16;
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     nullAwake awake;
     keepAwake::instance()->setBackend(&awake);
     measurementManager mm;
-    GraphWindowDocuments documents;
+    WindowDocumentWriter documents;
 
     std::vector<std::unique_ptr<fastGauge>> gauges;
     QList<QPointer<device>> list;
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
 
     auto stored = [w] {
         qint64 n = 0;
-        for (const MeasurementChannel* channel : w->model()->channels())
+        for (const MeasurementChannel* channel : w->document()->channels())
             if (channel->data())
                 n += channel->data()->values.size();
         return n;
@@ -279,7 +279,7 @@ int main(int argc, char** argv)
         std::printf("second half alone: %.1f bytes per stored sample\n",
                     double(endResident - midway.resident) / double(endSamples - midway.samples));
     int fewestBlocks = -1;
-    for (const MeasurementChannel* channel : w->model()->channels())
+    for (const MeasurementChannel* channel : w->document()->channels())
         if (channel->data()) {
             const int blocks = channel->data()->values.blockCount();
             fewestBlocks = fewestBlocks < 0 ? blocks : qMin(fewestBlocks, blocks);

@@ -136,9 +136,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (const MeasurementChannel* channel : w->model()->channels())
+    for (const MeasurementChannel* channel : w->document()->channels())
         preload(channel->data(), preloaded, now - intervalMs, intervalMs);
-    for (const MeasurementChannel* channel : w->model()->channels())
+    for (const MeasurementChannel* channel : w->document()->channels())
         channel->data()->announceStoredSamples();
     std::printf("sources: %d, interval: %d ms, preloaded samples per channel: %d (set-up %.1f s)\n", sources,
                 intervalMs, preloaded, setup.elapsed() / 1000.0);
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     probe.stop();
     viewUpdate.stop();
     qint64 samples = 0;
-    for (const MeasurementChannel* channel : w->model()->channels())
+    for (const MeasurementChannel* channel : w->document()->channels())
         samples += channel->data()->values.size() - preloaded;
     w->startStopMeasurement(false);
 
@@ -253,7 +253,7 @@ int main(int argc, char** argv)
     };
     QList<measureData*> big, small;
     std::vector<std::unique_ptr<measureData>> smallData;
-    for (const MeasurementChannel* channel : w->model()->channels()) {
+    for (const MeasurementChannel* channel : w->document()->channels()) {
         big << channel->data();
         smallData.push_back(std::make_unique<measureData>());
         preload(smallData.back().get(), 3000, now, intervalMs);

@@ -4,12 +4,12 @@
 // the bare reader; last "ratio save_gui_stall_vs_100ms: X".
 #include "MainWindow.h"
 #include "deviceitem.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "measuredata.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,7 +67,7 @@ struct StallProbe
         QObject::connect(&feed, &QTimer::timeout, [gw, this] {
             QElapsedTimer f;
             f.start();
-            for (const MeasurementChannel* channel : gw->model()->channels()) {
+            for (const MeasurementChannel* channel : gw->document()->channels()) {
                 measureData* md = channel->data();
                 if (!md)
                     continue;
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double openMs = openTimer.elapsed();
     ui_graph_window* gw = window.activeGraphWindow();
-    GraphWindowDocuments* docs = window.windowDocuments();
+    WindowDocumentWriter* docs = window.documentWriter();
 
     auto timedSave = [&](const char* what, const std::function<bool()>& start, double* stall) {
         StallProbe probe(gw);
@@ -173,11 +173,11 @@ int main(int argc, char** argv)
         idleStall = probe.worst;
     }
     double saveStall = 0, autoStall = 0;
-    const double saveMs = timedSave("save", [&] { return docs->saveToFile(gw->model(), dir.filePath("saved.lmw"), {}); },
+    const double saveMs = timedSave("save", [&] { return docs->saveToFile(gw->document(), dir.filePath("saved.lmw"), {}); },
                                     &saveStall);
-    QDir().mkpath(QFileInfo(gw->model()->autoSaveFileName()).absolutePath());
+    QDir().mkpath(QFileInfo(gw->document()->autoSaveFileName()).absolutePath());
     const double autoMs = timedSave("autosave", [&] {
-        docs->autoSave(gw->model());
+        docs->autoSave(gw->document());
         return true;
     }, &autoStall);
 
@@ -191,6 +191,6 @@ int main(int argc, char** argv)
     std::printf("open into a window: %.0f ms (%.2f x reader)\n", openMs, openMs / readerMs);
     std::printf("ratio save_gui_stall_vs_100ms: %.2f\n", qMax(saveStall, autoStall) / 100.0);
     for (ui_graph_window* w : window.graphWindows())
-        w->model()->setUnsaved(false);
+        w->document()->setUnsaved(false);
     return 0;
 }

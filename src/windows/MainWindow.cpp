@@ -3,7 +3,7 @@
 
 #include "dev_manager.h"
 #include "devicemenus.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "fileprompt.h"
 #include "handover.h"
 #include "lmconf.h"
@@ -17,7 +17,7 @@
 #include "graphwindow.h"
 #include "qnotifier.h"
 #include "userprompt.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 #include "windowdialogs.h"
 
 #include <QAction>
@@ -77,9 +77,9 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
     setAcceptDrops(true);
 
-    docs = new Documents(this);
-    connect(docs, &Documents::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
-    connect(docs, &Documents::plotRecovered, this,
+    docLoader = new DocumentLoader(this);
+    connect(docLoader, &DocumentLoader::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
+    connect(docLoader, &DocumentLoader::plotRecovered, this,
             [this](lmwPlot* plot, const QString& title, const QString& heldFile, bool nameGiven) {
                 QPointer<ui_graph_window> opened;
                 const auto grab = connect(this, &MainWindow::graphWindowOpened, this,
@@ -88,14 +88,14 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
                 disconnect(grab);
                 if (!opened)
                     return;
-                opened->model()->setRecovered(heldFile);
+                opened->document()->setRecovered(heldFile);
                 if (nameGiven)
                     opened->renamePlot(title);  // still the user's name at the next recovery
             });
     search = new DeviceSearch(this, this);
-    windowDocs = new GraphWindowDocuments(this);
-    connect(windowDocs, &GraphWindowDocuments::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
-    connect(windowDocs, &GraphWindowDocuments::segmentKept, this, &MainWindow::keepUnwrittenSegment);
+    docWriter = new WindowDocumentWriter(this);
+    connect(docWriter, &WindowDocumentWriter::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
+    connect(docWriter, &WindowDocumentWriter::segmentKept, this, &MainWindow::keepUnwrittenSegment);
 
     maxRecentFiles = 10;
     createActions();
@@ -188,25 +188,25 @@ bool MainWindow::isIpcListening() const
 
 void MainWindow::loadFile(QString fileName, bool removeAfterLoad)
 {
-    docs->loadFile(fileName, removeAfterLoad);
+    docLoader->loadFile(fileName, removeAfterLoad);
 }
 
 void MainWindow::loadFiles(const QStringList& files)
 {
     for (const QString& f : files)
         recent->add(f);
-    docs->loadFiles(files, statusBar());
+    docLoader->loadFiles(files, statusBar());
 }
 
 void MainWindow::recoverAutoSavedFiles()
 {
-    docs->recoverAutoSavedFiles();
+    docLoader->recoverAutoSavedFiles();
 }
 
 void MainWindow::IpcOpenFile(const QString& path)
 {
     // Only documents that exist are taken; a foreign path never reaches a reader.
-    if (!Documents::isOpenableDocument(path)) {
+    if (!DocumentLoader::isOpenableDocument(path)) {
         qWarning() << Q_FUNC_INFO << "hand-over refused:" << path;
         UserPrompt::instance()->notify(tr("Not opened (no readable measurement file): %1").arg(path),
                                        UserPrompt::Warning, 5000);
@@ -245,7 +245,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
-        if (Documents::isOpenableDocument(path))
+        if (DocumentLoader::isOpenableDocument(path))
             files.append(path);
     }
     loadFiles(files);
@@ -345,12 +345,12 @@ void MainWindow::checkUpdates(bool errorfeedback)
 
 void MainWindow::finishSaves()
 {
-    if (windowDocs->savesInFlight() == 0)
+    if (docWriter->savesInFlight() == 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    statusBar()->showMessage(tr("Waiting for %n file(s) to be written...", nullptr, windowDocs->savesInFlight()));
+    statusBar()->showMessage(tr("Waiting for %n file(s) to be written...", nullptr, docWriter->savesInFlight()));
     QEventLoop loop;
-    connect(windowDocs, &GraphWindowDocuments::savesInFlightChanged, &loop, [&loop](int count) {
+    connect(docWriter, &WindowDocumentWriter::savesInFlightChanged, &loop, [&loop](int count) {
         if (count == 0)
             loop.quit();
     });
@@ -405,7 +405,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     hide();
     ui->mdiArea->closeAllSubWindows();
-    docs->discardAll();
+    docLoader->discardAll();
     if (event)
         event->accept();
     else

@@ -1,6 +1,6 @@
 #pragma once
 // The application window: menus, tool bars and the multiple-document area of measurement
-// windows. The work sits in collaborators, each in its own file: Documents (open, load,
+// windows. The work sits in collaborators, each in its own file: DocumentLoader (open, load,
 // recovery), RecentFiles, DeviceMenus and DeviceSearch, MultiMeasurement; this class keeps the
 // commands and hands them on.
 
@@ -20,8 +20,8 @@ class QTabBar;
 class QToolBar;
 class DeviceMenus;
 class DeviceSearch;
-class Documents;
-class GraphWindowDocuments;
+class DocumentLoader;
+class WindowDocumentWriter;
 class HandOverServer;
 class MultiMeasurement;
 class QNotifier;
@@ -57,8 +57,8 @@ public:
     QList<ui_graph_window*> graphWindows() const;
     // The user's name for a window: its tab, its title and what a recovery brings back.
     void renameGraphWindow(ui_graph_window* gw, const QString& name);
-    Documents* documents() const { return docs; }
-    GraphWindowDocuments* windowDocuments() const { return windowDocs; }
+    DocumentLoader* documentLoader() const { return docLoader; }
+    WindowDocumentWriter* documentWriter() const { return docWriter; }
     RecentFiles* recentFileList() const { return recent; }
     // The pop-up notifications; start-up sends the program's notifications there.
     QNotifier* popups() const { return notifier; }
@@ -164,13 +164,13 @@ private:
     // prefix + the counter, skipping names that open windows carry; the counter moves on.
     QString nextFreeTitle(const QString& prefix);
     MainWindowDialogs hooks;
-    Documents* docs = nullptr;
+    DocumentLoader* docLoader = nullptr;
     RecentFiles* recent = nullptr;
     DeviceMenus* deviceMenus = nullptr;
     DeviceSearch* search = nullptr;
     MultiMeasurement* multi = nullptr;
     QNotifier* notifier = nullptr;
-    GraphWindowDocuments* windowDocs = nullptr;
+    WindowDocumentWriter* docWriter = nullptr;
     QPointer<HandOverServer> handOver;
     bool holdsRunGuard = true;
     bool finishingSaves = false;

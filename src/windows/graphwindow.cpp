@@ -16,18 +16,18 @@
 #include "userprompt.h"
 #include "windowdialogs.h"
 
-graphWindowDocument::~graphWindowDocument() = default;
+DocumentWriter::~DocumentWriter() = default;
 
 ui_graph_window::ui_graph_window(QWidget* parent)
     : QWidget(parent), ui(new Ui::ui_graph_window), timebaseSettings(std::make_unique<ui_timebase_settings>())
 {
     ui->setupUi(this);
-    m_model = new MeasurementDocument(MeasurementDocument::defaultAutoSaveFolder(), this);
-    connect(m_model, &MeasurementDocument::channelAdded, this, &ui_graph_window::addRow);
-    connect(m_model, &MeasurementDocument::channelRemoved, this, &ui_graph_window::removeRow);
-    m_model->setPlotEditor([this] { return plotContents(); });
+    m_document = new MeasurementDocument(MeasurementDocument::defaultAutoSaveFolder(), this);
+    connect(m_document, &MeasurementDocument::channelAdded, this, &ui_graph_window::addRow);
+    connect(m_document, &MeasurementDocument::channelRemoved, this, &ui_graph_window::removeRow);
+    m_document->setPlotEditor([this] { return plotContents(); });
     m_session = new MeasurementSession(this);
-    m_session->setDocument(m_model);
+    m_session->setDocument(m_document);
     Q_EMIT isMeasureingChanged(false);
 
     for (QPushButton* b : ui->sidetoolbar->findChildren<QPushButton*>()) {
@@ -51,7 +51,7 @@ ui_graph_window::ui_graph_window(QWidget* parent)
     connect(ui->tableViewButton, &QPushButton::clicked, this, &ui_graph_window::changeCurrentView);
     connect(ui->textViewButton, &QPushButton::clicked, this, &ui_graph_window::changeCurrentView);
     ui->splitter->setHandleWidth(6);
-    connect(getPressurePlot(), &Plot::dataChanged, m_model, &MeasurementDocument::markEdited);
+    connect(getPressurePlot(), &Plot::dataChanged, m_document, &MeasurementDocument::markEdited);
     connect(ui->pushButtonPlotSettings, &QPushButton::clicked, this, &ui_graph_window::showCurrentPlotSettings);
     // The per-plot settings dialog lives in another library; until it is wired the button waits.
     ui->pushButtonPlotSettings->setEnabled(bool(windowDialogs::plotSettings()));
@@ -75,13 +75,13 @@ ui_graph_window::~ui_graph_window()
     delete tableView;
     delete plotManager;
     // Its channels release their gauges; it removes the autosave file and a held recovery file.
-    delete m_model;
+    delete m_document;
     Q_EMIT numOfActiveDevItemsChanged();
 }
 
 void ui_graph_window::setMode(WindowMode mode, qint32 storedIntervalMs)
 {
-    m_model->setMode(mode);
+    m_document->setMode(mode);
     if (mode == WindowMode::Live)
         return;
     // Stored curves cannot be measured; a file's interval can be looked at, not changed.
@@ -218,23 +218,23 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
 
 // ---- documents ----
 
-bool ui_graph_window::saveMeasurement() { return m_document && m_document->saveMeasurement(this); }
+bool ui_graph_window::saveMeasurement() { return m_writer && m_writer->saveMeasurement(this); }
 
 bool ui_graph_window::saveToFile(const QString& fileName, std::function<void(bool)> done)
 {
-    if (!m_document) {
+    if (!m_writer) {
         qDebug() << "Can not save file to " << fileName << "(no document support)";
         return false;
     }
-    return m_document->saveToFile(m_model, fileName, std::move(done));
+    return m_writer->saveToFile(m_document, fileName, std::move(done));
 }
 
 void ui_graph_window::autoSave()
 {
-    if (m_document)
-        m_document->autoSave(m_model);
+    if (m_writer)
+        m_writer->autoSave(m_document);
     else
-        qDebug() << "Trigger autosave to: " << m_model->autoSaveFileName() << "skipped: no document support";
+        qDebug() << "Trigger autosave to: " << m_document->autoSaveFileName() << "skipped: no document support";
 }
 
 qint32 ui_graph_window::measurementIntervalMs()

@@ -2,11 +2,11 @@
 // The measurement window: a list of data-source rows, a plot, a table view and a text view, and
 // the buttons that drive its measurement session and show its document.
 //
-// What the window shows is its MeasurementDocument (model()): one row, plot curve and table
+// What the window shows is its MeasurementDocument (document()): one row, plot curve and table
 // column per channel, made when the document announces the channel. The measurement itself
 // (start, stop, delayed start, restart-and-save, the refresh and autosave timers) is a
 // MeasurementSession, which plans from the document. Writing files is done by a
-// graphWindowDocument handed in with setDocument; without one saves report failure.
+// DocumentWriter handed in with setWriter; without one saves report failure.
 
 #include <QDateTime>
 #include <QLabel>
@@ -38,10 +38,10 @@ class lmwPlot;
 class MeasurementChannel;
 
 // Saving of one window's document, provided by the documents side (not owned by the window).
-class graphWindowDocument
+class DocumentWriter
 {
 public:
-    virtual ~graphWindowDocument();
+    virtual ~DocumentWriter();
     // Starts an asynchronous save; false when it could not be started. done(ok) runs in the GUI
     // thread once the file is written (ok) or the write failed (!ok).
     virtual bool saveToFile(MeasurementDocument* document, const QString& fileName,
@@ -63,18 +63,18 @@ public:
 
     MeasurementSession* session() const { return m_session; }
     // The document the window shows.
-    MeasurementDocument* model() const { return m_model; }
+    MeasurementDocument* document() const { return m_document; }
     // Live measurement (the default), a loaded file (storedIntervalMs: the file's interval, -1
     // when it has none) or a data-logger read-out. Set once, before the window is filled.
     void setMode(WindowMode mode, qint32 storedIntervalMs = -1);
 
     PlotPressure* getPressurePlot() const;
     PlotManager* getPlotManager() const { return plotManager; }
-    QString getPlotTitle() const { return m_model->tabName(); }
+    QString getPlotTitle() const { return m_document->tabName(); }
     bool isMeasureing() const { return m_session->isMeasuring(); }
-    bool hasUnsavedData() const { return m_model->isUnsaved(); }
+    bool hasUnsavedData() const { return m_document->isUnsaved(); }
     void setAskBeforeClose(bool ask) { askBeforeClose = ask; }
-    bool isLoadedGraph() const { return m_model->isLoaded(); }
+    bool isLoadedGraph() const { return m_document->isLoaded(); }
     bool isTableOrTextViewShown() const { return tableViewShown || textViewShown; }
     bool isTableViewShown() const { return tableViewShown; }
     bool isTextViewShown() const { return textViewShown; }
@@ -87,8 +87,8 @@ public:
     bool canExport() const;
 
     // Saving (through the documents side) and filling the document from a file or a logger.
-    void setDocument(graphWindowDocument* document) { m_document = document; }
-    graphWindowDocument* document() const { return m_document; }
+    void setWriter(DocumentWriter* writer) { m_writer = writer; }
+    DocumentWriter* writer() const { return m_writer; }
     bool saveMeasurement();
     bool saveToFile(const QString& fileName, std::function<void(bool ok)> done = {});
     void loadLmwPlot(lmwPlot* plot);
@@ -125,9 +125,9 @@ public Q_SLOTS:
     void setCurveMoverEnabled(bool on);
     void setPlotMarkerEnabled(bool on);
     void setup_transmitterlist(QList<QPointer<device>> transmitterlist);
-    void setPlotTitle(QString name) { m_model->setTabName(name); }
+    void setPlotTitle(QString name) { m_document->setTabName(name); }
     // A name the user gave the window (kept for a recovery, unlike one the program chose).
-    void renamePlot(QString name) { m_model->giveTabName(name); }
+    void renamePlot(QString name) { m_document->giveTabName(name); }
     void exportPlot(bool on);
     void startStopMultipleMeasurements();
     // Part of the window's public slots; only logs, nothing connects to it yet.
@@ -142,7 +142,7 @@ public Q_SLOTS:
     void updateNumOfActiveDevItems();
     void changeCurrentView();
     void showCurrentPlotSettings();
-    void unsavedData() { m_model->markUnsaved(); }
+    void unsavedData() { m_document->markUnsaved(); }
     void splitDeviceItem(QPointer<device> dev, device::dataSource_t dataSource, QPointer<ui_device_item> parentItem);
     void deleteMultiMeasureItem();
     void autoSave();
@@ -190,6 +190,6 @@ private:
     int numOfActiveDevItems = 0;
     QPointer<QLabel> countdown;
     MeasurementSession* m_session = nullptr;
-    MeasurementDocument* m_model = nullptr;
-    graphWindowDocument* m_document = nullptr;
+    MeasurementDocument* m_document = nullptr;
+    DocumentWriter* m_writer = nullptr;
 };

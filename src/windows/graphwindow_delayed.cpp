@@ -48,11 +48,11 @@ void ui_graph_window::showCountdown(qint64 remainingMs)
 
 bool ui_graph_window::saveSegment(const QString& name)
 {
-    if (!m_document) {
+    if (!m_writer) {
         qDebug() << "Can not save file to " << name << "(no document support)";
         return false;
     }
-    return m_document->saveSegment(m_model, name);
+    return m_writer->saveSegment(m_document, name);
 }
 
 void ui_graph_window::on_delayedStartButton_clicked()

@@ -59,7 +59,7 @@ void ui_graph_window::bindSession()
 
 void ui_graph_window::refuseStart(qint32 intervalMs)
 {
-    timebaseSettings->setMinimumInterval(m_model->plannedChannels());
+    timebaseSettings->setMinimumInterval(m_document->plannedChannels());
     UserPrompt::instance()->tell(
         this, QMessageBox::Warning, windowTitle(),
         tr("The measurement was not started: the interfaces cannot poll the selected devices every %1 s. "
@@ -90,7 +90,7 @@ void ui_graph_window::bindMeasure(measure* m)
     if (plot)
         plot->replot();
 
-    m_model->takeMeasure(*m);
+    m_document->takeMeasure(*m);
     timebaseSettings->setIntervalLocked(true);
     tableView->rebuildTable();
 }
@@ -99,12 +99,12 @@ void ui_graph_window::measurementStarted(qint64 startTime)
 {
     if (PlotPressure* plot = getPressurePlot())
         plot->setStartTime(startTime);
-    m_model->setUnsaved(true);
+    m_document->setUnsaved(true);
 }
 
 void ui_graph_window::leaveMeasure()
 {
-    m_model->leaveMeasure();
+    m_document->leaveMeasure();
     timebaseSettings->setIntervalLocked(false);
 }
 
@@ -141,7 +141,7 @@ void ui_graph_window::startStopMeasurement(bool calledByDelayTimer) { m_session-
 void ui_graph_window::on_timerButton_clicked()
 {
     if (!isMeasureing())
-        timebaseSettings->setMinimumInterval(m_model->plannedChannels());
+        timebaseSettings->setMinimumInterval(m_document->plannedChannels());
     timebaseSettings->show();
 }
 
@@ -149,7 +149,7 @@ void ui_graph_window::deviceItemStatusChanged()
 {
     if (isMeasureing())
         return;
-    const bool any = !m_model->plannedChannels().isEmpty();
+    const bool any = !m_document->plannedChannels().isEmpty();
     ui->startButton->setEnabled(any);
     ui->timerButton->setEnabled(any);
     ui->delayedStartButton->setEnabled(any);
@@ -159,7 +159,7 @@ void ui_graph_window::updateNumOfActiveDevItems()
 {
     int count = 0;
     int relative = 0;
-    for (const MeasurementChannel* channel : m_model->channels()) {
+    for (const MeasurementChannel* channel : m_document->channels()) {
         if (!channel->isActive() || !channel->isConnected())
             continue;
         ++count;

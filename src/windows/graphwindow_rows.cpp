@@ -30,10 +30,10 @@ void ui_graph_window::addRow(MeasurementChannel* channel)
 {
     ui_device_item* parentRow = channel->isExtra() ? rowOf(channel->extraOf()) : nullptr;
     auto* row = new ui_device_item(getPressurePlot(), tableView, ui->scrollAreaColorTransparent, parentRow);
-    const bool live = m_model->mode() == WindowMode::Live;
+    const bool live = m_document->mode() == WindowMode::Live;
     if (!live) {
         // Stored curves: only a changed curve (moved, marked) changes the document.
-        connect(row, &ui_device_item::curveDataChanged, m_model, &MeasurementDocument::markUnsaved);
+        connect(row, &ui_device_item::curveDataChanged, m_document, &MeasurementDocument::markUnsaved);
     } else {
         connectRow(row);
         if (channel->isExtra())
@@ -118,7 +118,7 @@ void ui_graph_window::connectExtraRow(ui_device_item* row, ui_device_item* paren
 void ui_graph_window::setup_transmitterlist(QList<QPointer<device>> transmitterlist)
 {
     widestNewRow = 0;
-    m_model->addDevices(transmitterlist);
+    m_document->addDevices(transmitterlist);
     if (widestNewRow > 0 || !transmitterlist.isEmpty())
         finishRowList(widestNewRow);
 }
@@ -127,7 +127,7 @@ void ui_graph_window::splitDeviceItem(QPointer<device> dev, device::dataSource_t
                                       QPointer<ui_device_item> parentItem)
 {
     // A second request for the same data source adds nothing.
-    if (!m_model->addExtraChannel(dev, dataSource, parentItem ? parentItem->channel() : nullptr))
+    if (!m_document->addExtraChannel(dev, dataSource, parentItem ? parentItem->channel() : nullptr))
         return;
     finishRowList(widestRowWidth());
 }
@@ -147,10 +147,10 @@ void ui_graph_window::loadLmwPlot(lmwPlot* plot)
     if (!plot)
         return;
     setMode(WindowMode::LoadedFile, plot->intervalMs);
-    m_model->loadPlotContents(*plot);
+    m_document->loadPlotContents(*plot);
     const QList<lmwMarker> markers = plot->markers;
     PlotPressure* pressure = getPressurePlot();
-    if (m_model->plotType() == 0 && pressure) {
+    if (m_document->plotType() == 0 && pressure) {
         pressure->setTitle(plot->title);
         pressure->setFooter(plot->footer);
         pressure->setStartTime(plot->startTime);
@@ -158,7 +158,7 @@ void ui_graph_window::loadLmwPlot(lmwPlot* plot)
     }
     QPointer<ui_graph_window> guard(this);
     int widest = 0;
-    const bool complete = m_model->loadCurves(*plot, [&](MeasurementChannel* channel) {
+    const bool complete = m_document->loadCurves(*plot, [&](MeasurementChannel* channel) {
         // Long files: keep the window responsive while the rows are built.
         QCoreApplication::processEvents();
         if (!guard)
@@ -177,7 +177,7 @@ void ui_graph_window::loadLmwPlot(lmwPlot* plot)
         pressure->autoScaleAllAxis();
         pressure->setMarkerData(markers);
     }
-    m_model->setUnsaved(false);
+    m_document->setUnsaved(false);
     // Stored relative pressures: the plot's tools follow as for a live relative sensor.
     if (pressure && pressure->isRelativePressureMode())
         Q_EMIT numOfActiveRelPressureSensorsChanged(1);
@@ -188,7 +188,7 @@ void ui_graph_window::loadDataLogger(QPointer<device> dev)
     if (!dev)
         return;
     setMode(WindowMode::DataLogger);
-    MeasurementChannel* channel = m_model->loadDataLogger(dev);
+    MeasurementChannel* channel = m_document->loadDataLogger(dev);
     const ui_device_item* row = rowOf(channel);
     finishRowList(row ? row->sizeHint().width() : 0);
     if (PlotPressure* pressure = getPressurePlot()) {

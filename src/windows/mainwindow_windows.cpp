@@ -15,7 +15,7 @@
 #include "settingsmanager.h"
 #include "graphwindow.h"
 #include "userprompt.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +51,7 @@ QMdiSubWindow* MainWindow::newSubWindow(ui_graph_window** gw)
 {
     auto* sub = new QMdiSubWindow(this);
     *gw = new ui_graph_window(this);
-    (*gw)->setDocument(windowDocs);
+    (*gw)->setWriter(docWriter);
     return sub;
 }
 
@@ -143,9 +143,9 @@ void MainWindow::keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, co
     const QString shown = QDir::toNativeSeparators(fileName);
     const QString title = tr("Unsaved segment of %1").arg(from);
     ui_graph_window* gw = openLmw(plot, title);
-    gw->model()->setUnsaved(true);
+    gw->document()->setUnsaved(true);
     // Held in an autosave file too, so that not even a crash loses it before it is saved.
-    windowDocs->autoSave(gw->model());
+    docWriter->autoSave(gw->document());
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
                                  tr("The measurement segment could not be written to %1. Its data are kept "
                                     "in the window \"%2\" as unsaved data; please save them elsewhere.")
@@ -485,7 +485,7 @@ void MainWindow::fileSave(bool)
 {
     // The note comes when the file is written, not when the write starts.
     if (ui_graph_window* gw = activeGraphWindow())
-        windowDocs->saveMeasurement(gw, tr("File saved"));
+        docWriter->saveMeasurement(gw, tr("File saved"));
 }
 
 void MainWindow::fileSaveAll(bool)
@@ -497,7 +497,7 @@ void MainWindow::fileSaveAll(bool)
                      << "*gw==nullptr";
             continue;
         }
-        windowDocs->saveMeasurement(gw, tr("Files saved"));
+        docWriter->saveMeasurement(gw, tr("Files saved"));
     }
 }
 
@@ -531,7 +531,7 @@ void MainWindow::plotCompareCurves(bool)
                      << "*gw==nullptr";
             continue;
         }
-        plots.append({gw->getPlotTitle(), gw->model()->snapshot()});
+        plots.append({gw->getPlotTitle(), gw->document()->snapshot()});
     }
     QPointer<MainWindow> self(this);
     hooks.compareCurves(this, plots, [self](lmwPlot* plot, QString title) {

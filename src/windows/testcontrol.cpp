@@ -4,7 +4,7 @@
 #include "allocator.h"
 #include "dev_manager.h"
 #include "deviceitem.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "measuredata.h"
 
@@ -89,7 +89,7 @@ void TestControl::say(const QByteArray& line)
 void TestControl::attach(MainWindow* w)
 {
     window = w;
-    connect(w->documents(), &Documents::loadRequested, this, [](const QString& f) { say("LOADFILE " + f.toUtf8()); });
+    connect(w->documentLoader(), &DocumentLoader::loadRequested, this, [](const QString& f) { say("LOADFILE " + f.toUtf8()); });
     connect(w, &MainWindow::graphWindowOpened, this,
             [](ui_graph_window* gw) { say("WINDOW " + gw->getPlotTitle().toUtf8()); });
     connect(w->statusBar(), &QStatusBar::messageChanged, this, [](const QString& text) {
@@ -190,14 +190,14 @@ void TestControl::run(const QByteArray& line)
     } else if (cmd == "rows") {
         QStringList titles;
         if (ui_graph_window* gw = window->activeGraphWindow()) {
-            for (const MeasurementChannel* channel : gw->model()->channels())
+            for (const MeasurementChannel* channel : gw->document()->channels())
                 titles.append(channel->title());
         }
         say("ROWS " + titles.join(QLatin1Char('|')).toUtf8());
     } else if (cmd == "samples") {
         QByteArrayList counts;
         if (ui_graph_window* gw = window->activeGraphWindow()) {
-            for (const MeasurementChannel* channel : gw->model()->channels())
+            for (const MeasurementChannel* channel : gw->document()->channels())
                 counts.append(QByteArray::number(channel->data() ? channel->data()->values.size() : 0));
         }
         say("SAMPLES " + counts.join('|'));

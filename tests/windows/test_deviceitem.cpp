@@ -223,7 +223,7 @@ private Q_SLOTS:
         plot.curves.append(c);
         ui_graph_window w;
         w.loadLmwPlot(&plot);
-        MeasurementChannel* channel = w.model()->channels().value(0);
+        MeasurementChannel* channel = w.document()->channels().value(0);
         QVERIFY(channel);
         auto* dld = qobject_cast<deviceLoadedData*>(channel->gauge().data());
         QVERIFY(dld);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         for (int i : {0, 1})
             rowAt(w, i)->form()->checkBoxCurveEnabled->setChecked(true);
         auto* timer = w.findChild<QPushButton*>(QStringLiteral("timerButton"));
-        const QList<measureCfg> both = w.model()->plannedChannels();
+        const QList<measureCfg> both = w.document()->plannedChannels();
         QCOMPARE(both.size(), 2);
         const double bothMinimum = std::round(mm.getMinimumInterval(both) * 1000.0) / 1000.0;
         timer->click();
@@ -291,7 +291,7 @@ private Q_SLOTS:
         g2->addReference();
         g2->set_connected(false);
         QVERIFY(rowAt(w, 1)->form()->checkBoxCurveEnabled->isChecked());
-        const QList<measureCfg> one = w.model()->plannedChannels();
+        const QList<measureCfg> one = w.document()->plannedChannels();
         QCOMPARE(one.size(), 1);
         const double oneMinimum = std::round(mm.getMinimumInterval(one) * 1000.0) / 1000.0;
         QVERIFY(oneMinimum < bothMinimum);
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
         w.startStopMeasurement(false);
         QVERIFY(w.isMeasureing());
-        QCOMPARE(w.model()->channels().at(0)->state(), MeasurementChannel::activeMeasure);
+        QCOMPARE(w.document()->channels().at(0)->state(), MeasurementChannel::activeMeasure);
         QVERIFY(!rowAt(w, 1)->form()->checkBoxCurveEnabled->isChecked());
         w.startStopMeasurement(false);
         g2->releaseReference();

@@ -18,7 +18,7 @@
 #include "plotcurve.h"
 #include "plotpressure.h"
 #include "throwawayhome.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 #include "windowtestkit.h"
 
 namespace {
@@ -154,9 +154,9 @@ private Q_SLOTS:
     // A loaded file, one row renamed, one recoloured, one curve hidden, the plot retitled.
     void loadedWindowWritesTheSameBytes()
     {
-        GraphWindowDocuments docs;
+        WindowDocumentWriter docs;
         ui_graph_window w;
-        w.setDocument(&docs);
+        w.setWriter(&docs);
         w.resize(1000, 700);
         std::unique_ptr<lmwPlot> plot(storedPlot());
         w.loadLmwPlot(plot.get());
@@ -185,9 +185,9 @@ private Q_SLOTS:
         a.ownAttributes.MultiValueMeasure = 1;
         a.setIdentificationComplete();
         measurementManager mm;
-        GraphWindowDocuments docs;
+        WindowDocumentWriter docs;
         ui_graph_window w;
-        w.setDocument(&docs);
+        w.setWriter(&docs);
         w.setMeasurementManager(&mm);
         w.setup_transmitterlist({QPointer<device>(&a), QPointer<device>(&b)});
         QCOMPARE(rowsOf(w).size(), 2);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         w.getPressurePlot()->setStartTime(QDateTime(QDate(2026, 1, 2), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
         w.getPressurePlot()->setFooter(QStringLiteral("two gauges"));
         compareWithGolden(saved(w), QStringLiteral("live_window.lmw"));
-        w.model()->setUnsaved(false);
+        w.document()->setUnsaved(false);
     }
 };
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "documents.h"
+#include "documentloader.h"
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -51,18 +51,18 @@ class DocumentsTest : public QObject
         bool ok = false;
     };
 
-    Outcome load(Documents& docs, const QString& path, bool removeAfterLoad)
+    Outcome load(DocumentLoader& docs, const QString& path, bool removeAfterLoad)
     {
         Outcome out;
-        auto c1 = connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p, const QString& title) {
+        auto c1 = connect(&docs, &DocumentLoader::plotLoaded, this, [&](lmwPlot* p, const QString& title) {
             out.titles.append(title);
             delete p;
         });
-        auto c2 = connect(&docs, &Documents::loadFinished, this, [&](const QString&, bool ok) {
+        auto c2 = connect(&docs, &DocumentLoader::loadFinished, this, [&](const QString&, bool ok) {
             ++out.finished;
             out.ok = ok;
         });
-        auto c3 = connect(&docs, &Documents::plotRecovered, this,
+        auto c3 = connect(&docs, &DocumentLoader::plotRecovered, this,
                           [&](lmwPlot* p, const QString& title, const QString& held) {
                               out.titles.append(title);
                               out.heldFiles.append(held);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         }
 
         m_prompt.clear();
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         const Outcome out = load(docs, path, removeAfterLoad);
         QCOMPARE(out.finished, 1);
         QCOMPARE(out.titles.size(), windows);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         }
         if (name == "f.lmw")
             QVERIFY(QDir().mkpath(path));
-        QCOMPARE(Documents::isOpenableDocument(path), openable);
+        QCOMPARE(DocumentLoader::isOpenableDocument(path), openable);
     }
 
     void recovery_data()
@@ -219,7 +219,7 @@ private Q_SLOTS:
     void recovery()
     {
         QFETCH(bool, accept);
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(writeSample("r1.lmw"), folder + "0a1b.lmw"));
@@ -230,10 +230,10 @@ private Q_SLOTS:
         }
         m_prompt.clear();
         m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         QStringList held;
-        connect(&docs, &Documents::plotLoaded, this, [](lmwPlot* p) { delete p; QFAIL("recovered data came as a plain load"); });
-        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+        connect(&docs, &DocumentLoader::plotLoaded, this, [](lmwPlot* p) { delete p; QFAIL("recovered data came as a plain load"); });
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
             held << QFileInfo(file).fileName();
             delete p;
         });
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void recoveryOffersEachMeasurementOnce()
     {
         QFETCH(bool, accept);
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(writeSample("older.lmw", 3), folder + "5e6f.lmw"));
@@ -281,10 +281,10 @@ private Q_SLOTS:
         }
         m_prompt.clear();
         m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         QMap<QString, int> samples;  // held file -> samples of its curve
         QMap<QString, QString> titles;  // held file -> window title
-        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString& title, const QString& file) {
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString& title, const QString& file) {
             samples[QFileInfo(file).fileName()] = p->curves.value(0) ? p->curves.value(0)->values.size() : -1;
             titles[QFileInfo(file).fileName()] = title;
             delete p;
@@ -307,7 +307,7 @@ private Q_SLOTS:
 
     void recoveryKeepsADamagedFile()
     {
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         const QString bad = folder + "bad.lmw";
@@ -315,9 +315,9 @@ private Q_SLOTS:
         QVERIFY(QFile(bad).resize(QFileInfo(bad).size() - 100));
         m_prompt.clear();
         m_prompt.answers.enqueue(QMessageBox::Yes);
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         QStringList held;
-        connect(&docs, &Documents::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
             held << file;
             delete p;
         });
@@ -334,9 +334,9 @@ private Q_SLOTS:
         const QStringList batch{writeSample("b1.lmw", 50000), writeSample("b2.lmw", 50000), writeSample("b3.lmw", 50000)};
         const QString later = writeSample("later.lmw");
         QStatusBar bar;
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         QStringList opened;
-        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p, const QString& t) { opened << t; delete p; });
+        connect(&docs, &DocumentLoader::plotLoaded, this, [&](lmwPlot* p, const QString& t) { opened << t; delete p; });
         // Pressed at the first chance the batch gives, while its reads run.
         QTimer::singleShot(0, &bar, [&bar] {
             if (auto* b = bar.findChild<QPushButton*>("loadCancelButton"))
@@ -352,9 +352,9 @@ private Q_SLOTS:
 
     void discardAllDropsFinishedLoads()
     {
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         int plots = 0;
-        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
+        connect(&docs, &DocumentLoader::plotLoaded, this, [&](lmwPlot* p) { ++plots; delete p; });
         docs.loadFile(writeSample("closing.lmw"), false);
         docs.discardAll();
         QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);

@@ -72,7 +72,7 @@ private Q_SLOTS:
         w.show();
         std::unique_ptr<lmwPlot> plot(storedPlot());
         w.loadLmwPlot(plot.get());
-        const QList<MeasurementChannel*> channels = w.model()->channels();
+        const QList<MeasurementChannel*> channels = w.document()->channels();
         QCOMPARE(channels.size(), 3);
         // Newest at the top.
         auto* list = w.findChild<QVBoxLayout*>(QStringLiteral("scollAreaLayout"));
@@ -124,9 +124,9 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QStringLiteral("Gauge A")));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        MeasurementChannel* channel = w.model()->channels().first();
+        MeasurementChannel* channel = w.document()->channels().first();
         ui_device_item* row = w.rowOf(channel);
-        QSignalSpy changed(w.model(), &MeasurementDocument::channelChanged);
+        QSignalSpy changed(w.document(), &MeasurementDocument::channelChanged);
         row->form()->lineEditTitle->setText(QStringLiteral("Chamber"));
         QCOMPARE(channel->title(), QStringLiteral("Chamber"));
         row->setColor(QColor(1, 2, 3));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         row->form()->checkBoxShowCurve->setChecked(false);
         QVERIFY(!channel->isShown());
         QVERIFY(changed.size() >= 4);
-        QCOMPARE(w.model()->plannedChannels().size(), 1);
+        QCOMPARE(w.document()->plannedChannels().size(), 1);
         // An emptied title goes back to the one the channel was given.
         row->form()->lineEditTitle->clear();
         Q_EMIT row->form()->lineEditTitle->editingFinished();
@@ -150,7 +150,7 @@ private Q_SLOTS:
         std::unique_ptr<fakeDevice> g(makeGauge(QStringLiteral("Gauge A")));
         ui_graph_window w;
         w.setup_transmitterlist({QPointer<device>(g.get())});
-        MeasurementChannel* channel = w.model()->channels().first();
+        MeasurementChannel* channel = w.document()->channels().first();
         ui_device_item* row = w.rowOf(channel);
         channel->setTitle(QStringLiteral("Renamed"));
         QCOMPARE(row->form()->lineEditTitle->text(), QStringLiteral("Renamed"));
@@ -185,11 +185,11 @@ private Q_SLOTS:
         QCOMPARE(rowCount(w), 2);
         QPointer<ui_device_item> extra = rowAt(w, 1);
         QSignalSpy deleted(extra.data(), &ui_device_item::itemDeleted);
-        w.model()->removeChannel(w.model()->channels().at(1));
+        w.document()->removeChannel(w.document()->channels().at(1));
         QCOMPARE(deleted.size(), 1);
         QVERIFY(entry->isEnabled());
         QTRY_VERIFY(extra.isNull());
-        QCOMPARE(w.rowOf(w.model()->channels().first()), primary);
+        QCOMPARE(w.rowOf(w.document()->channels().first()), primary);
     }
 
     // The plot edits its title, markers and markings in place: a snapshot has them.
@@ -200,9 +200,9 @@ private Q_SLOTS:
         w.loadLmwPlot(plot.get());
         w.getPressurePlot()->setTitle(QStringLiteral("Edited"));
         w.getPressurePlot()->setMarkerData({lmwMarker{}, lmwMarker{}});
-        PlotCurve* second = w.rowOf(w.model()->channels().at(1))->getPlotCurve();
+        PlotCurve* second = w.rowOf(w.document()->channels().at(1))->getPlotCurve();
         second->setLeakageRate(QRectF(1.0, 1.0e-3, 1.0, 1.0e-3), 4.0);
-        std::unique_ptr<lmwPlot> snap(w.model()->snapshot());
+        std::unique_ptr<lmwPlot> snap(w.document()->snapshot());
         QCOMPARE(snap->title, QStringLiteral("Edited"));
         QCOMPARE(snap->markers.size(), 3);
         QCOMPARE(snap->curves.at(1)->leakageRateData[0], 4.0);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         env.services.fixClock(made);
         ui_graph_window w;
         env.services.clock = nullptr;
-        std::unique_ptr<lmwPlot> snap(w.model()->snapshot());
+        std::unique_ptr<lmwPlot> snap(w.document()->snapshot());
         QCOMPARE(snap->startTime, made.toMSecsSinceEpoch());
         QCOMPARE(w.getPressurePlot()->getStartTime(), made.toMSecsSinceEpoch());
     }
@@ -248,7 +248,7 @@ private Q_SLOTS:
         std::unique_ptr<lmwPlot> plot(storedPlot());
         w.loadLmwPlot(plot.get());
         QVERIFY(!w.hasUnsavedData());
-        ui_device_item* row = w.rowOf(w.model()->channels().at(1));
+        ui_device_item* row = w.rowOf(w.document()->channels().at(1));
         PlotPressure* pressure = w.getPressurePlot();
         const auto typeOnPlot = [&](bool title, const QString& text) {
             if (title)

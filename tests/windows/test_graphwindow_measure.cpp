@@ -13,7 +13,7 @@
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 #include "plotpressure.h"
 #include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
@@ -50,7 +50,7 @@ class GraphWindowMeasureTest : public QObject
                 gauges << makeGauge(QString(), QStringLiteral("SP#ttyFAKE%1").arg(i));
             w = std::make_unique<ui_graph_window>();
             w->setMeasurementManager(&mm);
-            w->setDocument(&test.doc);
+            w->setWriter(&test.doc);
             test.clock.attach(services);
             QList<QPointer<device>> list;
             for (fakeDevice* g : gauges)
@@ -207,7 +207,7 @@ private Q_SLOTS:
     {
         setup s(1, *this);
         s.tick(0);
-        const auto savedInterval = [&] { return std::unique_ptr<lmwPlot>(s.w->model()->snapshot())->intervalMs; };
+        const auto savedInterval = [&] { return std::unique_ptr<lmwPlot>(s.w->document()->snapshot())->intervalMs; };
         QCOMPARE(savedInterval(), 1000);
         s.w->startStopMeasurement(false);
         s.w->startStopMeasurement(false);
@@ -380,11 +380,11 @@ private Q_SLOTS:
     void restartWhoseWriteFailsHandsTheSegmentOver()
     {
         setup s(1, *this);
-        GraphWindowDocuments writer;
-        s.w->setDocument(&writer);
+        WindowDocumentWriter writer;
+        s.w->setWriter(&writer);
         QList<std::shared_ptr<lmwPlot>> kept;
         QStringList keptFiles;
-        connect(&writer, &GraphWindowDocuments::segmentKept, this,
+        connect(&writer, &WindowDocumentWriter::segmentKept, this,
                 [&](lmwPlot* plot, const QString& file, const QString&, const QString&) {
                     kept << std::shared_ptr<lmwPlot>(plot);
                     keptFiles << file;
@@ -402,12 +402,12 @@ private Q_SLOTS:
         QByteArray image;
         {
             lmwData whole;
-            whole.plots.append(s.w->model()->snapshot());
+            whole.plots.append(s.w->document()->snapshot());
             QCOMPARE(lmwFileFormat::serialize(&whole, &image), QString());
         }
         {
             fileSizeLimit limit(rlim_t(image.size() / 2));
-            QSignalSpy finished(&writer, &GraphWindowDocuments::saveFinished);
+            QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
             clock.t = clock.t.addSecs(3601);
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kPatienceMs);
             QVERIFY(!finished.at(0).at(1).toBool());
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(kept.at(0)->curves.at(0)->values.toVector(), segment);
         QVERIFY(s.row(0)->getMeasureData()->values.isEmpty());
         s.w->startStopMeasurement(false);
-        s.w->setDocument(&doc);
+        s.w->setWriter(&doc);
     }
 
     // One request while any window measures, released when the last one stops or goes away.
@@ -541,7 +541,7 @@ private Q_SLOTS:
         s.tick(0);
         if (measure)
             s.w->startStopMeasurement(false);
-        s.w->model()->setUnsaved(unsavedData);
+        s.w->document()->setUnsaved(unsavedData);
         prompt.answers.enqueue(QMessageBox::No);
         QCloseEvent no;
         QCoreApplication::sendEvent(s.w.get(), &no);

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "deviceitem.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -116,9 +116,9 @@ private Q_SLOTS:
         }
 
         // The program's own road: read and scanned in the load task, then a window.
-        Documents docs(nullptr);
+        DocumentLoader docs(nullptr);
         std::unique_ptr<lmwPlot> loaded;
-        connect(&docs, &Documents::plotLoaded, this, [&](lmwPlot* p) { loaded.reset(p); });
+        connect(&docs, &DocumentLoader::plotLoaded, this, [&](lmwPlot* p) { loaded.reset(p); });
         docs.loadFile(file, false);
         QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
         QVERIFY(loaded);
@@ -128,9 +128,9 @@ private Q_SLOTS:
         ui_graph_window w;
         w.loadLmwPlot(loaded.get());
         PlotPressure* plot = w.getPressurePlot();
-        QCOMPARE(w.model()->channels().size(), 2);
+        QCOMPARE(w.document()->channels().size(), 2);
 
-        for (MeasurementChannel* channel : w.model()->channels()) {
+        for (MeasurementChannel* channel : w.document()->channels()) {
             const measureData* md = channel->data();
             QVERIFY(md && !md->values.isEmpty());
             PlotCurve* shown = w.rowOf(channel)->getPlotCurve();

@@ -323,7 +323,7 @@ private Q_SLOTS:
             for (const QString& name : locked)
                 QVERIFY2(act(w, name)->isEnabled(), qPrintable(name));
             QVERIFY(act(w, "trackerAct")->isChecked());
-            gw->model()->setUnsaved(false);
+            gw->document()->setUnsaved(false);
         }
         keepAwake::instance()->setBackend(nullptr);
     }

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "mainwindowfixture.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ class MainWindowStartupTest : public QObject
     // A leftover autosave file: the recovery question it raises marks the end of the start steps.
     static QString leaveAutoSave()
     {
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath("leftover.lmw");
         QFile f(file);
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void cleanup()
     {
         fx.reset();
-        QDir(Documents::autoSaveFolder()).removeRecursively();
+        QDir(DocumentLoader::autoSaveFolder()).removeRecursively();
     }
 
     // The wizard comes at the first turn of the event loop, before the recovery question, while

@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 #include "fakeservices.h"
 #include "deviceitem.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -11,7 +11,7 @@
 #include "throwawayhome.h"
 #include "plotpressure.h"
 #include "measurementdocument.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 #include "windowtestkit.h"
 
 #include <QAction>
@@ -147,8 +147,8 @@ private Q_SLOTS:
     {
         MainWindow w;
         w.show();
-        w.fileNew()->model()->setUnsaved(true);
-        w.fileNew()->model()->setUnsaved(true);
+        w.fileNew()->document()->setUnsaved(true);
+        w.fileNew()->document()->setUnsaved(true);
         fx->prompt.answers << QMessageBox::No;
         QVERIFY(!w.close());
         QCOMPARE(fx->prompt.calls.size(), 1);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         MainWindow w;
         w.openLmw(plotWithMarkers(2), "stored");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->model()->setUnsaved(true);
+        gw->document()->setUnsaved(true);
         QSignalSpy status(w.statusBar(), &QStatusBar::messageChanged);
         const QString base = fx->dir->filePath("saved");
         fx->files.answers.enqueue({base});
@@ -275,7 +275,7 @@ private Q_SLOTS:
         // More markers than the format holds: the writer refuses the tree.
         w.openLmw(plotWithMarkers(lmwFileFormat::maxMarkersPerPlot + 1), "too many");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->model()->setUnsaved(true);
+        gw->document()->setUnsaved(true);
         const QString target = fx->dir->filePath("kept.lmw");
         {
             QFile f(target);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         }
         w.openLmw(p, "large");
         ui_graph_window* gw = w.activeGraphWindow();
-        gw->model()->setUnsaved(true);
+        gw->document()->setUnsaved(true);
         const QString target = kind == "folder" ? fx->dir->filePath("gone/run.lmw") : fx->dir->filePath("run.lmw");
         fx->files.answers.enqueue({target});
         fx->prompt.clear();
@@ -337,26 +337,26 @@ private Q_SLOTS:
         MainWindow w;
         w.openLmw(plotWithMarkers(1), "auto");
         ui_graph_window* gw = w.activeGraphWindow();
-        GraphWindowDocuments* docs = w.windowDocuments();
-        QVERIFY(QDir().mkpath(QFileInfo(gw->model()->autoSaveFileName()).absolutePath()));
-        docs->autoSave(gw->model());
-        docs->autoSave(gw->model());  // the first is still being written
+        WindowDocumentWriter* docs = w.documentWriter();
+        QVERIFY(QDir().mkpath(QFileInfo(gw->document()->autoSaveFileName()).absolutePath()));
+        docs->autoSave(gw->document());
+        docs->autoSave(gw->document());  // the first is still being written
         QCOMPARE(docs->savesInFlight(), 1);
         QTRY_COMPARE(docs->savesInFlight(), 0);
-        QVERIFY(QFile::exists(gw->model()->autoSaveFileName()));
-        QVERIFY(!QFile::exists(gw->model()->autoSaveTmpFileName()));
-        const QByteArray good = [&] { QFile f(gw->model()->autoSaveFileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QVERIFY(QFile::exists(gw->document()->autoSaveFileName()));
+        QVERIFY(!QFile::exists(gw->document()->autoSaveTmpFileName()));
+        const QByteArray good = [&] { QFile f(gw->document()->autoSaveFileName()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         // A failing autosave leaves the previous one as it was.
         QList<lmwMarker> many;
         for (int i = 0; i <= lmwFileFormat::maxMarkersPerPlot; ++i)
             many.append(lmwMarker{});
         gw->getPressurePlot()->setMarkerData(many);
-        docs->autoSave(gw->model());
+        docs->autoSave(gw->document());
         QTRY_COMPARE(docs->savesInFlight(), 0);
-        QFile f(gw->model()->autoSaveFileName());
+        QFile f(gw->document()->autoSaveFileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), good);
-        QVERIFY(!QFile::exists(gw->model()->autoSaveTmpFileName()));
+        QVERIFY(!QFile::exists(gw->document()->autoSaveTmpFileName()));
     }
 
     // A recovered window is named as the user named its tab, or else by when its measurement
@@ -374,7 +374,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, renamed);
         QFETCH(bool, nameKept);
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         const QDateTime started(QDate(2024, 5, 3), QTime(14, 22));
@@ -395,8 +395,8 @@ private Q_SLOTS:
             ui_graph_window* gw = w.activeGraphWindow();
             if (renamed)
                 w.renameGraphWindow(gw, "Pump-down chamber A");
-            w.windowDocuments()->autoSave(gw->model());
-            QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+            w.documentWriter()->autoSave(gw->document());
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
             // Only a name the user gave is kept beside the autosave.
             QCOMPARE(QDir(folder).entryList({"*.tabname"}, QDir::Files).size(), renamed ? 1 : 0);
             for (const QString& f : QDir(folder).entryList(QDir::Files)) {
@@ -419,9 +419,9 @@ private Q_SLOTS:
         QCOMPARE(gw->getPlotTitle(), title);
         QCOMPARE(gw->parentWidget()->windowTitle(), title);
         // The user's name stays the user's: the recovered window's own autosave keeps it again.
-        w.windowDocuments()->autoSave(gw->model());
-        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
-        QCOMPARE(MeasurementDocument::readTabName(gw->model()->autoSaveFileName()),
+        w.documentWriter()->autoSave(gw->document());
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QCOMPARE(MeasurementDocument::readTabName(gw->document()->autoSaveFileName()),
                  renamed && nameKept ? title : QString());
         // The close question names it too.
         fx->prompt.clear();
@@ -444,7 +444,7 @@ private Q_SLOTS:
     void recoveredWindowHoldsItsFile()
     {
         QFETCH(QString, how);
-        const QString folder = Documents::autoSaveFolder();
+        const QString folder = DocumentLoader::autoSaveFolder();
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + "3f2e.lmw";
@@ -460,7 +460,7 @@ private Q_SLOTS:
         ui_graph_window* gw = w.graphWindows().at(0);
         QCOMPARE(gw->getPlotTitle(), QString("Loaded File:  3f2e.lmw"));
         QVERIFY(gw->hasUnsavedData());
-        QCOMPARE(gw->model()->recoveryFile(), QDir(folder).absoluteFilePath("3f2e.lmw"));
+        QCOMPARE(gw->document()->recoveryFile(), QDir(folder).absoluteFilePath("3f2e.lmw"));
         QVERIFY(QFile::exists(file));
         fx->prompt.clear();
 
@@ -508,7 +508,7 @@ private Q_SLOTS:
         ui_graph_window* gw = w.activeGraphWindow();
         QCOMPARE(gw->windowTitle(), QString("Loaded File:  x.lmw"));
         QStringList rows;
-        for (const MeasurementChannel* c : gw->model()->channels())
+        for (const MeasurementChannel* c : gw->document()->channels())
             rows << gw->rowOf(c)->getCurveTitle();
         QCOMPARE(rows, QStringList({"stored", "second"}));
         QVERIFY(gw->isLoadedGraph());
@@ -558,7 +558,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!gw->isMeasureing());
         QVERIFY(!multi->isChecked());
         QVERIFY(act(w, "searchDevicesAct")->isEnabled());
-        gw->model()->setUnsaved(false);
+        gw->document()->setUnsaved(false);
         keepAwake::instance()->setBackend(nullptr);
     }
 

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "mainwindowfixture.h"
 #include "mainwindowhooks.h"
@@ -51,14 +51,14 @@ private Q_SLOTS:
             << int(QMessageBox::Yes);
         QTest::newRow("document recovery")
             << Site([](MainWindowFixture&) {
-                   const QString folder = Documents::autoSaveFolder();
+                   const QString folder = DocumentLoader::autoSaveFolder();
                    QDir(folder).removeRecursively();
                    QDir().mkpath(folder);
                    QFile f(folder + "4c1d.lmw");
                    f.open(QIODevice::WriteOnly);
                    f.write("left by a crash");
                    f.close();
-                   Documents docs(nullptr);
+                   DocumentLoader docs(nullptr);
                    docs.recoverAutoSavedFiles();
                })
             << int(QMessageBox::Information) << "Document Recovery" << " found 1 measurement" << ""
@@ -87,9 +87,9 @@ private Q_SLOTS:
                    auto* plot = new lmwPlot;
                    w.openLmw(plot, "Pump-down");
                    ui_graph_window* gw = w.activeGraphWindow();
-                   gw->model()->setUnsaved(true);
+                   gw->document()->setUnsaved(true);
                    gw->parentWidget()->close();
-                   gw->model()->setUnsaved(false);
+                   gw->document()->setUnsaved(false);
                })
             << int(QMessageBox::Question) << "Pump-down" << "Are you sure you want to close Pump-down?" << ""
             << int(QMessageBox::No);

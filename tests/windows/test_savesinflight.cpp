@@ -4,12 +4,12 @@
 #include <QtTest>
 
 #include "MainWindow.h"
-#include "documents.h"
+#include "documentloader.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "mainwindowfixture.h"
-#include "windowdocument.h"
+#include "documentwriter.h"
 #include "windowtestkit.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ class SavesInFlightTest : public QObject
     static QVector<double> valuesOf(const lmwPlot* p) { return p->curves.at(0)->values.toVector(); }
     static QVector<double> valuesOf(ui_graph_window* gw)
     {
-        std::unique_ptr<lmwPlot> p(gw->model()->snapshot());
+        std::unique_ptr<lmwPlot> p(gw->document()->snapshot());
         return valuesOf(p.get());
     }
     // A main window past its start-up steps (the recovery would take autosaves written now).
@@ -58,7 +58,7 @@ class SavesInFlightTest : public QObject
     }
     static QStringList autoSaveFiles()
     {
-        return QDir(Documents::autoSaveFolder()).entryList(QDir::Files);
+        return QDir(DocumentLoader::autoSaveFolder()).entryList(QDir::Files);
     }
     // Lets the pool go once the main window shows that it waits: the busy cursor and the note.
     static void releaseWhenWaitingShows(MainWindow& w, heldPool& pool, bool* sawWaiting)
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void init()
     {
         fx.reset(new MainWindowFixture);
-        QVERIFY(QDir().mkpath(Documents::autoSaveFolder()));
+        QVERIFY(QDir().mkpath(DocumentLoader::autoSaveFolder()));
     }
     void cleanup() { fx.reset(); }
 
@@ -101,22 +101,22 @@ private Q_SLOTS:
         QString written = target;
         heldPool pool;
         if (autosave) {
-            written = gw->model()->autoSaveFileName();
-            w->windowDocuments()->autoSave(gw->model());
+            written = gw->document()->autoSaveFileName();
+            w->documentWriter()->autoSave(gw->document());
         } else {
             fx->files.answers.enqueue({target});
             w->fileSave();
         }
-        QCOMPARE(w->windowDocuments()->savesInFlight(), 1);
+        QCOMPARE(w->documentWriter()->savesInFlight(), 1);
         bool sawWaiting = false;
         releaseWhenWaitingShows(*w, pool, &sawWaiting);
-        QSignalSpy finished(w->windowDocuments(), &GraphWindowDocuments::saveFinished);
+        QSignalSpy finished(w->documentWriter(), &WindowDocumentWriter::saveFinished);
         QVERIFY(w->close());
         QVERIFY(sawWaiting);
         QCOMPARE(finished.size(), 1);  // before the close was over
-        QCOMPARE(finished.at(0).at(0).toString(), autosave ? gw->model()->autoSaveTmpFileName() : target);
+        QCOMPARE(finished.at(0).at(0).toString(), autosave ? gw->document()->autoSaveTmpFileName() : target);
         QVERIFY(finished.at(0).at(1).toBool());
-        QCOMPARE(w->windowDocuments()->savesInFlight(), 0);
+        QCOMPARE(w->documentWriter()->savesInFlight(), 0);
         QVERIFY(!QApplication::overrideCursor());
         if (autosave) {
             // Written and renamed while its window still was; the window then took it away.
@@ -140,7 +140,7 @@ private Q_SLOTS:
         const auto started = startedWindow();
         MainWindow& w = *started;
         ui_graph_window* gw = w.openLmw(storedPlot(20000), "large");
-        gw->model()->setUnsaved(true);
+        gw->document()->setUnsaved(true);
         const QString target = fx->dir->filePath("run.lmw");
         fx->files.answers.enqueue({target});
         fileSizeLimit limit(64 * 1024);
@@ -171,8 +171,8 @@ private Q_SLOTS:
         std::unique_ptr<heldPool> pool(new heldPool);
         fx->files.answers.enqueue({target});
         w->fileSave();
-        w->windowDocuments()->autoSave(gw->model());
-        QCOMPARE(w->windowDocuments()->savesInFlight(), 2);
+        w->documentWriter()->autoSave(gw->document());
+        QCOMPARE(w->documentWriter()->savesInFlight(), 2);
         // Let the pool go from elsewhere once the window's end waits for it.
         std::thread releaser([&pool] {
             QThread::msleep(200);
@@ -195,19 +195,19 @@ private Q_SLOTS:
         QPointer<ui_graph_window> gw = w.openLmw(storedPlot(20000), "stored");
         gw->setPlotTitle("Chamber A");
         // One finished autosave already lies there; the next is in flight.
-        w.windowDocuments()->autoSave(gw->model());
-        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
-        QVERIFY(QFile::exists(gw->model()->autoSaveFileName()));
+        w.documentWriter()->autoSave(gw->document());
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(gw->document()->autoSaveFileName()));
         {
             heldPool pool;
-            w.windowDocuments()->autoSave(gw->model());
-            QCOMPARE(w.windowDocuments()->savesInFlight(), 1);
+            w.documentWriter()->autoSave(gw->document());
+            QCOMPARE(w.documentWriter()->savesInFlight(), 1);
             w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
             QTRY_VERIFY(!gw);
         }
-        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
         QCOMPARE(autoSaveFiles(), QStringList());
-        QCOMPARE(Documents::recoveryCandidates(Documents::autoSaveFolder()).size(), 0);
+        QCOMPARE(DocumentLoader::recoveryCandidates(DocumentLoader::autoSaveFolder()).size(), 0);
     }
 
     // A segment whose write fails after it started is not lost: it opens as an unsaved window
@@ -223,7 +223,7 @@ private Q_SLOTS:
         {
             fileSizeLimit limit(64 * 1024);
             heldPool pool;
-            QVERIFY(w.windowDocuments()->saveSegment(source->model(), target));
+            QVERIFY(w.documentWriter()->saveSegment(source->document(), target));
             // The window it came from goes on (here: goes away) while the write runs.
             w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
             QTRY_VERIFY(!source);
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains("Unsaved segment of Chamber A") &&
                      text.contains("File too large"),
                  qPrintable(text));
-        QTRY_COMPARE(w.windowDocuments()->savesInFlight(), 0);
-        QVERIFY(QFile::exists(kept->model()->autoSaveFileName()));
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
     }
 };
 

@@ -29,7 +29,7 @@ struct twoGaugeWindow
         window.resize(1100, 650);
         window.show();
         window.setup_transmitterlist({QPointer<device>(first.dev.data()), QPointer<device>(second.dev.data())});
-        return window.model()->channels().size() == 2;
+        return window.document()->channels().size() == 2;
     }
-    ui_device_item* row(int i) const { return window.rowOf(window.model()->channels().at(i)); }
+    ui_device_item* row(int i) const { return window.rowOf(window.document()->channels().at(i)); }
 };

@@ -21,7 +21,7 @@
 #include "recordingprompts.h"
 
 // Saves nothing; records what the window asked for and answers as told.
-struct recordingDocument : graphWindowDocument
+struct recordingDocument : DocumentWriter
 {
     QStringList saves;
     bool openOk = true;
@@ -92,9 +92,9 @@ inline lmwPlot* plotWithMarkers(int markers)
 // The row showing the window's i-th channel, and how many channels the window has.
 inline ui_device_item* rowAt(const ui_graph_window& w, int i)
 {
-    return w.rowOf(w.model()->channels().value(i));
+    return w.rowOf(w.document()->channels().value(i));
 }
-inline int rowCount(const ui_graph_window& w) { return w.model()->channels().size(); }
+inline int rowCount(const ui_graph_window& w) { return w.document()->channels().size(); }
 
 // A clock the test moves by hand; attach makes it the clock of the given services.
 struct testClock

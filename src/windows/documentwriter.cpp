@@ -1,4 +1,4 @@
-#include "windowdocument.h"
+#include "documentwriter.h"
 
 #include "fileprompt.h"
 #include "lmconf.h"
@@ -20,12 +20,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
-GraphWindowDocuments::GraphWindowDocuments(QObject* parent)
+WindowDocumentWriter::WindowDocumentWriter(QObject* parent)
     : QObject(parent)
 {
 }
 
-QString GraphWindowDocuments::withSuffix(const QString& fileName)
+QString WindowDocumentWriter::withSuffix(const QString& fileName)
 {
     return fileName.endsWith(QLatin1String(".lmw")) ? fileName : fileName + QStringLiteral(".lmw");
 }
@@ -54,7 +54,7 @@ void releaseSamples(lmwData* d)
 
 // One save in progress: the tree and its file. The tree's curves share the rows' sample blocks,
 // so taking the snapshot copies nothing; samples stored meanwhile do not belong to the save.
-struct GraphWindowDocuments::SaveJob
+struct WindowDocumentWriter::SaveJob
 {
     std::unique_ptr<lmwData> data;
     std::unique_ptr<QSaveFile> file;
@@ -65,7 +65,7 @@ struct GraphWindowDocuments::SaveJob
     QFuture<QString> future;
 };
 
-GraphWindowDocuments::~GraphWindowDocuments()
+WindowDocumentWriter::~WindowDocumentWriter()
 {
     // Only reached with writes running when the program ends without closing its main window
     // (which waits for them): they still end, and what they leave is put in order.
@@ -78,7 +78,7 @@ GraphWindowDocuments::~GraphWindowDocuments()
     }
 }
 
-bool GraphWindowDocuments::saveToFile(MeasurementDocument* document, const QString& fileName,
+bool WindowDocumentWriter::saveToFile(MeasurementDocument* document, const QString& fileName,
                                       std::function<void(bool ok)> done)
 {
     return startSave(document, fileName, [done = std::move(done)](const QString& error) {
@@ -88,7 +88,7 @@ bool GraphWindowDocuments::saveToFile(MeasurementDocument* document, const QStri
         .isEmpty();
 }
 
-QString GraphWindowDocuments::startSave(MeasurementDocument* document, const QString& fileName,
+QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QString& fileName,
                                         std::function<void(const QString& error)> done, bool keepOnFailure)
 {
     auto job = std::make_shared<SaveJob>();
@@ -112,7 +112,7 @@ QString GraphWindowDocuments::startSave(MeasurementDocument* document, const QSt
     return QString();
 }
 
-void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
+void WindowDocumentWriter::startWrite(std::shared_ptr<SaveJob> job)
 {
     running.append(job);
     auto* watcher = new QFutureWatcher<QString>(this);
@@ -131,7 +131,7 @@ void GraphWindowDocuments::startWrite(std::shared_ptr<SaveJob> job)
     watcher->setFuture(job->future);
 }
 
-void GraphWindowDocuments::finish(const std::shared_ptr<SaveJob>& job)
+void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
 {
     if (!running.removeOne(job))
         return;
@@ -142,7 +142,7 @@ void GraphWindowDocuments::finish(const std::shared_ptr<SaveJob>& job)
         qWarning() << "Save failed:" << job->fileName << error;
     if (!error.isEmpty() && job->keepOnFailure && tree && !tree->plots.isEmpty() && tree->plots.first()) {
         lmwPlot* kept = tree->plots.takeFirst().data();
-        if (!signalsBlocked() && isSignalConnected(QMetaMethod::fromSignal(&GraphWindowDocuments::segmentKept)))
+        if (!signalsBlocked() && isSignalConnected(QMetaMethod::fromSignal(&WindowDocumentWriter::segmentKept)))
             Q_EMIT segmentKept(kept, job->fileName, error, job->from);
         else {
             qWarning() << "Nobody takes the unwritten segment of" << job->from;
@@ -156,17 +156,17 @@ void GraphWindowDocuments::finish(const std::shared_ptr<SaveJob>& job)
     Q_EMIT savesInFlightChanged(savesInFlight());
 }
 
-bool GraphWindowDocuments::saveSegment(MeasurementDocument* document, const QString& fileName)
+bool WindowDocumentWriter::saveSegment(MeasurementDocument* document, const QString& fileName)
 {
     return startSave(document, fileName, {}, true).isEmpty();
 }
 
-bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window)
+bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window)
 {
     return saveMeasurement(window, tr("File saved"));
 }
 
-bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QString& savedNote)
+bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QString& savedNote)
 {
     QSettings* settings = lmServices().userSettings();
     const QString dir =
@@ -183,8 +183,8 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
         after->setValue(QStringLiteral("savePath"), QFileInfo(name).absolutePath());
     const bool measuringAtStart = window->isMeasureing();
     QPointer<ui_graph_window> guard(window);
-    QPointer<MeasurementDocument> saved(window->model());
-    QPointer<GraphWindowDocuments> self(this);
+    QPointer<MeasurementDocument> saved(window->document());
+    QPointer<WindowDocumentWriter> self(this);
     const QString shown = QDir::toNativeSeparators(name);
     const QString notStarted = startSave(saved, name, [guard, saved, self, shown, measuringAtStart, savedNote](const QString& error) {
         if (error.isEmpty()) {
@@ -212,7 +212,7 @@ bool GraphWindowDocuments::saveMeasurement(ui_graph_window* window, const QStrin
     return notStarted.isEmpty();
 }
 
-void GraphWindowDocuments::autoSave(MeasurementDocument* document)
+void WindowDocumentWriter::autoSave(MeasurementDocument* document)
 {
     const QString target = document->autoSaveFileName();
     const QString tmp = document->autoSaveTmpFileName();
@@ -224,7 +224,7 @@ void GraphWindowDocuments::autoSave(MeasurementDocument* document)
     }
     autoSaving.insert(document);
     const MeasurementDocument* key = document;
-    QPointer<GraphWindowDocuments> self(this);
+    QPointer<WindowDocumentWriter> self(this);
     QPointer<MeasurementDocument> model(document);
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {

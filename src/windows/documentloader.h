@@ -12,12 +12,12 @@ class QStatusBar;
 class QWidget;
 class lmwPlot;
 
-class Documents : public QObject
+class DocumentLoader : public QObject
 {
     Q_OBJECT
 public:
-    explicit Documents(QWidget* window);
-    ~Documents() override;
+    explicit DocumentLoader(QWidget* window);
+    ~DocumentLoader() override;
 
     // Starts reading one file. With removeAfterLoad the file is an autosave file being recovered:
     // its plots come as plotRecovered, and after a complete, clean load of one plot the file is

@@ -1,6 +1,6 @@
 #pragma once
 // Writing measurement documents: a file, Save with a dialog over its window, and autosave. The
-// windows reach it through graphWindowDocument.
+// windows reach it through DocumentWriter.
 //
 // A save takes a snapshot of the document (its curves share the channels' sample blocks, so a
 // live measurement keeps running and nothing long is copied on the GUI thread), then writes it
@@ -19,12 +19,12 @@
 
 class lmwData;
 
-class GraphWindowDocuments : public QObject, public graphWindowDocument
+class WindowDocumentWriter : public QObject, public DocumentWriter
 {
     Q_OBJECT
 public:
-    explicit GraphWindowDocuments(QObject* parent = nullptr);
-    ~GraphWindowDocuments() override;
+    explicit WindowDocumentWriter(QObject* parent = nullptr);
+    ~WindowDocumentWriter() override;
 
     bool saveToFile(MeasurementDocument* document, const QString& fileName, std::function<void(bool ok)> done) override;
     bool saveMeasurement(ui_graph_window* window) override;

@@ -1,4 +1,4 @@
-#include "documents.h"
+#include "documentloader.h"
 
 #include "deviceloadeddata.h"
 #include "lmconf.h"
@@ -32,26 +32,26 @@ QString appName()
 }
 } // namespace
 
-Documents::Documents(QWidget* w)
+DocumentLoader::DocumentLoader(QWidget* w)
     : QObject(w), window(w)
 {
 }
 
-Documents::~Documents() = default;
+DocumentLoader::~DocumentLoader() = default;
 
-bool Documents::hasDocumentSuffix(const QString& path)
+bool DocumentLoader::hasDocumentSuffix(const QString& path)
 {
     return path.endsWith(QLatin1String(".lmw"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive);
 }
 
-bool Documents::isOpenableDocument(const QString& path)
+bool DocumentLoader::isOpenableDocument(const QString& path)
 {
     const QFileInfo fi(path);
     return hasDocumentSuffix(path) && fi.exists() && fi.isFile() && fi.isReadable();
 }
 
-QString Documents::autoSaveFolder() { return MeasurementDocument::defaultAutoSaveFolder(); }
+QString DocumentLoader::autoSaveFolder() { return MeasurementDocument::defaultAutoSaveFolder(); }
 
 namespace {
 // The measurement an autosave file belongs to: "<id>.lmw", "<id>_tmp.lmw" (written, not yet
@@ -76,7 +76,7 @@ int preference(const QString& name)
 }
 } // namespace
 
-QList<Documents::Recovery> Documents::recoveryCandidates(const QString& folder)
+QList<DocumentLoader::Recovery> DocumentLoader::recoveryCandidates(const QString& folder)
 {
     QList<Recovery> found;
     QHash<QString, int> byKey;
@@ -105,7 +105,7 @@ QList<Documents::Recovery> Documents::recoveryCandidates(const QString& folder)
     return found;
 }
 
-QString Documents::recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName)
+QString DocumentLoader::recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName)
 {
     if (!tabName.isEmpty())
         return tabName;
@@ -115,13 +115,13 @@ QString Documents::recoveredTitle(const QString& tabName, qint64 startTime, cons
     return tr("Loaded File:") + QStringLiteral("  ") + QFileInfo(fileName).fileName();
 }
 
-void Documents::loadFile(const QString& fileName, bool removeAfterLoad)
+void DocumentLoader::loadFile(const QString& fileName, bool removeAfterLoad)
 {
     const Recovery recovery{fileName, {}, removeAfterLoad ? MeasurementDocument::readTabName(fileName) : QString()};
     startLoad(fileName, removeAfterLoad ? &recovery : nullptr, nullptr);
 }
 
-void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo, std::shared_ptr<bool> batchCanceled)
+void DocumentLoader::startLoad(const QString& fileName, const Recovery* recoveryInfo, std::shared_ptr<bool> batchCanceled)
 {
     qDebug() << Q_FUNC_INFO << fileName;
     Q_EMIT loadRequested(fileName);
@@ -202,7 +202,7 @@ void Documents::startLoad(const QString& fileName, const Recovery* recoveryInfo,
     }));
 }
 
-void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
+void DocumentLoader::loadFiles(const QStringList& files, QStatusBar* bar)
 {
     if (files.isEmpty())
         return;
@@ -241,7 +241,7 @@ void Documents::loadFiles(const QStringList& files, QStatusBar* bar)
     delete cancel;
 }
 
-void Documents::recoverAutoSavedFiles()
+void DocumentLoader::recoverAutoSavedFiles()
 {
     const QString folder = QDir(autoSaveFolder()).absolutePath();
     const QList<Recovery> found = recoveryCandidates(folder);
