@@ -82,7 +82,7 @@
     </message>
 </context>
 <context>
-    <name>Documents</name>
+    <name>DocumentLoader</name>
     <message>
         <source>Load Data</source>
         <translation type="unfinished">Daten laden</translation>
@@ -128,7 +128,7 @@
     </message>
 </context>
 <context>
-    <name>GraphWindowDocuments</name>
+    <name>WindowDocumentWriter</name>
     <message>
         <source>File saved</source>
         <translation type="unfinished"></translation>

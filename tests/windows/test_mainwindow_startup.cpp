@@ -159,7 +159,7 @@ private Q_SLOTS:
             QVERIFY2(c.text.startsWith("You have canceled the First Start Wizard and " +
                                        fx->conf->application.Name + " is not fully configured."),
                      qPrintable(c.text));
-            QVERIFY(c.text.contains("Should the wizard be shown again on next start?"));
+            QCOMPARE(c.informativeText, QString("Should the wizard be shown again on next start?"));
         }
         QCOMPARE(stored(store(), "firstStart"), after);
     }
