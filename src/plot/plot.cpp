@@ -169,6 +169,8 @@ void Plot::createTools()
     plotmarker = new PlotMarker(c);
     setPlotMarkerEnabled(false);
     connect(this, &Plot::plotReploted, plotmarker, &PlotMarker::updateMarkerLabels);
+    // Labels list the curves by title: a rename (or a new colour) shows without a replot.
+    connect(this, &QwtPlot::legendDataChanged, plotmarker, &PlotMarker::updateMarkerLabels);
     connect(this, &Plot::showCurveChanged, plotmarker, &PlotMarker::showMarkerLabels);
     connect(curvemover, &CurveMover::curveMoved, plotmarker, &PlotMarker::updateMarkerLabels);
     connect(magnifier, &PlotMagnifier::replot, plotmarker, &PlotMarker::updateMarkerLabels);

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void saveAndRestore();
     void restoredMarkerWithoutValueIsKept();
     void followsUnitChange();
+    void renamedCurveRenamesLabels();
     void hiddenCurveHidesLabels();
     void labelRect_data();
     void labelRect();
@@ -280,6 +281,20 @@ void TestPlotToolsMarkers::followsUnitChange()
     QCOMPARE(after.pointX, before.pointX);
     const double shown = m.marker->markerAt(0)->yValue();
     QVERIFY2(qAbs(shown - before.pointY * 100.0) < 20000.0 / 400.0, qPrintable(QString::number(shown)));
+}
+
+// A label lists each curve by its title: a rename (a row's name edit) shows at once.
+void TestPlotToolsMarkers::renamedCurveRenamesLabels()
+{
+    MarkerPlot m;
+    m.click(m.f.pixel(50.0, 100.0));
+    QVERIFY(m.marker->markerAt(0)->label().text().contains(QStringLiteral("Gauge &lt;1&gt;")));
+
+    m.f.curve->setTitle(QStringLiteral("Chamber 7"));
+
+    const QString label = m.marker->markerAt(0)->label().text();
+    QVERIFY2(label.contains(QStringLiteral("Chamber 7")), qPrintable(label));
+    QVERIFY2(!label.contains(QStringLiteral("Gauge")), qPrintable(label));
 }
 
 void TestPlotToolsMarkers::hiddenCurveHidesLabels()
