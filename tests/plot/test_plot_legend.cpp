@@ -5,6 +5,7 @@
 #include "plot.h"
 #include "plotcurve.h"
 #include "plotlegenditem.h"
+#include "plotpictures.h"
 #include "plottestsupport.h"
 
 #include <QFontMetricsF>
@@ -199,43 +200,11 @@ struct LegendPlot
 // The plot drawn on the named device, `width` pixels (or millimetres of a page) wide.
 QImage renderOn(Plot& plot, const QString& device, int width)
 {
-    const int height = 400;
-    if (device == QLatin1String("canvas")) {
-        plot.resize(width, height);
-        plot.replot();
-        return plot.canvas()->grab().toImage();
-    }
-    QwtPlotRenderer renderer;
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, true);
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground, true);
-    if (device == QLatin1String("image")) {
-        QImage img(width, height, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        renderer.render(&plot, &p, QRectF(0, 0, width, height));
-        return img;
-    }
-    // A printed page as the print dialog makes it, rasterised again for the check.
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return QImage();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+    // A printed page as the print dialog makes it.
+    return renderOn(plot, device, QSize(width, 400), [width](QPrinter& printer) {
         printer.setPageSize(QPageSize(QSizeF(width, 120), QPageSize::Millimeter));
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QPainter p;
-        if (!p.begin(&printer))
-            return QImage();
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        renderer.render(&plot, &p, QRectF(0, 0, page.width(), page.height()));
-    }
-    QProcess::execute(tool, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
-    return QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 bool yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 90; }

@@ -1,6 +1,7 @@
 #include "markercurve.h"
 #include "plot.h"
 #include "plotcurve.h"
+#include "plotpictures.h"
 #include "plottestsupport.h"
 
 #include <QDateTime>
@@ -83,45 +84,6 @@ struct TwoCurves
     PlotCurve* curves[2] = {};
     QwtPlotMarker edge;
 };
-
-// The plot drawn on the named device; the picture comes back in device pixels.
-QImage renderOn(Plot& plot, const QString& device, const QSize& size)
-{
-    if (device == QLatin1String("canvas")) {
-        plot.resize(size);
-        plot.replot();
-        return plot.canvas()->grab().toImage();
-    }
-    QwtPlotRenderer renderer;
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, true);
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground, true);
-    if (device == QLatin1String("image")) {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        renderer.render(&plot, &p, QRectF(QPointF(0, 0), size));
-        return img;
-    }
-    // A printer: a PDF at printer resolution, rasterised again for the check.
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return QImage();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        QPainter p;
-        if (!p.begin(&printer))
-            return QImage();
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        renderer.render(&plot, &p, QRectF(0, 0, page.width(), page.width() * size.height() / size.width()));
-    }
-    QProcess::execute(tool, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
-    return QImage(dir.filePath(QStringLiteral("page.png")));
-}
 
 bool dominated(QRgb p, int channel)
 {
