@@ -101,8 +101,7 @@ double appendCost(int size, int flag)
 struct ReplotRig
 {
     // flagged: each curve spends long stretches under range, over range and sensor-disabled.
-    // penWidth: 0 keeps the curve's default pen; otherwise the pen a window row gives its curve.
-    explicit ReplotRig(int n, bool flagged = false, int curveCount = 4, double penWidth = 0)
+    explicit ReplotRig(int n, bool flagged = false, int curveCount = 4)
     {
         plot.resize(1535, 873);
         plot.show();
@@ -119,8 +118,6 @@ struct ReplotRig
                         f.set(i, flags[(k + c) % 3]);
             }
             curves.back()->setDataPointer(&channels.back()->md);
-            if (penWidth > 0)
-                curves.back()->setPen(QColor(Qt::black), penWidth, Qt::SolidLine);
             curves.back()->setColor(colours[c % 4]);
             curves.back()->attachToPlot(&plot);
             curves.back()->newCurveData();
@@ -175,6 +172,16 @@ struct ReplotRig
         if (longest)
             *longest = t.back();
         return t[t.size() / 2];
+    }
+    // The pen a measurement window's row gives its curve is this wide.
+    void setPenWidth(double width)
+    {
+        for (auto& c : curves) {
+            QPen pen = c->pen();
+            pen.setWidthF(width);
+            c->setPen(pen);
+        }
+        plot.replot();
     }
     // What the curve mover does on release: the series takes the shift, the curve follows.
     void moveFirstCurve(double dx)
@@ -233,14 +240,12 @@ int main(int argc, char** argv)
     double big = 0, small = 0, flagged = 0, moved = 0, sixteen = 0, sixteenMax = 0, live = 0, liveMax = 0;
     double wide = 0, wideMax = 0, wideLive = 0, wideLiveMax = 0;
     {
-        // The measurement window's worst case: 16 gauges of 3M samples all in view.
+        // The measurement window's worst case: 16 gauges of 3M samples all in view, with the
+        // default pen and then, on the same curves, with the 2-px pen of the window's rows.
         ReplotRig rig(3000000, false, 16);
         sixteen = rig.replotMs(7, &sixteenMax);
         live = rig.liveUpdateMs(50, &liveMax);
-    }
-    {
-        // The same with the pen of the window's rows.
-        ReplotRig rig(3000000, false, 16, 2.0);
+        rig.setPenWidth(2.0);
         wide = rig.replotMs(7, &wideMax);
         wideLive = rig.liveUpdateMs(50, &wideLiveMax);
         const QString png = QStringLiteral("/tmp/bench_plot_16x3M_2px.png");

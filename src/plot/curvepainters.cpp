@@ -196,33 +196,42 @@ bool WidePolyline::drawsInPieces(const QPainter* painter, const QPen& pen)
 // The stroke of a polyline is the union of one rectangle per segment (reaching past the two
 // ends of the line by the cap), and at each corner the triangle that bevels its outer side.
 // An aliased fill takes the pixels whose centres lie inside, so filling the pieces one by one
-// gives the pixels of the whole stroke. Runs along one row or column are one rectangle.
+// gives the pixels of the whole stroke. Runs along one row or column are one rectangle, all
+// filled in one call. (One winding path of all pieces fills many times slower.)
 void WidePolyline::draw(QPainter* painter, const QPolygon& line)
 {
-    QVector<QPointF> p;
-    p.reserve(line.size());
+    QVector<QPointF> points;
+    points.reserve(line.size());
     for (const QPoint& q : line) {
-        if (p.isEmpty() || p.last() != QPointF(q))
-            p.append(QPointF(q));
+        if (points.isEmpty() || points.constLast() != QPointF(q))
+            points.append(QPointF(q));
     }
-    if (p.size() < 2) {
+    if (points.size() < 2) {
         // A line of one point: whatever the stroker makes of it.
         painter->drawPolyline(line);
         return;
     }
+    const QPointF* p = points.constData();
+    const int n = points.size();
     const QPen pen = painter->pen();
-    const QColor colour = pen.color();
     const double hw = pen.widthF() / 2;
     const double cap = pen.capStyle() == Qt::SquareCap ? hw : 0.0;
-    const int n = p.size();
-    auto direction = [&](int i) {
-        const QPointF d = p[i + 1] - p[i];
-        return d / std::hypot(d.x(), d.y());
+    const bool wholeEdges = hw == std::floor(hw);
+    // The offset of segment i's edges from its centre line, computed as the stroker does, so
+    // that edges through pixel centres round alike.
+    auto sideOf = [&](int i) {
+        const QPointF v = p[i + 1] - p[i];
+        const double scale = hw / std::sqrt(v.x() * v.x() + v.y() * v.y());
+        return QPointF(-v.y() * scale, v.x() * scale);
     };
+    auto unit = [&](int i) {
+        const QPointF v = p[i + 1] - p[i];
+        return v / std::sqrt(v.x() * v.x() + v.y() * v.y());
+    };
+    QVector<QRectF> rects;
     painter->save();
     painter->setPen(Qt::NoPen);
-    painter->setBrush(colour);
-    QPointF d = direction(0);
+    painter->setBrush(pen.color());
     for (int i = 0; i + 1 < n;) {
         // The run of segments along the same row or column from p[i], or the one segment.
         int j = i + 1;
@@ -231,10 +240,6 @@ void WidePolyline::draw(QPainter* painter, const QPolygon& line)
         if (vertical || horizontal) {
             while (j + 1 < n && (vertical ? p[j + 1].x() == p[i].x() : p[j + 1].y() == p[i].y()))
                 ++j;
-        }
-        QPointF next = j + 1 < n ? direction(j) : QPointF();
-        const QPointF last = direction(j - 1);
-        if (vertical || horizontal) {
             auto along = [vertical](const QPointF& q) { return vertical ? q.y() : q.x(); };
             double lo = along(p[i]), hi = lo;
             for (int k = i + 1; k <= j; ++k) {
@@ -243,47 +248,52 @@ void WidePolyline::draw(QPainter* painter, const QPolygon& line)
             }
             // The caps reach past the ends of the whole line only.
             if (i == 0) {
-                lo = std::min(lo, along(p[0] - d * cap));
-                hi = std::max(hi, along(p[0] - d * cap));
+                const double end = along(p[0] - unit(0) * cap);
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
             }
             if (j == n - 1) {
-                lo = std::min(lo, along(p[j] + last * cap));
-                hi = std::max(hi, along(p[j] + last * cap));
+                const double end = along(p[j] + unit(j - 1) * cap);
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
             }
-            if (vertical)
-                painter->fillRect(QRectF(p[i].x() - hw, lo, 2 * hw, hi - lo), colour);
+            const QRectF r = vertical ? QRectF(p[i].x() - hw, lo, 2 * hw, hi - lo)
+                                      : QRectF(lo, p[i].y() - hw, hi - lo, 2 * hw);
+            // Filled together, rectangles whose edges run through pixel centres round
+            // otherwise than the stroke: those are filled one by one.
+            if (wholeEdges)
+                rects.append(r);
             else
-                painter->fillRect(QRectF(lo, p[i].y() - hw, hi - lo, 2 * hw), colour);
+                painter->fillRect(r, pen.color());
         } else {
             const QPointF a = p[i], b = p[j];
-            // Offset as the stroker computes it, so edges through pixel centres round alike;
-            // the caps are pieces of their own for the same reason.
-            const QPointF v = b - a;
-            const double scale = hw / std::sqrt(v.x() * v.x() + v.y() * v.y());
-            const QPointF side(-v.y() * scale, v.x() * scale);
+            const QPointF side = sideOf(i);
             const QPointF quad[4] = {a + side, b + side, b - side, a - side};
             painter->drawConvexPolygon(quad, 4);
+            // The caps are pieces of their own, as the stroker draws them after the edges.
             if (cap > 0 && i == 0) {
-                const QPointF c[4] = {a + side, a - side, a - side - d * cap, a + side - d * cap};
+                const QPointF out = unit(i) * cap;
+                const QPointF c[4] = {a + side, a - side, a - side - out, a + side - out};
                 painter->drawConvexPolygon(c, 4);
             }
             if (cap > 0 && j == n - 1) {
-                const QPointF c[4] = {b + side, b - side, b - side + d * cap, b + side + d * cap};
+                const QPointF out = unit(i) * cap;
+                const QPointF c[4] = {b + side, b - side, b - side + out, b + side + out};
                 painter->drawConvexPolygon(c, 4);
             }
         }
         if (j + 1 < n) {
-            const double turn = last.x() * next.y() - last.y() * next.x();
+            const QPointF in = p[j] - p[j - 1], out = p[j + 1] - p[j];
+            const double turn = in.x() * out.y() - in.y() * out.x();
             if (turn != 0) {
-                const double s = turn > 0 ? -hw : hw;
-                const QPointF corner[3] = {p[j], p[j] + s * QPointF(-last.y(), last.x()),
-                                           p[j] + s * QPointF(-next.y(), next.x())};
+                const double s = turn > 0 ? -1 : 1;
+                const QPointF corner[3] = {p[j], p[j] + s * sideOf(j - 1), p[j] + s * sideOf(j)};
                 painter->drawConvexPolygon(corner, 3);
             }
         }
-        d = next;
         i = j;
     }
+    painter->drawRects(rects);
     painter->restore();
 }
 
