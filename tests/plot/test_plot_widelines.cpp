@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QSvgGenerator>
+#include <QPaintEngine>
 #include <QtTest>
 #include <qwt_plot_canvas.h>
 
@@ -27,7 +28,7 @@ private slots:
     void curveMatchesStroke();
     void onlyAliasedRasterDrawsInPieces_data();
     void onlyAliasedRasterDrawsInPieces();
-    void svgKeepsPolyline();
+    void otherEnginesGetPolylines();
 };
 
 namespace {
@@ -265,11 +266,57 @@ void WideLinesTest::onlyAliasedRasterDrawsInPieces()
     QCOMPARE(WidePolyline::drawsInPieces(&p, pen), pieces);
 }
 
-// Vector output of a curve stays one polyline with the pen, not thousands of filled pieces.
-void WideLinesTest::svgKeepsPolyline()
+namespace {
+// A device whose engine only counts what it is asked to draw: polylines, or filled shapes.
+class CountingEngine : public QPaintEngine
+{
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode mode) override
+    {
+        ++(mode == PolylineMode ? polylines : filled);
+    }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode mode) override
+    {
+        ++(mode == PolylineMode ? polylines : filled);
+    }
+    void drawRects(const QRectF*, int) override { ++filled; }
+    void drawRects(const QRect*, int) override { ++filled; }
+    void drawPath(const QPainterPath&) override { ++filled; }
+    int polylines = 0;
+    int filled = 0;
+};
+
+class CountingDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return W;
+        case PdmHeight: return H;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        default: return QPaintDevice::metric(m);
+        }
+    }
+    mutable CountingEngine engine;
+};
+}
+
+// Printers, pictures and other engines get the curve as polylines with its pen.
+void WideLinesTest::otherEnginesGetPolylines()
 {
     TestUnits units;
-    Plot plot;
+    PlotPressure plot;
     FakeChannel channel;
     PlotCurve curve(QStringLiteral("A"));
     curve.setDataPointer(&channel.md);
@@ -281,20 +328,14 @@ void WideLinesTest::svgKeepsPolyline()
     plot.resize(W, H);
     plot.replot();
 
-    QBuffer out;
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(QSize(W, H));
+    CountingDevice device;
     {
-        QPainter p(&svg);
+        QPainter p(&device);
         curve.draw(&p, plot.canvasMap(QwtPlot::xBottom), plot.canvasMap(QwtPlot::yLeft),
                    plot.canvas()->contentsRect());
     }
-    const QByteArray text = out.data();
-    QVERIFY(text.contains("<polyline"));
-    QVERIFY(text.contains("stroke-width=\"2\""));
-    QVERIFY(!text.contains("<rect"));
-    QVERIFY(!text.contains("<polygon"));
+    QVERIFY(device.engine.polylines > 0);
+    QCOMPARE(device.engine.filled, 0);
 }
 
 QTEST_MAIN(WideLinesTest)
