@@ -1,6 +1,8 @@
 // Live-curve append cost at growing series lengths, plain and while the gauge stays under
 // range, over range or sensor-disabled; the redraw cost of long curves against short ones at
-// the same widget size, with long flagged runs, and after a curve was moved.
+// the same widget size, with long flagged runs, and after a curve was moved. The 16-curve
+// figures are taken with the default 1-px pen and with the 2-px pen of the measurement
+// window's rows, so they compare with the window's own benchmark.
 #include "device.h"
 #include "measuredata.h"
 #include "markercurve.h"
@@ -171,6 +173,16 @@ struct ReplotRig
             *longest = t.back();
         return t[t.size() / 2];
     }
+    // The pen a measurement window's row gives its curve is this wide.
+    void setPenWidth(double width)
+    {
+        for (auto& c : curves) {
+            QPen pen = c->pen();
+            pen.setWidthF(width);
+            c->setPen(pen);
+        }
+        plot.replot();
+    }
     // What the curve mover does on release: the series takes the shift, the curve follows.
     void moveFirstCurve(double dx)
     {
@@ -226,11 +238,19 @@ int main(int argc, char** argv)
     }
 
     double big = 0, small = 0, flagged = 0, moved = 0, sixteen = 0, sixteenMax = 0, live = 0, liveMax = 0;
+    double wide = 0, wideMax = 0, wideLive = 0, wideLiveMax = 0;
     {
-        // The measurement window's worst case: 16 gauges of 3M samples all in view.
+        // The measurement window's worst case: 16 gauges of 3M samples all in view, with the
+        // default pen and then, on the same curves, with the 2-px pen of the window's rows.
         ReplotRig rig(3000000, false, 16);
         sixteen = rig.replotMs(7, &sixteenMax);
         live = rig.liveUpdateMs(50, &liveMax);
+        rig.setPenWidth(2.0);
+        wide = rig.replotMs(7, &wideMax);
+        wideLive = rig.liveUpdateMs(50, &wideLiveMax);
+        const QString png = QStringLiteral("/tmp/bench_plot_16x3M_2px.png");
+        rig.plot.grab().save(png);
+        out << QStringLiteral("rendered 16 x 3000000 samples with the 2-px pen to %1\n").arg(png);
     }
     {
         ReplotRig rig(3000000);
@@ -262,6 +282,11 @@ int main(int argc, char** argv)
                .arg(sixteen, 0, 'f', 2).arg(sixteenMax, 0, 'f', 2);
     out << QStringLiteral("view update 16 x 3000000 samples after one new reading each: %1 ms median, %2 ms longest\n")
                .arg(live, 0, 'f', 2).arg(liveMax, 0, 'f', 2);
+    out << QStringLiteral("replot 16 x 3000000 samples, 2-px pen: %1 ms median, %2 ms longest\n")
+               .arg(wide, 0, 'f', 2).arg(wideMax, 0, 'f', 2);
+    out << QStringLiteral("view update 16 x 3000000 samples after one new reading each, 2-px pen: %1 ms median, %2 ms longest\n")
+               .arg(wideLive, 0, 'f', 2).arg(wideLiveMax, 0, 'f', 2);
+    out << QStringLiteral("ratio view_update_16x3M_2px_vs_1px: %1\n").arg(wideLive / live, 0, 'f', 2);
     out << QStringLiteral("ratio replot_16x3M_vs_4x30k: %1\n").arg(sixteen / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_vs_30k: %1\n").arg(big / small, 0, 'f', 2);
     out << QStringLiteral("ratio replot_3M_moved_vs_unmoved: %1\n").arg(moved / big, 0, 'f', 2);

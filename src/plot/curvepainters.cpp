@@ -3,6 +3,7 @@
 #include "curvedecimator.h"
 #include "curvelinecache.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <qwt_clipper.h>
 #include <qwt_painter.h>
@@ -11,6 +12,7 @@
 #include <qwt_transform.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -42,14 +44,23 @@ bool inside(const QRectF& clipRect, const QPolygonF& line)
     return true;
 }
 
+void drawRounded(QPainter* painter, const QPolygonF& line, bool pieces)
+{
+    if (pieces)
+        WidePolyline::draw(painter, line.toPolygon());
+    else
+        QwtPainter::drawPolyline(painter, line.toPolygon());
+}
+
 // A line that stays on the canvas is drawn as it is: clipping would only copy it.
-void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& line, bool round)
+// pieces: the painter and its pen pass WidePolyline::drawsInPieces (points are rounded then).
+void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& line, bool round, bool pieces)
 {
     if (line.size() < 2)
         return;
     if (inside(clipRect, line)) {
         if (round)
-            QwtPainter::drawPolyline(painter, line.toPolygon());
+            drawRounded(painter, line, pieces);
         else
             QwtPainter::drawPolyline(painter, line);
         return;
@@ -58,7 +69,7 @@ void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& li
     if (clipped.size() < 2)
         return;
     if (round)
-        QwtPainter::drawPolyline(painter, clipped.toPolygon());
+        drawRounded(painter, clipped, pieces);
     else
         QwtPainter::drawPolyline(painter, clipped);
 }
@@ -78,8 +89,9 @@ public:
         s.painter->setPen(s.pen);
         s.painter->setBrush(Qt::NoBrush);
         const QRectF clip = clipRectFor(s);
+        const bool pieces = round && WidePolyline::drawsInPieces(s.painter, s.pen);
         for (const QPolygonF& line : lines)
-            drawPolyline(s.painter, clip, line, round);
+            drawPolyline(s.painter, clip, line, round, pieces);
     }
 };
 
@@ -92,6 +104,7 @@ public:
         s.painter->setPen(s.pen);
         s.painter->setBrush(Qt::NoBrush);
         const QRectF clip = clipRectFor(s);
+        const bool pieces = round && WidePolyline::drawsInPieces(s.painter, s.pen);
         for (const auto& run : drawableRuns(s, pts, a, b)) {
             QPolygonF line;
             line.reserve(2 * (run.second - run.first) + 1);
@@ -103,7 +116,7 @@ public:
                 line.append(p);
                 last = p;
             }
-            drawPolyline(s.painter, clip, line, round);
+            drawPolyline(s.painter, clip, line, round, pieces);
         }
     }
 };
@@ -166,6 +179,122 @@ public:
         QwtPainter::drawPoints(s.painter, dots);
     }
 };
+}
+
+bool WidePolyline::drawsInPieces(const QPainter* painter, const QPen& pen)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster
+           && !painter->testRenderHint(QPainter::Antialiasing)
+           && painter->transform().type() <= QTransform::TxTranslate
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+           && pen.widthF() > 1.0 && pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::BevelJoin
+           && (pen.capStyle() == Qt::SquareCap || pen.capStyle() == Qt::FlatCap)
+           && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+}
+
+// The stroke of a polyline is the union of one rectangle per segment (reaching past the two
+// ends of the line by the cap), and at each corner the triangle that bevels its outer side.
+// An aliased fill takes the pixels whose centres lie inside, so filling the pieces one by one
+// gives the pixels of the whole stroke. Runs along one row or column are one rectangle, all
+// filled in one call. (One winding path of all pieces fills many times slower.)
+void WidePolyline::draw(QPainter* painter, const QPolygon& line)
+{
+    QVector<QPointF> points;
+    points.reserve(line.size());
+    for (const QPoint& q : line) {
+        if (points.isEmpty() || points.constLast() != QPointF(q))
+            points.append(QPointF(q));
+    }
+    if (points.size() < 2) {
+        // A line of one point: whatever the stroker makes of it.
+        painter->drawPolyline(line);
+        return;
+    }
+    const QPointF* p = points.constData();
+    const int n = points.size();
+    const QPen pen = painter->pen();
+    const double hw = pen.widthF() / 2;
+    const double cap = pen.capStyle() == Qt::SquareCap ? hw : 0.0;
+    const bool wholeEdges = hw == std::floor(hw);
+    // The offset of segment i's edges from its centre line, computed as the stroker does, so
+    // that edges through pixel centres round alike.
+    auto sideOf = [&](int i) {
+        const QPointF v = p[i + 1] - p[i];
+        const double scale = hw / std::sqrt(v.x() * v.x() + v.y() * v.y());
+        return QPointF(-v.y() * scale, v.x() * scale);
+    };
+    auto unit = [&](int i) {
+        const QPointF v = p[i + 1] - p[i];
+        return v / std::sqrt(v.x() * v.x() + v.y() * v.y());
+    };
+    QVector<QRectF> rects;
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pen.color());
+    for (int i = 0; i + 1 < n;) {
+        // The run of segments along the same row or column from p[i], or the one segment.
+        int j = i + 1;
+        const bool vertical = p[i].x() == p[j].x();
+        const bool horizontal = p[i].y() == p[j].y();
+        if (vertical || horizontal) {
+            while (j + 1 < n && (vertical ? p[j + 1].x() == p[i].x() : p[j + 1].y() == p[i].y()))
+                ++j;
+            auto along = [vertical](const QPointF& q) { return vertical ? q.y() : q.x(); };
+            double lo = along(p[i]), hi = lo;
+            for (int k = i + 1; k <= j; ++k) {
+                lo = std::min(lo, along(p[k]));
+                hi = std::max(hi, along(p[k]));
+            }
+            // The caps reach past the ends of the whole line only.
+            if (i == 0) {
+                const double end = along(p[0] - unit(0) * cap);
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
+            }
+            if (j == n - 1) {
+                const double end = along(p[j] + unit(j - 1) * cap);
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
+            }
+            const QRectF r = vertical ? QRectF(p[i].x() - hw, lo, 2 * hw, hi - lo)
+                                      : QRectF(lo, p[i].y() - hw, hi - lo, 2 * hw);
+            // Filled together, rectangles whose edges run through pixel centres round
+            // otherwise than the stroke: those are filled one by one.
+            if (wholeEdges)
+                rects.append(r);
+            else
+                painter->fillRect(r, pen.color());
+        } else {
+            const QPointF a = p[i], b = p[j];
+            const QPointF side = sideOf(i);
+            const QPointF quad[4] = {a + side, b + side, b - side, a - side};
+            painter->drawConvexPolygon(quad, 4);
+            // The caps are pieces of their own, as the stroker draws them after the edges.
+            if (cap > 0 && i == 0) {
+                const QPointF out = unit(i) * cap;
+                const QPointF c[4] = {a + side, a - side, a - side - out, a + side - out};
+                painter->drawConvexPolygon(c, 4);
+            }
+            if (cap > 0 && j == n - 1) {
+                const QPointF out = unit(i) * cap;
+                const QPointF c[4] = {b + side, b - side, b - side + out, b + side + out};
+                painter->drawConvexPolygon(c, 4);
+            }
+        }
+        if (j + 1 < n) {
+            const QPointF in = p[j] - p[j - 1], out = p[j + 1] - p[j];
+            const double turn = in.x() * out.y() - in.y() * out.x();
+            if (turn != 0) {
+                const double s = turn > 0 ? -1 : 1;
+                const QPointF corner[3] = {p[j], p[j] + s * sideOf(j - 1), p[j] + s * sideOf(j)};
+                painter->drawConvexPolygon(corner, 3);
+            }
+        }
+        i = j;
+    }
+    painter->drawRects(rects);
+    painter->restore();
 }
 
 bool CurvePoints::isDrawable(int i, bool logX, bool logY) const

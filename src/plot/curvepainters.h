@@ -3,6 +3,7 @@
 // times and values, so a long series draws without a copy or a per-point virtual call.
 
 #include <QPen>
+#include <QPolygon>
 #include <QRectF>
 #include <QVector>
 
@@ -51,3 +52,17 @@ public:
     // The painter of a QwtPlotCurve::CurveStyle; nullptr for a style that draws nothing.
     static const CurveStylePainter* forStyle(int style);
 };
+
+// A pen wider than one pixel on a raster painter is stroked outline by outline, which costs
+// milliseconds per long line. These give the same pixels from filled pieces: one rectangle per
+// vertical or horizontal run, one quadrilateral per other segment and a bevel triangle per
+// corner, each of which the raster engine fills on its fast path.
+namespace WidePolyline
+{
+// Whether painter draws with pen in pieces: an aliased raster painter without rotation or
+// scaling, and an opaque, solid, bevel-joined pen wider than one pixel. Vector and other
+// paint engines keep the ordinary stroke.
+bool drawsInPieces(const QPainter* painter, const QPen& pen);
+// Draws line as the current pen would stroke it; the pen must pass drawsInPieces.
+void draw(QPainter* painter, const QPolygon& line);
+}
