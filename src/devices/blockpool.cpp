@@ -188,10 +188,6 @@ public:
         return true;
     }
 
-    // A store that took a chunk only marks it: no lock and no system call, so starting a block
-    // costs about what a store does. The worker sees the mark on its next round.
-    void noteTaken() { m_taken.store(true, std::memory_order_relaxed); }
-
     // For a pool about to run dry: wakes the worker at once. Never waits (no lock); a wake-up
     // lost between the worker's check and its wait is made up by its timed wait.
     void wakeNow()
@@ -201,8 +197,10 @@ public:
     }
 
 private:
-    // Rounds come every few milliseconds while chunks are taken, then further apart, up to one
-    // a second while nothing is stored.
+    // Rounds come every few milliseconds while pools need topping up, then further apart, up to
+    // one a second while nothing is stored. A store that takes a chunk leaves no mark for the
+    // worker (a write the worker reads costs the store a cache miss); a round sees what is
+    // missing, and a pool about to run dry wakes it.
     static constexpr std::chrono::milliseconds busyRound{5};
     static constexpr std::chrono::milliseconds idleRound{1000};
 
@@ -224,9 +222,8 @@ private:
                 for (const auto& e : m_pools)
                     pools.push_back(e.second);
             }
-            const bool taken = m_taken.exchange(false, std::memory_order_relaxed);
             const bool filledAny = fill(pools);
-            round = taken || filledAny ? busyRound : std::min(2 * round, idleRound);
+            round = filledAny ? busyRound : std::min(2 * round, idleRound);
         }
     }
 
@@ -236,28 +233,50 @@ private:
         bool filled;
         do {
             filled = false;
-            for (blockPool* p : pools) {
-                {
-                    std::lock_guard<std::mutex> lock(p->m_mutex);
-                    if (p->m_ready.size() >= p->m_target)
-                        continue;
-                }
-                void* c = mapChunk(p->m_bytes, true);
-                if (!c)
-                    continue;  // out of memory: the store allocates (and reports) itself
-                std::lock_guard<std::mutex> lock(p->m_mutex);
-                p->m_ready.push_back(c);
-                filled = true;
-            }
+            for (blockPool* p : pools)
+                filled = topUpOne(*p) || filled;
             filledAny = filledAny || filled;
         } while (filled);
         return filledAny;
     }
 
+    // Makes one more chunk ready in p, when it keeps fewer than it should: a chunk given back
+    // gets its count, else a new one is mapped. The count is made here, not in the store.
+    static bool topUpOne(blockPool& p)
+    {
+        void* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(p.m_mutex);
+            if (!p.m_returned.empty()) {
+                c = p.m_returned.back();
+                p.m_returned.pop_back();
+            } else if (p.keptLocked() >= p.m_target) {
+                return false;
+            }
+        }
+        if (!c)
+            c = mapChunk(p.m_bytes, true);
+        if (!c)
+            return false;  // out of memory: the store allocates (and reports) itself
+        std::shared_ptr<void> held;
+        try {
+            held = p.hold(c);
+        } catch (const std::bad_alloc&) {
+            return false;  // c went back; the next round tries again
+        }
+        {
+            std::lock_guard<std::mutex> lock(p.m_mutex);
+            if (p.keptLocked() < p.m_target) {
+                p.m_ready.push_back(std::move(held));
+                return true;
+            }
+        }
+        return false;  // a chunk given back meanwhile filled the place; `held` lets c go
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<bool> m_urgent{false};
-    std::atomic<bool> m_taken{false};
     std::map<std::size_t, blockPool*> m_pools;
     bool m_started = false;
 };
@@ -267,43 +286,46 @@ blockPool& blockPool::forSize(std::size_t bytes)
     return blockPoolWorker::instance().poolFor(bytes);
 }
 
-void* blockPool::take()
+std::shared_ptr<void> blockPool::take()
 {
-    void* c = nullptr;
+    std::shared_ptr<void> c;
+    void* returned = nullptr;
     bool low = false;
     // Never waits for the lock: the worker may have been preempted while holding it, and a
     // store maps a chunk itself sooner than that.
     std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
     if (lock.owns_lock()) {
         if (!m_ready.empty()) {
-            c = m_ready.back();
+            c = std::move(m_ready.back());
             m_ready.pop_back();
             low = m_ready.size() < m_target / 4;
+        } else if (!m_returned.empty()) {
+            returned = m_returned.back();
+            m_returned.pop_back();
         } else {
             ++m_misses;
             m_target = std::min(readyLimit, 2 * m_target);
         }
         lock.unlock();
     }
-    if (c && !low) {
-        blockPoolWorker::instance().noteTaken();
+    if (c && !low)
         return c;
-    }
     blockPoolWorker::instance().wakeNow();
-    if (!c) {
-        c = mapChunk(m_bytes, false);
-        if (!c)
-            throw std::bad_alloc();
-    }
-    return c;
+    if (c)
+        return c;
+    if (!returned)
+        returned = mapChunk(m_bytes, false);
+    if (!returned)
+        throw std::bad_alloc();
+    return hold(returned);
 }
 
-void blockPool::give(void* p)
+void blockPool::give(void* p) noexcept
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_ready.size() < m_target) {
-            m_ready.push_back(p);
+        if (keptLocked() < m_target) {
+            m_returned.push_back(p);
             return;
         }
     }
@@ -313,7 +335,7 @@ void blockPool::give(void* p)
 std::size_t blockPool::readyCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_ready.size();
+    return keptLocked();
 }
 
 std::size_t blockPool::misses() const

@@ -2,9 +2,10 @@
 // Memory for the blocks of sample series, made ready ahead of need by a thread of its own. A
 // store that begins a new block takes memory that is already mapped and touched, so it never
 // waits for the system to map pages: on a busy machine one page fault can take milliseconds,
-// and a block has dozens of pages. Taking a chunk costs no system call: the thread comes round
-// on its own to top the pools up, and is woken only when a pool is about to run dry. Freed
-// blocks are kept for reuse, up to as many as are kept ready; the reserve is bounded.
+// and a block has dozens of pages. A ready chunk comes with its reference count made too, so
+// taking one costs no allocation, and no system call: the thread comes round on its own to top
+// the pools up, and is woken only when a pool is about to run dry. Freed blocks are kept for
+// reuse, up to as many as are kept ready; the reserve is bounded.
 
 #include <condition_variable>
 #include <cstddef>
@@ -23,10 +24,9 @@ public:
     // The pool of chunks of `bytes`; one per size, for the life of the program.
     static blockPool& forSize(std::size_t bytes);
 
-    // A ready chunk; allocated here (and touched as it is written) only when none is ready.
-    void* take();
-    // Any thread may give a chunk back.
-    void give(void* p);
+    // A ready chunk, which comes back to the pool when its last holder lets go (on any thread).
+    // Mapped here (and touched as it is written) only when none is ready.
+    std::shared_ptr<void> take();
     std::size_t readyCount() const;
     std::size_t chunkBytes() const { return m_bytes; }
     // How often take() found nothing ready: in this pool, in all pools.
@@ -36,12 +36,28 @@ public:
     static bool allReady();
 
 private:
-    explicit blockPool(std::size_t bytes) : m_bytes(bytes) { m_ready.reserve(readyLimit); }
+    explicit blockPool(std::size_t bytes) : m_bytes(bytes)
+    {
+        m_ready.reserve(readyLimit);
+        m_returned.reserve(readyLimit);
+    }
     friend class blockPoolWorker;
+
+    struct giveBack
+    {
+        blockPool* pool;
+        void operator()(void* p) const noexcept { pool->give(p); }
+    };
+    void give(void* p) noexcept;
+    // Holds p counted; throws std::bad_alloc after giving p back when the count cannot be made.
+    std::shared_ptr<void> hold(void* p) { return std::shared_ptr<void>(p, giveBack{this}); }
+    std::size_t keptLocked() const { return m_ready.size() + m_returned.size(); }
 
     const std::size_t m_bytes;
     mutable std::mutex m_mutex;
-    std::vector<void*> m_ready;  // never holds more than readyLimit, so never reallocates
+    // Together they never hold more than readyLimit, so neither ever reallocates.
+    std::vector<std::shared_ptr<void>> m_ready;
+    std::vector<void*> m_returned;  // given back; the worker makes their counts
     std::size_t m_target = readyTarget;
     std::size_t m_misses = 0;
 };

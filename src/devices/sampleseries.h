@@ -237,19 +237,12 @@ private:
         return p;
     }
 
-    static std::shared_ptr<Block> allocateBlock()
-    {
-        // A chunk of its own size: the block's pages and nothing else. Left uninitialised, the
-        // samples are written as they arrive. (Should the count's allocation throw, the
-        // shared_ptr hands the chunk back itself.)
-        Block* b = static_cast<Block*>(pool().take());
-        return std::shared_ptr<Block>(b, [](Block* p) { pool().give(p); });
-    }
-
     T* newBlock()
     {
-        std::shared_ptr<Block> blk = allocateBlock();
-        T* const p = blk->v;
+        // A chunk of its own size: the block's pages and nothing else. Left uninitialised, the
+        // samples are written as they arrive.
+        std::shared_ptr<void> blk = pool().take();
+        T* const p = static_cast<Block*>(blk.get())->v;
         m_blocks.push_back(std::move(blk));
         m_data.push_back(p);
         return p;
@@ -259,9 +252,10 @@ private:
     {
         std::shared_ptr<void>& blk = m_blocks[size_t(b)];
         if (blk.use_count() > 1) {
-            std::shared_ptr<Block> own = allocateBlock();
-            std::copy_n(m_data[size_t(b)], blockLength(b), own->v);
-            m_data[size_t(b)] = own->v;
+            std::shared_ptr<void> own = pool().take();
+            T* const p = static_cast<Block*>(own.get())->v;
+            std::copy_n(m_data[size_t(b)], blockLength(b), p);
+            m_data[size_t(b)] = p;
             blk = std::move(own);
         }
         return m_data[size_t(b)];

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "blockpool.h"
@@ -37,7 +39,26 @@ bool holds(const sampleSeries<double>& s, int n, double (*f)(int) = valueAt)
     return true;
 }
 
+// Allocations made on this thread, to see that taking a ready chunk allocates nothing.
+thread_local int t_allocations = 0;
+
 } // namespace
+
+void* operator new(std::size_t n)
+{
+    ++t_allocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 class TestSampleSeries : public QObject
 {
@@ -237,24 +258,29 @@ void TestSampleSeries::newBlockIsMappedAhead()
     QVERIFY(holds(s, 24 * B));
 }
 
+// A store that starts a block takes a ready chunk whose count is made too: no allocation on the
+// store's thread. Chunks given back are kept up to the ready count.
 void TestSampleSeries::poolKeepsGivenBackChunks()
 {
     blockPool& pool = blockPool::forSize(3 * 4096 + 8);
     QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
-    std::vector<void*> taken;
-    for (size_t k = 0; k < blockPool::readyTarget; ++k) {
+    std::vector<std::shared_ptr<void>> taken;
+    taken.reserve(blockPool::readyTarget);
+    for (size_t k = 0; k < blockPool::readyTarget / 2; ++k) {
+        const int before = t_allocations;
         taken.push_back(pool.take());
-        QVERIFY(resident(taken.back(), pool.chunkBytes()));
+        QCOMPARE(t_allocations - before, 0);
+        QVERIFY(resident(taken.back().get(), pool.chunkBytes()));
     }
+    while (taken.size() < blockPool::readyTarget)
+        taken.push_back(pool.take());
     QCOMPARE(pool.misses(), size_t(0));
     // refilled while the taken ones are in use; those given back are kept up to the ready count
     QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
-    for (void* c : taken)
-        pool.give(c);
+    taken.clear();
     QCOMPARE(pool.readyCount(), blockPool::readyTarget);
-    void* c = pool.take();
-    static_cast<char*>(c)[pool.chunkBytes() - 1] = 1;  // the whole chunk is writable
-    pool.give(c);
+    std::shared_ptr<void> c = pool.take();
+    static_cast<char*>(c.get())[pool.chunkBytes() - 1] = 1;  // the whole chunk is writable
 }
 
 // A store that takes a chunk does not wake the mapper; it must come round by itself and top the
@@ -263,13 +289,11 @@ void TestSampleSeries::poolRefillsWithoutBeingWoken()
 {
     blockPool& pool = blockPool::forSize(5 * 4096 + 8);
     QTRY_COMPARE(pool.readyCount(), blockPool::readyTarget);
-    void* a = pool.take();
-    void* b = pool.take();
+    std::shared_ptr<void> a = pool.take();
+    std::shared_ptr<void> b = pool.take();
     QVERIFY(pool.readyCount() >= blockPool::readyTarget / 2);  // far from running dry
     QTRY_COMPARE_WITH_TIMEOUT(pool.readyCount(), blockPool::readyTarget, 20000);
     QCOMPARE(pool.misses(), size_t(0));
-    pool.give(a);
-    pool.give(b);
 }
 
 namespace {
