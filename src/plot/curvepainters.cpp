@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -44,12 +45,41 @@ bool inside(const QRectF& clipRect, const QPolygonF& line)
     return true;
 }
 
+// Memory for the temporary lists of drawing a line, kept from line to line: a plot draws
+// thousands of lines, and a list allocated and freed for each one makes the heap grow and give
+// memory back to the system over and over (page faults, and a flush of every processor's page
+// tables on each release). A list that grew past a megabyte is let go after use.
+template <typename List>
+class Scratch
+{
+public:
+    explicit Scratch(List& list) : m_list(list) { m_list.clear(); }
+    ~Scratch()
+    {
+        if (size_t(m_list.capacity()) * sizeof(typename List::value_type) > kKeptBytes)
+            List().swap(m_list);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    List& operator*() const { return m_list; }
+    List* operator->() const { return &m_list; }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(1) << 20;
+    List& m_list;
+};
+
 void drawRounded(QPainter* painter, const QPolygonF& line, bool pieces)
 {
+    static thread_local QPolygon rounded;
+    Scratch<QPolygon> r(rounded);
+    r->reserve(line.size());
+    for (const QPointF& q : line)
+        r->append(q.toPoint());
     if (pieces)
-        WidePolyline::draw(painter, line.toPolygon());
+        WidePolyline::draw(painter, *r);
     else
-        QwtPainter::drawPolyline(painter, line.toPolygon());
+        QwtPainter::drawPolyline(painter, *r);
 }
 
 // A line that stays on the canvas is drawn as it is: clipping would only copy it.
@@ -200,19 +230,24 @@ bool WidePolyline::drawsInPieces(const QPainter* painter, const QPen& pen)
 // filled in one call. (One winding path of all pieces fills many times slower.)
 void WidePolyline::draw(QPainter* painter, const QPolygon& line)
 {
-    QVector<QPointF> points;
-    points.reserve(line.size());
+    static thread_local std::vector<QPointF> pointsKept;
+    static thread_local QVector<QRectF> rectsKept;
+    Scratch<std::vector<QPointF>> pointsScratch(pointsKept);
+    Scratch<QVector<QRectF>> rectsScratch(rectsKept);
+    std::vector<QPointF>& points = *pointsScratch;
+    QVector<QRectF>& rects = *rectsScratch;
+    points.reserve(size_t(line.size()));
     for (const QPoint& q : line) {
-        if (points.isEmpty() || points.constLast() != QPointF(q))
-            points.append(QPointF(q));
+        if (points.empty() || points.back() != QPointF(q))
+            points.push_back(QPointF(q));
     }
     if (points.size() < 2) {
         // A line of one point: whatever the stroker makes of it.
         painter->drawPolyline(line);
         return;
     }
-    const QPointF* p = points.constData();
-    const int n = points.size();
+    const QPointF* p = points.data();
+    const int n = int(points.size());
     const QPen pen = painter->pen();
     const double hw = pen.widthF() / 2;
     const double cap = pen.capStyle() == Qt::SquareCap ? hw : 0.0;
@@ -228,7 +263,6 @@ void WidePolyline::draw(QPainter* painter, const QPolygon& line)
         const QPointF v = p[i + 1] - p[i];
         return v / std::sqrt(v.x() * v.x() + v.y() * v.y());
     };
-    QVector<QRectF> rects;
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setBrush(pen.color());

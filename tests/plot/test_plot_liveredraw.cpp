@@ -140,6 +140,7 @@ private slots:
     void sameAsDrawnFromScratch_data();
     void sameAsDrawnFromScratch();
     void viewUpdateSkipsWhatShowsNothingNew();
+    void canvasKeepsItsPicture_data();
     void canvasKeepsItsPicture();
 };
 
@@ -306,8 +307,17 @@ void LiveRedrawTest::viewUpdateSkipsWhatShowsNothingNew()
 
 // The kept picture is drawn as the library draws its own backing store, and drawn again
 // only on a replot or a new size.
+void LiveRedrawTest::canvasKeepsItsPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QSize(600, 400);
+    // a picture of several megabytes is held in memory of its own
+    QTest::newRow("large") << QSize(1300, 820);
+}
+
 void LiveRedrawTest::canvasKeepsItsPicture()
 {
+    QFETCH(QSize, size);
     QwtPlot mine, library;
     auto* own = new PlotCanvas;
     mine.setCanvas(own);
@@ -326,7 +336,7 @@ void LiveRedrawTest::canvasKeepsItsPicture()
         auto* grid = new QwtPlotGrid;
         grid->setMajorPen(QPen(Qt::gray, 0, Qt::DotLine));
         grid->attach(p);
-        p->resize(600, 400);
+        p->resize(size);
         p->show();
         p->replot();
     }
@@ -344,8 +354,8 @@ void LiveRedrawTest::canvasKeepsItsPicture()
     mine.replot();
     mine.canvas()->grab();
     QCOMPARE(own->pictureDrawCount(), draws + 1);
-    mine.resize(640, 420);
-    library.resize(640, 420);
+    mine.resize(size + QSize(40, 20));
+    library.resize(size + QSize(40, 20));
     library.replot();
     QCOMPARE(differingPixels(mine.canvas()->grab().toImage(), library.canvas()->grab().toImage()), 0);
     QCOMPARE(own->pictureDrawCount(), draws + 2);
