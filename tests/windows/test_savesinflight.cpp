@@ -16,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <thread>
 
 class SavesInFlightTest : public QObject
 {
@@ -173,13 +172,10 @@ private Q_SLOTS:
         w->fileSave();
         w->documentWriter()->autoSave(gw->document());
         QCOMPARE(w->documentWriter()->savesInFlight(), 2);
-        // Let the pool go from elsewhere once the window's end waits for it.
-        std::thread releaser([&pool] {
-            QThread::msleep(200);
-            pool->release();
-        });
+        // The pool goes once the window is being destroyed, before its writer: the writes are
+        // still running when the writer goes.
+        QObject::connect(w.get(), &QObject::destroyed, [&pool] { pool->release(); });
         w.reset();
-        releaser.join();
         QVERIFY(QFile::exists(target));
         lmwData back;
         QCOMPARE(lmwFileFormat::read(target, &back), QString());
