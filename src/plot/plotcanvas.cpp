@@ -8,17 +8,10 @@
 #include <qwt_painter.h>
 #include <qwt_plot.h>
 
-#include <cstdint>
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
+#include "blockpool.h"
 
 namespace
 {
-#if defined(Q_OS_LINUX)
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-
 struct PictureMemory
 {
     void* p;
@@ -28,29 +21,9 @@ struct PictureMemory
 void releasePicture(void* info)
 {
     auto* m = static_cast<PictureMemory*>(info);
-    munmap(m->p, m->len);
+    unmapLargePages(m->p, m->len);
     delete m;
 }
-
-// len bytes on a large-page border, advised to be backed by large pages; nullptr if the
-// system has none to give.
-void* mapLargePages(std::size_t len)
-{
-    void* raw = mmap(nullptr, len + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const std::uintptr_t begin = std::uintptr_t(raw);
-    const std::uintptr_t aligned = (begin + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
-    if (aligned > begin)
-        munmap(raw, aligned - begin);
-    const std::uintptr_t tail = aligned + len;
-    if (begin + len + kLargePage > tail)
-        munmap(reinterpret_cast<void*>(tail), begin + len + kLargePage - tail);
-    void* p = reinterpret_cast<void*>(aligned);
-    madvise(p, len, MADV_HUGEPAGE);
-    return p;
-}
-#endif
 
 // A picture the size of the canvas. Its megabytes are new memory, which the first paint of a
 // new window fills page by page: on a virtual machine a thousand small pages each faulted in
@@ -58,15 +31,14 @@ void* mapLargePages(std::size_t len)
 // system has them, they come in a few faults.
 QPixmap newPicture(QWidget* canvas, qreal ratio)
 {
-#if defined(Q_OS_LINUX)
     const QSize px = canvas->size() * ratio;
     const std::size_t bytesPerLine = std::size_t(px.width()) * 4;
     const std::size_t bytes = bytesPerLine * std::size_t(px.height());
     // Only where a pixmap is an image of this format, so that it takes the memory as it is.
     static const bool sameFormat = QPixmap(1, 1).toImage().format() == QImage::Format_RGB32;
-    if (bytes >= kLargePage && sameFormat) {
-        const std::size_t len = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-        if (void* p = mapLargePages(len)) {
+    if (bytes >= largePageBytes && sameFormat) {
+        const std::size_t len = (bytes + largePageBytes - 1) / largePageBytes * largePageBytes;
+        if (void* p = mapOnLargePages(len)) {
             QImage image(static_cast<uchar*>(p), px.width(), px.height(), int(bytesPerLine), QImage::Format_RGB32,
                          releasePicture, new PictureMemory{p, len});
             QPixmap picture = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
@@ -74,7 +46,6 @@ QPixmap newPicture(QWidget* canvas, qreal ratio)
             return picture;
         }
     }
-#endif
     return QwtPainter::backingStore(canvas, canvas->size());
 }
 }  // namespace
