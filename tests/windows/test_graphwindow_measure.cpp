@@ -349,9 +349,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")}, kPatienceMs);
         QVERIFY(s.w->isMeasureing());
         QVERIFY(first.isNull());  // the next segment runs in a new measure
-        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
-        answerAll(s.gauges, 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        // A request the first segment issued before it ended may still be pending: its answer
+        // is dropped, so answer until the new segment's first reading is in.
+        QTRY_VERIFY_WITH_TIMEOUT((answerAll(s.gauges, 1.0), !s.row(0)->getMeasureData()->values.isEmpty()),
+                                 kPatienceMs);
         clock.t = clock.t.addSecs(2 * 3600 + 1);
         QTRY_COMPARE_WITH_TIMEOUT(doc.saves.size(), 2, kPatienceMs);
         QCOMPARE(doc.saves.last(), QStringLiteral("/data/run_2.lmw"));
