@@ -28,7 +28,8 @@ void releasePicture(void* info)
 // A picture the size of the canvas. Its megabytes are new memory, which the first paint of a
 // new window fills page by page: on a virtual machine a thousand small pages each faulted in
 // on its own cost that paint as much as drawing all curves. Held in large pages where the
-// system has them, they come in a few faults.
+// system has them, they come in a few faults. (Rounded up to whole large pages, a picture may
+// hold up to one large page more than it needs, for as long as its window is open.)
 QPixmap newPicture(QWidget* canvas, qreal ratio)
 {
     const QSize px = canvas->size() * ratio;
