@@ -10,16 +10,6 @@
 
 namespace valueWidgets {
 
-std::function<DeviceValue::Code(int)> showRow(QComboBox* box)
-{
-    return [box](int v) -> DeviceValue::Code {
-        if (v < 0 || v >= box->count())
-            return {};
-        box->setCurrentIndex(v);
-        return v;
-    };
-}
-
 std::function<DeviceValue::Code()> currentRow(QComboBox* box)
 {
     return [box]() -> DeviceValue::Code {
@@ -29,20 +19,13 @@ std::function<DeviceValue::Code()> currentRow(QComboBox* box)
     };
 }
 
-std::function<DeviceValue::Code(int)> showSwitch(QAbstractButton* on, QAbstractButton* off)
+std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on, QAbstractButton* off)
 {
-    return [on, off](int v) -> DeviceValue::Code {
-        if (v != 0 && v != 1)
-            return {};
-        on->setChecked(v == 1);
-        off->setChecked(v != 1);
-        return v;
+    return [on, off]() -> DeviceValue::Code {
+        if (!on->isChecked() && !off->isChecked())
+            return {};  // shown as unknown: nothing to send
+        return on->isChecked() ? 1 : 0;
     };
-}
-
-std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on)
-{
-    return [on]() -> DeviceValue::Code { return on->isChecked() ? 1 : 0; };
 }
 
 void clearSwitch(QAbstractButton* on, QAbstractButton* off)
@@ -75,7 +58,7 @@ std::function<DeviceValue::Code(int)> Unknowns::row(QComboBox* box) const
             return {};
         if (v < 0 || v >= box->count()) {
             box->setCurrentIndex(-1);
-            return {};
+            return v;
         }
         box->setCurrentIndex(v);
         return v;
@@ -88,10 +71,7 @@ std::function<DeviceValue::Code(int)> Unknowns::rowWithData(QComboBox* box) cons
         *failed = code == failureValue;
         if (*failed)
             return {};
-        const int row = box->findData(code);
-        box->setCurrentIndex(row);
-        if (row < 0)
-            return {};
+        box->setCurrentIndex(box->findData(code));
         return code;
     };
 }
@@ -104,7 +84,7 @@ std::function<DeviceValue::Code(int)> Unknowns::switchOf(QAbstractButton* on, QA
             return {};
         if (v != 0 && v != 1) {
             clearSwitch(on, off);
-            return {};
+            return v;
         }
         on->setChecked(v == 1);
         off->setChecked(v != 1);
@@ -136,6 +116,11 @@ QByteArray typeName(const std::type_info& type)
 bool DeviceValue::known() const
 {
     return m_slot->known();
+}
+
+bool DeviceValue::holds() const
+{
+    return m_slot->holds();
 }
 
 bool DeviceValue::changed() const

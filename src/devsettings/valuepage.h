@@ -73,6 +73,8 @@ public:
 
     // Whether a read has given a value yet.
     bool known() const;
+    // Whether the widgets hold a value that could be sent.
+    bool holds() const;
     // Whether the widgets hold a value that differs from the one last read.
     bool changed() const;
 
@@ -100,6 +102,7 @@ struct DeviceValue::Slot
     // Sends what the widgets hold.
     virtual void write(device& d, const Answered& done) const = 0;
     virtual bool known() const = 0;
+    virtual bool holds() const = 0;
     virtual bool changed() const = 0;
 
     std::function<bool()> failedRead;
@@ -156,6 +159,7 @@ struct DeviceValue::Typed final : Slot
             writer(d, (current ? current() : std::optional<T>()).value_or(T{}), done);
     }
     bool known() const override { return last.has_value(); }
+    bool holds() const override { return current && current().has_value(); }
     bool changed() const override
     {
         if (!last || !current || !differs)
@@ -250,16 +254,16 @@ auto DeviceValue::through(Call call, const char* log, Show show)
 
 // Widget adapters for the usual shapes of a value.
 namespace valueWidgets {
-// A combo box whose row is the value: an answer naming no row is no value; no row holds nothing.
-std::function<DeviceValue::Code(int)> showRow(QComboBox* box);
+// A combo box whose row is the value; no row holds nothing.
 std::function<DeviceValue::Code()> currentRow(QComboBox* box);
-// Two exclusive buttons for 1 and 0: any other answer is no value.
-std::function<DeviceValue::Code(int)> showSwitch(QAbstractButton* on, QAbstractButton* off);
-std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on);
+// Two exclusive buttons for 1 and 0; neither checked holds nothing.
+std::function<DeviceValue::Code()> currentSwitch(QAbstractButton* on, QAbstractButton* off);
 
 // For values whose answer may name no entry of the page. The gauge's failure value (-1) is a
-// failed read and leaves the widgets as they were; any other answer without an entry is an answer
-// all the same: the widgets show it as unknown (no row, no button) and it is no error.
+// failed read and leaves the widgets and the value last read as they were. Any other answer
+// without an entry is an answer all the same: the widgets show it as unknown (no row, no button),
+// it is no error, and it becomes the value last read, so that whatever the user then chooses
+// differs from what the gauge holds and is written.
 class Unknowns
 {
 public:

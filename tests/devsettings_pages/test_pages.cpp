@@ -211,15 +211,17 @@ private Q_SLOTS:
         const QString t2 = "Continuously, 2.0E-03 mbar to 5.0E-03 mbar";
         QTest::newRow("transition good") << "transition" << "" << 2LL << false << false << t2 << false << ""
                                          << "writeSensorTransistion=1";
-        QTest::newRow("transition out of range") << "transition" << "" << 5LL << false << false << t0 << false << ""
-                                                 << "";
+        // An answer the page has no entry for is an answer: shown as unknown, no error, and a
+        // factory default then differs from it and goes out.
+        QTest::newRow("transition out of range") << "transition" << "" << 5LL << false << false << "none" << false
+                                                 << "" << "writeSensorTransistion=1";
         QTest::newRow("transition failure") << "transition" << "" << 0LL << true << true << t0 << false << "" << "";
 
         QTest::newRow("filament 3") << "filament" << "" << 3LL << false << false
                                     << "Automatically toggle if pressure is greater than 1 mbar" << false << ""
                                     << "writeFilamentControl=0";
-        // An answer the page has no entry for is an answer: shown as unknown, no error.
-        QTest::newRow("filament 4") << "filament" << "" << 4LL << false << false << "none" << false << "" << "";
+        QTest::newRow("filament 4") << "filament" << "" << 4LL << false << false << "none" << false << ""
+                                    << "writeFilamentControl=0";
         QTest::newRow("filament failure") << "filament" << "" << 0LL << true << true
                                           << "Automatically select filament 2 if filament 1 is broken" << false
                                           << "" << "";
@@ -227,7 +229,7 @@ private Q_SLOTS:
         QTest::newRow("orientation 180") << "orientation" << "" << 1LL << false << false << "180°" << false << ""
                                          << "writeDisplayOrientation=0";
         QTest::newRow("orientation 5") << "orientation" << "" << 5LL << false << false << "none" << false << ""
-                                       << "";
+                                       << "writeDisplayOrientation=0";
         QTest::newRow("orientation failure") << "orientation" << "" << 0LL << true << true << "none" << false << ""
                                              << "";
 
@@ -240,13 +242,13 @@ private Q_SLOTS:
         QTest::newRow("cathode off") << "cathode" << "" << 0LL << false << false << "off" << false << ""
                                      << "writeCathodeControl=1";
         QTest::newRow("cathode 2 is no state") << "cathode" << "" << 2LL << false << false << "none" << false << ""
-                                               << "";
+                                               << "writeCathodeControl=1";
         QTest::newRow("cathode failure") << "cathode" << "" << 0LL << true << true << "none" << false << "" << "";
 
         QTest::newRow("source hot cathode") << "datasource" << "" << 3LL << false << false << "Hot Cathode"
                                             << false << "" << "writeDisplayDataSource=0";
         QTest::newRow("source not offered") << "datasource" << "" << 2LL << false << false << "none" << false << ""
-                                            << "";
+                                            << "writeDisplayDataSource=0";
         QTest::newRow("source failure") << "datasource" << "" << 0LL << true << true << "Combi" << false << ""
                                         << "";
     }
@@ -323,6 +325,130 @@ private Q_SLOTS:
         page->write();
         QCOMPARE(writesText(d), QString());
         QTRY_COMPARE(d.unanswered(), 0);
+    }
+
+    // After an answer the page has no entry for, on a fresh page or after a known answer, every
+    // choice of the user differs from what the gauge holds: it is written, and the re-read shows it.
+    void choiceAfterUnknownAnswerIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<qint64>>("answers");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("written");
+        const QString t0 = "Direct switch at 4.0E-04 mbar";
+        const QString t2 = "Continuously, 2.0E-03 mbar to 5.0E-03 mbar";
+        const QString f0 = "Automatically select filament 2 if filament 1 is broken";
+        QTest::newRow("filament 4") << "filament" << QList<qint64>{4} << f0 << "writeFilamentControl=0";
+        QTest::newRow("filament 1, then 4: back to 1")
+            << "filament" << QList<qint64>{1, 4} << "Force use of filament 1" << "writeFilamentControl=1";
+        QTest::newRow("orientation 5") << "orientation" << QList<qint64>{5} << "0°" << "writeDisplayOrientation=0";
+        QTest::newRow("orientation 1, then 5: back to 180°")
+            << "orientation" << QList<qint64>{1, 5} << "180°" << "writeDisplayOrientation=1";
+        QTest::newRow("data source 2") << "datasource" << QList<qint64>{2} << "Combi" << "writeDisplayDataSource=0";
+        QTest::newRow("data source 3, then 2: back to hot cathode")
+            << "datasource" << QList<qint64>{3, 2} << "Hot Cathode" << "writeDisplayDataSource=3";
+        QTest::newRow("cathode 2") << "cathode" << QList<qint64>{2} << "off" << "writeCathodeControl=0";
+        QTest::newRow("cathode on, then 2: back to on") << "cathode" << QList<qint64>{1, 2} << "on"
+                                                        << "writeCathodeControl=1";
+        QTest::newRow("transition 5") << "transition" << QList<qint64>{5} << t0 << "writeSensorTransistion=0";
+        QTest::newRow("transition 2, then 5: back to 2")
+            << "transition" << QList<qint64>{2, 5} << t2 << "writeSensorTransistion=2";
+    }
+    void choiceAfterUnknownAnswerIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<qint64>, answers);
+        QFETCH(QString, choice);
+        QFETCH(QString, written);
+        pageFakeDevice d;
+        prepare(d);
+        setAnswer(d, kind, answers.first(), false);
+        std::unique_ptr<ui_device_settings_baseclass> page(makePage(kind, d));
+        QSignalSpy reads(page.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(3000));
+        for (int i = 1; i < answers.size(); ++i) {
+            setAnswer(d, kind, answers.at(i), false);
+            page->read();
+            QVERIFY(reads.wait(3000));
+        }
+        QCOMPARE(reads.count(), answers.size());
+        for (const auto& status : reads)
+            QCOMPARE(status.at(0).toBool(), false);
+        QCOMPARE(shown(kind, page.get()), QString("none"));
+        QVERIFY(!page->isChanged());
+
+        if (kind == "cathode") {
+            page->findChild<QRadioButton*>(choice == "on" ? "enabled" : "disabled")->click();
+        } else {
+            auto* box = page->findChild<QComboBox*>("comboBox");
+            const int row = box->findText(choice);
+            QVERIFY(row >= 0);
+            box->setCurrentIndex(row);
+        }
+        QCOMPARE(shown(kind, page.get()), choice);
+        QVERIFY(page->isChanged());
+        QSignalSpy writes(page.get(), &ui_device_settings_baseclass::writeStatus);
+        page->write();
+        QCOMPARE(writesText(d), written);
+        QVERIFY(writes.wait(3000));
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(writes.at(0).at(0).toBool(), false);
+        // the re-read finds the choice on the gauge: nothing is left to write
+        QTRY_COMPARE(reads.count(), answers.size() + 1);
+        QCOMPARE(shown(kind, page.get()), choice);
+        QVERIFY(!page->isChanged());
+    }
+
+    // The cold-cathode page: a value answered as unknown shows no button, is no read error, and
+    // a choice of the user is written; a value the user left unknown is not sent with the other.
+    void coldCathodeUnknownAnswers_data()
+    {
+        QTest::addColumn<int>("cathode");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("cathode 2, user control: cathode on")
+            << 2 << 0 << "enabled" << "writeCathodeControl=1;writeCathodeMode=0";
+        QTest::newRow("cathode on, mode 2: automatic")
+            << 1 << 2 << "enabled_poweron" << "writeCathodeControl=1;writeCathodeMode=1";
+        QTest::newRow("cathode on, mode 2: cathode off alone") << 1 << 2 << "disabled" << "writeCathodeControl=0";
+        QTest::newRow("both 2: user control alone") << 2 << 2 << "disabled_poweron" << "writeCathodeMode=0";
+    }
+    void coldCathodeUnknownAnswers()
+    {
+        QFETCH(int, cathode);
+        QFETCH(int, mode);
+        QFETCH(QString, click);
+        QFETCH(QString, written);
+        pageFakeDevice d;
+        d.attributes.CathodeMode = 3;
+        d.cathode = cathode;
+        d.ints["CathodeMode"] = mode;
+        std::unique_ptr<ui_device_settings_cathodemode_pmt> p(new ui_device_settings_cathodemode_pmt(&d, nullptr));
+        QSignalSpy reads(p.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(3000));
+        QTRY_COMPARE(d.unanswered(), 0);
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(reads.at(0).at(0).toBool(), false);
+        auto* on = p->findChild<QRadioButton*>("enabled");
+        auto* off = p->findChild<QRadioButton*>("disabled");
+        auto* automatic = p->findChild<QRadioButton*>("enabled_poweron");
+        auto* user = p->findChild<QRadioButton*>("disabled_poweron");
+        if (cathode > 1)
+            QVERIFY(!on->isChecked() && !off->isChecked());
+        if (mode > 1)
+            QVERIFY(!automatic->isChecked() && !user->isChecked());
+        QVERIFY(!p->isChanged());
+
+        p->findChild<QRadioButton*>(click)->click();
+        QVERIFY(p->isChanged());
+        QSignalSpy writes(p.get(), &ui_device_settings_baseclass::writeStatus);
+        p->write();
+        QCOMPARE(writesText(d), written);
+        QVERIFY(writes.wait(3000));
+        QTRY_COMPARE(d.unanswered(), 0);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(writes.at(0).at(0).toBool(), false);
     }
 
     // A failed read of the display orientation leaves nothing to choose until the gauge answers.

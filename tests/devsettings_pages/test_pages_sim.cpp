@@ -5,6 +5,7 @@
 #include "device_settings_baseclass.h"
 #include "page_aoc.h"
 #include "page_autooff.h"
+#include "page_cathodemode.h"
 #include "page_controllerStatus.h"
 #include "page_display_orientation.h"
 #include "page_filamentcontrol.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -136,6 +138,76 @@ private Q_SLOTS:
             [](ui_device_settings_gas_correction_factor* p) {
                 return static_cast<ui_device_settings_baseclass*>(p->items()[0]);
             });
+    }
+
+    // A gauge whose memory holds a value the page has no entry for: the page shows it as unknown,
+    // and the user's choice goes out in a write frame and lands in the gauge's memory.
+    void choiceAfterUnknownAnswer_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("unknown");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("orientation 5") << "orientation" << QByteArray("DO") << QByteArray("5") << "0°"
+                                       << QByteArray("0");
+        QTest::newRow("filament 4") << "filament" << QByteArray("FC") << QByteArray("4")
+                                    << "Automatically select filament 2 if filament 1 is broken" << QByteArray("0");
+        QTest::newRow("cathode 2") << "cathode" << QByteArray("I") << QByteArray("2") << "enabled"
+                                   << QByteArray("1");
+        QTest::newRow("transition 5") << "transition" << QByteArray("W") << QByteArray("5")
+                                      << "Direct switch at 4.0E-04 mbar" << QByteArray("0");
+    }
+    void choiceAfterUnknownAnswer()
+    {
+        QFETCH(QString, page);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, unknown);
+        QFETCH(QString, choice);
+        QFETCH(QByteArray, stored);
+        GaugeBench b;
+        QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+        b.model->setSetting(key, unknown);
+        std::unique_ptr<ui_device_settings_baseclass> p;
+        if (page == "orientation")
+            p.reset(new ui_device_settings_display_orientation(b.dev.data(), nullptr));
+        else if (page == "filament")
+            p.reset(new ui_device_settings_filamentcontrol(b.dev.data(), nullptr));
+        else if (page == "cathode")
+            p.reset(new ui_device_settings_cathodemode(b.dev.data(), nullptr));
+        else
+            p.reset(new ui_device_settings_transistionmode(b.dev.data(), nullptr));
+        QSignalSpy reads(p.get(), &ui_device_settings_baseclass::readStatus);
+        QVERIFY(reads.wait(5000));
+        QCOMPARE(reads.at(0).at(0).toBool(), false);
+        QVERIFY(!p->isChanged());
+        if (page == "cathode") {
+            auto* on = p->findChild<QRadioButton*>("enabled");
+            QVERIFY(!on->isChecked() && !p->findChild<QRadioButton*>("disabled")->isChecked());
+            on->click();
+        } else {
+            auto* box = p->findChild<QComboBox*>("comboBox");
+            QCOMPARE(box->currentIndex(), -1);
+            const int row = box->findText(choice);
+            QVERIFY(row >= 0);
+            box->setCurrentIndex(row);
+        }
+        QVERIFY(p->isChanged());
+        b.model->clearReceived();
+        QSignalSpy writes(p.get(), &ui_device_settings_baseclass::writeStatus);
+        p->write();
+        QVERIFY(writes.wait(5000));
+        QCOMPARE(writes.at(0).at(0).toBool(), false);
+        // the gauge got one write of the chosen value and holds it
+        QList<QByteArray> sent;
+        for (const GaugeFrame& f : b.model->received())
+            if (f.key().toUpper() == key && (f.v2 ? f.access == 2 : f.v1cmd != key.at(0)))
+                sent << f.data;
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toInt(), stored.toInt());
+        QCOMPARE(b.model->setting(key), stored);
+        QTRY_COMPARE_WITH_TIMEOUT(reads.count(), 2, 5000);
+        QVERIFY(!p->isChanged());
     }
 
     // An analog-output table written to the simulated gauge and read back point by point.

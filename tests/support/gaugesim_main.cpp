@@ -52,6 +52,11 @@ const char* usage()
            "             warning and normal scheduling\n"
            "  --keep     ignore stdin (implied when stdin is /dev/null, as for a job started\n"
            "             with & from a script)\n"
+           "  --set KEY=VALUE\n"
+           "             puts VALUE into the settings memory of the gauge named last before it,\n"
+           "             under its command (V1 letter or V2 command, e.g. I=2, DO=5, FC=4, W=5);\n"
+           "             any value, also one the gauge itself would refuse to take\n"
+           "  --trace    print every setting written or reset on stderr (\"address KEY=DATA\")\n"
            "  --help     this text\n"
            "\n"
            "Example: lumeroc-gaugesim NDA208:1 K8T005:2:9600 --line NDA208:5:19200\n"
@@ -64,6 +69,7 @@ struct GaugeSpec
     int address = 1;
     int baud = 0;
     QByteArray firmware = "0214";
+    QList<QPair<QByteArray, QByteArray>> settings;  // --set, in the order given
 };
 
 bool parseGauge(const QString& text, GaugeSpec& out)
@@ -110,11 +116,35 @@ void drift(const QList<std::shared_ptr<GaugeModel>>& models, double seconds)
         }
 }
 
+// A request that changes a setting: a V1 lower-case letter, a V2 write or reset.
+bool changesSetting(const GaugeFrame& f)
+{
+    if (f.v2)
+        return f.access == 2 || f.access == 4;
+    return f.v1cmd != char(QChar::toUpper(ushort(uchar(f.v1cmd))));
+}
+
+// Prints the setting changes that arrived since the last call.
+void trace(const QList<std::shared_ptr<GaugeModel>>& models, QList<int>& seen)
+{
+    for (int g = 0; g < models.size(); ++g) {
+        const QList<GaugeFrame> frames = models.at(g)->received();
+        for (int i = seen.at(g); i < frames.size(); ++i) {
+            const GaugeFrame& f = frames.at(i);
+            if (changesSetting(f))
+                std::fprintf(stderr, "%d %s=%s\n", models.at(g)->address(),
+                             (f.v2 ? f.cmd : QByteArray(1, f.v1cmd)).constData(), f.data.constData());
+        }
+        seen[g] = frames.size();
+    }
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool steady = false, keep = false, realtime = false;
+    bool steady = false, keep = false, realtime = false, tracing = false;
     QList<QList<GaugeSpec>> lines{{}};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -128,6 +158,17 @@ int main(int argc, char** argv)
             keep = true;
         } else if (a == QLatin1String("--realtime")) {
             realtime = true;
+        } else if (a == QLatin1String("--trace")) {
+            tracing = true;
+        } else if (a == QLatin1String("--set")) {
+            const QByteArray kv = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
+            const int eq = kv.indexOf('=');
+            if (lines.last().isEmpty() || eq <= 0) {
+                std::fprintf(stderr, "lumeroc-gaugesim: --set needs KEY=VALUE after a gauge\n\n%s", usage());
+                return 2;
+            }
+            lines.last().last().settings.append({kv.left(eq), kv.mid(eq + 1)});
+            ++i;
         } else if (a == QLatin1String("--line")) {
             if (!lines.last().isEmpty())
                 lines.append(QList<GaugeSpec>());
@@ -176,15 +217,23 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "lumeroc-gaugesim: no pseudo-terminal: %s\n", std::strerror(errno));
             return 1;
         }
-        for (const GaugeSpec& s : line)
+        for (const GaugeSpec& s : line) {
             models.append(addModelGauge(*sim, makeModel(s), s.baud));
+            for (const auto& kv : s.settings)
+                models.last()->setSetting(kv.first, kv.second);
+        }
         std::printf("%s\n", sim->portName().toLocal8Bit().constData());
         std::fflush(stdout);
         sims.push_back(std::move(sim));
     }
 
+    QList<int> seen;
+    for (int g = 0; g < models.size(); ++g)
+        seen.append(0);
     const auto start = std::chrono::steady_clock::now();
     while (!g_quit) {
+        if (tracing)
+            trace(models, seen);
         if (!steady)
             drift(models, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (keep) {

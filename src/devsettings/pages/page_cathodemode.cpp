@@ -15,11 +15,7 @@ ui_device_settings_cathodemode::ui_device_settings_cathodemode(QPointer<device> 
     const valueWidgets::Unknowns unknowns;
     addValue(DeviceValue::reads(&device::readCathodeControl, "Cathode Control: ", unknowns.switchOf(on, off))
                  .writes(&device::writeCathodeControl, "Save Cathode Control (CC) failed")
-                 .holding([on, off]() -> DeviceValue::Code {
-                     if (!on->isChecked() && !off->isChecked())
-                         return {};  // unknown: nothing to send
-                     return on->isChecked() ? 1 : 0;
-                 })
+                 .holding(valueWidgets::currentSwitch(on, off))
                  .onFailedRead(unknowns.failed()));
     setProfile<qint32>(
         1, [on] { return on->isChecked() ? 1 : 0; },

@@ -11,13 +11,16 @@ ui_device_settings_cathodemode_pmt::ui_device_settings_cathodemode_pmt(QPointer<
     name = ui->groupBoxCathodeMode->title();
     key = QStringLiteral("settings_cathodemode_pmt");
     m_type = m_device->getDevAttributes()->CathodeMode;
+    // Only 0 and 1 are states: another answer shows neither button, and only -1 is a failed read.
+    const valueWidgets::Unknowns cathode;
     addValue(DeviceValue::reads(&device::readCathodeControl, "Cathode Control: ",
-                                valueWidgets::showSwitch(ui->enabled, ui->disabled))
+                                cathode.switchOf(ui->enabled, ui->disabled))
                  .writes(&device::writeCathodeControl, nullptr)
-                 .holding(valueWidgets::currentSwitch(ui->enabled)));
+                 .holding(valueWidgets::currentSwitch(ui->enabled, ui->disabled))
+                 .onFailedRead(cathode.failed()));
     if (!singleValue()) {
-        const auto showMode = valueWidgets::showSwitch(ui->enabled_poweron, ui->disabled_poweron);
-        // -1: the mode is unknown and stays as shown
+        const valueWidgets::Unknowns mode;
+        const auto showMode = mode.switchOf(ui->enabled_poweron, ui->disabled_poweron);
         addValue(DeviceValue::reads(&device::readCathodeMode, "Cathode Control Mode: ",
                                     [this, showMode](int v) {
                                         m_applyingAnswer = true;
@@ -26,7 +29,8 @@ ui_device_settings_cathodemode_pmt::ui_device_settings_cathodemode_pmt(QPointer<
                                         return shown;
                                     })
                      .writes(&device::writeCathodeMode, nullptr)
-                     .holding(valueWidgets::currentSwitch(ui->enabled_poweron)));
+                     .holding(valueWidgets::currentSwitch(ui->enabled_poweron, ui->disabled_poweron))
+                     .onFailedRead(mode.failed()));
     }
     QRadioButton* automatic = ui->enabled_poweron;
     QRadioButton* user = ui->disabled_poweron;
@@ -74,23 +78,28 @@ void ui_device_settings_cathodemode_pmt::write()
         return;
     if (deviceGone(m_device, Q_FUNC_INFO))
         return failWriteLater();
-    // Both go out at once; the second answer reports both, a failure reports at once.
-    const bool writeMode = !singleValue() && value(1).known();
-    send(0, [this, writeMode](bool failed) {
-        if (!failed) {
-            if (!writeMode || m_join == 1) {
-                emit writeStatus(false, QString());
+    // Both go out at once; the second answer reports both, a failure reports at once. A value
+    // still shown as unknown is not sent: then the other one's answer alone reports.
+    const bool writeCathode = value(0).holds();
+    const bool writeMode = !singleValue() && value(1).known() && value(1).holds();
+    if (writeCathode)
+        send(0, [this, writeMode](bool failed) {
+            if (!failed) {
+                if (!writeMode || m_join == 1) {
+                    emit writeStatus(false, QString());
+                    read();
+                } else {
+                    m_join = 1;
+                }
+            } else if (m_join != -1) {
+                m_join = -1;
+                emit writeStatus(true, QString());
+                qDebug() << Q_FUNC_INFO << "Save Cathode Control (CC) failed";
                 read();
-            } else {
-                m_join = 1;
             }
-        } else if (m_join != -1) {
-            m_join = -1;
-            emit writeStatus(true, QString());
-            qDebug() << Q_FUNC_INFO << "Save Cathode Control (CC) failed";
-            read();
-        }
-    });
+        });
+    else
+        m_join = 1;
     if (!writeMode)
         return;
     send(1, [this](bool failed) {

@@ -106,16 +106,12 @@ void ui_device_settings_transistionmode::on_comboBox_currentIndexChanged(int ind
 
 void ui_device_settings_transistionmode::declareMode()
 {
-    const auto showRow = valueWidgets::showRow(ui->comboBox);
-    addValue(DeviceValue::reads(&device::readSensorTransistion, "Transisionmode: ",
-                                [this, showRow](int v) {
-                                    m_answerFailed = v == -1;
-                                    return showRow(v);
-                                })
+    // A mode this page has no entry for is an answer all the same: shown as unknown, no error.
+    const valueWidgets::Unknowns unknowns;
+    addValue(DeviceValue::reads(&device::readSensorTransistion, "Transisionmode: ", unknowns.row(ui->comboBox))
                  .writes(&device::writeSensorTransistion, "Save Transitionmode failed")
                  .holding(valueWidgets::currentRow(ui->comboBox))
-                 // A mode this page has no entry for is an answer all the same: nothing is taken.
-                 .onFailedRead([this] { return m_answerFailed; }));
+                 .onFailedRead(unknowns.failed()));
 }
 
 void ui_device_settings_transistionmode::declareBand()

@@ -40,5 +40,4 @@ private:
     std::unique_ptr<Ui::ui_device_settings_transistionmode> ui;
     bool m_custom = false;
     qint32 m_configured = 0;
-    bool m_answerFailed = false;
 };
