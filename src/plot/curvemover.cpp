@@ -23,6 +23,7 @@ public:
     bool savedAutoReplot = false;
     bool markersHidden = false;
     bool grabbed = false;  // the last press took hold of a curve
+    bool moved = false;    // a drag step ran since the press; the release makes it permanent
 };
 
 CurveMover::CurveMover(QWidget* canvas)
@@ -125,6 +126,12 @@ bool CurveMover::eventFilter(QObject* object, QEvent* event)
         const double dx = d_data->dx;
         const bool grabbed = d_data->grabbed;
         d_data->grabbed = false;
+        // The series moves before anyone hears of the move, so that what follows the signal
+        // (the marker labels) reads the curve where it now is.
+        if (d_data->moved) {
+            d_data->moved = false;
+            curveMovedFinished(dx);
+        }
         emit curveMoved(dx);
         d_data->dx = 0.0;
         if (grabbed) {
@@ -160,8 +167,7 @@ void CurveMover::move(const QPoint& pos)
     if (!d_data->grabbed)
         return;
 
-    connect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished,
-            Qt::UniqueConnection);
+    d_data->moved = true;
     if (!d_data->markersHidden) {
         curve->setMarkerCurvesVisible(false);
         d_data->markersHidden = true;
@@ -192,7 +198,6 @@ void CurveMover::curveMovedFinished(double dx)
     PlotCurve* curve = curveAndSeries(Q_FUNC_INFO);
     if (!curve)
         return;
-    disconnect(this, &CurveMover::curveMoved, this, &CurveMover::curveMovedFinished);
 
     m_data->times.transform([dx](double& t) { t += dx; });
     m_data->errorTimes.transform([dx](double& t) { t += dx; });

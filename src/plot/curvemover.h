@@ -29,9 +29,11 @@ public:
 
 public Q_SLOTS:
     void curveSelected(bool on);
+    // Writes the shift into the series; the release of a drag calls it before curveMoved.
     void curveMovedFinished(double dx);
 
 Q_SIGNALS:
+    // At every release, with the drag's shift (0 when nothing moved), once the series moved.
     void curveMoved(double dx);
 
 protected:

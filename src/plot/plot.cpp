@@ -20,6 +20,7 @@
 #include <QtConcurrent>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_draw.h>
@@ -72,6 +73,32 @@ QPair<double, double> Plot::defaultLinRelativeRange()
     return {-2000.0, 2000.0};
 }
 
+namespace
+{
+// The library's layout that also fits the in-canvas legend to the canvas it lays out: the
+// renderers of pictures and pages lay the plot out for their device before they draw it.
+class LegendFittingLayout : public QwtPlotLayout
+{
+public:
+    explicit LegendFittingLayout(std::function<void(const QRectF&)> fit) : fit(std::move(fit)) {}
+
+    void activate(const QwtPlot* plot, const QRectF& plotRect, Options options) override
+    {
+        QwtPlotLayout::activate(plot, plotRect, options);
+        // The items are drawn inside the canvas's frame unless the frame is left out.
+        QRectF inside = canvasRect();
+        if (!(options & IgnoreFrames) && plot && plot->canvas()) {
+            const int frame = plot->canvas()->property("frameWidth").toInt();
+            inside.adjust(frame, frame, -frame, -frame);
+        }
+        fit(inside);
+    }
+
+private:
+    std::function<void(const QRectF&)> fit;
+};
+}  // namespace
+
 // ---------------------------------------------------------------- construction
 
 Plot::Plot(QWidget* parent) : QwtPlot(parent)
@@ -115,6 +142,10 @@ Plot::Plot(QWidget* parent) : QwtPlot(parent)
                                   Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     legenditem->setBackgroundBrush(QBrush(legend.backgroundColor, Qt::SolidPattern));
     legenditem->attach(this);
+    setPlotLayout(new LegendFittingLayout([this](const QRectF& canvasRect) {
+        if (legenditem)
+            legenditem->fitTo(canvasRect);
+    }));
 
     titlePicker = new PlotTitlePicker(this);
     footerPicker = new PlotFooterPicker(this);
@@ -475,6 +506,8 @@ void Plot::updateView()
 
 void Plot::drawCanvas(QPainter* painter)
 {
+    if (legenditem)
+        legenditem->fitTo(canvas()->contentsRect());
     prepareCurves();
     QwtPlot::drawCanvas(painter);
     shownView = PlotViewState::of(this);

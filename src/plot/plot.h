@@ -187,7 +187,7 @@ public Q_SLOTS:
     void showFooterEditor();
 
 protected:
-    // Notes what was drawn, for updateView.
+    // Fits the legend to the window's canvas and notes what was drawn, for updateView.
     void drawCanvas(QPainter* painter) override;
 
 private:

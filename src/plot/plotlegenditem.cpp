@@ -121,15 +121,6 @@ void PlotLegendItem::fitTo(const QRectF& canvasRect)
         show(e);
 }
 
-void PlotLegendItem::draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                          const QRectF& canvasRect) const
-{
-    // Each device has a canvas of its own size (a printed page, an exported picture): the
-    // entries are fitted to the one drawn on now.
-    const_cast<PlotLegendItem*>(this)->fitTo(canvasRect);
-    QwtPlotLegendItem::draw(painter, xMap, yMap, canvasRect);
-}
-
 QRect PlotLegendItem::geometry(const QRectF& canvasRect) const
 {
     const QRect box = QwtPlotLegendItem::geometry(canvasRect);

@@ -16,9 +16,12 @@ public:
     ~PlotLegendItem() override;
 
     void updateLegend(const QwtPlotItem* item, const QList<QwtLegendData>& data) override;
-    void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-              const QRectF& canvasRect) const override;
     QRect geometry(const QRectF& canvasRect) const override;
+
+    // Breaks entries into lines for a canvas of that size, or joins them again. Each device has
+    // a canvas of its own size (the window, a picture, a printed page): the plot calls this
+    // before it draws its items on one.
+    void fitTo(const QRectF& canvasRect);
 
     // The widest an entry may be before it is broken into lines; 0 while none is.
     int entryWidthLimit() const { return widthLimit; }
@@ -37,8 +40,6 @@ private:
     QList<QwtLegendData> fitted(const QList<QwtLegendData>& data) const;
     QwtLegendData fitted(const QwtLegendData& data) const;
     void show(Entry& entry);
-    // Breaks entries into lines for a canvas of that size, or joins them again.
-    void fitTo(const QRectF& canvasRect);
 
     // The entries in the order of the library's grid.
     QList<Entry> entries;

@@ -3,12 +3,16 @@
 #include "plotunits.h"
 
 #include <qwt_plot.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_text.h>
 
 #include <QApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace
 {
@@ -42,16 +46,65 @@ QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSize
     return label;
 }
 
+QRectF markerLabelBox(const QRectF& canvasRect, const QPointF& pos, const QSizeF& natural,
+                      const std::function<QSizeF(qreal)>& narrowed, bool left, const QRectF& legend)
+{
+    QSizeF size = natural;
+    if (size.width() > canvasRect.width() && narrowed)
+        size = narrowed(canvasRect.width());
+    if (size.isEmpty() || size.width() > canvasRect.width() || size.height() > canvasRect.height())
+        return QRectF();
+    const QRectF box = markerLabelRect(canvasRect, pos, size, left);
+    // the legend's frame and the label's own reach a little beyond their boxes
+    const QRectF keepOut = legend.adjusted(-2, -2, 2, 2);
+    if (legend.isEmpty() || !box.intersects(keepOut))
+        return box;
+    const QRectF other = markerLabelRect(canvasRect, pos, size, !left);
+    if (!other.intersects(keepOut))
+        return other;
+    QRectF above = box;
+    above.moveBottom(keepOut.top());
+    if (above.top() >= canvasRect.top())
+        return above;
+    QRectF below = box;
+    below.moveTop(keepOut.bottom());
+    if (below.bottom() <= canvasRect.bottom())
+        return below;
+    return box;
+}
+
+namespace
+{
+// The size of the rich-text label laid out as the text engine draws it, broken into lines at
+// most `width` wide; wider than that when some word or cell cannot break.
+QSizeF wrappedLabelSize(const QwtText& text, const QFont& font, qreal width)
+{
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    if (Qt::mightBeRichText(text.text()))
+        doc.setHtml(text.text());
+    else
+        doc.setPlainText(text.text());
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+    doc.setTextWidth(width);
+    return QSizeF(std::ceil(doc.idealWidth()), std::ceil(doc.size().height()));
+}
+}
+
 Marker::Marker()
     : QwtPlotMarker(QString())
 {
 }
 
-void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const
+QRectF Marker::labelBox(const QRectF& canvasRect, const QPointF& pos, const QFont& font) const
 {
     const QwtText text = label();
     if (text.isEmpty())
-        return;
+        return QRectF();
 
     Qt::Alignment align = labelAlignment();
     double y = pos.y();
@@ -67,19 +120,40 @@ void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPoint
         }
     }
 
-    const QSizeF size = text.textSize(painter->font());
-    const bool vertical = labelOrientation() == Qt::Vertical;
-    const QPointF corner = vertical ? (align == Qt::AlignLeft
-                                           ? QPointF(pos.x() - 5 - size.width(), y - 5 - size.height())
-                                           : QPointF(pos.x() + 5, y - 5 - size.height()))
-                                    : markerLabelRect(labelRoom(canvasRect), QPointF(pos.x(), y), size,
-                                                      align == Qt::AlignLeft)
-                                          .topLeft();
+    const QSizeF natural = text.textSize(font);
+    if (labelOrientation() == Qt::Vertical) {
+        const QPointF corner = align == Qt::AlignLeft
+                                   ? QPointF(pos.x() - 5 - natural.width(), y - 5 - natural.height())
+                                   : QPointF(pos.x() + 5, y - 5 - natural.height());
+        return QRectF(corner, natural);
+    }
+    // The legend is drawn over the markers: a label keeps out of its way where it can.
+    QRectF legend;
+    if (const QwtPlot* p = plot()) {
+        for (const QwtPlotItem* item : p->itemList(QwtPlotItem::Rtti_PlotLegend)) {
+            if (item->isVisible() && item->z() >= z())
+                legend |= static_cast<const QwtPlotLegendItem*>(item)->geometry(canvasRect);
+        }
+    }
+    auto narrowed = [&](qreal width) { return wrappedLabelSize(text, font, width); };
+    return markerLabelBox(labelRoom(canvasRect), QPointF(pos.x(), y), natural, narrowed,
+                          align == Qt::AlignLeft, legend);
+}
+
+void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const
+{
+    const QRectF box = labelBox(canvasRect, pos, painter->font());
+    if (box.isEmpty())
+        return;
+    QwtText text = label();
+    // narrower than the text on one line: broken into lines as the box was measured
+    if (box.width() < text.textSize(painter->font()).width())
+        text.setRenderFlags(text.renderFlags() | Qt::TextWordWrap);
     painter->save();
-    painter->translate(corner);
-    if (vertical)
+    painter->translate(box.topLeft());
+    if (labelOrientation() == Qt::Vertical)
         painter->rotate(-90.0);
-    text.draw(painter, QRectF(0, 0, size.width(), size.height()));
+    text.draw(painter, QRectF(QPointF(0, 0), box.size()));
     painter->restore();
 }
 
@@ -193,8 +267,9 @@ int PlotMarker::labelIndexAt(QPoint pixel) const
             continue;
         // the label where it is drawn, with the gap to its line and below it
         const QPoint p = markerPixel(*entry);
-        const bool left = entry->marker->labelAlignment() == Qt::AlignLeft;
-        const QRectF label = markerLabelRect(labelRoom(canvasRect), p, QSizeF(labelWidth, labelHeight), left);
+        const QRectF label = entry->marker->labelBox(canvasRect, p, QApplication::font());
+        if (label.isEmpty())
+            continue;
         const bool besideLeft = label.center().x() < p.x();
         const qreal x0 = besideLeft ? label.left() : label.left() - 5;
         const qreal x1 = besideLeft ? label.right() + 5 : label.right();

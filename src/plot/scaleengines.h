@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 #include <QPair>
 #include <QVector>
 
@@ -44,14 +45,25 @@ public:
                             ? 2 * fm.horizontalAdvance(QLatin1Char(' '))
                             : fm.height() / 4;
         const int stride = labelStride(extents, gap);
-        for (int i = 0; i < values.size(); i += stride)
-            shown.append(values.at(i));
+        // On the axis widget a label past its ends would be cut: shown whole or not at all.
+        const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+        for (int i = 0; i < values.size(); i += stride) {
+            if (!widget || withinAlongAxis(extents.at(i), widget->rect()))
+                shown.append(values.at(i));
+        }
         Draw::draw(painter, palette);
     }
     // The labels the last draw showed.
     QVector<double> shownLabels() const { return shown; }
 
 protected:
+    bool withinAlongAxis(const QPair<int, int>& extent, const QRect& bounds) const
+    {
+        return Draw::orientation() == Qt::Horizontal
+                   ? extent.first >= bounds.left() && extent.second <= bounds.right()
+                   : extent.first >= bounds.top() && extent.second <= bounds.bottom();
+    }
+
     void drawLabel(QPainter* painter, double value) const override
     {
         if (shown.contains(value))

@@ -1,3 +1,5 @@
+#include "plot.h"
+#include "plotsettings.h"
 #include "scaleengines.h"
 
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 
 using Extents = QVector<QPair<int, int>>;
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void longLabelsKeepApart();
     void pressureLabelsKeepApart_data();
     void pressureLabelsKeepApart();
+    void pressureLabelsWholeOnAxis_data();
+    void pressureLabelsWholeOnAxis();
 };
 
 void ScalesTest::logDivision_data()
@@ -371,6 +376,44 @@ void ScalesTest::pressureLabelsKeepApart()
         const QRect below = draw.boundingLabelRect(font, drawn.at(i - 1));
         const QRect above = draw.boundingLabelRect(font, drawn.at(i));
         QVERIFY2(above.bottom() < below.top(), qPrintable(draw.label(drawn.at(i)).text()));
+    }
+}
+
+void ScalesTest::pressureLabelsWholeOnAxis_data()
+{
+    QTest::addColumn<int>("height");
+    for (int height : {250, 270, 290, 310, 330, 350, 400})
+        QTest::newRow(qPrintable(QString::number(height))) << height;
+}
+
+// A small window's pressure axis in Torr with the plot title on: the axis ends a little below
+// its lowest decade, whose label reaches past the axis widget's end. Every label drawn on the
+// axis is drawn whole.
+void ScalesTest::pressureLabelsWholeOnAxis()
+{
+    QFETCH(int, height);
+    Plot plot;
+    plot.setLogarithmicAxisY(true);
+    const PlotSettings::Text title = plot.getPlotSettings().title;
+    plot.setPlotTitle(true, title.color, title.font, QStringLiteral("Title"));
+    const double torr = 0.750062;
+    plot.setAxisScale(QwtPlot::yLeft, 1e-10 * torr, 2000 * torr);
+    plot.resize(330, height);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    QwtScaleWidget* axis = plot.axisWidget(QwtPlot::yLeft);
+    axis->grab();
+    const auto* draw = dynamic_cast<const LogScaleDraw*>(plot.axisScaleDraw(QwtPlot::yLeft));
+    QVERIFY(draw);
+    const QVector<double> drawn = draw->shownLabels();
+    QVERIFY(drawn.size() >= 3);
+    for (double v : drawn) {
+        const QRect r = draw->boundingLabelRect(axis->font(), v);
+        QVERIFY2(r.top() >= 0 && r.bottom() < axis->height(),
+                 qPrintable(QStringLiteral("%1 at %2..%3, axis 0..%4")
+                                .arg(draw->label(v).text()).arg(r.top()).arg(r.bottom())
+                                .arg(axis->height() - 1)));
     }
 }
 

@@ -84,6 +84,10 @@ private Q_SLOTS:
     void labelRect();
     void labelStaysInsideCanvas_data();
     void labelStaysInsideCanvas();
+    void labelBox_data();
+    void labelBox();
+    void wideLabelInSmallWindow_data();
+    void wideLabelInSmallWindow();
 };
 
 void TestPlotToolsMarkers::placeByClick()
@@ -405,6 +409,145 @@ void TestPlotToolsMarkers::labelStaysInsideCanvas()
                 inside = QPoint(x + 2, y + 2);
     m.f.plot.setPlotMarkerEnabled(true);
     m.click(inside, Qt::RightButton);
+    QCOMPARE(m.marker->markerCount(), 0);
+}
+
+Q_DECLARE_METATYPE(QRectF)
+
+void TestPlotToolsMarkers::labelBox_data()
+{
+    QTest::addColumn<QPointF>("pos");
+    QTest::addColumn<QSizeF>("natural");
+    QTest::addColumn<double>("narrowest");  // the least width the label breaks down to
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QRectF>("legend");
+    QTest::addColumn<QRectF>("expected");
+    // canvas (1, 1, 400, 300); a label broken narrower keeps its area
+    const QPointF middle(200, 150);
+    const QSizeF label(100, 40);
+    QTest::newRow("fits") << middle << label << 50.0 << false << QRectF() << QRectF(205, 105, 100, 40);
+    QTest::newRow("wider than the canvas: broken to its width")
+        << middle << QSizeF(500, 40) << 300.0 << false << QRectF() << QRectF(1, 95, 400, 50);
+    QTest::newRow("wider than the canvas, left of the line")
+        << middle << QSizeF(800, 40) << 300.0 << true << QRectF() << QRectF(1, 65, 400, 80);
+    QTest::newRow("cannot break that narrow: left out")
+        << middle << QSizeF(500, 40) << 450.0 << false << QRectF() << QRectF();
+    QTest::newRow("broken, too tall: left out")
+        << middle << QSizeF(4000, 40) << 300.0 << false << QRectF() << QRectF();
+    QTest::newRow("taller than the canvas: left out")
+        << middle << QSizeF(100, 320) << 50.0 << false << QRectF() << QRectF();
+    QTest::newRow("as wide as the canvas") << middle << QSizeF(400, 40) << 300.0 << false << QRectF()
+                                           << QRectF(1, 105, 400, 40);
+    QTest::newRow("under the legend: other side of the line")
+        << middle << label << 50.0 << false << QRectF(250, 100, 100, 60) << QRectF(95, 105, 100, 40);
+    QTest::newRow("under a wide legend: above it")
+        << middle << label << 50.0 << false << QRectF(50, 120, 340, 60) << QRectF(205, 78, 100, 40);
+    QTest::newRow("under a wide legend at the top: below it")
+        << QPointF(200, 60) << label << 50.0 << false << QRectF(50, 5, 340, 60)
+        << QRectF(205, 67, 100, 40);
+    QTest::newRow("no way round the legend: where it was")
+        << middle << label << 50.0 << false << QRectF(10, 10, 380, 280) << QRectF(205, 105, 100, 40);
+    QTest::newRow("clear of the legend") << middle << label << 50.0 << false << QRectF(320, 200, 70, 60)
+                                         << QRectF(205, 105, 100, 40);
+}
+
+void TestPlotToolsMarkers::labelBox()
+{
+    QFETCH(QPointF, pos);
+    QFETCH(QSizeF, natural);
+    QFETCH(double, narrowest);
+    QFETCH(bool, left);
+    QFETCH(QRectF, legend);
+    QFETCH(QRectF, expected);
+    const double area = natural.width() * natural.height();
+    auto narrowed = [&](qreal width) {
+        const qreal w = std::max(width, narrowest);
+        return QSizeF(w, std::ceil(area / w));
+    };
+    QCOMPARE(markerLabelBox(QRectF(1, 1, 400, 300), pos, natural, narrowed, left, legend), expected);
+}
+
+namespace
+{
+bool yellowPixel(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 90; }
+bool darkPixel(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) < 300; }
+QRect boxWhere(const QImage& img, const QRect& area, bool (*is)(QRgb))
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (is(img.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+int countWhere(const QImage& img, const QRect& area, bool (*is)(QRgb))
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += is(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+bool whitePixel(QRgb p) { return p == qRgb(255, 255, 255); }
+}
+
+// A marker whose label is wider than a small window's canvas: the label is drawn whole inside
+// the canvas, broken into lines, and clear of the legend; where even that cannot fit, only the
+// line is drawn.
+void TestPlotToolsMarkers::wideLabelInSmallWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("small window") << QSize(420, 300) << true;
+    QTest::newRow("too small for any label") << QSize(160, 300) << false;
+}
+
+void TestPlotToolsMarkers::wideLabelInSmallWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, shown);
+    MarkerPlot m(QStringLiteral("Pirani gauge on /dev/ttyUSB0, RS485 address 1, bake-out chamber"));
+    m.f.plot.setCanvasBackground(QColor(200, 200, 200));
+    m.f.plot.setLegendBackgroundColor(QColor(255, 255, 0));
+    m.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 101.0);
+    m.f.plot.doReplot();
+    QWidget* canvas = m.f.canvas();
+    m.click(m.f.pixel(50.0, 100.0));
+    QCOMPARE(m.marker->markerCount(), 1);
+    m.f.plot.setPlotMarkerEnabled(false);
+
+    // the same label where the window has all the room it wants: every letter of it
+    QImage img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect wideLabel = boxWhere(img, canvas->contentsRect(), whitePixel);
+    QVERIFY(!wideLabel.isEmpty());
+    const int letters = countWhere(img, wideLabel, darkPixel);
+    QVERIFY(letters > 0);
+
+    m.f.plot.resize(size);
+    m.f.plot.doReplot();
+    img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect contents = canvas->contentsRect();
+    QVERIFY2(wideLabel.width() > contents.width(), "the label fits the small canvas unbroken");
+    const QRect label = boxWhere(img, contents, whitePixel);
+    if (!shown) {
+        QVERIFY2(label.isEmpty(), "a label that cannot fit is drawn");
+        QVERIFY(m.marker->markerAt(0)->isVisible());  // the line stays
+        return;
+    }
+    QVERIFY(!label.isEmpty());
+    const QString where = QStringLiteral("label %1,%2 %3x%4 in canvas contents %5,%6 %7x%8")
+                              .arg(label.x()).arg(label.y()).arg(label.width()).arg(label.height())
+                              .arg(contents.x()).arg(contents.y()).arg(contents.width())
+                              .arg(contents.height());
+    const QString cut = labelCut(canvas);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY2(!label.intersects(boxWhere(img, contents, yellowPixel)), qPrintable(where));
+    const int shownLetters = countWhere(img, label, darkPixel);
+    QVERIFY2(shownLetters > 0.9 * letters && shownLetters < 1.1 * letters,
+             qPrintable(where + QStringLiteral(": %1 text pixels of %2").arg(shownLetters).arg(letters)));
+    // a right click where it is drawn removes it
+    m.f.plot.setPlotMarkerEnabled(true);
+    m.click(label.center(), Qt::RightButton);
     QCOMPARE(m.marker->markerCount(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "curvepicker.h"
 #include "markercurve.h"
 #include "seriesdata.h"
+#include "plotmarker.h"
 #include "plottoolsfixture.h"
 #include "recordingprompts.h"
 
@@ -27,6 +28,7 @@ class TestPlotToolsMover : public QObject
 private Q_SLOTS:
     void dragMovesCurveAndSeries();
     void moveKeepsFastStoreAndMarkers();
+    void markerLabelsShowMovedCurve();
     void clickOnEmptyCanvasMovesNothing();
     void twoButtonsDoNotMove();
     void curveBeingMeasuredIsNotMoved();
@@ -133,6 +135,34 @@ void TestPlotToolsMover::moveKeepsFastStoreAndMarkers()
     QVERIFY(qFuzzyCompare(f.curve->markerCurve(0)->sample(0).x(), 20.0 + dx));
     QVERIFY(qFuzzyCompare(f.curve->markerCurve(1)->sample(0).x(), 60.0 + dx));
     QCOMPARE(int(f.curve->markerCurve(0)->dataSize()), 1);
+}
+
+// A marker's label shows the moved curve's value at the marker's time as soon as the drag ends,
+// not at some later redraw.
+void TestPlotToolsMover::markerLabelsShowMovedCurve()
+{
+    ToolPlot f("Gauge 1", ramp, 101, 200.0, 0.0, 200.0);
+    auto valueText = [](double v) { return QStringLiteral("%L1").arg(v, 4, 'E', 3); };
+    f.plot.setPlotMarkerEnabled(true);
+    const QPoint at = f.pixel(50.0, ramp(50.0));
+    f.press(at);
+    f.release(at);
+    f.plot.setPlotMarkerEnabled(false);
+    PlotMarker* markers = f.plot.getPlotMarker();
+    QCOMPARE(markers->markerCount(), 1);
+    const double time = f.plot.getMarkerData().first().pointX;
+    QVERIFY(markers->markerAt(0)->label().text().contains(valueText(ramp(time))));
+
+    f.plot.setCurveMoverEnabled(true);
+    const QPoint from = f.pixel(20.0, ramp(20.0));
+    const QPoint to = from + QPoint(120, 0);
+    f.drag(from, to);
+    const double dx = f.curve->getTimeOffset();
+    QVERIFY(dx > 20.0);
+
+    const QString label = markers->markerAt(0)->label().text();
+    QVERIFY2(label.contains(valueText(ramp(time - dx))), qPrintable(label));
+    QVERIFY2(!label.contains(valueText(ramp(time))), qPrintable(label));
 }
 
 void TestPlotToolsMover::clickOnEmptyCanvasMovesNothing()
