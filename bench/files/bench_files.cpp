@@ -7,13 +7,18 @@
 // same page cache; large blocks are never reused between rounds (each comes fresh from the
 // system, as a load's do in the program). Both include freeing what they filled; the time to free
 // the loaded document is shown on its own as well.
-// Last, the same file is opened through the program's main window (read on the pool, then rows,
-// curves, scales and the first paint) until every sample is in the window, five times: the median
-// open and the longest time the GUI thread did not answer during an open (its 1 ms ticks).
+// First of all, the file is opened through the program's main window (read on the pool, then
+// rows, curves, scales and the first paint) until every sample is in the window: once as the
+// process's first load (the file is written by a process of its own, so nothing was loaded,
+// allocated or freed here before), then five times more. Shown: each open and the longest time
+// the GUI thread did not answer during it (its 1 ms ticks), the medians of the five and the worst
+// of all six. The process sets its allocator up as the program does.
 // "bench_files --write PATH" only writes the document, for opening it in the program;
 // "bench_files --open PATH" only opens such a document through the window.
 #include "MainWindow.h"
+#include "allocator.h"
 #include "graphwindow.h"
+#include "largepages.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "measuredata.h"
@@ -23,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,9 +39,6 @@
 #include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
 #endif
 
 namespace {
@@ -87,16 +90,7 @@ lmwData* makeDocument()
 // Fresh memory for the plain read, advised for large pages as the reader advises its buffers.
 struct FreshBlock
 {
-    explicit FreshBlock(qint64 n) : bytes(size_t(n)), data(new char[bytes])
-    {
-#ifdef Q_OS_LINUX
-        const quintptr page = 2u << 20;
-        const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
-        const quintptr end = (quintptr(data) + bytes) & ~(page - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-    }
+    explicit FreshBlock(qint64 n) : bytes(size_t(n)), data(new char[bytes]) { adviseLargePages(data, bytes); }
     ~FreshBlock() { delete[] data; }
     FreshBlock(const FreshBlock&) = delete;
     FreshBlock& operator=(const FreshBlock&) = delete;
@@ -166,20 +160,65 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
     return {done / 1e6, worst / 1e6};
 }
 
-} // namespace
+// The opens through the window: the process's first, then five more.
+struct OpenFigures
+{
+    OpenTiming first;
+    QVector<double> laterMs;
+    QVector<double> laterStallMs;
+    double worstMs = 0;
+    double worstStallMs = 0;
+};
 
-int reportOpens(const QString& lmw, qint64 totalSamples);
+OpenFigures measureOpens(const QString& lmw, qint64 totalSamples)
+{
+    OpenFigures f;
+    MainWindow window(nullptr, false, nullptr);
+    window.resize(1535, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    f.first = openThroughWindow(window, lmw, totalSamples);
+    f.worstMs = f.first.ms;
+    f.worstStallMs = f.first.longestStallMs;
+    for (int round = 0; round < 5; ++round) {
+        const OpenTiming t = openThroughWindow(window, lmw, totalSamples);
+        f.laterMs << t.ms;
+        f.laterStallMs << t.longestStallMs;
+        f.worstMs = std::max(f.worstMs, t.ms);
+        f.worstStallMs = std::max(f.worstStallMs, t.longestStallMs);
+    }
+    return f;
+}
+
+void printOpens(const OpenFigures& f)
+{
+    std::printf("open through the window until every sample is there: first %.0f ms, then", f.first.ms);
+    for (double ms : f.laterMs)
+        std::printf(" %.0f", ms);
+    std::printf(" ms, median %.0f ms, worst %.0f ms\n", median(f.laterMs), f.worstMs);
+    std::printf("  longest GUI thread stall per open: first %.0f ms, then", f.first.longestStallMs);
+    for (double ms : f.laterStallMs)
+        std::printf(" %.0f", ms);
+    std::printf(" ms, median %.0f ms, worst %.0f ms\n", median(f.laterStallMs), f.worstStallMs);
+}
+
+void printOpenRatios(const OpenFigures& f)
+{
+    std::printf("ratio first_open_4x3M_vs_475ms: %.2f\n", f.first.ms / 475.0);
+    std::printf("ratio open_4x3M_vs_475ms: %.2f\n", median(f.laterMs) / 475.0);
+    std::printf("ratio worst_open_4x3M_vs_475ms: %.2f\n", f.worstMs / 475.0);
+    std::printf("ratio open_gui_stall_vs_50ms: %.2f\n", median(f.laterStallMs) / 50.0);
+    std::printf("ratio worst_open_gui_stall_vs_50ms: %.2f\n", f.worstStallMs / 50.0);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    configureAllocator();  // as the program does, before any thread exists
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
-#ifdef __GLIBC__
-    // A fixed threshold: every large block is mapped fresh and returned on free, never reused
-    // already paged in (glibc's own threshold grows after the first free and then reuses them).
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     if (argc == 3 && qstrcmp(argv[1], "--write") == 0) {
         // only the document, for opening it in the program
         QScopedPointer<lmwData> doc(makeDocument());
@@ -188,9 +227,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "save failed: %s\n", qPrintable(err));
         return err.isEmpty() ? 0 : 1;
     }
+    const qint64 totalSamples = qint64(curves) * samples;
     if (argc == 3 && qstrcmp(argv[1], "--open") == 0) {
         // only the opens through the window, of a document written with --write
-        return reportOpens(QString::fromLocal8Bit(argv[2]), qint64(curves) * samples);
+        const OpenFigures opens = measureOpens(QString::fromLocal8Bit(argv[2]), totalSamples);
+        printOpens(opens);
+        printOpenRatios(opens);
+        return 0;
     }
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -198,6 +241,21 @@ int main(int argc, char** argv)
     const QString lmw = dir.filePath(QStringLiteral("doc.lmw"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
 
+    // Written by a process of its own: the first open below is this process's first load.
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write"), lmw});
+    if (!writer.waitForFinished(-1) || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0) {
+        std::fprintf(stderr, "writing the document failed\n");
+        return 1;
+    }
+    const OpenFigures opens = measureOpens(lmw, totalSamples);
+
+#ifdef __GLIBC__
+    // From here on a fixed threshold: every large block is mapped fresh and returned on free,
+    // never reused already paged in (glibc's own threshold grows after the first free and then
+    // reuses them), so the load and the plain read below compare alike.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     QScopedPointer<lmwData> doc(makeDocument());
     QString err;
     const double saveMs = bestMs([&] { err = lmwFileFormat::write(lmw, doc.data()); });
@@ -240,7 +298,6 @@ int main(int argc, char** argv)
 
     // The load and the plain read take turns on the same file; the first round of each only
     // brings the file into the page cache and is not counted.
-    const qint64 totalSamples = qint64(curves) * samples;
     const qint64 listBytes = lmwFileFormat::memoryNeeded(totalSamples, 0);
     qint64 loaded = 0;
     qint64 readBytes = 0;
@@ -298,40 +355,12 @@ int main(int argc, char** argv)
     std::printf("  freeing the loaded document: %.1f ms\n", freeMs);
     std::printf("plain read into fresh memory: %.1f ms (%lld bytes read, %lld bytes of lists filled)\n",
                 plainReadMs, readBytes, listBytes);
+    printOpens(opens);
     std::printf("ratio lmw_save_vs_plain_write: %.2f\n", saveMs / plainWriteMs);
     std::printf("ratio lmw_save_vs_plain_savefile_write: %.2f\n", saveMs / plainSaveFileMs);
     std::printf("ratio lmw_write_vs_plain_write: %.2f\n", lmwWriteMs / plainWriteMs);
     std::printf("ratio free_4x3M_vs_20ms: %.2f\n", freeMs / 20.0);
     std::printf("ratio lmw_load_vs_plain_read: %.2f\n", loadMs / plainReadMs);
-
-    return reportOpens(lmw, totalSamples);
-}
-
-// Opens the file through the main window five times and prints the figures.
-int reportOpens(const QString& lmw, qint64 totalSamples)
-{
-    QVector<double> openMs;
-    QVector<double> stallMs;
-    {
-        MainWindow window(nullptr, false, nullptr);
-        window.resize(1535, 900);
-        window.show();
-        QCoreApplication::processEvents();
-        for (int round = 0; round < 5; ++round) {
-            const OpenTiming t = openThroughWindow(window, lmw, totalSamples);
-            openMs << t.ms;
-            stallMs << t.longestStallMs;
-        }
-    }
-    std::printf("open through the window until every sample is there:");
-    for (double ms : qAsConst(openMs))
-        std::printf(" %.0f", ms);
-    std::printf(" ms, median %.0f ms\n", median(openMs));
-    std::printf("  longest GUI thread stall per open:");
-    for (double ms : qAsConst(stallMs))
-        std::printf(" %.0f", ms);
-    std::printf(" ms, median %.0f ms\n", median(stallMs));
-    std::printf("ratio open_4x3M_vs_475ms: %.2f\n", median(openMs) / 475.0);
-    std::printf("ratio open_gui_stall_vs_50ms: %.2f\n", median(stallMs) / 50.0);
+    printOpenRatios(opens);
     return 0;
 }

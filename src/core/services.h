@@ -51,6 +51,8 @@ struct Services
     gaugeFactory* gauges = nullptr;
     // Hands a help file's local path to the desktop; empty: QDesktopServices::openUrl.
     std::function<void(const QString&)> helpOpener;
+    // The folder holding the help's language folders; empty: "help" beside the program.
+    QString helpFolder;
     // Available screen height that the gauge settings dialog fits into; empty: the first screen's.
     std::function<int()> screenHeight;
     // Dialogs the measurement windows and their rows open; null: those commands stay disabled.

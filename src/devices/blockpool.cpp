@@ -1,5 +1,7 @@
 #include "blockpool.h"
 
+#include "largepages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -66,50 +68,18 @@ std::atomic<std::size_t> g_liveExtents{0};
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
-constexpr std::size_t kLargePage = largePageBytes;
-
 #endif
 }  // namespace
-
-void* mapOnLargePages(std::size_t len) noexcept
-{
-#if defined(__linux__)
-    // Over-map by one large page and cut off what lies before and after the border.
-    void* raw = mmap(nullptr, len + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const std::uintptr_t begin = std::uintptr_t(raw);
-    const std::uintptr_t aligned = (begin + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
-    if (aligned > begin)
-        munmap(raw, aligned - begin);
-    const std::uintptr_t tail = aligned + len;
-    munmap(reinterpret_cast<void*>(tail), begin + len + kLargePage - tail);
-    void* p = reinterpret_cast<void*>(aligned);
-    madvise(p, len, MADV_HUGEPAGE);
-    return p;
-#else
-    return ::operator new(len, std::nothrow);
-#endif
-}
-
-void unmapLargePages(void* p, std::size_t len) noexcept
-{
-#if defined(__linux__)
-    munmap(p, len);
-#else
-    (void)len;
-    ::operator delete(p);
-#endif
-}
 
 std::shared_ptr<void> mapSeriesExtent(std::size_t bytes)
 {
 #if defined(__linux__)
-    const std::size_t len = bytes >= 2 * kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage
-                                                    : mappedBytes(bytes);
+    const std::size_t len = bytes >= 2 * largePageBytes
+                                ? (bytes + largePageBytes - 1) / largePageBytes * largePageBytes
+                                : mappedBytes(bytes);
     // Large pages only where the extent can hold some of them.
     void* p = nullptr;
-    if (bytes >= 2 * kLargePage) {
+    if (bytes >= 2 * largePageBytes) {
         p = mapOnLargePages(len);
     } else {
         p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -71,11 +71,5 @@ std::shared_ptr<void> mapSeriesExtent(std::size_t bytes);
 // long range can be cut into parts done on several threads at once: on a virtual machine
 // zeroing fresh pages is most of what a large load costs.
 void prefaultSeriesMemory(void* p, std::size_t bytes) noexcept;
-// Memory of len bytes (whole large pages) that starts on a large-page border and is advised to be
-// held in large pages, so that a few faults bring megabytes in; nullptr when it cannot be had.
-// Given back with unmapLargePages.
-constexpr std::size_t largePageBytes = std::size_t(2) << 20;
-void* mapOnLargePages(std::size_t len) noexcept;
-void unmapLargePages(void* p, std::size_t len) noexcept;
 // Extents mapped and not yet given back (all sizes, whole program).
 std::size_t liveSeriesExtents();

@@ -15,14 +15,11 @@
 
 #include "blockpool.h"
 #include "device.h"
+#include "largepages.h"
 
 #include <zlib.h>
 
 #include <cerrno>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -49,24 +46,6 @@ constexpr qint64 maxSamplesPerCurve = (qint64(std::numeric_limits<int>::max()) -
 // Memory a loaded sample takes (value, time, flag) and an error time.
 constexpr qint64 bytesPerSample = 2 * sizeof(double) + sizeof(int);
 constexpr qint64 bytesPerErrorTime = sizeof(double);
-
-// A load fills a few hundred MB of fresh memory: on Linux large pages cut the page faults of
-// that by hundreds (they cost more than the parsing on a virtual machine).
-void adviseLargePages(const void* p, qint64 bytes)
-{
-#ifdef Q_OS_LINUX
-    const quintptr page = 2u << 20;
-    if (bytes < qint64(4 * page))
-        return;
-    const quintptr begin = (quintptr(p) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(p) + quintptr(bytes)) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(p)
-    Q_UNUSED(bytes)
-#endif
-}
 
 // ---------------------------------------------------------------- CRC-32 (zlib)
 
@@ -986,7 +965,10 @@ QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget
             return QStringLiteral("Can not open file");
         }
         QByteArray bytes(int(file.size()), Qt::Uninitialized);
-        adviseLargePages(bytes.constData(), bytes.size());
+        // A load fills a few hundred MB of fresh memory: large pages cut the page faults of that
+        // by hundreds (they cost more than the parsing on a virtual machine).
+        if (bytes.size() >= int(4 * largePageBytes))
+            adviseLargePages(bytes.constData(), size_t(bytes.size()));
         if (bytes.size() >= (8 << 20)) {
             Prefault pf;
             pf.add(bytes.data(), size_t(bytes.size()));

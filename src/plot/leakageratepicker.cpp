@@ -214,12 +214,17 @@ void LeakageRatePicker::curveSelected(bool on)
     // the dialog ran its own event loop: the curve may be gone by now
     if (!d_data->curve || !placeMarkers(d_data->curve)) {
         removeLeakageRate();
-        UserPrompt::instance()->tell(
-            nullptr, QMessageBox::Warning, tr("Leakage Rate"),
-            tr("The selected curve has not enough visible measurement points with the current "
-               "axes scales for pressure and time. You either zoomed to much into the curve or "
-               "the curve has not enough measurement points. It is not possible to draw a "
-               "leakage rate."));
+        // Nothing to choose: the box only ends the attempt.
+        UserPrompt::Question q;
+        q.icon = QMessageBox::Warning;
+        q.title = tr("Leakage Rate");
+        q.text = tr("The selected curve has not enough visible measurement points with the current "
+                    "axes scales for pressure and time. You either zoomed to much into the curve or "
+                    "the curve has not enough measurement points. It is not possible to draw a "
+                    "leakage rate.");
+        q.buttons = QMessageBox::Abort;
+        q.defaultButton = QMessageBox::Abort;
+        UserPrompt::instance()->ask(nullptr, q);
         return;
     }
 

@@ -8,7 +8,7 @@
 #include <qwt_painter.h>
 #include <qwt_plot.h>
 
-#include "blockpool.h"
+#include "largepages.h"
 
 namespace
 {

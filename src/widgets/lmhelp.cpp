@@ -20,7 +20,9 @@ QString currentLanguage()
 
 void lmhelp::open(const QString& path)
 {
-    const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    const QString folder = lmServices().helpFolder;
+    const QString base =
+        (folder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/help") : folder) + QLatin1Char('/');
     QString candidate = base + currentLanguage() + path;
     if (!QFile::exists(candidate)) {
         qDebug() << Q_FUNC_INFO << "File not found: " << candidate;

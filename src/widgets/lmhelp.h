@@ -1,6 +1,7 @@
 #pragma once
-// Opens the local user documentation (application directory + "/help/<language>/..."), falling back
-// to English. Every dialog's F1 key comes here; the services' help opener hands the file over.
+// Opens the local user documentation (application directory + "/help/<language>/...", or the
+// services' help folder), falling back to English. Every dialog's F1 key comes here; the
+// services' help opener hands the file over.
 
 #include <QString>
 

@@ -130,7 +130,7 @@ public Q_SLOTS:
     void renamePlot(QString name) { m_document->giveTabName(name); }
     void exportPlot(bool on);
     void startStopMultipleMeasurements();
-    // Part of the window's public slots; only logs, nothing connects to it yet.
+    // Only logs the format it is given; nothing connects to it yet.
     void setSaveAsFileFormat(QString format);
     void startStopMeasurement(bool calledByDelayTimer);
     void update_timer_timeout();

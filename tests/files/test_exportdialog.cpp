@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -379,14 +380,16 @@ void TestExportDialog::keysOtherThanF1DoNothing()
     QVERIFY(d.isVisible());
     QVERIFY(fx.files.calls.isEmpty());
     QCOMPARE(g_helpOpened, 0);
-    // The help index beside the test program (removed again below).
-    const QString help = QCoreApplication::applicationDirPath() + "/help/en/html/index.html";
+    // A help index in a folder of the test's own.
+    QTemporaryDir helpDir;
+    QVERIFY(helpDir.isValid());
+    fx.services.helpFolder = helpDir.path();
+    const QString help = helpDir.filePath("en/html/index.html");
     QVERIFY(QDir().mkpath(QFileInfo(help).absolutePath()));
     QFile page(help);
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.close();
     QTest::keyClick(&d, Qt::Key_F1);
-    QDir(QCoreApplication::applicationDirPath() + "/help").removeRecursively();
     QCOMPARE(g_helpOpened, 1);
 }
 

@@ -225,8 +225,13 @@ void TestPlotToolsLeakageRate::tooFewVisiblePointsRefused()
     p.clickCurve(50.0);
     QVERIFY(!p.f.curve->hasLeakageRate());
     QCOMPARE(p.prompt.calls.size(), 1);
-    QCOMPARE(p.prompt.calls.first().kind, int(QMessageBox::Warning));
-    QVERIFY(p.prompt.hasText("not enough visible measurement points"));
+    // a warning whose single button, also the default, is Abort
+    const RecordingUserPrompt::Call& told = p.prompt.calls.first();
+    QCOMPARE(told.type, RecordingUserPrompt::Ask);
+    QCOMPARE(told.kind, int(QMessageBox::Warning));
+    QVERIFY(told.text.startsWith("The selected curve has not enough visible measurement points"));
+    QCOMPARE(int(told.buttons), int(QMessageBox::Abort));
+    QCOMPARE(int(told.defaultButton), int(QMessageBox::Abort));
 }
 
 void TestPlotToolsLeakageRate::deletedCurveIsReleased()

@@ -17,7 +17,7 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg) { g_lo
 class LmHelpTest : public QObject
 {
     Q_OBJECT
-    QString m_helpDir;
+    QTemporaryDir m_helpDir;  // the services' help folder: nothing is written beside the program
     QString m_enHtml;
     std::unique_ptr<FakeServices> m_services;
 
@@ -33,17 +33,13 @@ class LmHelpTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_helpDir.isValid());
         m_services = std::make_unique<FakeServices>();
         m_services->helpOpener = &recordOpen;
-        m_helpDir = QCoreApplication::applicationDirPath() + "/help";
-        QDir(m_helpDir).removeRecursively();
-        m_enHtml = m_helpDir + "/en/html/index.html";
+        m_services->helpFolder = m_helpDir.path();
+        m_enHtml = m_helpDir.filePath("en/html/index.html");
     }
-    void cleanupTestCase()
-    {
-        QDir(m_helpDir).removeRecursively();
-        m_services.reset();
-    }
+    void cleanupTestCase() { m_services.reset(); }
 
     void missingManualLogsEachCandidateAndOpensNothing()
     {
@@ -51,6 +47,17 @@ private Q_SLOTS:
         QVERIFY(g_opened.isEmpty());
         QCOMPARE(g_logged.filter("File not found: ").size(), 2);
         QVERIFY(g_logged.at(0).contains(m_enHtml));
+    }
+
+    // Without a help folder of the services' the help is looked for beside the program.
+    void helpIsBesideTheProgramByDefault()
+    {
+        FakeServices plain;
+        plain.helpFolder.clear();
+        run(&lmhelp::openHtml);
+        const QString besideProgram = QCoreApplication::applicationDirPath() + "/help/en/html/index.html";
+        // opened when a help is installed there, else looked for there
+        QVERIFY(g_opened == QStringList{besideProgram} || !g_logged.filter(besideProgram).isEmpty());
     }
 
     void presentManualIsOpened()

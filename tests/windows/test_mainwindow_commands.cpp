@@ -15,7 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWhatsThis>
 #include <map>
@@ -444,22 +444,19 @@ private Q_SLOTS:
     // prepared mail to the desktop.
     void helpCommands()
     {
-        // The help index as it is installed next to the program.
-        const QString helpDir = QCoreApplication::applicationDirPath() + "/help";
-        const QString index = helpDir + "/en/html/index.html";
-        const bool installed = QFileInfo::exists(helpDir);
-        auto removeHelp = qScopeGuard([&] {
-            if (!installed)
-                QDir(helpDir).removeRecursively();
-        });
+        // A help folder of the test's own, never the one beside the program.
+        QTemporaryDir helpDir;
+        QVERIFY(helpDir.isValid());
+        const QString index = helpDir.filePath("en/html/index.html");
         QVERIFY(QDir().mkpath(QFileInfo(index).absolutePath()));
         QFile page(index);
-        QVERIFY(page.exists() || page.open(QIODevice::WriteOnly));
+        QVERIFY(page.open(QIODevice::WriteOnly));
         page.close();
 
         MainWindow w;
         QStringList helpOpened;
         FakeServices help;
+        help.helpFolder = helpDir.path();
         help.helpOpener = [&](const QString& path) { helpOpened << path; };
         act(w, "helpAct")->trigger();
         QCOMPARE(helpOpened, QStringList({index}));
