@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -155,7 +156,8 @@ int main(int argc, char** argv)
     nullAwake awake;
     keepAwake::instance()->setBackend(&awake);
     measurementManager mm;
-    WindowDocumentWriter documents;
+    // Nothing here fails to be written; were it to, the figures would not count.
+    WindowDocumentWriter documents([](UnwrittenData&&) { std::fprintf(stderr, "a write failed\n"); std::exit(1); });
 
     std::vector<std::unique_ptr<fastGauge>> gauges;
     QList<QPointer<device>> list;

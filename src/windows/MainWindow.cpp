@@ -93,9 +93,8 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
                     opened->renamePlot(title);  // still the user's name at the next recovery
             });
     search = new DeviceSearch(this, this);
-    docWriter = new WindowDocumentWriter(this);
+    docWriter = new WindowDocumentWriter([this](UnwrittenData&& data) { keepUnwritten(std::move(data)); }, this);
     connect(docWriter, &WindowDocumentWriter::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
-    connect(docWriter, &WindowDocumentWriter::segmentKept, this, &MainWindow::keepUnwrittenSegment);
 
     maxRecentFiles = 10;
     createActions();

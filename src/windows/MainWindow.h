@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <memory>
@@ -22,6 +23,7 @@ class DeviceMenus;
 class DeviceSearch;
 class DocumentLoader;
 class WindowDocumentWriter;
+struct UnwrittenData;
 class HandOverServer;
 class MultiMeasurement;
 class QNotifier;
@@ -149,8 +151,10 @@ private:
     void updatePlotCheckMarks(ui_graph_window* gw, bool plotShown);
     // After switching to sub-window view: every sub-window lies within the document area.
     void keepSubWindowsInside();
-    // A segment whose file could not be written opens as an unsaved window of its own.
-    void keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, const QString& error, const QString& from);
+    // Data a failed write would lose (a restart segment, a Save of a window closed meanwhile)
+    // open as an unsaved window of their own, under a name no other window has.
+    void keepUnwritten(UnwrittenData&& data);
+    QSet<QString> keptTitlesOpening;
     // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
     void finishSaves();
 

@@ -14,15 +14,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QMetaMethod>
 #include <QSaveFile>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
-WindowDocumentWriter::WindowDocumentWriter(QObject* parent)
+WindowDocumentWriter::WindowDocumentWriter(UnwrittenKeeper keeper, QObject* parent)
     : QObject(parent)
+    , keeper(std::move(keeper))
 {
+    // Without one, the data of a failed write could only be dropped.
+    if (!this->keeper)
+        qFatal("WindowDocumentWriter: no keeper for the data of failed writes");
 }
 
 QString WindowDocumentWriter::withSuffix(const QString& fileName)
@@ -61,7 +64,8 @@ struct WindowDocumentWriter::SaveJob
     std::function<void(const QString& error)> done;
     QString fileName;
     QString from;  // the document's name
-    bool keepOnFailure = false;
+    QPointer<MeasurementDocument> document;
+    Keep keep = Keep::Never;
     QFuture<QString> future;
 };
 
@@ -89,7 +93,7 @@ bool WindowDocumentWriter::saveToFile(MeasurementDocument* document, const QStri
 }
 
 QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QString& fileName,
-                                        std::function<void(const QString& error)> done, bool keepOnFailure)
+                                        std::function<void(const QString& error)> done, Keep keep)
 {
     auto job = std::make_shared<SaveJob>();
     job->file = std::make_unique<QSaveFile>(fileName);
@@ -107,7 +111,8 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->done = std::move(done);
     job->fileName = fileName;
     job->from = document->tabName();
-    job->keepOnFailure = keepOnFailure;
+    job->document = document;
+    job->keep = keep;
     startWrite(job);
     return QString();
 }
@@ -124,7 +129,7 @@ void WindowDocumentWriter::startWrite(std::shared_ptr<SaveJob> job)
     // waits for it any more.
     job->future = QtConcurrent::run([job] {
         const QString error = lmwFileFormat::write(job->file.get(), job->data.get());
-        if (error.isEmpty() || !job->keepOnFailure)
+        if (error.isEmpty() || job->keep == Keep::Never)
             releaseSamples(job->data.get());
         return error;
     });
@@ -140,16 +145,21 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     std::unique_ptr<lmwData> tree = std::move(job->data);
     if (!error.isEmpty())
         qWarning() << "Save failed:" << job->fileName << error;
-    if (!error.isEmpty() && job->keepOnFailure && tree && !tree->plots.isEmpty() && tree->plots.first()) {
-        lmwPlot* kept = tree->plots.takeFirst().data();
-        if (!signalsBlocked() && isSignalConnected(QMetaMethod::fromSignal(&WindowDocumentWriter::segmentKept)))
-            Q_EMIT segmentKept(kept, job->fileName, error, job->from);
-        else {
-            qWarning() << "Nobody takes the unwritten segment of" << job->from;
-            delete kept;
-        }
+    const bool keep = job->keep == Keep::Always || (job->keep == Keep::IfDocumentGone && !job->document);
+    if (!error.isEmpty() && keep && tree && !tree->plots.isEmpty() && tree->plots.first()) {
+        UnwrittenData kept;
+        kept.kind = job->keep == Keep::Always ? UnwrittenData::Segment : UnwrittenData::SaveOfClosedWindow;
+        kept.plot.reset(tree->plots.takeFirst().data());
+        kept.fileName = job->fileName;
+        kept.error = error;
+        kept.from = job->from;
+        if (endingQuietly)
+            qWarning() << "The program ends: the unwritten data of" << job->from << "are lost";
+        else
+            keeper(std::move(kept));
     }
-    tree.reset();  // its samples were given back on the pool, or handed over above
+    // Its samples were given back on the pool, handed over above, or are still the document's.
+    tree.reset();
     Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
     if (job->done)
         job->done(error);
@@ -158,7 +168,7 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
 
 bool WindowDocumentWriter::saveSegment(MeasurementDocument* document, const QString& fileName)
 {
-    return startSave(document, fileName, {}, true).isEmpty();
+    return startSave(document, fileName, {}, Keep::Always).isEmpty();
 }
 
 bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window)
@@ -186,11 +196,14 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
     QPointer<MeasurementDocument> saved(window->document());
     QPointer<WindowDocumentWriter> self(this);
     const QString shown = QDir::toNativeSeparators(name);
-    const QString notStarted = startSave(saved, name, [guard, saved, self, shown, measuringAtStart, savedNote](const QString& error) {
+    // Taken with the snapshot (startSave takes it before it returns).
+    const quint64 editsAtSnapshot = saved->editCount();
+    const auto done = [guard, saved, self, shown, measuringAtStart, savedNote, editsAtSnapshot](const QString& error) {
         if (error.isEmpty()) {
-            // Only a written file clears the mark; a save while measuring leaves it set.
+            // Only a written file clears the mark, and only when it holds the document as it is
+            // now; a save while measuring leaves it set.
             if (saved && !measuringAtStart) {
-                saved->setUnsaved(false);
+                saved->markSavedAsOf(editsAtSnapshot);
                 // Saved by the user: the recovered data are safe now.
                 saved->releaseRecoveryFile();
             }
@@ -198,13 +211,15 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
                 Q_EMIT self->note(savedNote);
             return;
         }
-        if (!self || self->endingQuietly)
+        // A closed window's data went to the keeper, which told where they are.
+        if (!self || self->endingQuietly || !saved)
             return;
         UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The measurement could not be saved to %1. It is kept in the window.")
                                              .arg(shown) +
                                          QLatin1Char('\n') + error);
-    });
+    };
+    const QString notStarted = startSave(saved, name, done, Keep::IfDocumentGone);
     if (!notStarted.isEmpty())
         UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The file %1 can not be written.").arg(shown) + QLatin1Char('\n') +

@@ -9,28 +9,43 @@
 // one; an autosave whose document went meanwhile is thrown away. Each write owns its file and
 // tree until it ends, whoever goes first; the writer, when it goes, waits for the writes still
 // running.
+//
+// Data that a failed write leaves with nobody else holding them (a restart segment, or a Save
+// whose window was closed while it ran) go to the keeper the writer is made with.
 
 #include "graphwindow.h"
+#include "lmwdata.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <memory>
 
-class lmwData;
+// What a failed write hands over to be kept.
+struct UnwrittenData
+{
+    enum Kind { Segment, SaveOfClosedWindow };
+    Kind kind = Segment;
+    std::unique_ptr<lmwPlot> plot;
+    QString fileName;  // the file they were meant for
+    QString error;
+    QString from;      // the name of the document they came from
+};
+using UnwrittenKeeper = std::function<void(UnwrittenData&& data)>;
 
 class WindowDocumentWriter : public QObject, public DocumentWriter
 {
     Q_OBJECT
 public:
-    explicit WindowDocumentWriter(QObject* parent = nullptr);
+    // keeper is required: it takes what a failed write would otherwise lose.
+    explicit WindowDocumentWriter(UnwrittenKeeper keeper, QObject* parent = nullptr);
     ~WindowDocumentWriter() override;
 
     bool saveToFile(MeasurementDocument* document, const QString& fileName, std::function<void(bool ok)> done) override;
     bool saveMeasurement(ui_graph_window* window) override;
     void autoSave(MeasurementDocument* document) override;
-    // A failed write hands the segment over with segmentKept: its samples are never let go
-    // before a file holds them.
+    // A failed write hands the segment to the keeper: its samples are never let go before a
+    // file holds them.
     bool saveSegment(MeasurementDocument* document, const QString& fileName) override;
 
     // Save with a dialog; `savedNote` is shown (status bar) once the file is really written.
@@ -46,19 +61,20 @@ Q_SIGNALS:
     // After every completed save, once its outcome has been handled.
     void savesInFlightChanged(int count);
     void note(QString text);
-    // A segment could not be written to fileName: plot holds its samples (the receiver takes
-    // ownership); from is the name of the document it came from.
-    void segmentKept(lmwPlot* plot, QString fileName, QString error, QString from);
 
 private:
     struct SaveJob;
+    // What a failed write keeps: nothing (the document still has it, or an autosave), the
+    // snapshot when its document went meanwhile, or always (a segment nothing else holds).
+    enum class Keep { Never, IfDocumentGone, Always };
     // Starts a save; returns why it could not start (empty: started). done(error) runs once the
-    // file is written (error empty) or the write failed.
+    // file is written (error empty) or the write failed, after a kept snapshot was handed over.
     QString startSave(MeasurementDocument* document, const QString& fileName,
-                      std::function<void(const QString& error)> done, bool keepOnFailure = false);
+                      std::function<void(const QString& error)> done, Keep keep = Keep::Never);
     void startWrite(std::shared_ptr<SaveJob> job);
     void finish(const std::shared_ptr<SaveJob>& job);
 
+    UnwrittenKeeper keeper;
     QList<std::shared_ptr<SaveJob>> running;
     QSet<const MeasurementDocument*> autoSaving;
     bool endingQuietly = false;  // set while the writer goes: nobody is left to be told

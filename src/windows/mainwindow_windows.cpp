@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -137,20 +138,37 @@ ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
     return gw;
 }
 
-void MainWindow::keepUnwrittenSegment(lmwPlot* plot, const QString& fileName, const QString& error,
-                                      const QString& from)
+void MainWindow::keepUnwritten(UnwrittenData&& data)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const QString title = tr("Unsaved segment of %1").arg(from);
-    ui_graph_window* gw = openLmw(plot, title);
+    const QString shown = QDir::toNativeSeparators(data.fileName);
+    const QString meantFor = QFileInfo(data.fileName).fileName();
+    // Two kept from one window differ by the file each was meant for, and by a number when
+    // even that is the same.
+    const QString base = data.kind == UnwrittenData::Segment
+                             ? tr("Unsaved segment of %1 (%2)").arg(data.from, meantFor)
+                             : tr("Unsaved data of %1 (%2)").arg(data.from, meantFor);
+    // Filling a window lets events through, so another may be kept meanwhile: names being
+    // given count as used.
+    QSet<QString> used = keptTitlesOpening;
+    for (ui_graph_window* gw : graphWindows())
+        used.insert(gw->getPlotTitle());
+    QString title = base;
+    for (int n = 2; used.contains(title); ++n)
+        title = base + QLatin1Char(' ') + QString::number(n);
+    keptTitlesOpening.insert(title);
+    ui_graph_window* gw = openLmw(data.plot.release(), title);
+    keptTitlesOpening.remove(title);
     gw->document()->setUnsaved(true);
     // Held in an autosave file too, so that not even a crash loses it before it is saved.
     docWriter->autoSave(gw->document());
+    const QString text =
+        data.kind == UnwrittenData::Segment
+            ? tr("The measurement segment could not be written to %1. Its data are kept in the window \"%2\" as "
+                 "unsaved data; please save them elsewhere.")
+            : tr("The measurement could not be saved to %1, and its window was closed meanwhile. Its data are kept "
+                 "in the window \"%2\" as unsaved data; please save them elsewhere.");
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
-                                 tr("The measurement segment could not be written to %1. Its data are kept "
-                                    "in the window \"%2\" as unsaved data; please save them elsewhere.")
-                                         .arg(shown, title) +
-                                     QLatin1Char('\n') + error);
+                                 text.arg(shown, title) + QLatin1Char('\n') + data.error);
 }
 
 void MainWindow::menuDataLoggerDevices_triggered(QAction* action)

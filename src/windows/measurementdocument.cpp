@@ -63,7 +63,7 @@ QString MeasurementDocument::defaultAutoSaveFolder()
 void MeasurementDocument::setRecovered(const QString& heldFile)
 {
     m_recoveryFile = heldFile;
-    m_unsaved = true;
+    markUnsaved();
 }
 
 void MeasurementDocument::releaseRecoveryFile()

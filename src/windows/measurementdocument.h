@@ -40,7 +40,22 @@ public:
     bool isLoaded() const { return m_mode != WindowMode::Live; }
 
     bool isUnsaved() const { return m_unsaved; }
-    void setUnsaved(bool on) { m_unsaved = on; }
+    void setUnsaved(bool on)
+    {
+        if (on)
+            markUnsaved();
+        else
+            m_unsaved = false;
+    }
+    // Counts what marks the document unsaved. A save takes the count with its snapshot and,
+    // once written, clears the mark only when nothing was marked after the snapshot: an edit
+    // made while the file is written is not in it.
+    quint64 editCount() const { return m_edits; }
+    void markSavedAsOf(quint64 edits)
+    {
+        if (edits == m_edits)
+            m_unsaved = false;
+    }
 
     // The name the document is shown under (its tab). setTabName gives it the name the program
     // chose ("Graph 2", a file's name, a start time); giveTabName the one the user gave it, which
@@ -136,7 +151,11 @@ public:
     bool storeTabName(const QString& tabName) const;
 
 public Q_SLOTS:
-    void markUnsaved() { m_unsaved = true; }
+    void markUnsaved()
+    {
+        m_unsaved = true;
+        ++m_edits;
+    }
     // Something the file keeps was edited (a marker, a marking, the plot's texts): unsaved once
     // there are samples to save with it.
     void markEdited();
@@ -154,6 +173,7 @@ private:
 
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;
+    quint64 m_edits = 0;
     QString m_tabName;
     bool m_tabNameGiven = false;
     QList<MeasurementChannel*> m_channels;

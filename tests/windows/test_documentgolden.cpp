@@ -22,6 +22,11 @@
 #include "windowtestkit.h"
 
 namespace {
+// These saves write; a failed one (nothing to keep) fails the test.
+void keepNothing(UnwrittenData&& data)
+{
+    QFAIL(qPrintable(QStringLiteral("a write failed: ") + data.error));
+}
 // The rows of a window in the order they were made.
 QList<ui_device_item*> rowsOf(const ui_graph_window& w)
 {
@@ -154,7 +159,7 @@ private Q_SLOTS:
     // A loaded file, one row renamed, one recoloured, one curve hidden, the plot retitled.
     void loadedWindowWritesTheSameBytes()
     {
-        WindowDocumentWriter docs;
+        WindowDocumentWriter docs(keepNothing);
         ui_graph_window w;
         w.setWriter(&docs);
         w.resize(1000, 700);
@@ -185,7 +190,7 @@ private Q_SLOTS:
         a.ownAttributes.MultiValueMeasure = 1;
         a.setIdentificationComplete();
         measurementManager mm;
-        WindowDocumentWriter docs;
+        WindowDocumentWriter docs(keepNothing);
         ui_graph_window w;
         w.setWriter(&docs);
         w.setMeasurementManager(&mm);

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "deviceitem.h"
+#include "documentwriter.h"
 #include "fakeservices.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
@@ -62,9 +63,11 @@ lmwPlot* storedPlot()
 class DocumentViewsTest : public QObject
 {
     Q_OBJECT
+    RecordingFilePrompt files;
     windowTestServices env;
 
 private Q_SLOTS:
+    void initTestCase() { env.services.filePrompt = &files; }
     void windowShowsALoadedDocument()
     {
         ui_graph_window w;
@@ -223,31 +226,49 @@ private Q_SLOTS:
     }
 
     // What the file keeps, edited in a loaded window, makes closing ask; what it does not keep
-    // (or the same text typed again) does not.
+    // (or the same text typed again) does not. Made while a Save is written, an edit the file
+    // keeps is not in that file: the window stays unsaved once the save is done.
     void storedEditsMakeClosingAsk_data()
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("row renamed") << "rename" << true;
-        QTest::newRow("row recoloured") << "colour" << true;
-        QTest::newRow("curve hidden") << "hide" << true;
-        QTest::newRow("title typed on the plot") << "title" << true;
-        QTest::newRow("footer typed on the plot") << "footer" << true;
-        QTest::newRow("marker added") << "marker" << true;
-        QTest::newRow("same title typed again") << "sameTitle" << false;
-        QTest::newRow("same colour chosen") << "sameColour" << false;
-        QTest::newRow("table shown") << "table" << false;
+        QTest::addColumn<bool>("duringSave");
+        for (bool duringSave : {false, true}) {
+            const char* when = duringSave ? " while a save is written" : "";
+            QTest::addRow("row renamed%s", when) << "rename" << true << duringSave;
+            QTest::addRow("row recoloured%s", when) << "colour" << true << duringSave;
+            QTest::addRow("curve hidden%s", when) << "hide" << true << duringSave;
+            QTest::addRow("title typed on the plot%s", when) << "title" << true << duringSave;
+            QTest::addRow("footer typed on the plot%s", when) << "footer" << true << duringSave;
+            QTest::addRow("marker added%s", when) << "marker" << true << duringSave;
+            QTest::addRow("same title typed again%s", when) << "sameTitle" << false << duringSave;
+            QTest::addRow("same colour chosen%s", when) << "sameColour" << false << duringSave;
+            QTest::addRow("table shown%s", when) << "table" << false << duringSave;
+        }
     }
     void storedEditsMakeClosingAsk()
     {
         QFETCH(QString, edit);
         QFETCH(bool, asks);
+        QFETCH(bool, duringSave);
         ui_graph_window w;
         w.resize(1000, 700);
         w.show();
         std::unique_ptr<lmwPlot> plot(storedPlot());
         w.loadLmwPlot(plot.get());
         QVERIFY(!w.hasUnsavedData());
+        QTemporaryDir dir;
+        WindowDocumentWriter writer([](UnwrittenData&&) { QFAIL("nothing is to be kept"); });
+        std::unique_ptr<heldPool> pool;
+        if (duringSave) {
+            // Unsaved before it: only the save clears the mark, and only when nothing the file
+            // keeps changed after its snapshot.
+            w.document()->setUnsaved(true);
+            files.answers.enqueue({dir.filePath("saved.lmw")});
+            pool.reset(new heldPool);
+            QVERIFY(writer.saveMeasurement(&w));
+            QCOMPARE(writer.savesInFlight(), 1);
+        }
         ui_device_item* row = w.rowOf(w.document()->channels().at(1));
         PlotPressure* pressure = w.getPressurePlot();
         const auto typeOnPlot = [&](bool title, const QString& text) {
@@ -281,6 +302,12 @@ private Q_SLOTS:
             row->setColor(plot->curves.at(1)->color);
         else if (edit == "table")
             w.findChild<QPushButton*>(QStringLiteral("tableViewButton"))->click();
+        if (duringSave) {
+            QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+            pool.reset();
+            QTRY_COMPARE(finished.size(), 1);
+            QVERIFY(finished.at(0).at(1).toBool());
+        }
         QCOMPARE(w.hasUnsavedData(), asks);
 
         env.prompt.answers.enqueue(QMessageBox::No);

@@ -381,15 +381,14 @@ private Q_SLOTS:
     void restartWhoseWriteFailsHandsTheSegmentOver()
     {
         setup s(1, *this);
-        WindowDocumentWriter writer;
-        s.w->setWriter(&writer);
         QList<std::shared_ptr<lmwPlot>> kept;
         QStringList keptFiles;
-        connect(&writer, &WindowDocumentWriter::segmentKept, this,
-                [&](lmwPlot* plot, const QString& file, const QString&, const QString&) {
-                    kept << std::shared_ptr<lmwPlot>(plot);
-                    keptFiles << file;
-                });
+        WindowDocumentWriter writer([&](UnwrittenData&& data) {
+            QCOMPARE(data.kind, UnwrittenData::Segment);
+            kept << std::shared_ptr<lmwPlot>(data.plot.release());
+            keptFiles << data.fileName;
+        });
+        s.w->setWriter(&writer);
         QTemporaryDir dir;
         s.tick(0);
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, dir.filePath("run.lmw"));

@@ -1,6 +1,7 @@
 // Saves that are still being written when their window or the program goes: the program ends
 // only after them and tells a failure first, an autosave of a closed window does not come back,
-// and a restart-and-save segment whose write fails is kept in a window of its own.
+// and a restart-and-save segment or a Save of a closed window whose write fails is kept in a
+// window of its own.
 #include <QtTest>
 
 #include "MainWindow.h"
@@ -230,17 +231,97 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(w.graphWindows().size(), 1);
         ui_graph_window* kept = w.graphWindows().at(0);
-        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A"));
+        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A (run_1.lmw)"));
         QVERIFY(kept->hasUnsavedData());
         QCOMPARE(valuesOf(kept), segment);
         QVERIFY(!QFile::exists(target));
         QCOMPARE(fx->prompt.calls.size(), 1);
         const QString text = fx->prompt.calls.at(0).text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains("Unsaved segment of Chamber A") &&
+        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains("\"Unsaved segment of Chamber A (run_1.lmw)\"") &&
                      text.contains("File too large"),
                  qPrintable(text));
         QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
         QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
+    }
+
+    // A Save whose window is closed while the file is written, and whose write then fails: the
+    // data open as an unsaved window of their own, held in an autosave file, and the warning
+    // names that window, not the one that is gone.
+    void failedSaveOfAClosedWindowIsKept()
+    {
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->document()->setUnsaved(true);
+        const QVector<double> values = valuesOf(source);
+        const QString target = fx->dir->filePath("run.lmw");
+        fx->files.answers.enqueue({target});
+        {
+            fileSizeLimit limit(64 * 1024);
+            heldPool pool;
+            w.fileSave();
+            QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+            fx->prompt.answers << QMessageBox::Yes;  // close it, unsaved as it is
+            w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+            QTRY_VERIFY(!source);
+            pool.release();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* kept = w.graphWindows().at(0);
+        const QString title = QStringLiteral("Unsaved data of Chamber A (run.lmw)");
+        QCOMPARE(kept->getPlotTitle(), title);
+        QVERIFY(kept->hasUnsavedData());
+        QCOMPARE(valuesOf(kept), values);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(fx->prompt.calls.size(), 2);
+        QVERIFY(fx->prompt.calls.at(0).text.contains("unsaved data"));
+        const QString text = fx->prompt.calls.at(1).text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains('"' + title + '"') &&
+                     text.contains("File too large") && !text.contains("It is kept in the window."),
+                 qPrintable(text));
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
+    }
+
+    // Failed segments of one window open under names that tell them apart, by the file each was
+    // meant for and, for the same file, by a number; each warning names its own window.
+    void failedSegmentsOfOneWindowAreToldApart()
+    {
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        const QStringList targets{fx->dir->filePath("run_1.lmw"), fx->dir->filePath("run_2.lmw"),
+                                  fx->dir->filePath("run_1.lmw")};
+        {
+            fileSizeLimit limit(64 * 1024);
+            heldPool pool;
+            for (const QString& target : targets)
+                QVERIFY(w.documentWriter()->saveSegment(source->document(), target));
+            pool.release();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        QTRY_COMPARE(w.graphWindows().size(), 4);
+        QStringList titles;
+        for (ui_graph_window* gw : w.graphWindows())
+            if (gw != source)
+                titles << gw->getPlotTitle();
+        titles.sort();
+        QCOMPARE(titles, QStringList({"Unsaved segment of Chamber A (run_1.lmw)",
+                                      "Unsaved segment of Chamber A (run_1.lmw) 2",
+                                      "Unsaved segment of Chamber A (run_2.lmw)"}));
+        QCOMPARE(fx->prompt.calls.size(), 3);
+        QStringList named;
+        for (const auto& call : fx->prompt.calls)
+            for (const QString& title : titles)
+                if (call.text.contains('"' + title + '"')) {
+                    const QString meantFor = title.contains("run_2") ? targets.at(1) : targets.at(0);
+                    QVERIFY2(call.text.contains(QDir::toNativeSeparators(meantFor)), qPrintable(call.text));
+                    named << title;
+                }
+        named.sort();
+        QCOMPARE(named, titles);
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 #include "../devices/fakedevice.h"
@@ -187,26 +188,27 @@ struct fileSizeLimit
 };
 
 // Keeps every thread of the global pool busy until release(): tasks started meanwhile wait in
-// its queue, so a save started now is certainly still in flight when the test acts.
+// its queue, so a save started now is certainly still in flight when the test acts. The tasks
+// share the semaphores: a task still waking up from the gate may outlive this object.
 struct heldPool
 {
-    QSemaphore gate;
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
     int held = 0;
     heldPool()
     {
         QThreadPool* pool = QThreadPool::globalInstance();
-        QSemaphore running;
+        auto running = std::make_shared<QSemaphore>();
         held = pool->maxThreadCount();
         for (int i = 0; i < held; ++i)
-            pool->start([this, &running] {
-                running.release();
-                gate.acquire();
+            pool->start([gate = gate, running] {
+                running->release();
+                gate->acquire();
             });
-        running.acquire(held);
+        running->acquire(held);
     }
     void release()
     {
-        gate.release(held);
+        gate->release(held);
         held = 0;
     }
     ~heldPool() { release(); }
