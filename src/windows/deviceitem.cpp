@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <cmath>
 
 #include "lmconf.h"
@@ -129,7 +130,6 @@ void ui_device_item::bindGauge(device* d)
         connect(d, &device::identificationComplete, this, &ui_device_item::setupMultiMeasure, Qt::UniqueConnection);
 
     if (sourceTaken()) {
-        ui->checkBoxCurveEnabled->setChecked(false);
         ui->checkBoxCurveEnabled->setEnabled(false);
         if (!parentItem)
             ui->dataSourceToolButton->setEnabled(false);
@@ -218,12 +218,7 @@ QString ui_device_item::getReadingText() const
     return ui->lineEditTitle->text().toHtmlEscaped() + QStringLiteral(": ") + ui->labelCurrentPressure->text();
 }
 
-bool ui_device_item::isActive() const { return ui->checkBoxCurveEnabled->isChecked() && !isHidden(); }
 bool ui_device_item::isCurveShown() const { return ui->checkBoxShowCurve->isChecked(); }
-bool ui_device_item::isMeasuring() const
-{
-    return ui->checkBoxCurveEnabled->isChecked() && !ui->checkBoxCurveEnabled->isEnabled();
-}
 bool ui_device_item::isConnected() const { return !ch || ch->isConnected(); }
 
 QColor ui_device_item::getColor() const { return ch ? ch->colour() : entry->color; }
@@ -269,9 +264,13 @@ void ui_device_item::connecetion_status(bool on)
 
 void ui_device_item::on_checkBoxCurveEnabled_toggled(bool checked)
 {
-    // The channel claims or frees the gauge's source.
-    if (ch)
-        ch->setActive(checked);
+    // The channel takes or frees the gauge's source; a tick it refuses is taken back.
+    if (ch && !ch->setActive(checked)) {
+        const QSignalBlocker block(ui->checkBoxCurveEnabled);
+        ui->checkBoxCurveEnabled->setChecked(false);
+        enableAddToMeasurement(false);
+        return;
+    }
     if (checked) {
         ui->checkBoxShowCurve->setChecked(true);
         if (curve && plot)

@@ -59,9 +59,7 @@ public:
     void setMeasureEnabled(bool on);
     // Title and reading as rich text; the title is escaped, the reading keeps its markup.
     QString getReadingText() const;
-    bool isActive() const;
     bool isCurveShown() const;
-    bool isMeasuring() const;
     bool isConnected() const;
     itemstate getState() const;
     void setState(itemstate newState);
@@ -123,6 +121,7 @@ private:
     void showReading(const QString& text);
     void bindGauge(device* gauge);
     void enableAddToMeasurement(bool on);
+    // Another channel holds the source (the channel's word).
     bool sourceTaken() const;
     void replot();
 

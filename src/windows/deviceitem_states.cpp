@@ -82,13 +82,13 @@ void ui_device_item::updateMeasuringState(bool measuring) { windowMeasuring = me
 // The channel moves between its states; the row only says that something changed.
 void ui_device_item::captureingStatusChanged(bool) { Q_EMIT deviceItemStatusChanged(); }
 
+// A source of the gauge was taken or freed somewhere. Whether this row may be ticked is its
+// channel's word (tickAllowed); the row hides or offers its extra-sensor button.
 void ui_device_item::checkIfItemAlreadyEnabled(bool, int)
 {
-    if (ui->checkBoxCurveEnabled->isChecked())
+    if (!ch || ch->isActive())
         return;
     if (sourceTaken()) {
-        ui->checkBoxCurveEnabled->setChecked(false);
-        enableAddToMeasurement(false);
         if (!parentItem)
             ui->dataSourceToolButton->setEnabled(false);
         return;

@@ -79,6 +79,7 @@ public:
     bool isTableViewShown() const { return tableViewShown; }
     bool isTextViewShown() const { return textViewShown; }
     int getNumOfActiveDevItems() const { return numOfActiveDevItems; }
+    // Measuring or counting down: the window's own state, whatever its rows show.
     bool hasMeasuringDevItem() const;
     bool isDelayedMeasurementArmed() const { return m_session->isDelayedArmed(); }
     void printPlot();

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "measurementmanager.h"
 #include "plotcurve.h"
@@ -145,11 +146,15 @@ void ui_graph_window::on_timerButton_clicked()
     timebaseSettings->show();
 }
 
+// The buttons need a channel worth starting: one in a sensor error stays planned (a restart
+// goes on measuring it) but does not by itself let the user start.
 void ui_graph_window::deviceItemStatusChanged()
 {
     if (isMeasureing())
         return;
-    const bool any = !m_document->plannedChannels().isEmpty();
+    const QList<MeasurementChannel*>& channels = m_document->channels();
+    const bool any = std::any_of(channels.begin(), channels.end(),
+                                 [](const MeasurementChannel* c) { return c->readyToStart(); });
     ui->startButton->setEnabled(any);
     ui->timerButton->setEnabled(any);
     ui->delayedStartButton->setEnabled(any);
@@ -177,10 +182,5 @@ void ui_graph_window::updateNumOfActiveDevItems()
     Q_EMIT numOfActiveRelPressureSensorsChanged(relative);
 }
 
-bool ui_graph_window::hasMeasuringDevItem() const
-{
-    for (const QPointer<ui_device_item>& row : rows)
-        if (row && row->isMeasuring())
-            return true;
-    return false;
-}
+// The window's own state: a row's locked tick says nothing once the window has stopped.
+bool ui_graph_window::hasMeasuringDevItem() const { return isMeasureing(); }

@@ -25,7 +25,7 @@ MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t sourc
         Q_EMIT changed();
     });
     connect(gauge, &device::capturingStatusChanged, this, &MeasurementChannel::captureChanged);
-    connect(gauge, &device::devItemEnabled, this, &MeasurementChannel::claimsChanged);
+    connect(gauge, &device::devItemEnabled, this, &MeasurementChannel::gaugeClaimsChanged);
     m_connected = gauge->isConnected();
     setState(gauge->isCapturing() ? otherActiveMeasure : inactive);
 
@@ -46,8 +46,8 @@ MeasurementChannel::~MeasurementChannel()
 {
     if (m_gauge) {
         m_gauge->disconnect(this);
-        // A ticked channel that goes frees the source for the others.
-        if (m_active)
+        // A holder that goes frees the source for the others.
+        if (m_holdsSource)
             m_gauge->itemEnabled(false, m_source);
         m_gauge->removeReadingUser(m_source);
         m_gauge->releaseReference();
@@ -86,21 +86,43 @@ void MeasurementChannel::restoreDefaultTitleIfEmpty()
         setTitle(m_defaultTitle);
 }
 
-void MeasurementChannel::setActive(bool on)
+bool MeasurementChannel::setActive(bool on)
 {
     if (on == m_active)
-        return;
+        return true;
+    if (on && isSourceClaimed() && !isFinal()) {
+        qDebug() << Q_FUNC_INFO << "refused: another channel holds" << m_source;
+        return false;
+    }
     m_active = on;
+    const bool take = on && m_gauge && !isSourceClaimed();
+    const bool release = !on && m_holdsSource;
+    m_holdsSource = take;
     Q_EMIT activeChanged(on);
     Q_EMIT changed();
-    // Announced after the views show the tick, so none of them takes its own claim for another's.
-    if (m_gauge)
-        m_gauge->itemEnabled(on, m_source);
+    // Announced after the views show the tick.
+    if (take || release)
+        m_gauge->itemEnabled(take, m_source);
+    return true;
 }
 
 bool MeasurementChannel::takesPart() const
 {
-    return m_active && m_connected && m_gauge;
+    return m_active && m_connected && m_gauge && !isFinal();
+}
+
+bool MeasurementChannel::readyToStart() const
+{
+    return takesPart() && !(m_gauge->getCurrentErrorFlag(m_source) & device::Error1);
+}
+
+// Some channel took or freed one of the gauge's sources: a channel that is not ticked may not be
+// ticked while another holds its own.
+void MeasurementChannel::gaugeClaimsChanged()
+{
+    if (!m_active && isSourceClaimed())
+        Q_EMIT tickAllowed(false);
+    Q_EMIT claimsChanged();
 }
 
 void MeasurementChannel::takeReading(const QString& reading, device::errorFlg_t flags)

@@ -7,10 +7,11 @@
 // While it exists a channel holds a reference on its gauge (and on the pass-through interface
 // devices of the gauge's port), so the gauge stays, and keeps the gauge polling its reading.
 //
-// The channel decides whether it takes part in a measurement: it claims its gauge's data source
-// while it is ticked (so other documents' channels of that source cannot be ticked), follows the
-// gauge's readings (a sensor error unticks a channel that has nothing to keep) and comes back
-// ticked after a measurement that gave it samples. Its row only shows that.
+// The channel decides whether it takes part in a measurement: it holds its gauge's data source
+// while it is ticked (a tick of any other channel of that source, in any document, is refused
+// until the holder lets go), follows the gauge's readings (a sensor error unticks a channel that
+// has nothing to keep) and comes back ticked after a measurement that gave it samples. Its row
+// only shows that.
 
 #include <QColor>
 #include <QList>
@@ -78,16 +79,24 @@ public:
     void setDefaultTitle(const QString& title);
     void restoreDefaultTitleIfEmpty();
 
-    // Ticked: meant for the next measurement. Ticking claims the gauge's data source, unticking
-    // frees it.
+    // Ticked: meant for the next measurement. A tick takes the gauge's data source for this
+    // channel and is refused (false) while another channel holds it; an untick frees the source
+    // only when this channel held it. A stored curve or a read-out is ticked in any case, and
+    // holds the source only when it was free.
     bool isActive() const { return m_active; }
-    void setActive(bool on);
-    // Takes part in the next start: ticked, and its gauge is there and connected. A sensor error
-    // does not keep a ticked channel out (it unticks one that has nothing to keep, see
-    // takeReading): a restart goes on measuring a gauge whose error may pass.
+    bool setActive(bool on);
+    // Takes part in the next start: ticked, live (not a stored curve or a read-out), and its
+    // gauge is there and connected. A sensor error does not keep a ticked channel out (it unticks
+    // one that has nothing to keep, see takeReading): a restart goes on measuring a gauge whose
+    // error may pass.
     bool takesPart() const;
-    // A channel (of any document) has ticked this gauge's data source.
-    bool isSourceClaimed() const { return m_gauge && m_gauge->isItemEnabled(m_source); }
+    // Worth a start by the user: it takes part and its gauge's last reading of the source has no
+    // sensor error (error 1).
+    bool readyToStart() const;
+    // Another channel (of any document) holds this gauge's data source.
+    bool isSourceClaimed() const { return m_gauge && !m_holdsSource && m_gauge->isItemEnabled(m_source); }
+    // This channel holds its gauge's data source.
+    bool holdsSource() const { return m_holdsSource; }
     // A reading of the data source arrived: it may untick the channel and decides whether it can
     // be ticked.
     void takeReading(const QString& reading, device::errorFlg_t flags);
@@ -133,7 +142,7 @@ Q_SIGNALS:
     void tickAllowed(bool on);
     // After a reading was taken.
     void readingTaken(QString reading, device::errorFlg_t flags);
-    // A channel somewhere ticked or unticked one of this gauge's data sources.
+    // A channel somewhere took or freed one of this gauge's data sources.
     void claimsChanged();
     void stateChanged(MeasurementChannel::State state);
     void dataChanged(measureData* data);
@@ -144,6 +153,7 @@ Q_SIGNALS:
 
 private:
     void captureChanged(bool capturing);
+    void gaugeClaimsChanged();
     void startLoggerReadout();
 
     QPointer<device> m_gauge;
@@ -155,6 +165,7 @@ private:
     QString m_title;
     QString m_defaultTitle;
     bool m_active = false;
+    bool m_holdsSource = false;
     bool m_shown = false;
     bool m_connected = true;
     State m_state = inactive;

@@ -3,6 +3,7 @@
 
 #include "measurementdocument.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -66,8 +67,11 @@ lmwCurve* curveOf(const MeasurementChannel& channel)
 
 lmwPlot* MeasurementDocument::snapshot()
 {
-    // The editors are widgets.
-    Q_ASSERT(QThread::currentThread() == thread());
+    // The editors are widgets and the channels' series are written by the GUI thread: from any
+    // other thread this would race them and save a torn document as if it were whole.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        qFatal("MeasurementDocument::snapshot called outside the GUI thread");
     const PlotContents contents = m_plotEditor ? m_plotEditor() : m_loadedContents;
     auto* p = new lmwPlot;
     p->title = contents.title;

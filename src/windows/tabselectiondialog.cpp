@@ -3,6 +3,7 @@
 
 #include "lmhelp.h"
 #include "graphwindow.h"
+#include "measurementdocument.h"
 #include "userprompt.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@ ui_tab_selection::ui_tab_selection(const QList<ui_graph_window*>& windows, bool 
             if (listed)
                 ui->labelText->setText(tr("Select all the tabs you want to stop."));
         } else {
-            listed = gw->getNumOfActiveDevItems() >= 1 && !gw->hasMeasuringDevItem();
+            listed = !gw->hasMeasuringDevItem() && !gw->document()->plannedChannels().isEmpty();
         }
         if (!listed)
             continue;

@@ -45,6 +45,12 @@ const char* usage()
            "--line starts another line (another pseudo-terminal); gauges before the first\n"
            "--line share the first one.\n"
            "\n"
+           "Commands on stdin, one per line (N counts the gauges, L the lines, from 1 in the\n"
+           "order given):\n"
+           "  error N    gauge N answers every combined measurement with its error 1\n"
+           "  normal N   gauge N measures normally again\n"
+           "  unplug L   line L vanishes as an unplugged adapter would\n"
+           "\n"
            "Options:\n"
            "  --steady   constant pressures (default: they drift slowly up and down)\n"
            "  --realtime answer in time whatever the machine's load, as hardware does: real-time\n"
@@ -140,6 +146,23 @@ void trace(const QList<std::shared_ptr<GaugeModel>>& models, QList<int>& seen)
     std::fflush(stderr);
 }
 
+// One command line from stdin; see usage().
+void command(const QByteArray& line, const QList<std::shared_ptr<GaugeModel>>& models,
+             const std::vector<std::unique_ptr<GaugeSimulator>>& sims)
+{
+    const QList<QByteArray> w = line.simplified().split(' ');
+    bool ok = false;
+    const int n = w.size() == 2 ? w.at(1).toInt(&ok) : 0;
+    if (ok && w.at(0) == "error" && n >= 1 && n <= models.size())
+        models.at(n - 1)->setMeasurementAnswer(0, GaugeAnswer::v1Error("E1"));
+    else if (ok && w.at(0) == "normal" && n >= 1 && n <= models.size())
+        models.at(n - 1)->clearMeasurementAnswer(0);
+    else if (ok && w.at(0) == "unplug" && n >= 1 && n <= int(sims.size()))
+        sims.at(std::size_t(n - 1))->unplug();
+    else if (!line.isEmpty())
+        std::fprintf(stderr, "lumeroc-gaugesim: unknown command '%s'\n", line.constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -230,6 +253,7 @@ int main(int argc, char** argv)
     QList<int> seen;
     for (int g = 0; g < models.size(); ++g)
         seen.append(0);
+    QByteArray pending;
     const auto start = std::chrono::steady_clock::now();
     while (!g_quit) {
         if (tracing)
@@ -243,8 +267,14 @@ int main(int argc, char** argv)
         struct pollfd p = {STDIN_FILENO, POLLIN, 0};
         if (::poll(&p, 1, 200) > 0) {
             char buf[256];
-            if (::read(STDIN_FILENO, buf, sizeof buf) <= 0)
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0)
                 break; // stdin closed
+            pending.append(buf, int(n));
+            for (int eol = pending.indexOf('\n'); eol >= 0; eol = pending.indexOf('\n')) {
+                command(pending.left(eol).trimmed(), models, sims);
+                pending.remove(0, eol + 1);
+            }
         }
     }
     sims.clear();

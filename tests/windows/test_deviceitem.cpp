@@ -356,6 +356,88 @@ private Q_SLOTS:
         QVERIFY(!b1->isHidden());
     }
 
+    // The measurement buttons need a ticked, connected channel whose gauge's last reading of its
+    // source has no sensor error (error 1). A ticked channel in error 1 that holds samples keeps
+    // its tick and its place in the plan (a restart goes on measuring it), but alone it enables
+    // none of the buttons.
+    void measurementButtonsNeedAReadyChannel_data()
+    {
+        QTest::addColumn<int>("flags");        // the first gauge's last reading
+        QTest::addColumn<bool>("connected");   // the first gauge
+        QTest::addColumn<bool>("secondTicked");  // the second gauge reads fine
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("planned");
+        const int e1 = device::Error1, ur = device::UR;
+        QTest::newRow("error 1 with samples") << e1 << true << false << false << 1;
+        QTest::newRow("error 1 among other flags") << (e1 | ur) << true << false << false << 1;
+        QTest::newRow("error 1, the other ready") << e1 << true << true << true << 2;
+        QTest::newRow("reading") << int(device::NoError) << true << false << true << 1;
+        QTest::newRow("underrange") << ur << true << false << true << 1;
+        QTest::newRow("disconnected") << int(device::NoError) << false << false << false << 0;
+        QTest::newRow("disconnected, the other ready") << int(device::NoError) << false << true << true << 1;
+    }
+    void measurementButtonsNeedAReadyChannel()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, connected);
+        QFETCH(bool, secondTicked);
+        QFETCH(bool, enabled);
+        QFETCH(int, planned);
+        std::unique_ptr<fakeDevice> g1(makeGauge(QString(), QStringLiteral("SP#A")));
+        std::unique_ptr<fakeDevice> g2(makeGauge(QString(), QStringLiteral("SP#B")));
+        measureData kept;  // samples of an earlier measurement
+        for (int i = 0; i < 2; ++i) {
+            kept.values.append(1.0e-3 * (i + 1));
+            kept.times.append(i);
+            kept.flags.append(0);
+        }
+        ui_graph_window w;
+        w.setup_transmitterlist(listOf({g1.get(), g2.get()}));
+        w.document()->channels().at(0)->setData(&kept);
+        rowAt(w, 0)->form()->checkBoxCurveEnabled->setChecked(true);
+        if (secondTicked)
+            rowAt(w, 1)->form()->checkBoxCurveEnabled->setChecked(true);
+        g1->mtimer_respons(flags & device::Error1 ? -1.0 : 1.0e-3, 0, device::errorFlg_t(flags), device::combi);
+        g1->addReference();
+        if (!connected)
+            g1->set_connected(false);
+        QVERIFY(rowAt(w, 0)->form()->checkBoxCurveEnabled->isChecked());
+        for (const char* name : {"startButton", "timerButton", "delayedStartButton"})
+            QCOMPARE(w.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), enabled);
+        QCOMPARE(w.document()->plannedChannels().size(), planned);
+        g1->releaseReference();
+    }
+
+    // The row shows what its channel decides: a tick on a source another window's channel holds
+    // is taken back, and the holder alone frees the source.
+    void refusedTickIsTakenBack()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window a, b;
+        a.setup_transmitterlist({QPointer<device>(g.get())});
+        b.setup_transmitterlist({QPointer<device>(g.get())});
+        QCheckBox* holder = rowAt(a, 0)->form()->checkBoxCurveEnabled;
+        QCheckBox* other = rowAt(b, 0)->form()->checkBoxCurveEnabled;
+        holder->setChecked(true);
+        QVERIFY(!other->isEnabled());
+        other->setChecked(true);  // what a click would do
+        QVERIFY(!other->isChecked());
+        QVERIFY(!other->isEnabled());
+        QVERIFY(!rowAt(b, 0)->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(b.document()->plannedChannels().isEmpty());
+        QVERIFY(!b.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+        other->setChecked(false);
+        QVERIFY(g->isItemEnabled(device::combi));
+        holder->setChecked(false);
+        QVERIFY(!g->isItemEnabled(device::combi));
+        g->mtimer_respons(2.0e-3, 0, device::NoError, device::combi);
+        QVERIFY(other->isEnabled());
+        other->setChecked(true);
+        QVERIFY(other->isChecked());
+        QVERIFY(g->isItemEnabled(device::combi));
+        QVERIFY(!holder->isEnabled());
+    }
+
     // A window that goes with a ticked row frees the gauge's data source for the others.
     void destroyedTickedRowFreesItsSource()
     {

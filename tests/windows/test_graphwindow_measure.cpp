@@ -21,6 +21,7 @@
 #include "ui_ui_device_item.h"
 #include "ui_ui_timebase_settings.h"
 #include "recordingprompts.h"
+#include "tabselectiondialog.h"
 #include "windowdialogs.h"
 #include "windowtestkit.h"
 
@@ -559,6 +560,60 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(s.w.get(), &yes);
         QVERIFY(yes.isAccepted());
         QVERIFY(!s.w->isMeasureing());
+    }
+
+    // Whether a window measures is the window's own state, not its rows' tick boxes: after a stop
+    // in which a gauge was lost, that row stays ticked and locked, yet the window is idle, so the
+    // multi-window command offers to start it, not to stop it.
+    void multiWindowListsFollowTheWindowsState_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("measuring");
+        QTest::addColumn<int>("startListed");
+        QTest::addColumn<int>("stopListed");
+        QTest::newRow("measuring") << "measuring" << true << 0 << 1;
+        QTest::newRow("counting down") << "countdown" << true << 0 << 1;
+        QTest::newRow("stopped, one gauge lost") << "oneLost" << false << 1 << 0;
+        QTest::newRow("stopped, both gauges lost") << "bothLost" << false << 0 << 0;
+    }
+    void multiWindowListsFollowTheWindowsState()
+    {
+        QFETCH(QString, phase);
+        QFETCH(bool, measuring);
+        QFETCH(int, startListed);
+        QFETCH(int, stopListed);
+        setup s(2, *this);
+        s.tick(0);
+        s.tick(1);
+        if (phase == QLatin1String("countdown")) {
+            s.w->updateMeasurementTimers({clock.t.addSecs(60), clock.t.addSecs(3600)}, 0, QString());
+        } else {
+            s.w->startStopMeasurement(false);
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0 && s.gauges[1]->pendingCount() > 0, kPatienceMs);
+            answerAll(s.gauges, 1.0e-2);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty() &&
+                                         !s.row(1)->getMeasureData()->values.isEmpty(),
+                                     kPatienceMs);
+        }
+        if (phase == QLatin1String("oneLost") || phase == QLatin1String("bothLost")) {
+            s.gauges[1]->set_connected(false);
+            if (phase == QLatin1String("bothLost"))
+                s.gauges[0]->set_connected(false);
+            s.w->startStopMeasurement(false);
+            // The lost gauge's row keeps the tick of its samples, locked while the gauge is away.
+            QVERIFY(s.row(1)->form()->checkBoxCurveEnabled->isChecked());
+            QVERIFY(!s.row(1)->form()->checkBoxCurveEnabled->isEnabled());
+        }
+        QCOMPARE(s.w->isMeasureing(), measuring);
+        QCOMPARE(s.w->hasMeasuringDevItem(), measuring);
+        const auto listed = [&](bool stopMode) {
+            ui_tab_selection dialog({s.w.get()}, stopMode, nullptr);
+            return dialog.findChildren<QCheckBox*>().size();
+        };
+        QCOMPARE(listed(false), startListed);
+        QCOMPARE(listed(true), stopListed);
+        if (s.w->isMeasureing())
+            s.w->startStopMeasurement(false);
     }
 
     // A gauge lost during a measurement shows it; the others go on; back again it resumes in the

@@ -3,6 +3,8 @@
 // a loaded plot, byte for byte), its own autosave files and the recovery file it holds.
 
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -385,6 +387,97 @@ private Q_SLOTS:
         a.removeChannel(mine);
         QVERIFY(g.isItemEnabled(device::combi));  // deleted later
         QTRY_VERIFY(!g.isItemEnabled(device::combi));
+    }
+
+    // One channel at a time holds a gauge's data source, whichever document it is in: a tick of
+    // another channel is refused while the source is held, and only the holder frees it.
+    void oneChannelHoldsASource_data()
+    {
+        QTest::addColumn<QString>("steps");  // "a+" ticks document a's channel, "b-" unticks b's
+        QTest::addColumn<bool>("aTicked");
+        QTest::addColumn<bool>("bTicked");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("second tick refused") << "a+ b+" << true << false << true;
+        QTest::newRow("holder's untick frees it") << "a+ b+ a-" << false << false << false;
+        QTest::newRow("refused channel's untick frees nothing") << "a+ b+ b-" << true << false << true;
+        QTest::newRow("freed source can be taken") << "a+ a- b+" << false << true << true;
+        QTest::newRow("new holder keeps it from the old") << "a+ a- b+ a+" << false << true << true;
+    }
+    void oneChannelHoldsASource()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, aTicked);
+        QFETCH(bool, bTicked);
+        QFETCH(bool, held);
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument a(folder()), b(folder());
+        a.addDevices(listOf({&g}));
+        b.addDevices(listOf({&g}));
+        MeasurementChannel* ca = a.channels().first();
+        MeasurementChannel* cb = b.channels().first();
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            MeasurementChannel* c = step.startsWith(QLatin1Char('a')) ? ca : cb;
+            const bool on = step.endsWith(QLatin1Char('+'));
+            const bool free = !c->isSourceClaimed();
+            QCOMPARE(c->setActive(on), !on || free);
+        }
+        QCOMPARE(ca->isActive(), aTicked);
+        QCOMPARE(cb->isActive(), bTicked);
+        QCOMPARE(g.isItemEnabled(device::combi), held);
+        QCOMPARE(ca->isSourceClaimed(), held && !aTicked);
+        QCOMPARE(cb->isSourceClaimed(), held && !bTicked);
+        QCOMPARE(a.plannedChannels().size(), int(aTicked));
+        QCOMPARE(b.plannedChannels().size(), int(bTicked));
+    }
+
+    // A snapshot reads the widgets' editors and the series the GUI thread writes: from any other
+    // thread it ends the program at once (in every build) rather than race them, also when the
+    // document itself was moved to that thread. Each case runs in a child process.
+    void snapshotOnlyOnTheGuiThread_data()
+    {
+        QTest::addColumn<bool>("onWorker");
+        QTest::addColumn<bool>("documentMoved");
+        QTest::newRow("gui thread") << false << false;
+        QTest::newRow("worker thread") << true << false;
+        QTest::newRow("worker thread, document moved there") << true << true;
+    }
+    void snapshotOnlyOnTheGuiThread()
+    {
+        QFETCH(bool, onWorker);
+        QFETCH(bool, documentMoved);
+        if (qEnvironmentVariableIsSet("LM_SNAPSHOT_CHILD")) {
+            auto doc = std::make_unique<MeasurementDocument>(folder());
+            std::unique_ptr<lmwPlot> plot;
+            if (!onWorker) {
+                plot.reset(doc->snapshot());
+            } else {
+                std::unique_ptr<QThread> worker(QThread::create([&] { plot.reset(doc->snapshot()); }));
+                if (documentMoved)
+                    doc->moveToThread(worker.get());
+                worker->start();
+                worker->wait();
+            }
+            if (plot)
+                std::fprintf(stdout, "SNAPSHOT TAKEN\n");
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LM_SNAPSHOT_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("snapshotOnlyOnTheGuiThread:") + QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        if (onWorker) {
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, out.constData());
+            QVERIFY2(!out.contains("SNAPSHOT TAKEN"), out.constData());
+            QVERIFY2(err.contains("outside the GUI thread") || out.contains("outside the GUI thread"), err.constData());
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(out.contains("SNAPSHOT TAKEN"), out.constData());
+        }
     }
 
     // A shown channel back from a measurement keeps its tick when it got samples, loses it when
