@@ -3,6 +3,7 @@
 // the same widget size, with long flagged runs, and after a curve was moved. The 16-curve
 // figures are taken with the default 1-px pen and with the 2-px pen of the measurement
 // window's rows, so they compare with the window's own benchmark.
+// Arguments: the pictures' paths, in order 4 x 3M, 4 x 30k, 4 x 3M flagged, 16 x 3M 2-px pen.
 #include "device.h"
 #include "measuredata.h"
 #include "markercurve.h"
@@ -248,7 +249,7 @@ int main(int argc, char** argv)
         rig.setPenWidth(2.0);
         wide = rig.replotMs(7, &wideMax);
         wideLive = rig.liveUpdateMs(50, &wideLiveMax);
-        const QString png = QStringLiteral("/tmp/bench_plot_16x3M_2px.png");
+        const QString png = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("/tmp/bench_plot_16x3M_2px.png");
         rig.plot.grab().save(png);
         out << QStringLiteral("rendered 16 x 3000000 samples with the 2-px pen to %1\n").arg(png);
     }

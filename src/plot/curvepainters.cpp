@@ -79,11 +79,13 @@ void drawRounded(QPainter* painter, const QPolygonF& line, bool pieces)
     if (pieces)
         WidePolyline::draw(painter, *r);
     else
-        QwtPainter::drawPolyline(painter, *r);
+        painter->drawPolyline(*r);
 }
 
 // A line that stays on the canvas is drawn as it is: clipping would only copy it.
 // pieces: the painter and its pen pass WidePolyline::drawsInPieces (points are rounded then).
+// Lines go to the painter whole: QwtPainter::drawPolyline cuts them into short polylines on
+// raster devices, which puts a cap instead of a join at every cut of a wide pen.
 void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& line, bool round, bool pieces)
 {
     if (line.size() < 2)
@@ -92,7 +94,7 @@ void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& li
         if (round)
             drawRounded(painter, line, pieces);
         else
-            QwtPainter::drawPolyline(painter, line);
+            painter->drawPolyline(line);
         return;
     }
     const QPolygonF clipped = QwtClipper::clipPolygonF(clipRect, line, false);
@@ -101,7 +103,7 @@ void drawPolyline(QPainter* painter, const QRectF& clipRect, const QPolygonF& li
     if (round)
         drawRounded(painter, clipped, pieces);
     else
-        QwtPainter::drawPolyline(painter, clipped);
+        painter->drawPolyline(clipped);
 }
 
 // Per pixel column only the first, lowest, highest and last point: looks like the raw line.
@@ -216,6 +218,7 @@ bool WidePolyline::drawsInPieces(const QPainter* painter, const QPen& pen)
     const QPaintEngine* engine = painter->paintEngine();
     return engine && engine->type() == QPaintEngine::Raster
            && !painter->testRenderHint(QPainter::Antialiasing)
+           && !painter->testRenderHint(QPainter::Qt4CompatiblePainting)
            && painter->transform().type() <= QTransform::TxTranslate
            && painter->compositionMode() == QPainter::CompositionMode_SourceOver
            && pen.widthF() > 1.0 && pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::BevelJoin

@@ -60,7 +60,8 @@ public:
 namespace WidePolyline
 {
 // Whether painter draws with pen in pieces: an aliased raster painter without rotation or
-// scaling, and an opaque, solid, bevel-joined pen wider than one pixel. Vector and other
+// scaling or the old rounding (which the stroke and the fills apply differently), and an
+// opaque, solid, bevel-joined pen wider than one pixel. Vector and other
 // paint engines keep the ordinary stroke.
 bool drawsInPieces(const QPainter* painter, const QPen& pen);
 // Draws line as the current pen would stroke it; the pen must pass drawsInPieces.

@@ -25,6 +25,7 @@ class WideLinesTest : public QObject
 private slots:
     void piecesMatchStroke_data();
     void piecesMatchStroke();
+    void curveMatchesStroke_data();
     void curveMatchesStroke();
     void onlyAliasedRasterDrawsInPieces_data();
     void onlyAliasedRasterDrawsInPieces();
@@ -104,6 +105,17 @@ void WideLinesTest::piecesMatchStroke_data()
         QVector<QPoint>{{10, 290}, {60, 10}, {110, 289}, {113, 11}, {400, 12}, {402, 280}, {30, 281}});
     const QPolygon oneSegment(QVector<QPoint>{{30, 30}, {200, 31}});
     const QPolygon stairs = columns(10, 400, [](int x, int k) { return 20 + (x / 9) * 2 + (k > 1 ? 1 : 0); });
+    // Lines that end where the readings stop (a gap or an underrange sample follows): on a flat
+    // run, on a step down, on a short rise.
+    const QPolygon endsOnRun(QVector<QPoint>{{20, 200}, {20, 150}, {180, 150}, {181, 150}, {250, 150}});
+    const QPolygon endsOnStep(QVector<QPoint>{{20, 100}, {200, 100}, {200, 160}, {201, 160}, {201, 230}});
+    const QPolygon endsOnRise(QVector<QPoint>{{20, 100}, {200, 100}, {203, 97}});
+    // Square steps: 90-degree corners turning both ways.
+    const QPolygon corners(QVector<QPoint>{{20, 250}, {20, 50}, {120, 50}, {120, 200}, {220, 200}, {220, 60},
+                                           {400, 60}});
+    // Slow drifts: joins of only a few degrees, between runs and slanted segments.
+    const QPolygon shallow(QVector<QPoint>{{10, 150}, {120, 150}, {250, 147}, {400, 146}, {400, 145},
+                                           {260, 120}, {20, 118}});
 
     struct Shape
     {
@@ -111,7 +123,9 @@ void WideLinesTest::piecesMatchStroke_data()
         QPolygon line;
     } shapes[] = {{"spikes", spikes},       {"flat run", flat},       {"steep edges", steepEdges},
                   {"noisy columns", noise}, {"gap", gap},             {"reversals", reversal},
-                  {"diagonals", diagonals}, {"stairs", stairs},       {"one segment", oneSegment}};
+                  {"diagonals", diagonals}, {"stairs", stairs},       {"one segment", oneSegment},
+                  {"ends on a run", endsOnRun}, {"ends on a step", endsOnStep}, {"ends on a rise", endsOnRise},
+                  {"90-degree corners", corners}, {"shallow joins", shallow}};
     for (const Shape& s : shapes) {
         // The pen of the window's rows, then other widths the curve dialog offers.
         QTest::addRow("%s, 2 px", s.name) << s.line << penOf(2);
@@ -146,18 +160,38 @@ void WideLinesTest::piecesMatchStroke()
     QCOMPARE(d.count, 0);
 }
 
-// A whole curve with the window's pen: lost readings, a sensor fault, spikes, flat runs and
-// steep edges on the logarithmic axis. A picture records the ordinary strokes; played back
-// on an image it must show what the curve draws on the image directly.
+void WideLinesTest::curveMatchesStroke_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("painting");
+
+    for (double width : {2.0, 3.0, 5.0}) {
+        const QByteArray w = QByteArray::number(width);
+        QTest::newRow(w + " px") << width << "plain";
+        // Stroked, not in pieces: the lines still reach the painter whole, with their joins.
+        QTest::newRow(w + " px, antialiased") << width << "antialiased";
+        QTest::newRow(w + " px, old rounding") << width << "qt4";
+    }
+}
+
+// A whole curve with wide pens: lost readings, a sensor fault, spikes, flat runs and steep
+// edges on the logarithmic axis. A picture records the ordinary strokes of whole lines;
+// played back on an image it must show what the curve draws on the image directly.
 void WideLinesTest::curveMatchesStroke()
 {
+    QFETCH(double, width);
+    QFETCH(QString, painting);
+    auto prepare = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, painting == QLatin1String("antialiased"));
+        p.setRenderHint(QPainter::Qt4CompatiblePainting, painting == QLatin1String("qt4"));
+    };
     TestUnits units;
     PlotPressure plot;
     plot.setLegendVisible(false);
     FakeChannel channel;
     PlotCurve curve(QStringLiteral("A"));
     curve.setDataPointer(&channel.md);
-    curve.setPen(QColor(Qt::black), 2.0, Qt::SolidLine);
+    curve.setPen(QColor(Qt::black), width, Qt::SolidLine);
     curve.setColor(QColor(200, 30, 30));
     curve.attachToPlot(&plot);
     const int n = 200000;
@@ -188,6 +222,7 @@ void WideLinesTest::curveMatchesStroke()
     QImage replayed = direct;
     {
         QPainter p(&direct);
+        prepare(p);
         curve.draw(&p, xMap, yMap, canvas);
     }
     QPicture picture;
@@ -197,6 +232,7 @@ void WideLinesTest::curveMatchesStroke()
     }
     {
         QPainter p(&replayed);
+        prepare(p);
         picture.play(&p);
     }
     const Difference d = compare(replayed, direct);
@@ -228,6 +264,7 @@ void WideLinesTest::onlyAliasedRasterDrawsInPieces_data()
     QTest::newRow("image, round join") << "image" << round << false;
     QTest::newRow("image, gradient") << "image" << gradient << false;
     QTest::newRow("image, antialiased") << "antialiased" << penOf(2) << false;
+    QTest::newRow("image, old rounding") << "qt4" << penOf(2) << false;
     QTest::newRow("image, scaled") << "scaled" << penOf(2) << false;
     QTest::newRow("image, other composition") << "xor" << penOf(2) << false;
     QTest::newRow("picture") << "picture" << penOf(2) << false;
@@ -261,6 +298,8 @@ void WideLinesTest::onlyAliasedRasterDrawsInPieces()
         p.scale(2, 2);
     if (device == QLatin1String("antialiased"))
         p.setRenderHint(QPainter::Antialiasing);
+    if (device == QLatin1String("qt4"))
+        p.setRenderHint(QPainter::Qt4CompatiblePainting);
     if (device == QLatin1String("xor"))
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     QCOMPARE(WidePolyline::drawsInPieces(&p, pen), pieces);
