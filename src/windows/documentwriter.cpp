@@ -65,6 +65,7 @@ struct WindowDocumentWriter::SaveJob
     QString fileName;
     QString from;  // the document's name
     QPointer<MeasurementDocument> document;
+    quint64 measures = 0;  // the document's measure count at the snapshot
     Keep keep = Keep::Never;
     QFuture<QString> future;
 };
@@ -112,6 +113,7 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->fileName = fileName;
     job->from = document->tabName();
     job->document = document;
+    job->measures = document->measureCount();
     job->keep = keep;
     startWrite(job);
     return QString();
@@ -145,10 +147,13 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     std::unique_ptr<lmwData> tree = std::move(job->data);
     if (!error.isEmpty())
         qWarning() << "Save failed:" << job->fileName << error;
-    const bool keep = job->keep == Keep::Always || (job->keep == Keep::IfDocumentGone && !job->document);
+    const bool replaced = job->document && job->document->measureCount() != job->measures;
+    const bool keep = job->keep == Keep::Always || (job->keep == Keep::IfDocumentGone && (!job->document || replaced));
     if (!error.isEmpty() && keep && tree && !tree->plots.isEmpty() && tree->plots.first()) {
         UnwrittenData kept;
-        kept.kind = job->keep == Keep::Always ? UnwrittenData::Segment : UnwrittenData::SaveOfClosedWindow;
+        kept.kind = job->keep == Keep::Always ? UnwrittenData::Segment
+                    : replaced                ? UnwrittenData::SaveOfReplacedData
+                                              : UnwrittenData::SaveOfClosedWindow;
         kept.plot.reset(tree->plots.takeFirst().data());
         kept.fileName = job->fileName;
         kept.error = error;
@@ -198,7 +203,9 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
     const QString shown = QDir::toNativeSeparators(name);
     // Taken with the snapshot (startSave takes it before it returns).
     const quint64 editsAtSnapshot = saved->editCount();
-    const auto done = [guard, saved, self, shown, measuringAtStart, savedNote, editsAtSnapshot](const QString& error) {
+    const quint64 measuresAtSnapshot = saved->measureCount();
+    const auto done = [guard, saved, self, shown, measuringAtStart, savedNote, editsAtSnapshot,
+                       measuresAtSnapshot](const QString& error) {
         if (error.isEmpty()) {
             // Only a written file clears the mark, and only when it holds the document as it is
             // now; a save while measuring leaves it set.
@@ -211,8 +218,8 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
                 Q_EMIT self->note(savedNote);
             return;
         }
-        // A closed window's data went to the keeper, which told where they are.
-        if (!self || self->endingQuietly || !saved)
+        // Data the window no longer holds went to the keeper, which told where they are.
+        if (!self || self->endingQuietly || !saved || saved->measureCount() != measuresAtSnapshot)
             return;
         UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The measurement could not be saved to %1. It is kept in the window.")

@@ -24,7 +24,7 @@
 // What a failed write hands over to be kept.
 struct UnwrittenData
 {
-    enum Kind { Segment, SaveOfClosedWindow };
+    enum Kind { Segment, SaveOfClosedWindow, SaveOfReplacedData };
     Kind kind = Segment;
     std::unique_ptr<lmwPlot> plot;
     QString fileName;  // the file they were meant for
@@ -65,7 +65,8 @@ Q_SIGNALS:
 private:
     struct SaveJob;
     // What a failed write keeps: nothing (the document still has it, or an autosave), the
-    // snapshot when its document went meanwhile, or always (a segment nothing else holds).
+    // snapshot when its document went or a new measurement took its series meanwhile, or
+    // always (a segment nothing else holds).
     enum class Keep { Never, IfDocumentGone, Always };
     // Starts a save; returns why it could not start (empty: started). done(error) runs once the
     // file is written (error empty) or the write failed, after a kept snapshot was handed over.

@@ -161,12 +161,21 @@ void MainWindow::keepUnwritten(UnwrittenData&& data)
     gw->document()->setUnsaved(true);
     // Held in an autosave file too, so that not even a crash loses it before it is saved.
     docWriter->autoSave(gw->document());
-    const QString text =
-        data.kind == UnwrittenData::Segment
-            ? tr("The measurement segment could not be written to %1. Its data are kept in the window \"%2\" as "
-                 "unsaved data; please save them elsewhere.")
-            : tr("The measurement could not be saved to %1, and its window was closed meanwhile. Its data are kept "
-                 "in the window \"%2\" as unsaved data; please save them elsewhere.");
+    QString text;
+    switch (data.kind) {
+    case UnwrittenData::Segment:
+        text = tr("The measurement segment could not be written to %1. Its data are kept in the window \"%2\" as "
+                  "unsaved data; please save them elsewhere.");
+        break;
+    case UnwrittenData::SaveOfClosedWindow:
+        text = tr("The measurement could not be saved to %1, and its window was closed meanwhile. Its data are kept "
+                  "in the window \"%2\" as unsaved data; please save them elsewhere.");
+        break;
+    case UnwrittenData::SaveOfReplacedData:
+        text = tr("The measurement could not be saved to %1, and a new measurement has replaced it in its window "
+                  "meanwhile. Its data are kept in the window \"%2\" as unsaved data; please save them elsewhere.");
+        break;
+    }
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
                                  text.arg(shown, title) + QLatin1Char('\n') + data.error);
 }

@@ -51,6 +51,9 @@ public:
     // once written, clears the mark only when nothing was marked after the snapshot: an edit
     // made while the file is written is not in it.
     quint64 editCount() const { return m_edits; }
+    // Counts the measurements that took the channels' series: a save whose snapshot was taken
+    // before the last one holds data the document no longer has.
+    quint64 measureCount() const { return m_measures; }
     void markSavedAsOf(quint64 edits)
     {
         if (edits == m_edits)
@@ -174,6 +177,7 @@ private:
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;
     quint64 m_edits = 0;
+    quint64 m_measures = 0;
     QString m_tabName;
     bool m_tabNameGiven = false;
     QList<MeasurementChannel*> m_channels;

@@ -118,6 +118,7 @@ QList<measureCfg> MeasurementDocument::plannedChannels() const
 
 void MeasurementDocument::takeMeasure(const measure& m)
 {
+    ++m_measures;
     for (MeasurementChannel* c : qAsConst(m_channels)) {
         for (const QPointer<measureData>& md : m.data) {
             if (!md)

@@ -423,6 +423,53 @@ private Q_SLOTS:
         s.w->setWriter(&doc);
     }
 
+    // A Save that fails after a new measurement took the window's series: the saved samples
+    // are handed over, and the warning does not say the window keeps them.
+    void failedSaveOfReplacedDataIsKept()
+    {
+        setup s(1, *this);
+        RecordingFilePrompt files;
+        s.services.filePrompt = &files;
+        QList<UnwrittenData::Kind> kinds;
+        QList<std::shared_ptr<lmwPlot>> kept;
+        WindowDocumentWriter writer([&](UnwrittenData&& data) {
+            kinds << data.kind;
+            kept << std::shared_ptr<lmwPlot>(data.plot.release());
+        });
+        s.w->setWriter(&writer);
+        s.tick(0);
+        s.w->startStopMeasurement(false);
+        for (double v : {2.0, 3.0}) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+            answerAll(s.gauges, v);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData()->values.size() >= 2, kPatienceMs);
+        s.w->startStopMeasurement(false);
+        const QVector<double> saved = s.row(0)->getMeasureData()->values.toVector();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("run.lmw");
+        files.answers.enqueue({target});
+        {
+            fileSizeLimit limit(16);
+            heldPool pool;
+            QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+            QVERIFY(writer.saveMeasurement(s.w.get()));
+            prompt.answers.enqueue(QMessageBox::Yes);  // overwrite the measurement being saved
+            s.w->on_startButton_clicked();
+            QVERIFY(s.w->isMeasureing());
+            pool.release();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kPatienceMs);
+            QVERIFY(!finished.at(0).at(1).toBool());
+        }
+        QCOMPARE(kinds, QList<UnwrittenData::Kind>{UnwrittenData::SaveOfReplacedData});
+        QCOMPARE(kept.at(0)->curves.size(), 1);
+        QCOMPARE(kept.at(0)->curves.at(0)->values.toVector(), saved);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!prompt.hasText(QStringLiteral("It is kept in the window.")));
+        s.w->startStopMeasurement(false);
+        s.w->setWriter(&doc);
+    }
+
     // One request while any window measures, released when the last one stops or goes away.
     void keepAwakeFollowsAllWindows()
     {
