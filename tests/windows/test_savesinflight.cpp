@@ -75,6 +75,24 @@ class SavesInFlightTest : public QObject
         poll->start(10);
     }
 
+    // The one window left holds the kept data, unsaved and in an autosave file, under its
+    // title; the warning names the file, that window and why the write failed.
+    static void checkKept(MainWindow& w, const QString& title, const QVector<double>& values, const QString& target,
+                          const QString& warning)
+    {
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        ui_graph_window* kept = w.graphWindows().at(0);
+        QCOMPARE(kept->getPlotTitle(), title);
+        QVERIFY(kept->hasUnsavedData());
+        QCOMPARE(valuesOf(kept), values);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY2(warning.contains(QDir::toNativeSeparators(target)) && warning.contains('"' + title + '"') &&
+                     warning.contains("File too large"),
+                 qPrintable(warning));
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -230,18 +248,8 @@ private Q_SLOTS:
             QThreadPool::globalInstance()->waitForDone();
         }
         QTRY_COMPARE(w.graphWindows().size(), 1);
-        ui_graph_window* kept = w.graphWindows().at(0);
-        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A (run_1.lmw)"));
-        QVERIFY(kept->hasUnsavedData());
-        QCOMPARE(valuesOf(kept), segment);
-        QVERIFY(!QFile::exists(target));
         QCOMPARE(fx->prompt.calls.size(), 1);
-        const QString text = fx->prompt.calls.at(0).text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains("\"Unsaved segment of Chamber A (run_1.lmw)\"") &&
-                     text.contains("File too large"),
-                 qPrintable(text));
-        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
-        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
+        checkKept(w, "Unsaved segment of Chamber A (run_1.lmw)", segment, target, fx->prompt.calls.at(0).text);
     }
 
     // A Save whose window is closed while the file is written, and whose write then fails: the
@@ -268,20 +276,11 @@ private Q_SLOTS:
             QThreadPool::globalInstance()->waitForDone();
         }
         QTRY_COMPARE(w.graphWindows().size(), 1);
-        ui_graph_window* kept = w.graphWindows().at(0);
-        const QString title = QStringLiteral("Unsaved data of Chamber A (run.lmw)");
-        QCOMPARE(kept->getPlotTitle(), title);
-        QVERIFY(kept->hasUnsavedData());
-        QCOMPARE(valuesOf(kept), values);
-        QVERIFY(!QFile::exists(target));
         QCOMPARE(fx->prompt.calls.size(), 2);
         QVERIFY(fx->prompt.calls.at(0).text.contains("unsaved data"));
         const QString text = fx->prompt.calls.at(1).text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains('"' + title + '"') &&
-                     text.contains("File too large") && !text.contains("It is kept in the window."),
-                 qPrintable(text));
-        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
-        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
+        QVERIFY2(!text.contains("It is kept in the window."), qPrintable(text));
+        checkKept(w, "Unsaved data of Chamber A (run.lmw)", values, target, text);
     }
 
     // Failed segments of one window open under names that tell them apart, by the file each was
