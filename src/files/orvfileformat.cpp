@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,6 +210,51 @@ LeftOutLines readDataLines(QFile& file, lmwPlot* plot, int firstLineNo)
     return left;
 }
 
+// Every view of a curve (plot, zoom, tracker, status marks) walks its samples in ascending time,
+// but a file's lines need not be in time order (a clock set back, files joined). Sorts a curve's
+// samples by time, each value and status staying with its time and equal times keeping their
+// file order; its error times too. A curve already in order (nearly every file) is not copied.
+void sortByTime(lmwCurve* c)
+{
+    const sampleSeries<double>& times = c->timestamps;
+    if (!std::is_sorted(times.begin(), times.end())) {
+        const int n = times.size();
+        // (time, file position): sorting the pairs is a stable sort by time
+        std::vector<std::pair<double, int>> order;
+        order.reserve(size_t(n));
+        for (int k = 0; k < n; ++k)
+            order.emplace_back(times[k], k);
+        std::sort(order.begin(), order.end());
+        {
+            sampleSeries<double> sorted;
+            double* dst = sorted.grow(n);
+            for (int k = 0; k < n; ++k)
+                dst[k] = order[size_t(k)].first;
+            c->timestamps.swap(sorted);
+        }
+        {
+            sampleSeries<double> sorted;
+            double* dst = sorted.grow(n);
+            for (int k = 0; k < n; ++k)
+                dst[k] = c->values[order[size_t(k)].second];
+            c->values.swap(sorted);
+        }
+        {
+            sampleSeries<int> sorted;
+            int* dst = sorted.grow(n);
+            for (int k = 0; k < n; ++k)
+                dst[k] = c->flags[order[size_t(k)].second];
+            c->flags.swap(sorted);
+        }
+    }
+    const sampleSeries<double>& errors = c->errorTimes;
+    if (!std::is_sorted(errors.begin(), errors.end())) {
+        QVector<double> sorted = errors.toVector();
+        std::sort(sorted.begin(), sorted.end());
+        c->errorTimes = sampleSeries<double>(sorted);
+    }
+}
+
 // The file itself is sound: what was left out is said, but the load counts as complete.
 void noteLeftOut(lmwData* data, const LeftOutLines& left)
 {
@@ -281,6 +329,8 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     if (!file.seek(start.pos))
         return kCannotOpen;
     const LeftOutLines left = readDataLines(file, plot.get(), start.lineNo);
+    for (lmwCurve* c : plot->curves)
+        sortByTime(c);
 
     data->plots.append(plot.release());
     data->adoptPlotsAndCurves();

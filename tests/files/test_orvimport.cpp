@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void refused_data();
     void refused();
     void datesBeyondTheFileFormat();
+    void longFileOutOfOrder();
     void leftOutLinesAreNamed_data();
     void leftOutLinesAreNamed();
 
@@ -145,7 +147,7 @@ void TestOrvImport::import_data()
                       "\n"
                       "01.02.2020\t10:00:10\t2\n"
                       "01.02.2020\t10:00:05\t3\n")  // earlier than the first accepted line
-        << "2020-02-01T09:00:10Z" << QStringList{"P|#000000|2/0@0;3/0@-5|"};
+        << "2020-02-01T09:00:10Z" << QStringList{"P|#000000|3/0@-5;2/0@0|"};
     QTest::newRow("cell kinds")
         << QByteArray("x.set\t1\tP\n"
                       "01.02.2020\t10:00:00\tOver Range\n"
@@ -160,6 +162,29 @@ void TestOrvImport::import_data()
                       "01.02.2020\t10:00:09\tnan\n")
         << "2020-02-01T09:00:00Z"
         << QStringList{"P|#000000|1300/4@0;1300/4@1;1e-10/2@2;1e-10/2@3;1e-10/2@4;250/0@8|7"};
+    // Every view walks a curve in ascending time: samples are sorted by time, each keeping its
+    // value and status, equal times keep the file order, error times are sorted too.
+    QTest::newRow("lines out of time order")
+        << QByteArray("x.set\t2\tA\tB\n"
+                      "01.02.2020\t10:00:00\t1\tUR\n"
+                      "01.02.2020\t10:00:10\t2\tOR\n"
+                      "01.02.2020\t09:59:50\t3\t\n"         // B: no reading
+                      "01.02.2020\t10:00:10\t4\t5\n"        // same time as the second line
+                      "01.02.2020\t10:00:05\t1e999\t6\n"
+                      "01.02.2020\t09:59:55\t1e999\t7\n")
+        << "2020-02-01T09:00:00Z"
+        << QStringList{"A|#000000|3/0@-10;1/0@0;2/0@10;4/0@10|-5;5",
+                       "B|#ff0000|7/0@-5;1e-10/2@0;6/0@5;1300/4@10;5/0@10|"};
+    QTest::newRow("equal times keep the file order")
+        << QByteArray("x.set\t1\tP\n"
+                      "01.02.2020\t10:00:01\t9\n"
+                      "01.02.2020\t10:00:00\t3\n"
+                      "01.02.2020\t10:00:00\tOR\n"
+                      "01.02.2020\t10:00:00\t1\n"
+                      "01.02.2020\t10:00:00\tUR\n"
+                      "01.02.2020\t10:00:00\t2\n")
+        << "2020-02-01T09:00:01Z"
+        << QStringList{"P|#000000|3/0@-1;1300/4@-1;1/0@-1;1e-10/2@-1;2/0@-1;9/0@0|"};
     QTest::newRow("CRLF line ends")
         << QByteArray("x.set\t1\tP\r\n01.02.2020\t10:00:00\t4\r\n01.02.2020\t10:00:01\t5\r\n")
         << "2020-02-01T09:00:00Z" << QStringList{"P|#000000|4/0@0;5/0@1|"};
@@ -231,6 +256,42 @@ void TestOrvImport::datesBeyondTheFileFormat()
 
     QByteArray image;
     QCOMPARE(lmwFileFormat::serialize(&d, &image), QString());
+}
+
+// Lines shuffled over more samples than one block of a series holds, two lines in each second:
+// after the import the times ascend, the two lines of a second keep their file order, and every
+// value and status is still the one of its line.
+void TestOrvImport::longFileOutOfOrder()
+{
+    const int n = 40000;
+    const int step = 7919;  // a prime that does not divide n: k * step mod n visits every slot once
+    const QDateTime base(QDate(2020, 2, 1), QTime(0, 0), Qt::LocalTime);
+    QByteArray content("x.set\t1\tP\n");
+    std::vector<std::vector<int>> linesIn(size_t(n / 2));  // the lines of each second, in file order
+    for (int k = 0; k < n; ++k) {
+        const int second = int(qint64(k) * step % n / 2);
+        linesIn[size_t(second)].push_back(k);
+        content += base.addSecs(second).toString(QStringLiteral("dd.MM.yyyy\tHH:mm:ss\t")).toLatin1();
+        content += k % 5 == 0 ? QByteArray("UR") : QByteArray::number(k + 1);
+        content += '\n';
+    }
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(writeFile(content), &d, colours), QString());
+    QCOMPARE(d.plots.size(), 1);
+    QCOMPARE(d.plots[0]->startTime, base.toMSecsSinceEpoch());
+    const lmwCurve* c = d.plots[0]->curves[0];
+    QCOMPARE(c->timestamps.size(), n);
+    QCOMPARE(c->values.size(), n);
+    QCOMPARE(c->flags.size(), n);
+    int i = 0;
+    for (int second = 0; second < n / 2; ++second) {
+        for (int k : linesIn[size_t(second)]) {
+            QCOMPARE(c->timestamps[i], double(second));
+            QCOMPARE(c->flags[i], k % 5 == 0 ? 2 : 0);
+            QCOMPARE(c->values[i], k % 5 == 0 ? 1e-10 : double(k + 1));
+            ++i;
+        }
+    }
 }
 
 void TestOrvImport::refused_data()
