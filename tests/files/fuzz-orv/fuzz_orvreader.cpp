@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -63,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (tree.plots.size() != 1)
         abort();
+    // every view walks a curve in ascending time, each sample with its value and status
+    for (const lmwCurve* c : tree.plots[0]->curves) {
+        if (c->values.size() != c->timestamps.size() || c->flags.size() != c->timestamps.size()
+            || !std::is_sorted(c->timestamps.begin(), c->timestamps.end())
+            || !std::is_sorted(c->errorTimes.begin(), c->errorTimes.end()))
+            abort();
+    }
     QByteArray image;
     if (!lmwFileFormat::serialize(&tree, &image).isEmpty())
         abort(); // an imported file must be savable

@@ -26,6 +26,9 @@ cmake --build "$work/build" -j2 >"$work/build.log" 2>&1 || { tail -50 "$work/bui
 rm -rf "$work/corpus"; mkdir -p "$work/corpus"
 cp "$here"/corpus/* "$work/corpus/"
 cd "$work"
+# libFuzzer's own exit code for a crash is 77, which ctest would take for "skipped": a crash,
+# a hang or any other failure of the run exits 1
 "$work/build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-  -print_final_stats=1 "$work/corpus" 2>&1 | tail -25
-exit "${PIPESTATUS[0]}"
+  -error_exitcode=1 -timeout_exitcode=1 -print_final_stats=1 "$work/corpus" 2>&1 | tail -25
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || exit 1
