@@ -7,8 +7,23 @@
 #include <sys/mman.h>
 #endif
 
-void* mapOnLargePages(std::size_t len) noexcept
+namespace {
+// bytes in whole large pages, or 0 when that would not fit a size_t with the over-mapping
+std::size_t wholeLargePages(std::size_t bytes) noexcept
 {
+    if (bytes > ~std::size_t(0) - 2 * largePageBytes)
+        return 0;
+    return (bytes + largePageBytes - 1) & ~(largePageBytes - 1);
+}
+}  // namespace
+
+void* mapOnLargePages(std::size_t bytes) noexcept
+{
+    // Whole large pages only: the tail cut off below must start on a page border, or munmap
+    // refuses it and up to a large page more stays mapped, unseen by the caller.
+    const std::size_t len = wholeLargePages(bytes);
+    if (len == 0)
+        return nullptr;
 #if defined(__linux__)
     // Over-map by one large page and cut off what lies before and after the border.
     void* raw = mmap(nullptr, len + largePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -28,12 +43,13 @@ void* mapOnLargePages(std::size_t len) noexcept
 #endif
 }
 
-void unmapLargePages(void* p, std::size_t len) noexcept
+void unmapLargePages(void* p, std::size_t bytes) noexcept
 {
 #if defined(__linux__)
-    munmap(p, len);
+    if (p)
+        munmap(p, wholeLargePages(bytes));
 #else
-    (void)len;
+    (void)bytes;
     ::operator delete(p);
 #endif
 }

@@ -8,10 +8,11 @@
 
 constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 
-// Memory of len bytes (whole large pages) that starts on a large-page border and is advised to be
-// held in large pages; nullptr when it cannot be had. Given back with unmapLargePages.
-void* mapOnLargePages(std::size_t len) noexcept;
-void unmapLargePages(void* p, std::size_t len) noexcept;
+// Memory of `bytes` rounded up to whole large pages (all of it usable) that starts on a
+// large-page border and is advised to be held in large pages; nullptr when it cannot be had (or
+// `bytes` is 0). Given back with unmapLargePages and the same `bytes`.
+void* mapOnLargePages(std::size_t bytes) noexcept;
+void unmapLargePages(void* p, std::size_t bytes) noexcept;
 
 // Advises the whole large pages inside [p, p + bytes) to be held in large pages (memory that is
 // already allocated, such as a buffer a file is read into). Does nothing where there are none.

@@ -74,22 +74,23 @@ std::atomic<std::size_t> g_liveExtents{0};
 std::shared_ptr<void> mapSeriesExtent(std::size_t bytes)
 {
 #if defined(__linux__)
-    const std::size_t len = bytes >= 2 * largePageBytes
-                                ? (bytes + largePageBytes - 1) / largePageBytes * largePageBytes
-                                : mappedBytes(bytes);
     // Large pages only where the extent can hold some of them.
+    const bool large = bytes >= 2 * largePageBytes;
     void* p = nullptr;
-    if (bytes >= 2 * largePageBytes) {
-        p = mapOnLargePages(len);
+    if (large) {
+        p = mapOnLargePages(bytes);
     } else {
-        p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        p = mmap(nullptr, mappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             p = nullptr;
     }
     if (!p)
         throw std::bad_alloc();
-    auto release = [len](void* q) {
-        munmap(q, len);
+    auto release = [large, bytes](void* q) {
+        if (large)
+            unmapLargePages(q, bytes);
+        else
+            munmap(q, mappedBytes(bytes));
         g_liveExtents.fetch_sub(1, std::memory_order_relaxed);
     };
 #else

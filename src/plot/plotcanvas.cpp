@@ -15,13 +15,13 @@ namespace
 struct PictureMemory
 {
     void* p;
-    std::size_t len;
+    std::size_t bytes;  // as asked of mapOnLargePages
 };
 
 void releasePicture(void* info)
 {
     auto* m = static_cast<PictureMemory*>(info);
-    unmapLargePages(m->p, m->len);
+    unmapLargePages(m->p, m->bytes);
     delete m;
 }
 
@@ -38,10 +38,9 @@ QPixmap newPicture(QWidget* canvas, qreal ratio)
     // Only where a pixmap is an image of this format, so that it takes the memory as it is.
     static const bool sameFormat = QPixmap(1, 1).toImage().format() == QImage::Format_RGB32;
     if (bytes >= largePageBytes && sameFormat) {
-        const std::size_t len = (bytes + largePageBytes - 1) / largePageBytes * largePageBytes;
-        if (void* p = mapOnLargePages(len)) {
+        if (void* p = mapOnLargePages(bytes)) {
             QImage image(static_cast<uchar*>(p), px.width(), px.height(), int(bytesPerLine), QImage::Format_RGB32,
-                         releasePicture, new PictureMemory{p, len});
+                         releasePicture, new PictureMemory{p, bytes});
             QPixmap picture = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
             picture.setDevicePixelRatio(ratio);
             return picture;

@@ -1,6 +1,7 @@
-// Memory in large pages: a mapping starts on a large-page border, holds exactly what was asked
-// (the over-mapping it is cut from is given back) and is advised for large pages; advice on
-// memory already allocated covers only the whole large pages inside it.
+// Memory in large pages: a mapping starts on a large-page border, holds what was asked rounded up
+// to whole large pages (the over-mapping it is cut from is given back, and all of it is when it
+// is unmapped) and is advised for large pages; advice on memory already allocated covers only
+// the whole large pages inside it.
 
 #include <QFile>
 #include <QtTest>
@@ -66,36 +67,54 @@ class LargePagesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void mappingIsAlignedExactAndAdvised_data()
+    void mappingIsAlignedWholeAndAdvised_data()
     {
-        QTest::addColumn<int>("pages");
-        QTest::newRow("one large page") << 1;
-        QTest::newRow("three large pages") << 3;
+        QTest::addColumn<qulonglong>("bytes");
+        QTest::addColumn<int>("pages");  // large pages the mapping holds
+        const qulonglong large = largePageBytes;
+        QTest::newRow("one large page") << large << 1;
+        QTest::newRow("three large pages") << 3 * large << 3;
+        // other lengths are rounded up to whole large pages, all of it usable and given back
+        QTest::newRow("one byte more than a large page") << large + 1 << 2;
+        QTest::newRow("a small page short of two") << 2 * large - 4096 << 2;
+        QTest::newRow("no whole small pages") << 3 * large - 1000 << 3;
+        QTest::newRow("one byte") << qulonglong(1) << 1;
     }
-    void mappingIsAlignedExactAndAdvised()
+    void mappingIsAlignedWholeAndAdvised()
     {
+        QFETCH(qulonglong, bytes);
         QFETCH(int, pages);
         const std::size_t len = std::size_t(pages) * largePageBytes;
-        void* p = mapOnLargePages(len);
+        void* p = mapOnLargePages(std::size_t(bytes));
         QVERIFY(p);
         const std::uintptr_t a = std::uintptr_t(p);
+#if defined(__linux__)
+        QCOMPARE(a % largePageBytes, std::uintptr_t(0));
+        QVERIFY(mapped(a + len - 1));
+        // nothing of the over-mapping is left around it
+        QVERIFY(!mapped(a - 1));
+        QVERIFY(!mapped(a + len));
+#endif
         // every byte can be written
         for (std::size_t off = 0; off < len; off += 4096)
             static_cast<volatile char*>(p)[off] = char(off);
         static_cast<volatile char*>(p)[len - 1] = 1;
 #if defined(__linux__)
-        QCOMPARE(a % largePageBytes, std::uintptr_t(0));
-        // nothing of the over-mapping is left around it
-        QVERIFY(!mapped(a - 1));
-        QVERIFY(!mapped(a + len));
         if (largePagesKnown())
             QVERIFY(advisedLarge(a));
-        unmapLargePages(p, len);
-        QVERIFY(!mapped(a));
-        QVERIFY(!mapped(a + len - 1));
+        unmapLargePages(p, std::size_t(bytes));
+        for (std::uintptr_t at = a; at < a + len; at += smallPage())
+            QVERIFY2(!mapped(at), qPrintable(QStringLiteral("still mapped at offset %1").arg(at - a)));
 #else
-        unmapLargePages(p, len);
+        unmapLargePages(p, std::size_t(bytes));
 #endif
+    }
+
+    void nothingForNoBytesOrTooMany()
+    {
+        QVERIFY(!mapOnLargePages(0));
+        QVERIFY(!mapOnLargePages(~std::size_t(0)));
+        QVERIFY(!mapOnLargePages(~std::size_t(0) - largePageBytes));
     }
 
     // Advice on a buffer that does not start on a border: the large pages wholly inside it, and
