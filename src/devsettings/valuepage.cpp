@@ -50,46 +50,55 @@ namespace {
 constexpr int failureValue = -1;
 }
 
-std::function<DeviceValue::Code(int)> Unknowns::row(QComboBox* box) const
+std::function<DeviceValue::Code(int)> Unknowns::shownBy(std::function<bool(int)> show,
+                                                       std::function<void()> unknown) const
 {
-    return [box, failed = m_failed](int v) -> DeviceValue::Code {
+    return [show, unknown, failed = m_failed](int v) -> DeviceValue::Code {
         *failed = v == failureValue;
         if (*failed)
             return {};
-        if (v < 0 || v >= box->count()) {
-            box->setCurrentIndex(-1);
-            return v;
-        }
-        box->setCurrentIndex(v);
+        if (!show(v))
+            unknown();
         return v;
     };
+}
+
+std::function<DeviceValue::Code(int)> Unknowns::row(QComboBox* box) const
+{
+    return shownBy(
+        [box](int v) {
+            if (v < 0 || v >= box->count())
+                return false;
+            box->setCurrentIndex(v);
+            return true;
+        },
+        [box] { box->setCurrentIndex(-1); });
 }
 
 std::function<DeviceValue::Code(int)> Unknowns::rowWithData(QComboBox* box) const
 {
-    return [box, failed = m_failed](int code) -> DeviceValue::Code {
-        *failed = code == failureValue;
-        if (*failed)
-            return {};
-        box->setCurrentIndex(box->findData(code));
-        return code;
-    };
+    return shownBy(
+        [box](int code) {
+            const int row = box->findData(code);
+            if (row < 0)
+                return false;
+            box->setCurrentIndex(row);
+            return true;
+        },
+        [box] { box->setCurrentIndex(-1); });
 }
 
 std::function<DeviceValue::Code(int)> Unknowns::switchOf(QAbstractButton* on, QAbstractButton* off) const
 {
-    return [on, off, failed = m_failed](int v) -> DeviceValue::Code {
-        *failed = v == failureValue;
-        if (*failed)
-            return {};
-        if (v != 0 && v != 1) {
-            clearSwitch(on, off);
-            return v;
-        }
-        on->setChecked(v == 1);
-        off->setChecked(v != 1);
-        return v;
-    };
+    return shownBy(
+        [on, off](int v) {
+            if (v != 0 && v != 1)
+                return false;
+            on->setChecked(v == 1);
+            off->setChecked(v != 1);
+            return true;
+        },
+        [on, off] { clearSwitch(on, off); });
 }
 
 std::function<bool()> Unknowns::failed() const

@@ -272,6 +272,10 @@ public:
     // Shows a code as the row that carries it as item data (itself none when it is the failure
     // value).
     std::function<DeviceValue::Code(int)> rowWithData(QComboBox* box) const;
+    // For widgets of the page's own: `show` puts an answer into them and returns false when they
+    // have no entry for it; `unknown` then shows them as unknown.
+    std::function<DeviceValue::Code(int)> shownBy(std::function<bool(int)> show,
+                                                  std::function<void()> unknown) const;
     // For DeviceValue::Of::onFailedRead: whether the last answer was the failure value.
     std::function<bool()> failed() const;
 

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -32,6 +34,37 @@ void waitAllRead(ui_device_settings& dlg)
 QPushButton* button(ui_device_settings& dlg, const char* name)
 {
     return dlg.findChild<QPushButton*>(QLatin1String(name));
+}
+
+// Mean grey level inside `r` (a few pixels in from its edges) of a grab of `w`; -1 when too small.
+int meanGrey(const QImage& grab, const QRect& r)
+{
+    const qreal dpr = grab.devicePixelRatio();
+    const QRect inner = QTransform::fromScale(dpr, dpr).mapRect(r.adjusted(3, 3, -3, -3)) & grab.rect();
+    if (inner.isEmpty())
+        return -1;
+    qint64 sum = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            sum += qGray(grab.pixel(x, y));
+    return int(sum / (qint64(inner.width()) * inner.height()));
+}
+
+// Where a plain (not inverted) vertical bar has its thumb and its track at `position`.
+QRect barPart(QScrollBar* bar, int position, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = position;
+    opt.sliderValue = position;
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = false;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 }  // namespace
 
@@ -62,6 +95,7 @@ private Q_SLOTS:
     void opensOnlyAfterTheDetailReads();
     void missingDescriptionCloses();
     void everyCathodeRowHasItsOwnLabel();
+    void scrollBarShowsWhereThePagesStand();
 
     void planTable_data();
     void planTable();
@@ -456,6 +490,58 @@ void TestDevSettingsDialog::collapsingGivesBackTheRoom()
     QCoreApplication::processEvents();
     QVERIFY2(qAbs(dlg.height() - before) <= 3, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(dlg.height())));
     QVERIFY(qAbs(close->mapTo(&dlg, QPoint()).y() - buttonsY) <= 3);
+}
+
+// Pages taller than the room scroll; each tab's bar shows where they stand as it is drawn: the
+// thumb is the part that stands out from the track (darker), at the top of the bar while the pages
+// show their top and at the bottom once they are scrolled to the end.
+void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
+{
+    dialogFixture fx;
+    FakeServices screen;
+    screen.screenHeight = [] { return 500; };
+    fakeSettingsDevice dev;
+    dev.setIdentity("NDA208", "02", "0214", "PN-1", "12345");
+    dev.attributes.Unit = QStringList{QStringLiteral("mbar")};
+    dev.attributes.LoggingType = 1;
+    dev.attributes.AutoOffType = 1;
+    dev.attributes.CathodeMode = 1;
+    dev.attributes.FilamentControl = true;
+    testPage::minimumPageHeight = 120;
+    ui_device_settings dlg(&dev, nullptr);
+    testPage::minimumPageHeight = 0;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* tabs = dlg.findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    int scrolled = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        auto* area = qobject_cast<QScrollArea*>(tabs->widget(i));
+        QVERIFY(area);
+        QScrollBar* bar = area->verticalScrollBar();
+        QCoreApplication::processEvents();
+        if (!bar->isVisible() || bar->maximum() == 0)
+            continue;
+        ++scrolled;
+        for (const int position : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(position);
+            QCOMPARE(area->widget()->y(), -position);  // the pages stand where the bar says
+            const QImage grab = bar->grab().toImage();
+            const QRect thumb = barPart(bar, position, QStyle::SC_ScrollBarSlider);
+            const QRect track =
+                barPart(bar, position, position == bar->minimum() ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+            QVERIFY2(position == bar->minimum() ? thumb.bottom() < track.top() : thumb.top() > track.bottom(),
+                     qPrintable(QStringLiteral("thumb %1..%2").arg(thumb.top()).arg(thumb.bottom())));
+            const int thumbGrey = meanGrey(grab, thumb);
+            const int trackGrey = meanGrey(grab, track);
+            QVERIFY(thumbGrey >= 0 && trackGrey >= 0);
+            QVERIFY2(thumbGrey + 16 <= trackGrey,
+                     qPrintable(QStringLiteral("tab %1 at %2: thumb grey %3, track grey %4")
+                                    .arg(i).arg(position).arg(thumbGrey).arg(trackGrey)));
+        }
+    }
+    QVERIFY(scrolled > 0);
 }
 
 // Boxes stacked in two columns: the split that keeps the taller column shortest, boxes in order.

@@ -140,6 +140,8 @@ class TestPages : public QObject
         QString t = c->currentIndex() < 0 ? QString("none") : c->currentText();
         if (kind == "logging" && c->currentIndex() == 3)
             t += " " + QString::number(p->findChild<QDoubleSpinBox*>("spinBox")->value());
+        else if (kind == "logging" && p->findChild<QDoubleSpinBox*>("spinBox")->isVisibleTo(p))
+            t += " with an interval box";
         if (kind == "autooff" && c->currentIndex() == 1)
             t += " " + QString::number(p->findChild<QSpinBox*>("spinBoxHours")->value());
         return t;
@@ -198,6 +200,13 @@ private Q_SLOTS:
                                          << false << "" << "writeLoggingMode=0";
         QTest::newRow("logging failure") << "logging" << "" << 0LL << true << true << "Logging off" << false << ""
                                          << "";
+        // the configured range starts at 1 s: no entries for 100 ms and 50 ms
+        QTest::newRow("logging 100 ms without entry") << "logging" << "" << 100019LL << false << false << "none"
+                                                      << false << "" << "writeLoggingMode=0";
+        QTest::newRow("logging 50 ms without entry") << "logging" << "" << 500018LL << false << false << "none"
+                                                     << false << "" << "writeLoggingMode=0";
+        QTest::newRow("logging code without interval") << "logging" << "" << 20LL << false << false << "none"
+                                                       << false << "" << "writeLoggingMode=0";
 
         QTest::newRow("autooff off") << "autooff" << "" << 0LL << false << false << "off" << false << "" << "";
         QTest::newRow("autooff 12") << "autooff" << "" << 12LL << false << false << "on 12" << false << ""
@@ -300,6 +309,8 @@ private Q_SLOTS:
         QTest::newRow("orientation") << "orientation" << 1LL << "180°" << 5LL;
         QTest::newRow("cathode") << "cathode" << 1LL << "on" << 2LL;
         QTest::newRow("data source") << "datasource" << 3LL << "Hot Cathode" << 2LL;
+        QTest::newRow("logging 5 s, then 100 ms") << "logging" << 500020LL << "Time [s] 5" << 100019LL;
+        QTest::newRow("logging Min/Max, then 50 ms") << "logging" << 100011LL << "Min/Max" << 500018LL;
     }
     void unknownAnswerAfterAKnownOne()
     {
@@ -353,6 +364,16 @@ private Q_SLOTS:
         QTest::newRow("transition 5") << "transition" << QList<qint64>{5} << t0 << "writeSensorTransistion=0";
         QTest::newRow("transition 2, then 5: back to 2")
             << "transition" << QList<qint64>{2, 5} << t2 << "writeSensorTransistion=2";
+        QTest::newRow("logging 100 ms: Min/Max") << "logging" << QList<qint64>{100019} << "Min/Max"
+                                                 << "writeLoggingMode=100011";
+        QTest::newRow("logging 50 ms: Trigger") << "logging" << QList<qint64>{500018} << "Trigger"
+                                                << "writeLoggingMode=999999";
+        QTest::newRow("logging 100 ms: off") << "logging" << QList<qint64>{100019} << "Logging off"
+                                             << "writeLoggingMode=0";
+        QTest::newRow("logging Trigger, then 100 ms: back to Trigger")
+            << "logging" << QList<qint64>{999999, 100019} << "Trigger" << "writeLoggingMode=999999";
+        QTest::newRow("logging 1.5 s, then 50 ms: back to 1.5 s")
+            << "logging" << QList<qint64>{150020, 500018} << "Time [s] 1.5" << "writeLoggingMode=150020";
     }
     void choiceAfterUnknownAnswerIsWritten()
     {
@@ -381,7 +402,8 @@ private Q_SLOTS:
             page->findChild<QRadioButton*>(choice == "on" ? "enabled" : "disabled")->click();
         } else {
             auto* box = page->findChild<QComboBox*>("comboBox");
-            const int row = box->findText(choice);
+            // a logging interval is chosen as "Time [s]", with the box as it was left
+            const int row = box->findText(choice.startsWith("Time [s] ") ? QString("Time [s]") : choice);
             QVERIFY(row >= 0);
             box->setCurrentIndex(row);
         }

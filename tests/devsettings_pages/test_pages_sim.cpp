@@ -10,6 +10,7 @@
 #include "page_display_orientation.h"
 #include "page_filamentcontrol.h"
 #include "page_gas_correction_factor.h"
+#include "page_logging_interval.h"
 #include "page_transistionmode.h"
 #include "page_unitswitch.h"
 #include "gauge_models.h"
@@ -105,8 +106,15 @@ private Q_SLOTS:
         roundTrip<ui_device_settings_unitswitch>(
             b.dev, [](QWidget* p) { p->findChild<QComboBox*>("comboBox")->setCurrentIndex(1); },
             [](QWidget* p) { return comboText(p); });
-        // (The simulator keeps the logging mode as one digit, not in the six-digit format, so the
-        // logging page's codes are covered by the fake-gauge tables only.)
+        roundTrip<ui_device_settings_logging_interval>(
+            b.dev,
+            [](QWidget* p) {
+                p->findChild<QComboBox*>("comboBox")->setCurrentText("Time [s]");
+                p->findChild<QDoubleSpinBox*>("spinBox")->setValue(23);
+            },
+            [](QWidget* p) {
+                return comboText(p) + QString::number(p->findChild<QDoubleSpinBox*>("spinBox")->value());
+            });
         roundTrip<ui_device_settings_autooff>(
             b.dev,
             [](QWidget* p) {
@@ -157,6 +165,11 @@ private Q_SLOTS:
                                    << QByteArray("1");
         QTest::newRow("transition 5") << "transition" << QByteArray("W") << QByteArray("5")
                                       << "Direct switch at 4.0E-04 mbar" << QByteArray("0");
+        // the handheld's configuration has no interval below a second
+        QTest::newRow("logging 100 ms") << "logging" << QByteArray("R") << QByteArray("100019") << "Min/Max"
+                                        << QByteArray("100011");
+        QTest::newRow("logging 50 ms") << "logging" << QByteArray("R") << QByteArray("500018") << "Trigger"
+                                       << QByteArray("999999");
     }
     void choiceAfterUnknownAnswer()
     {
@@ -166,10 +179,12 @@ private Q_SLOTS:
         QFETCH(QString, choice);
         QFETCH(QByteArray, stored);
         GaugeBench b;
-        QVERIFY(b.start(GaugeModel::makeNDA208("02", "0214")));
+        QVERIFY(b.start(page == "logging" ? GaugeModel::makeK8T005() : GaugeModel::makeNDA208("02", "0214")));
         b.model->setSetting(key, unknown);
         std::unique_ptr<ui_device_settings_baseclass> p;
-        if (page == "orientation")
+        if (page == "logging")
+            p.reset(new ui_device_settings_logging_interval(b.dev.data(), nullptr));
+        else if (page == "orientation")
             p.reset(new ui_device_settings_display_orientation(b.dev.data(), nullptr));
         else if (page == "filament")
             p.reset(new ui_device_settings_filamentcontrol(b.dev.data(), nullptr));
@@ -188,6 +203,8 @@ private Q_SLOTS:
         } else {
             auto* box = p->findChild<QComboBox*>("comboBox");
             QCOMPARE(box->currentIndex(), -1);
+            if (page == "logging")
+                QVERIFY(!p->findChild<QDoubleSpinBox*>("spinBox")->isVisibleTo(p.get()));
             const int row = box->findText(choice);
             QVERIFY(row >= 0);
             box->setCurrentIndex(row);

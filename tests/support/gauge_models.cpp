@@ -330,8 +330,9 @@ GaugeAnswer GaugeModel::handleV1(const GaugeFrame& f)
         int max;
         bool six;
     };
-    static const IntSetting ints[] = {{'W', 2, true}, {'I', 1, false}, {'D', 1, false}, {'U', 2, true},
-                                      {'R', 9, true}, {'O', 99, true}, {'A', 1, false}, {'K', 1, false}};
+    // The logging mode is one six-digit code (mode or interval).
+    static const IntSetting ints[] = {{'W', 2, true}, {'I', 1, false},      {'D', 1, false}, {'U', 2, true},
+                                      {'R', 999999, true}, {'O', 99, true}, {'A', 1, false}, {'K', 1, false}};
     for (const IntSetting& s : ints) {
         if (s.letter != upper)
             continue;

@@ -28,15 +28,12 @@ ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointe
     }
     name = ui->groupBoxLoggingMode->title();
     key = QStringLiteral("settings_logging_interval");
+    // -1 is the driver's failure value; an answer this page has no entry for (100 ms without that
+    // entry, no interval) is shown as unknown and is no error.
+    const valueWidgets::Unknowns unknowns;
+    const auto show = unknowns.shownBy([this](qint32 code) { return applyCode(code); }, [this] { showUnknown(); });
     addValue(DeviceValue::reads(&device::readLoggingMode, "Logging Interval: ",
-                                [this](int answer) -> DeviceValue::Code {
-                                    const qint32 v = normalizeLoggingCode(answer);
-                                    // -1 is the driver's failure value, 0 and other codes without an
-                                    // entry are no answer.
-                                    if (v < 0 || !applyCode(v))
-                                        return {};
-                                    return v;
-                                })
+                                [show](int answer) { return show(normalizeLoggingCode(answer)); })
                  .writes(&device::writeLoggingMode, "Save Logging Interval failed",
                          [](qint32 code) { return loggingCodeToSend(code); })
                  .holding([this]() -> DeviceValue::Code {
@@ -44,7 +41,8 @@ ui_device_settings_logging_interval::ui_device_settings_logging_interval(QPointe
                      if (c == 0)
                          return {};
                      return c;
-                 }));
+                 })
+                 .onFailedRead(unknowns.failed()));
     // A code this page has no entry for (or no interval) is refused, not half applied.
     setProfile<qint32>(
         1, [this] { return encodeWidgets(); }, [this](qint32 code) { return applyCode(code); });
@@ -85,6 +83,12 @@ bool ui_device_settings_logging_interval::applyCode(qint32 code)
     m_appliedCode = code;
     m_appliedSeconds = ui->spinBox->value();
     return true;
+}
+
+void ui_device_settings_logging_interval::showUnknown()
+{
+    // The code last applied stays: choosing "Time [s]" again stands for the interval still in the box.
+    ui->comboBox->setCurrentIndex(-1);
 }
 
 qint32 ui_device_settings_logging_interval::encodeWidgets() const

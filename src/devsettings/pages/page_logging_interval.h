@@ -25,6 +25,7 @@ private:
     qint32 encodeWidgets() const;
     // False for a code the page has no entry for.
     bool applyCode(qint32 code);
+    void showUnknown();
 
     std::unique_ptr<Ui::ui_device_settings_logging_interval> ui;
     // The code last shown (read or loaded) and the box value it gave.
