@@ -23,10 +23,7 @@ QRectF labelRoom(const QRectF& canvasRect)
 {
     return canvasRect.adjusted(0, 0, -1, -1);
 }
-}
 
-namespace
-{
 // Their frames reach a little beyond the boxes: kept this far apart.
 QRectF keepOut(const QRectF& box)
 {

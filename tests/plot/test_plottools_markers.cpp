@@ -166,8 +166,8 @@ void TestPlotToolsMarkers::rightClickOnLabelRemoves()
     // the label sits right of and above the marker's point
     const QPoint third = m.f.pixel(before[2].pointX, before[2].pointY) + QPoint(10, -5);
     QCOMPARE(m.marker->labelIndexAt(third), 2);
-    const QPoint overlap = m.f.pixel(before[1].pointX, before[1].pointY) + QPoint(30, -5);
-    QCOMPARE(m.marker->labelIndexAt(overlap), 0);  // the first label keeps its place
+    const QPoint onFirst = m.f.pixel(before[1].pointX, before[1].pointY) + QPoint(30, -5);
+    QCOMPARE(m.marker->labelIndexAt(onFirst), 0);  // the first label keeps its place
     Marker* second = m.marker->markerAt(1);
 
     // a left click on a label places nothing
@@ -175,7 +175,7 @@ void TestPlotToolsMarkers::rightClickOnLabelRemoves()
     QCOMPARE(m.marker->markerCount(), 3);
     QCOMPARE(changed.count(), 0);
 
-    m.click(overlap, Qt::RightButton);
+    m.click(onFirst, Qt::RightButton);
     QCOMPARE(m.marker->markerCount(), 2);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m.marker->markerAt(0), second);
