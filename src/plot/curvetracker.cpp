@@ -37,21 +37,33 @@ QRect CurveTracker::trackerRect(const QFont& font) const
     return QwtPlotPicker::trackerRect(font);
 }
 
+QString CurveTracker::secondsString(double t)
+{
+    // A seconds count, not an amount: no group separator ("7.430" reads as seven seconds in German).
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString magnitude = locale.toString(qint64(std::fabs(t)));
+    // -0.5 s is not 0 s
+    return t < 0 ? locale.negativeSign() + magnitude : magnitude;
+}
+
 QString CurveTracker::timeString(double t)
 {
-    const qint64 S = qint64(t);
+    const double magnitude = std::fabs(t);
+    const qint64 S = qint64(magnitude);
     const qint64 days = S / 86400;
     const qint64 hours = (S - days * 86400) / 3600;
     const qint64 minutes = (S % 3600) / 60;
     const qint64 seconds = S % 60;
-    const qint64 ms = qint64(std::floor((t - std::floor(t)) * 1000.0));
+    const qint64 ms = qint64(std::floor((magnitude - std::floor(magnitude)) * 1000.0));
     const QChar zero('0');
-    return QStringLiteral("%L1:%L2:%L3:%L4:%L5")
-        .arg(days, 2, 10, zero)
-        .arg(hours, 2, 10, zero)
-        .arg(minutes, 2, 10, zero)
-        .arg(seconds, 2, 10, zero)
-        .arg(ms, 3, 10, zero);
+    const QString text = QStringLiteral("%L1:%L2:%L3:%L4:%L5")
+                             .arg(days, 2, 10, zero)
+                             .arg(hours, 2, 10, zero)
+                             .arg(minutes, 2, 10, zero)
+                             .arg(seconds, 2, 10, zero)
+                             .arg(ms, 3, 10, zero);
+    return t < 0 ? QLocale().negativeSign() + text : text;
 }
 
 QwtText CurveTracker::trackerTextF(const QPointF& pos) const
@@ -62,16 +74,13 @@ QwtText CurveTracker::trackerTextF(const QPointF& pos) const
     text.setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
 
     const double t = pos.x();
-    // A seconds count, not an amount: no group separator ("7.430" reads as seven seconds in German).
-    QLocale seconds;
-    seconds.setNumberOptions(seconds.numberOptions() | QLocale::OmitGroupSeparator);
     // The header is filled before the rows are added, so no title can take a placeholder.
     const QString header =
         QStringLiteral("<table><tr><td><b>%1</b></td><td></td></tr><tr><td>%2</td><td>[s]</td></tr>"
                        "<tr><td>%3</td><td>[dd:hh:mm:ss:ms]</td></tr><tr><td><b>%4</b></td>"
                        "<td><b>%5</b></td></tr>")
             .arg(tr("Time"))
-            .arg(seconds.toString(qint64(t)))
+            .arg(secondsString(t))
             .arg(timeString(t))
             .arg(tr("Pressure"))
             .arg(tr("Curve"));

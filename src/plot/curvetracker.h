@@ -20,5 +20,8 @@ public:
     QString curveRowAt(const PlotCurve* curve, const QPointF& pos) const;
     QLineF sampleSegmentAt(const PlotCurve* curve, double time) const;
 
+    // The time in whole seconds and as dd:hh:mm:ss:ms. A negative time carries one sign in
+    // front of its magnitude: -2.97 s is "-2" and "-00:00:00:02:970".
+    static QString secondsString(double t);
     static QString timeString(double t);
 };

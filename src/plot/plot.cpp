@@ -506,6 +506,9 @@ void Plot::updateView()
 
 void Plot::drawCanvas(QPainter* painter)
 {
+    // The layout fits the legend only when it is activated: for a picture or a page, and when
+    // the window is laid out. A picture taken since, or a new legend font, leaves it fitted to
+    // another canvas, so the window fits it again here (a no-op when nothing changed).
     if (legenditem)
         legenditem->fitTo(canvas()->contentsRect());
     prepareCurves();

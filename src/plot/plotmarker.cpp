@@ -23,7 +23,55 @@ QRectF labelRoom(const QRectF& canvasRect)
 {
     return canvasRect.adjusted(0, 0, -1, -1);
 }
+
+// Their frames reach a little beyond the boxes: kept this far apart.
+QRectF keepOut(const QRectF& box)
+{
+    return box.adjusted(-2, -2, 2, 2);
 }
+
+bool clearOf(const QRectF& box, const QVector<QRectF>& obstacles)
+{
+    for (const QRectF& o : obstacles) {
+        if (box.intersects(o))
+            return false;
+    }
+    return true;
+}
+
+// The first of the two boxes that is clear of the obstacles, else the box nearest to either
+// moved up or down beside its line until it is clear and still inside the canvas (the side
+// asked for first, then above before below); null when there is none.
+QRectF clearBox(const QRectF& canvasRect, const QRectF& asked, const QRectF& other,
+                const QVector<QRectF>& obstacles)
+{
+    if (clearOf(asked, obstacles))
+        return asked;
+    if (clearOf(other, obstacles))
+        return other;
+    QRectF best;
+    qreal bestShift = 0;
+    for (const QRectF& side : {asked, other}) {
+        // the nearest clear place lies against the edge of one of the obstacles
+        for (const QRectF& o : obstacles) {
+            QRectF above = side;
+            above.moveBottom(o.top());
+            QRectF below = side;
+            below.moveTop(o.bottom());
+            for (const QRectF& moved : {above, below}) {
+                if (moved.top() < canvasRect.top() || moved.bottom() > canvasRect.bottom())
+                    continue;
+                const qreal shift = std::fabs(moved.top() - side.top());
+                if ((best.isNull() || shift < bestShift) && clearOf(moved, obstacles)) {
+                    best = moved;
+                    bestShift = shift;
+                }
+            }
+        }
+    }
+    return best;
+}
+}  // namespace
 
 QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSizeF& size, bool left)
 {
@@ -46,31 +94,41 @@ QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSize
     return label;
 }
 
+QVector<QRectF> markerLabelBoxes(const QRectF& canvasRect, const QVector<MarkerLabelSpec>& labels,
+                                 const QRectF& legend)
+{
+    QVector<QRectF> boxes;
+    boxes.reserve(labels.size());
+    QVector<QRectF> placed;  // the labels drawn so far, with their room
+    for (const MarkerLabelSpec& label : labels) {
+        QSizeF size = label.natural;
+        if (size.width() > canvasRect.width() && label.narrowed)
+            size = label.narrowed(canvasRect.width());
+        if (size.isEmpty() || size.width() > canvasRect.width()
+            || size.height() > canvasRect.height()) {
+            boxes.append(QRectF());
+            continue;
+        }
+        const QRectF asked = markerLabelRect(canvasRect, label.pos, size, label.left);
+        const QRectF other = markerLabelRect(canvasRect, label.pos, size, !label.left);
+        QRectF box;
+        if (!legend.isEmpty())
+            box = clearBox(canvasRect, asked, other, placed + QVector<QRectF>{keepOut(legend)});
+        // The legend is drawn over the markers: a label that cannot keep clear of it may lie
+        // under it, never under another label.
+        if (box.isNull())
+            box = clearBox(canvasRect, asked, other, placed);
+        boxes.append(box);
+        if (!box.isNull())
+            placed.append(keepOut(box));
+    }
+    return boxes;
+}
+
 QRectF markerLabelBox(const QRectF& canvasRect, const QPointF& pos, const QSizeF& natural,
                       const std::function<QSizeF(qreal)>& narrowed, bool left, const QRectF& legend)
 {
-    QSizeF size = natural;
-    if (size.width() > canvasRect.width() && narrowed)
-        size = narrowed(canvasRect.width());
-    if (size.isEmpty() || size.width() > canvasRect.width() || size.height() > canvasRect.height())
-        return QRectF();
-    const QRectF box = markerLabelRect(canvasRect, pos, size, left);
-    // the legend's frame and the label's own reach a little beyond their boxes
-    const QRectF keepOut = legend.adjusted(-2, -2, 2, 2);
-    if (legend.isEmpty() || !box.intersects(keepOut))
-        return box;
-    const QRectF other = markerLabelRect(canvasRect, pos, size, !left);
-    if (!other.intersects(keepOut))
-        return other;
-    QRectF above = box;
-    above.moveBottom(keepOut.top());
-    if (above.top() >= canvasRect.top())
-        return above;
-    QRectF below = box;
-    below.moveTop(keepOut.bottom());
-    if (below.bottom() <= canvasRect.bottom())
-        return below;
-    return box;
+    return markerLabelBoxes(canvasRect, {MarkerLabelSpec{pos, natural, narrowed, left}}, legend).first();
 }
 
 namespace
@@ -93,6 +151,19 @@ QSizeF wrappedLabelSize(const QwtText& text, const QFont& font, qreal width)
     doc.setTextWidth(width);
     return QSizeF(std::ceil(doc.idealWidth()), std::ceil(doc.size().height()));
 }
+
+// The legend is drawn over the markers: their labels keep out of its way where they can.
+QRectF legendBox(const QwtPlot* plot, double markerZ, const QRectF& canvasRect)
+{
+    QRectF legend;
+    if (plot) {
+        for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotLegend)) {
+            if (item->isVisible() && item->z() >= markerZ)
+                legend |= static_cast<const QwtPlotLegendItem*>(item)->geometry(canvasRect);
+        }
+    }
+    return legend;
+}
 }
 
 Marker::Marker()
@@ -100,49 +171,97 @@ Marker::Marker()
 {
 }
 
-QRectF Marker::labelBox(const QRectF& canvasRect, const QPointF& pos, const QFont& font) const
+namespace
 {
+// Where the label of a marker at pos hangs from, and its alignment there: a vertical line's
+// label aligned to the top or bottom hangs from that edge of the canvas.
+QPointF labelAnchor(const QwtPlotMarker& marker, const QRectF& canvasRect, const QPointF& pos,
+                    Qt::Alignment* align)
+{
+    *align = marker.labelAlignment();
+    double y = pos.y();
+    if (marker.lineStyle() == QwtPlotMarker::VLine) {
+        if (*align & Qt::AlignTop) {
+            y = canvasRect.top();
+            *align &= ~Qt::AlignTop;
+            *align |= Qt::AlignBottom;
+        } else if (*align & Qt::AlignBottom) {
+            y = canvasRect.top() + canvasRect.height() - 1;
+            *align &= ~Qt::AlignBottom;
+            *align |= Qt::AlignTop;
+        }
+    }
+    return QPointF(pos.x(), y);
+}
+}  // namespace
+
+bool Marker::labelSpec(const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                       const QFont& font, MarkerLabelSpec* spec) const
+{
+    if (!isVisible() || labelOrientation() == Qt::Vertical)
+        return false;
     const QwtText text = label();
     if (text.isEmpty())
-        return QRectF();
+        return false;
 
-    Qt::Alignment align = labelAlignment();
-    double y = pos.y();
-    if (lineStyle() == QwtPlotMarker::VLine) {
-        if (align & Qt::AlignTop) {
-            y = canvasRect.top();
-            align &= ~Qt::AlignTop;
-            align |= Qt::AlignBottom;
-        } else if (align & Qt::AlignBottom) {
-            y = canvasRect.top() + canvasRect.height() - 1;
-            align &= ~Qt::AlignBottom;
-            align |= Qt::AlignTop;
-        }
+    Qt::Alignment align;
+    const QPointF anchor = labelAnchor(*this, canvasRect,
+                                       QPointF(xMap.transform(xValue()), yMap.transform(yValue())),
+                                       &align);
+    // Every label is measured for every marker drawn after it: once per text and font.
+    if (measuredSize.isEmpty() || measuredText != text.text() || measuredFont != font) {
+        measuredText = text.text();
+        measuredFont = font;
+        measuredSize = text.textSize(font);
     }
-
-    const QSizeF natural = text.textSize(font);
-    if (labelOrientation() == Qt::Vertical) {
-        const QPointF corner = align == Qt::AlignLeft
-                                   ? QPointF(pos.x() - 5 - natural.width(), y - 5 - natural.height())
-                                   : QPointF(pos.x() + 5, y - 5 - natural.height());
-        return QRectF(corner, natural);
-    }
-    // The legend is drawn over the markers: a label keeps out of its way where it can.
-    QRectF legend;
-    if (const QwtPlot* p = plot()) {
-        for (const QwtPlotItem* item : p->itemList(QwtPlotItem::Rtti_PlotLegend)) {
-            if (item->isVisible() && item->z() >= z())
-                legend |= static_cast<const QwtPlotLegendItem*>(item)->geometry(canvasRect);
-        }
-    }
-    auto narrowed = [&](qreal width) { return wrappedLabelSize(text, font, width); };
-    return markerLabelBox(labelRoom(canvasRect), QPointF(pos.x(), y), natural, narrowed,
-                          align == Qt::AlignLeft, legend);
+    spec->pos = anchor;
+    spec->natural = measuredSize;
+    spec->narrowed = [text, font](qreal width) { return wrappedLabelSize(text, font, width); };
+    spec->left = align == Qt::AlignLeft;
+    return true;
 }
 
-void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const
+QRectF Marker::labelBox(const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                        const QFont& font) const
 {
-    const QRectF box = labelBox(canvasRect, pos, painter->font());
+    if (tool) {
+        const int index = tool->indexOf(this);
+        if (index >= 0)
+            return tool->labelBoxes(xMap, yMap, canvasRect, font, index).value(index);
+    }
+    MarkerLabelSpec spec;
+    if (!labelSpec(xMap, yMap, canvasRect, font, &spec))
+        return QRectF();
+    return markerLabelBoxes(labelRoom(canvasRect), {spec}, legendBox(plot(), z(), canvasRect)).first();
+}
+
+void Marker::draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                  const QRectF& canvasRect) const
+{
+    // the line; the label is drawn below, where the labels drawn before it leave room
+    QwtPlotMarker::draw(painter, xMap, yMap, canvasRect);
+
+    if (labelOrientation() == Qt::Vertical) {
+        // upright labels keep their place beside the line, as the library draws them
+        const QwtText text = label();
+        if (text.isEmpty())
+            return;
+        Qt::Alignment align;
+        const QPointF anchor = labelAnchor(
+            *this, canvasRect, QPointF(xMap.transform(xValue()), yMap.transform(yValue())), &align);
+        const QSizeF size = text.textSize(painter->font());
+        const QPointF corner = align == Qt::AlignLeft
+                                   ? QPointF(anchor.x() - 5 - size.width(), anchor.y() - 5 - size.height())
+                                   : QPointF(anchor.x() + 5, anchor.y() - 5 - size.height());
+        painter->save();
+        painter->translate(corner);
+        painter->rotate(-90.0);
+        text.draw(painter, QRectF(QPointF(0, 0), size));
+        painter->restore();
+        return;
+    }
+
+    const QRectF box = labelBox(xMap, yMap, canvasRect, painter->font());
     if (box.isEmpty())
         return;
     QwtText text = label();
@@ -151,10 +270,13 @@ void Marker::drawLabel(QPainter* painter, const QRectF& canvasRect, const QPoint
         text.setRenderFlags(text.renderFlags() | Qt::TextWordWrap);
     painter->save();
     painter->translate(box.topLeft());
-    if (labelOrientation() == Qt::Vertical)
-        painter->rotate(-90.0);
     text.draw(painter, QRectF(QPointF(0, 0), box.size()));
     painter->restore();
+}
+
+void Marker::drawLabel(QPainter*, const QRectF&, const QPointF&) const
+{
+    // drawn by draw(), which has the maps that place the other markers' labels
 }
 
 PlotMarker::PlotMarker(QWidget* canvas)
@@ -229,6 +351,7 @@ void PlotMarker::placeMarker(int pixelX, int pixelY, QPointF position, bool rest
         return;
 
     auto* marker = new Marker;
+    marker->tool = this;
     marker->setLineStyle(QwtPlotMarker::VLine);
     marker->setLinePen(QPen(QBrush(Qt::black), 2.0, Qt::SolidLine));
     marker->setXAxis(QwtPlot::xBottom);
@@ -254,23 +377,59 @@ void PlotMarker::placeMarker(int pixelX, int pixelY, QPointF position, bool rest
         emit markerDataChanged();
 }
 
+int PlotMarker::indexOf(const Marker* marker) const
+{
+    for (int i = 0; i < markers.size(); ++i) {
+        if (markers.at(i)->marker == marker)
+            return i;
+    }
+    return -1;
+}
+
+QVector<QRectF> PlotMarker::labelBoxes(const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                                       const QRectF& canvasRect, const QFont& font, int last) const
+{
+    const int count = last < 0 ? markers.size() : std::min(last + 1, int(markers.size()));
+    QVector<MarkerLabelSpec> specs;
+    QVector<int> drawn;  // the marker of each spec
+    for (int i = 0; i < count; ++i) {
+        MarkerLabelSpec spec;
+        if (markers.at(i)->marker->labelSpec(xMap, yMap, canvasRect, font, &spec)) {
+            specs.append(spec);
+            drawn.append(i);
+        }
+    }
+    QVector<QRectF> boxes(count);
+    if (specs.isEmpty())
+        return boxes;
+    const QRectF legend = legendBox(plot(), markers.at(drawn.first())->marker->z(), canvasRect);
+    const QVector<QRectF> placed = markerLabelBoxes(labelRoom(canvasRect), specs, legend);
+    for (int k = 0; k < drawn.size(); ++k)
+        boxes[drawn.at(k)] = placed.at(k);
+    return boxes;
+}
+
 int PlotMarker::labelIndexAt(QPoint pixel) const
 {
-    if (!plot())
+    const QwtPlot* p = plot();
+    if (!p)
         return -1;
-    const QRectF canvasRect = canvas()->contentsRect();
+    // the labels where the canvas draws them
+    const QVector<QRectF> boxes = labelBoxes(p->canvasMap(QwtPlot::xBottom), p->canvasMap(QwtPlot::yLeft),
+                                             canvas()->contentsRect(), QApplication::font());
+    // The labels never overlap: one drawn under the pixel, frame included, is the one.
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (!boxes.at(i).isEmpty() && boxes.at(i).adjusted(0, 0, 1, 1).contains(pixel))
+            return i;
+    }
+    // Else the gap to its line and the strip below it count too; the earliest placed wins.
     int result = -1;
-    for (int i = markers.size() - 1; i >= 0; --i) {
-        const MarkerEntry* entry = markers.at(i);
-        // a hidden marker shows no label to click on
-        if (!entry->marker->isVisible())
-            continue;
-        // the label where it is drawn, with the gap to its line and below it
-        const QPoint p = markerPixel(*entry);
-        const QRectF label = entry->marker->labelBox(canvasRect, p, QApplication::font());
+    for (int i = boxes.size() - 1; i >= 0; --i) {
+        const QRectF& label = boxes.at(i);
         if (label.isEmpty())
             continue;
-        const bool besideLeft = label.center().x() < p.x();
+        const qreal lineX = p->canvasMap(QwtPlot::xBottom).transform(markers.at(i)->marker->xValue());
+        const bool besideLeft = label.center().x() < lineX;
         const qreal x0 = besideLeft ? label.left() : label.left() - 5;
         const qreal x1 = besideLeft ? label.right() + 5 : label.right();
         const qreal y0 = label.top();

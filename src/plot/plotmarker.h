@@ -7,7 +7,10 @@
 
 #include <qwt_plot_marker.h>
 
+#include <QFont>
 #include <QList>
+#include <QPointer>
+#include <QVector>
 
 #include <functional>
 
@@ -21,22 +24,58 @@ QRectF markerLabelRect(const QRectF& canvasRect, const QPointF& pos, const QSize
 // label's size unbroken; narrowed(width): its size broken into lines at most that wide (wider
 // when it cannot break that narrow). A label wider than the canvas is broken to the canvas's
 // width; one that still does not fit gives an empty box and is left out. A label that would
-// lie under the legend goes to the line's other side, else above the legend, else below it,
-// where the canvas has room.
+// lie under the legend goes to the line's other side, else up or down beside its line as little
+// as it takes, where the canvas has room.
 QRectF markerLabelBox(const QRectF& canvasRect, const QPointF& pos, const QSizeF& natural,
                       const std::function<QSizeF(qreal)>& narrowed, bool left,
                       const QRectF& legend = QRectF());
+
+// One marker's label as markerLabelBox takes it.
+struct MarkerLabelSpec
+{
+    QPointF pos;
+    QSizeF natural;
+    std::function<QSizeF(qreal)> narrowed;
+    bool left = false;
+};
+
+// The boxes of several markers' labels, placed in this order: each as markerLabelBox places it,
+// and where that covers a label placed before it, on the line's other side or up or down beside
+// its line as little as it takes. A label that cannot clear the earlier ones gets an empty box
+// and is left out: no label ever covers another. The legend is kept clear where it can be.
+QVector<QRectF> markerLabelBoxes(const QRectF& canvasRect, const QVector<MarkerLabelSpec>& labels,
+                                 const QRectF& legend = QRectF());
+
+class PlotMarker;
 
 class Marker : public QwtPlotMarker
 {
 public:
     Marker();
 
-    // Where the label of a marker at pos (pixels) is drawn in that font; empty when it is not.
-    QRectF labelBox(const QRectF& canvasRect, const QPointF& pos, const QFont& font) const;
+    // Where this marker's label is drawn with those maps, canvas and font, clear of the labels
+    // of the markers placed before it; empty when it is not drawn.
+    QRectF labelBox(const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                    const QFont& font) const;
+
+    // The label's place for markerLabelBoxes; false when it has none (hidden, no text, or
+    // turned upright, which is drawn on its own).
+    bool labelSpec(const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                   const QFont& font, MarkerLabelSpec* spec) const;
+
+    void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+              const QRectF& canvasRect) const override;
 
 protected:
     void drawLabel(QPainter* painter, const QRectF& canvasRect, const QPointF& pos) const override;
+
+private:
+    friend class PlotMarker;
+    QPointer<PlotMarker> tool;  // places this label among the others
+    // The unbroken label size for the last text and font it was measured in.
+    mutable QString measuredText;
+    mutable QFont measuredFont;
+    mutable QSizeF measuredSize;
 };
 
 struct MarkerEntry
@@ -66,6 +105,12 @@ public:
     bool areLabelsShown() const { return labelsShown; }
 
     static bool isEmptyLabel(const QwtText& label);
+
+    // Where the markers' labels are drawn, in list order, up to the marker at index last (all
+    // when -1): each clear of those before it; empty for a marker whose label is not drawn.
+    QVector<QRectF> labelBoxes(const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                               const QRectF& canvasRect, const QFont& font, int last = -1) const;
+    int indexOf(const Marker* marker) const;
 
 public Q_SLOTS:
     void updateMarkerLabels();

@@ -547,20 +547,37 @@ void CurveTest::trackerSecondsWithoutGroupSeparator()
 void CurveTest::trackerTime_data()
 {
     QTest::addColumn<double>("t");
+    QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "00:00:00:00:000";
-    QTest::newRow("day hour minute second") << 90061.25 << "01:01:01:01:250";
-    QTest::newRow("negative") << -1.5 << "00:00:00:-1:500";
+    QTest::newRow("zero") << 0.0 << "0" << "00:00:00:00:000";
+    QTest::newRow("day hour minute second") << 90061.25 << "90061" << "01:01:01:01:250";
+    QTest::newRow("hundred days") << 8640000.5 << "8640000" << "100:00:00:00:500";
+    // One sign in front of the magnitude, never inside a field.
+    QTest::newRow("negative") << -1.5 << "-1" << "-00:00:00:01:500";
+    QTest::newRow("negative, most of a second") << -2.97 << "-2" << "-00:00:00:02:970";
+    QTest::newRow("negative, under a second") << -0.25 << "-0" << "-00:00:00:00:250";
+    QTest::newRow("negative whole minute") << -60.0 << "-60" << "-00:00:01:00:000";
+    QTest::newRow("negative day hour minute second") << -90061.25 << "-90061" << "-01:01:01:01:250";
 }
 
 void CurveTest::trackerTime()
 {
     QFETCH(double, t);
+    QFETCH(QString, seconds);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale::c());
+    QCOMPARE(CurveTracker::secondsString(t), seconds);
     QCOMPARE(CurveTracker::timeString(t), text);
-}
 
+    // the box over a curve that runs through t shows both
+    Rig rig;
+    rig.channel.add(t - 1.0, 1e-3, 0);
+    rig.channel.add(t + 1.0, 1e-3, 0);
+    const QString box = rig.plot.getTracker()->trackerTextF(QPointF(t, 0)).text();
+    QVERIFY2(box.contains(QStringLiteral("<td>%1</td><td>[s]</td>").arg(seconds)), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("<td>%1</td><td>[dd:hh:mm:ss:ms]</td>").arg(text)),
+             qPrintable(box));
+}
 
 // A live curve fed sample by sample, drawn offscreen: the line, its gap and its
 // markers appear where the values say.

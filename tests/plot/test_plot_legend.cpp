@@ -35,6 +35,8 @@ private Q_SLOTS:
     void wrapText();
     void legendStaysWholeInCanvas_data();
     void legendStaysWholeInCanvas();
+    void legendRefitsWithoutNewLayout_data();
+    void legendRefitsWithoutNewLayout();
 };
 
 namespace
@@ -307,6 +309,44 @@ void LegendTest::legendStaysWholeInCanvas()
     const int shown = countOf(img, box, blue);
     QVERIFY2(shown > 0.9 * letters && shown < 1.1 * letters,
              qPrintable(where + QStringLiteral(": %1 text pixels of %2").arg(shown).arg(letters)));
+}
+
+// The window's legend stays whole when it was last fitted elsewhere (a picture) or its font
+// changed while the window keeps its size, so no new layout of the plot fits it again.
+void LegendTest::legendRefitsWithoutNewLayout_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a wide picture taken") << "wide picture";
+    QTest::newRow("the legend font enlarged") << "font";
+}
+
+void LegendTest::legendRefitsWithoutNewLayout()
+{
+    QFETCH(QString, change);
+    const QString gauge = QStringLiteral("Pirani gauge on /dev/ttyUSB0, RS485 address 1, bake-out chamber");
+    LegendPlot rig(gauge, 1);
+    const QSize size(420, 400);
+    renderOn(rig.plot, QStringLiteral("canvas"), size);
+
+    if (change == QLatin1String("wide picture")) {
+        renderOn(rig.plot, QStringLiteral("image"), QSize(2400, 400));
+    } else {
+        QFont font = rig.plot.getLegendFont();
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+        rig.plot.setLegendFont(font);
+    }
+    rig.plot.replot();
+    const QImage img = rig.plot.canvas()->grab().toImage();
+    const QRect box = boxOf(img, yellow);
+    QVERIFY(!box.isEmpty());
+    const QString where = QStringLiteral("legend at %1,%2 %3x%4 in %5x%6")
+                              .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                              .arg(img.width()).arg(img.height());
+    for (const QPoint side : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+        const double share = framed(img, box, 2, side.x(), side.y());
+        QVERIFY2(share > 0.9, qPrintable(where + QStringLiteral(", side %1,%2 framed %3")
+                                                    .arg(side.x()).arg(side.y()).arg(share)));
+    }
 }
 
 QTEST_MAIN(LegendTest)

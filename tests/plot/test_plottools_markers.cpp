@@ -88,6 +88,9 @@ private Q_SLOTS:
     void labelBox();
     void wideLabelInSmallWindow_data();
     void wideLabelInSmallWindow();
+    void labelBoxes_data();
+    void labelBoxes();
+    void labelsNeverCoverEachOther();
 };
 
 void TestPlotToolsMarkers::placeByClick()
@@ -154,7 +157,7 @@ void TestPlotToolsMarkers::rightClickOnLabelRemoves()
 {
     MarkerPlot m;
     m.click(m.f.pixel(30.0, 100.0));
-    m.click(m.f.pixel(27.0, 110.0));  // its label overlaps the first one
+    m.click(m.f.pixel(27.0, 110.0));  // its label would cover the first one: it moves
     m.click(m.f.pixel(80.0, 40.0));
     QCOMPARE(m.marker->markerCount(), 3);
     const QList<lmwMarker> before = m.marker->getMarkerData();
@@ -163,8 +166,8 @@ void TestPlotToolsMarkers::rightClickOnLabelRemoves()
     // the label sits right of and above the marker's point
     const QPoint third = m.f.pixel(before[2].pointX, before[2].pointY) + QPoint(10, -5);
     QCOMPARE(m.marker->labelIndexAt(third), 2);
-    const QPoint overlap = m.f.pixel(before[1].pointX, before[1].pointY) + QPoint(30, -5);
-    QCOMPARE(m.marker->labelIndexAt(overlap), 0);  // the earlier marker wins
+    const QPoint onFirst = m.f.pixel(before[1].pointX, before[1].pointY) + QPoint(30, -5);
+    QCOMPARE(m.marker->labelIndexAt(onFirst), 0);  // the first label keeps its place
     Marker* second = m.marker->markerAt(1);
 
     // a left click on a label places nothing
@@ -172,7 +175,7 @@ void TestPlotToolsMarkers::rightClickOnLabelRemoves()
     QCOMPARE(m.marker->markerCount(), 3);
     QCOMPARE(changed.count(), 0);
 
-    m.click(overlap, Qt::RightButton);
+    m.click(onFirst, Qt::RightButton);
     QCOMPARE(m.marker->markerCount(), 2);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m.marker->markerAt(0), second);
@@ -548,6 +551,141 @@ void TestPlotToolsMarkers::wideLabelInSmallWindow()
     // a right click where it is drawn removes it
     m.f.plot.setPlotMarkerEnabled(true);
     m.click(label.center(), Qt::RightButton);
+    QCOMPARE(m.marker->markerCount(), 0);
+}
+
+namespace
+{
+struct LabelAt
+{
+    QPointF pos;
+    QSizeF size;
+    bool left;
+};
+using Labels = QVector<LabelAt>;
+using Boxes = QVector<QRectF>;
+}
+Q_DECLARE_METATYPE(Labels)
+Q_DECLARE_METATYPE(Boxes)
+
+// Several markers' labels placed in order: a later label moves clear of the earlier ones (and of
+// the legend where it can), or is left out.
+void TestPlotToolsMarkers::labelBoxes_data()
+{
+    QTest::addColumn<Labels>("labels");
+    QTest::addColumn<QRectF>("legend");
+    QTest::addColumn<Boxes>("expected");
+    // canvas (1, 1, 400, 300)
+    const QSizeF label(100, 40);
+    const QSizeF wide(380, 40);  // no room on either side of a line: pressed against an edge
+    QTest::newRow("apart") << Labels{{{100, 150}, label, false}, {{300, 250}, label, false}} << QRectF()
+                           << Boxes{{105, 105, 100, 40}, {195, 205, 100, 40}};
+    QTest::newRow("same point: the other side of the line")
+        << Labels{{{200, 150}, label, false}, {{200, 150}, label, false}} << QRectF()
+        << Boxes{{205, 105, 100, 40}, {95, 105, 100, 40}};
+    QTest::newRow("wide labels near the right edge: the second above")
+        << Labels{{{380, 150}, wide, false}, {{390, 150}, wide, false}} << QRectF()
+        << Boxes{{21, 105, 380, 40}, {5, 63, 380, 40}};
+    QTest::newRow("no room above: below")
+        << Labels{{{200, 50}, wide, false}, {{200, 50}, wide, false}} << QRectF()
+        << Boxes{{21, 5, 380, 40}, {21, 47, 380, 40}};
+    QTest::newRow("between two: the nearest gap")
+        << Labels{{{200, 150}, wide, false}, {{200, 250}, wide, false}, {{200, 190}, wide, false}}
+        << QRectF() << Boxes{{21, 105, 380, 40}, {21, 205, 380, 40}, {21, 147, 380, 40}};
+    QTest::newRow("no room anywhere: left out, the next still placed")
+        << Labels{{{200, 150}, QSizeF(380, 280), false}, {{200, 150}, QSizeF(380, 280), false},
+                  {{10, 295}, QSizeF(100, 10), false}}
+        << QRectF() << Boxes{{21, 1, 380, 280}, QRectF(), {15, 283, 100, 10}};
+    QTest::newRow("the legend takes the other gap")
+        << Labels{{{200, 150}, wide, false}, {{200, 150}, wide, false}} << QRectF(290, 10, 100, 60)
+        << Boxes{{21, 105, 380, 40}, {21, 147, 380, 40}};
+    QTest::newRow("only the legend's place is free: under the legend, not the label")
+        << Labels{{{200, 50}, wide, false}, {{200, 50}, wide, false}} << QRectF(20, 60, 370, 230)
+        << Boxes{{21, 5, 380, 40}, {21, 47, 380, 40}};
+}
+
+void TestPlotToolsMarkers::labelBoxes()
+{
+    QFETCH(Labels, labels);
+    QFETCH(QRectF, legend);
+    QFETCH(Boxes, expected);
+    const QRectF canvas(1, 1, 400, 300);
+    QVector<MarkerLabelSpec> specs;
+    for (const LabelAt& l : labels)
+        specs.append(MarkerLabelSpec{l.pos, l.size, {}, l.left});
+    const Boxes got = markerLabelBoxes(canvas, specs, legend);
+    QCOMPARE(got, expected);
+    for (int i = 0; i < got.size(); ++i) {
+        if (got[i].isEmpty())
+            continue;
+        QVERIFY(canvas.contains(got[i]));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!got[i].adjusted(-1, -1, 1, 1).intersects(got[j]), qPrintable(QString::number(i)));
+    }
+    // one label alone is placed as markerLabelBox places it
+    QCOMPARE(markerLabelBoxes(canvas, {specs.first()}, legend).first(),
+             markerLabelBox(canvas, specs.first().pos, specs.first().natural, {}, specs.first().left, legend));
+}
+
+namespace
+{
+// Dark pixels along each side of the box (its frame) in the picture, the least share of a side.
+double frameShare(const QImage& img, const QRect& box)
+{
+    double least = 1.0;
+    const QRect sides[] = {QRect(box.left(), box.top(), box.width(), 1),
+                           QRect(box.left(), box.bottom(), box.width(), 1),
+                           QRect(box.left(), box.top(), 1, box.height()),
+                           QRect(box.right(), box.top(), 1, box.height())};
+    for (const QRect& side : sides) {
+        const int dark = countWhere(img, side, darkPixel);
+        least = std::min(least, double(dark) / (side.width() * side.height()));
+    }
+    return least;
+}
+}
+
+// Two markers 5 s apart in a window 700 pixels wide: both labels are drawn whole, neither
+// covers the other, and a right click on either removes its own marker.
+void TestPlotToolsMarkers::labelsNeverCoverEachOther()
+{
+    MarkerPlot m;
+    m.f.plot.resize(700, 500);
+    m.f.plot.setLegendVisible(false);
+    m.f.plot.setCanvasBackground(QColor(200, 200, 200));
+    m.f.plot.setAxisScale(QwtPlot::xBottom, 0.0, 40.0);
+    m.f.plot.doReplot();
+    m.click(m.f.pixel(27.0, 100.0));
+    m.click(m.f.pixel(32.0, 100.0));
+    QCOMPARE(m.marker->markerCount(), 2);
+    m.f.plot.setPlotMarkerEnabled(false);  // no hover box in the picture
+    m.f.plot.doReplot();
+
+    QWidget* canvas = m.f.canvas();
+    const QVector<QRectF> boxes =
+        m.marker->labelBoxes(m.f.plot.canvasMap(QwtPlot::xBottom), m.f.plot.canvasMap(QwtPlot::yLeft),
+                             canvas->contentsRect(), QApplication::font());
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(!boxes[0].isEmpty() && !boxes[1].isEmpty());
+    QVERIFY2(!boxes[0].intersects(boxes[1]), "the labels overlap");
+    const QImage img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QRectF& box : boxes) {
+        // the frame is drawn around the text box, a pixel beyond it on the right and bottom
+        const QRect framed = box.toAlignedRect().adjusted(0, 0, 1, 1);
+        const double share = frameShare(img, framed);
+        QVERIFY2(share > 0.9, qPrintable(QStringLiteral("label %1,%2 %3x%4 framed %5")
+                                             .arg(framed.x()).arg(framed.y()).arg(framed.width())
+                                             .arg(framed.height()).arg(share)));
+    }
+    QCOMPARE(labelCut(canvas), QString());
+
+    // each label removes its own marker
+    m.f.plot.setPlotMarkerEnabled(true);
+    Marker* first = m.marker->markerAt(0);
+    m.click(boxes[1].center().toPoint(), Qt::RightButton);
+    QCOMPARE(m.marker->markerCount(), 1);
+    QCOMPARE(m.marker->markerAt(0), first);
+    m.click(boxes[0].center().toPoint(), Qt::RightButton);
     QCOMPARE(m.marker->markerCount(), 0);
 }
 
