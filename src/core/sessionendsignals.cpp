@@ -28,6 +28,11 @@ extern "C" void onSessionEndSignal(int sig)
     errno = savedErrno;
 }
 
+QString name(int sig)
+{
+    return QString::fromLocal8Bit(strsignal(sig));
+}
+
 }  // namespace
 
 SessionEndSignals::SessionEndSignals(QObject* parent)
@@ -80,10 +85,11 @@ void SessionEndSignals::readSignals()
             const int sig = bytes[i];
             if (first == 0) {
                 first = sig;
-                qWarning().noquote() << "Signal" << sig << "(" << strsignal(sig) << "): the session ends";
+                qWarning().noquote() << QStringLiteral("Signal %1 (%2): the session ends").arg(sig).arg(name(sig));
                 Q_EMIT sessionEnding(sig);
             } else {
-                qWarning().noquote() << "Signal" << sig << "(" << strsignal(sig) << "): the session is ending already";
+                qWarning().noquote()
+                    << QStringLiteral("Signal %1 (%2): the session is ending already").arg(sig).arg(name(sig));
                 Q_EMIT repeated(sig);
             }
         }
