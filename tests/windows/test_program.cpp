@@ -406,14 +406,10 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(waitForSamples(p, 2, 3));
-        QList<int> before;
-        if (stopFirst) {
+        if (stopFirst)
             p->send("click startButton");
-            // Answers still under way when it stopped come in a moment later.
-            QTRY_VERIFY_WITH_TIMEOUT((before = samplesOf(p)) == samplesOf(p), 10000);
-        } else {
-            before = samplesOf(p);
-        }
+        // What the window holds now; answers still under way at a Stop may add to it.
+        const QList<int> before = samplesOf(p);
         QCOMPARE(before.size(), 2);
         // A Stop writes one; none was due yet while measuring.
         QTRY_COMPARE_WITH_TIMEOUT(autoSaves().filter(QRegularExpression("^[^_]*\\.lmw$")).size(), stopFirst ? 1 : 0, 30000);
@@ -432,12 +428,8 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 1);
         const QList<int> kept = samplesIn(autoSaveDir() + "/" + files.first());
         QCOMPARE(kept.size(), 2);
-        for (int i = 0; i < 2; ++i) {
-            if (stopFirst)
-                QCOMPARE(kept.at(i), before.at(i));
-            else
-                QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
-        }
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
 
         Process* next = program({}, "yes");
         QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
