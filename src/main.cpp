@@ -6,6 +6,7 @@
 #include "programdialogswiring.h"
 #include "programservices.h"
 #include "runguard.h"
+#include "sessionendsignals.h"
 #include "settingsmanager.h"
 #include "startup.h"
 #include "testcontrol.h"
@@ -194,6 +195,16 @@ int main(int argc, char** argv)
 
     program.wireDialogs();
     auto window = std::make_unique<MainWindow>(nullptr, firstInstance, handOver.get());
+    // Logout, shutdown or a closed terminal: nobody answers a question any more. The unsaved data
+    // go to their autosave files for the next start, then every event loop ends, those of
+    // modal dialogs included. It outlives the window, so a signal while the windows go is no
+    // sudden end.
+    auto sessionEnd = std::make_unique<SessionEndSignals>();
+    QObject::connect(sessionEnd.get(), &SessionEndSignals::sessionEnding, window.get(), [&program, &window] {
+        program.silencePrompts();
+        window->endSession();
+        QCoreApplication::exit(0);
+    });
     program.showNotificationsIn(window->popups());
     applyStyleSheet(*app);
     if (control)
@@ -210,6 +221,7 @@ int main(int argc, char** argv)
     program.releaseGlobals();
     logStopBanner();
     window.reset();
+    sessionEnd.reset();
     program.stopTestControl();
     handOver.reset();
     translators.reset();

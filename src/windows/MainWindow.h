@@ -66,6 +66,12 @@ public:
     QNotifier* popups() const { return notifier; }
     bool isIpcListening() const;
 
+    // The user's session ends (logout, shutdown): asks nothing, stops the measurements, writes
+    // the autosave of every window with unsaved data and leaves it for the next start, then
+    // closes the windows. The caller ends the event loop. Runs once; later calls return at once.
+    void endSession();
+    bool isEndingSession() const { return endingSession; }
+
     static QString bugReportUrl(const QString& email, const QString& appName, const QString& version);
     static QString updateAvailableText(const QUrl& url);
 
@@ -157,6 +163,8 @@ private:
     QSet<QString> keptTitlesOpening;
     // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
     void finishSaves();
+    // Returns once no write is in flight; only what is not user input gets through meanwhile.
+    void waitForWrites();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTabBar* mdiTabBar = nullptr;
@@ -178,6 +186,7 @@ private:
     QPointer<HandOverServer> handOver;
     bool holdsRunGuard = true;
     bool finishingSaves = false;
+    bool endingSession = false;
 
     QAction* windowListSeparatorAct = nullptr;
     QMenu* fileMenu = nullptr;

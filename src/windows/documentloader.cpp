@@ -261,6 +261,12 @@ void DocumentLoader::recoverAutoSavedFiles()
     q.text = text;
     q.defaultButton = QMessageBox::Yes;
     const auto answer = UserPrompt::instance()->ask(window, q);
+    // A question left unanswered (the program ended while it was open) keeps them for the next
+    // start; only No lets them go.
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
+        qWarning() << "Recovery not answered: the autosave files stay" << names;
+        return;
+    }
     for (const Recovery& r : found) {
         if (answer == QMessageBox::Yes) {
             startLoad(r.file, &r, nullptr);

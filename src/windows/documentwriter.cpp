@@ -240,8 +240,11 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
     const QString tmp = document->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
     // One at a time: a slow write is not raced by the next tick on the same temporary file.
+    // The one running holds the data as they were when it began, so the request is kept and
+    // written once it is over.
     if (autoSaving.contains(document)) {
-        qDebug() << "previous autosave still running, skipped";
+        qDebug() << "previous autosave still running, written again after it";
+        autoSaveAgain.insert(document);
         return;
     }
     autoSaving.insert(document);
@@ -250,20 +253,21 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
     QPointer<MeasurementDocument> model(document);
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {
-        if (self)
-            self->autoSaving.remove(key);
         // A failed write keeps the previous autosave file; one whose window went is not
         // wanted (the window has removed its file already), so it must not come back.
         if (!ok || !model) {
             QFile::remove(tmp);
-            return;
-        }
-        QFile::remove(target);
-        if (!QFile::rename(tmp, target))
-            qWarning() << "autosave: could not rename" << tmp << "to" << target;
-        // Gone with its window: its files are removed, and no name may stay behind.
-        if (model)
+        } else {
+            QFile::remove(target);
+            if (!QFile::rename(tmp, target))
+                qWarning() << "autosave: could not rename" << tmp << "to" << target;
             model->storeTabName(tabName);
+        }
+        if (!self)
+            return;
+        self->autoSaving.remove(key);
+        if (self->autoSaveAgain.remove(key) && model && !self->endingQuietly)
+            self->autoSave(model);
     });
     if (!started)
         autoSaving.remove(key);

@@ -78,5 +78,6 @@ private:
     UnwrittenKeeper keeper;
     QList<std::shared_ptr<SaveJob>> running;
     QSet<const MeasurementDocument*> autoSaving;
+    QSet<const MeasurementDocument*> autoSaveAgain;  // asked for while one was written
     bool endingQuietly = false;  // set while the writer goes: nobody is left to be told
 };

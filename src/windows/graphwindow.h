@@ -189,6 +189,7 @@ private:
     bool textViewShown = false;
     bool askBeforeClose = true;
     int numOfActiveDevItems = 0;
+    bool autoSaveAtStop = false;  // a measurement ran since the last Stop
     QPointer<QLabel> countdown;
     MeasurementSession* m_session = nullptr;
     MeasurementDocument* m_document = nullptr;

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "measurementmanager.h"
+#include "services.h"
+#include "settingsmanager.h"
 #include "plotcurve.h"
 #include "leakageratepicker.h"
 #include "plotmanager.h"
@@ -101,6 +103,7 @@ void ui_graph_window::measurementStarted(qint64 startTime)
     if (PlotPressure* plot = getPressurePlot())
         plot->setStartTime(startTime);
     m_document->setUnsaved(true);
+    autoSaveAtStop = true;
 }
 
 void ui_graph_window::leaveMeasure()
@@ -115,6 +118,15 @@ void ui_graph_window::startStopDone(bool started)
     if (started && plot) {
         plot->setAxisAutoScale(QwtPlot::xBottom, false);
         plot->setAxisScale(QwtPlot::xBottom, 0, 10, 0);
+    }
+    // The periodic autosave leaves out the readings of the last interval: a Stop writes it once
+    // more (not between the segments of a restart), so a crash after it loses nothing.
+    if (!started && !isMeasureing() && autoSaveAtStop) {
+        autoSaveAtStop = false;
+        const settingsManager* settings = lmServices().settingsStore();
+        const bool autoSaving = !settings || settings->getAutoSaveInterval() != 0;
+        if (autoSaving && hasUnsavedData())
+            autoSave();
     }
     Q_EMIT measurementStartStop();
     if (plot)

@@ -19,6 +19,8 @@ MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject*
 
 MeasurementDocument::~MeasurementDocument()
 {
+    if (m_keepFiles)
+        return;
     QFile::remove(m_autoSaveFile);
     QFile::remove(tabNameFile(m_autoSaveFile));
     releaseRecoveryFile();

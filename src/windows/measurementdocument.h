@@ -32,7 +32,8 @@ class MeasurementDocument : public QObject
 public:
     // autoSaveFolder: where this document's autosave files go (a fresh name in it).
     explicit MeasurementDocument(const QString& autoSaveFolder, QObject* parent = nullptr);
-    // Removes the autosave file (not the temporary one) and a held recovery file.
+    // Removes the autosave file (not the temporary one) and a held recovery file, unless they
+    // are kept for recovery.
     ~MeasurementDocument() override;
 
     WindowMode mode() const { return m_mode; }
@@ -139,6 +140,9 @@ public:
     void setRecovered(const QString& heldFile);
     QString recoveryFile() const { return m_recoveryFile; }
     void releaseRecoveryFile();
+    // The program ends with these data unsaved: the autosave and recovery files stay when the
+    // document goes, for the next start to offer.
+    void keepFilesForRecovery() { m_keepFiles = true; }
 
     // The autosave folder under the application's local data.
     static QString defaultAutoSaveFolder();
@@ -187,4 +191,5 @@ private:
     QString m_autoSaveFile;
     QString m_autoSaveTmpFile;
     QString m_recoveryFile;
+    bool m_keepFiles = false;
 };

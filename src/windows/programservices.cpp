@@ -14,6 +14,8 @@
 #include "qnotifier.h"
 #include "startup.h"
 #include "testcontrol.h"
+#include "fileprompt.h"
+#include "userprompt.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -127,6 +129,45 @@ TestControl* ProgramServices::startTestControl()
         m_services.filePrompt = &m_testControl->filePrompt();
     }
     return m_testControl.get();
+}
+
+namespace {
+
+// Nobody is there to answer: every question is cancelled, every message only logged.
+class SilentPrompt : public UserPrompt
+{
+public:
+    using UserPrompt::ask;
+    QMessageBox::StandardButton ask(QWidget*, const Question& q) override
+    {
+        qWarning().noquote() << "Not asked, the session ends:" << q.title << q.text;
+        return QMessageBox::NoButton;
+    }
+    void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override
+    {
+        qWarning().noquote() << "Not shown, the session ends:" << title << text;
+    }
+    void notify(const QString& text, int, int) override { qInfo().noquote() << "Notification:" << text; }
+};
+
+class SilentFilePrompt : public FilePrompt
+{
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+}  // namespace
+
+void ProgramServices::silencePrompts()
+{
+    // Prompts are shown on the GUI thread only, which is where this runs.
+    static SilentPrompt prompt;
+    static SilentFilePrompt files;
+    m_services.userPrompt = &prompt;
+    m_services.filePrompt = &files;
 }
 
 void ProgramServices::stopTestControl()

@@ -47,6 +47,10 @@ public:
     TestControl* startTestControl();
     void stopTestControl();
 
+    // From now on no question, message box or file dialog is shown: each is only logged and
+    // answered as if cancelled. For the end of the session, when nobody is there to answer.
+    void silencePrompts();
+
 private:
     void notify(const QString& text, int kind, int displayTimeMs) const;
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,7 +26,22 @@ QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const Question& q)
         text += QLatin1Char(' ') + q.informativeText;
     std::fprintf(stderr, "PROMPT %s: %s\n", q.title.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stderr);
-    return answers.isEmpty() ? q.defaultButton : answers.dequeue();
+    const QMessageBox::StandardButton answer = answers.isEmpty() ? q.defaultButton : answers.dequeue();
+    if (answer != QMessageBox::NoButton)
+        return answer;
+    // Open until the program ends, as a real modal box would be: unanswered.
+    QEventLoop open;
+    open.exec();
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButton ScriptedPrompt::answerFor(const QString& word)
+{
+    if (word == QLatin1String("yes"))
+        return QMessageBox::Yes;
+    if (word == QLatin1String("hold"))
+        return QMessageBox::NoButton;
+    return QMessageBox::No;
 }
 
 void ScriptedPrompt::tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text)
@@ -74,7 +90,7 @@ TestControl::TestControl()
 {
     // Answers for questions asked before a command can arrive (the recovery at start-up).
     for (const QString& a : qEnvironmentVariable("LUMEROC_TEST_ANSWERS").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        prompt.answers.enqueue(a == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+        prompt.answers.enqueue(ScriptedPrompt::answerFor(a));
 }
 
 TestControl::~TestControl() = default;
@@ -151,7 +167,7 @@ void TestControl::run(const QByteArray& line)
         } else {
             a->trigger();
         }
-    } else if (cmd == "click" || cmd == "tick") {
+    } else if (cmd == "click" || cmd == "tick" || cmd == "untick") {
         ui_graph_window* gw = window->activeGraphWindow();
         if (!gw) {
             say("ERROR no window");
@@ -166,7 +182,7 @@ void TestControl::run(const QByteArray& line)
         } else {
             for (QCheckBox* box : gw->findChildren<QCheckBox*>(arg)) {
                 if (box->isEnabled())
-                    box->setChecked(true);
+                    box->setChecked(cmd == "tick");
             }
         }
     } else if (cmd == "schedule") {
@@ -186,7 +202,7 @@ void TestControl::run(const QByteArray& line)
     } else if (cmd == "save") {
         files.answers.enqueue({arg});
     } else if (cmd == "answer") {
-        prompt.answers.enqueue(arg == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+        prompt.answers.enqueue(ScriptedPrompt::answerFor(arg));
     } else if (cmd == "rows") {
         QStringList titles;
         if (ui_graph_window* gw = window->activeGraphWindow()) {

@@ -6,14 +6,16 @@
 //   trigger NAME [on|off]       trigger (or set) the main window's action with that object name
 //   click NAME                  click the button NAME of the active measurement window
 //   tick NAME                   tick every check box NAME of the active measurement window
+//   untick NAME                 untick every check box NAME of the active measurement window
 //   open PATH[|PATH...]         answer of the next file-open dialog
 //   save PATH                   answer of the next file-save dialog
-//   answer yes|no               answer of the next question (otherwise its default)
+//   answer yes|no|hold          answer of the next question (otherwise its default); hold
+//                               keeps it open, as a modal box, until the program ends
 //   windows                     prints "WINDOWS n: title|title..."
 //   rows                        prints "ROWS title|title..." of the active window's rows
 //   samples                     prints "SAMPLES n|n..." readings held per row of the active window
 //   heaps                       prints "HEAPS n", the heaps the C library has made (0: unknown)
-// LUMEROC_TEST_ANSWERS="yes,no,..." answers the first questions (asked before commands arrive).
+// LUMEROC_TEST_ANSWERS="yes,no,hold,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".
 
@@ -31,7 +33,8 @@ class QSocketNotifier;
 class ScriptedPrompt : public UserPrompt
 {
 public:
-    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<QMessageBox::StandardButton> answers;  // NoButton: hold the question open
+    static QMessageBox::StandardButton answerFor(const QString& word);
     using UserPrompt::ask;
     QMessageBox::StandardButton ask(QWidget*, const Question& question) override;
     void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override;

@@ -305,6 +305,30 @@ private Q_SLOTS:
         }
     }
 
+    // The recovery question left unanswered (the program ended while it was open) loads
+    // nothing and removes nothing: the same measurements are offered at the next start.
+    void unansweredRecoveryKeepsTheFiles()
+    {
+        const QString folder = DocumentLoader::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(writeSample("u1.lmw"), folder + "1a2b.lmw"));
+        QVERIFY(QFile::copy(writeSample("u2.lmw"), folder + "3c4d_tmp.lmw"));
+        m_prompt.clear();
+        m_prompt.answers.enqueue(QMessageBox::NoButton);
+        DocumentLoader docs(nullptr);
+        int opened = 0;
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p) {
+            ++opened;
+            delete p;
+        });
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QCOMPARE(docs.runningLoads(), 0);
+        QCOMPARE(opened, 0);
+        QCOMPARE(QDir(folder).entryList({"*.lmw"}, QDir::Files), QStringList({"1a2b.lmw", "3c4d_tmp.lmw"}));
+    }
+
     void recoveryKeepsADamagedFile()
     {
         const QString folder = DocumentLoader::autoSaveFolder();

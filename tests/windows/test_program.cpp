@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -139,6 +140,45 @@ class ProgramTest : public QObject
         QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Graph 1"));
         p->send("tick checkBoxCurveEnabled");
         p->send("click startButton");
+    }
+
+    // The per-row readings the active window reports ("SAMPLES n|n").
+    static QList<int> samplesOf(Process* p)
+    {
+        QList<int> counts;
+        const QByteArray line = p->ask("samples", "SAMPLES ");
+        for (const QByteArray& n : line.mid(8).split('|'))
+            counts.append(n.toInt());
+        return counts;
+    }
+    // Sends `sig` and waits for the program to end: by itself, with exit code 0.
+    static bool endsCleanlyOn(Process* p, int sig)
+    {
+        ::kill(pid_t(p->process->processId()), sig);
+        if (!p->process->waitForFinished(60000))
+            return false;
+        p->collect();
+        const bool ok = p->process->exitStatus() == QProcess::NormalExit && p->process->exitCode() == 0;
+        if (!ok)
+            qWarning().noquote() << "exit" << p->process->exitStatus() << p->process->exitCode() << "\n"
+                                 << p->err.right(3000);
+        return ok;
+    }
+    QStringList autoSaves() const
+    {
+        QStringList l = QDir(autoSaveDir()).entryList({"*.lmw"}, QDir::Files);
+        return l;
+    }
+    // The readings of each curve of one file.
+    static QList<int> samplesIn(const QString& file)
+    {
+        lmwData data;
+        QList<int> counts;
+        if (!lmwFileFormat::read(file, &data).isEmpty() || data.plots.isEmpty())
+            return counts;
+        for (const QPointer<lmwCurve>& c : data.plots.at(0)->curves)
+            counts.append(c->values.size());
+        return counts;
     }
 
 private Q_SLOTS:
@@ -341,6 +381,154 @@ private Q_SLOTS:
         QVERIFY(closeProgram(third));
         QVERIFY2(third->err.contains("There are unsaved measurement data!"), third->err.constData());
         QCOMPARE(QDir(autoSaveDir()).entryList(QDir::Files), QStringList());  // its name goes too
+    }
+
+    // Logout, shutdown or a closed terminal end the program without a question, after the
+    // measurement's readings went to its autosave; the next start offers them, every one.
+    // A question still open (held) does not keep the program from ending.
+    void sessionEndKeepsEveryReading_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("stopFirst");
+        QTest::addColumn<bool>("questionOpen");
+        QTest::newRow("SIGTERM after Stop, a question open") << int(SIGTERM) << true << true;
+        QTest::newRow("SIGTERM while measuring") << int(SIGTERM) << false << false;
+        QTest::newRow("SIGHUP while measuring") << int(SIGHUP) << false << false;
+        QTest::newRow("SIGINT after Stop") << int(SIGINT) << true << false;
+    }
+    void sessionEndKeepsEveryReading()
+    {
+        QFETCH(int, sig);
+        QFETCH(bool, stopFirst);
+        QFETCH(bool, questionOpen);
+        Process* p = program();
+        measure(p);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitForSamples(p, 2, 3));
+        if (stopFirst)
+            p->send("click startButton");
+        // What the window holds now; answers still under way at a Stop may add to it.
+        const QList<int> before = samplesOf(p);
+        QCOMPARE(before.size(), 2);
+        // A Stop writes one; none was due yet while measuring.
+        QTRY_COMPARE_WITH_TIMEOUT(autoSaves().filter(QRegularExpression("^[^_]*\\.lmw$")).size(), stopFirst ? 1 : 0, 30000);
+        if (questionOpen) {
+            // Start again: the question about the unsaved data stays open.
+            p->send("answer hold");
+            p->send("click startButton");
+            QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("overwrite this unsaved measurement")), 30000);
+        }
+        const int promptsBefore = p->err.count("PROMPT");
+        QVERIFY(endsCleanlyOn(p, sig));
+        QCOMPARE(p->err.count("PROMPT"), promptsBefore);  // nothing asked on the way out
+        QVERIFY2(!p->err.contains("the session ends:"), p->err.constData());
+
+        const QStringList files = autoSaves();
+        QCOMPARE(files.size(), 1);
+        const QList<int> kept = samplesIn(autoSaveDir() + "/" + files.first());
+        QCOMPARE(kept.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
+
+        Process* next = program({}, "yes");
+        QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(next->waitForLine("WINDOW").startsWith("WINDOW Measurement of "));
+        QVERIFY2(next->err.contains("PROMPT Document Recovery") && next->err.contains("found 1 measurement"),
+                 next->err.constData());
+        QCOMPARE(samplesOf(next), kept);
+        next->send("answer yes");
+        QVERIFY(closeProgram(next));
+    }
+
+    // An edited file (a curve hidden) is kept with its edit, a file opened and left as it was is
+    // not; a dialog open at the time does not hold the end up.
+    void sessionEndKeepsUnsavedEdits()
+    {
+        const QString edited = m_dir->filePath("home/Documents/edited.lmw");
+        const QString untouched = m_dir->filePath("home/Documents/untouched.lmw");
+        for (const QString& f : {edited, untouched}) {
+            lmwData doc;
+            auto* plot = new lmwPlot;
+            plot->intervalMs = 1000;
+            auto* c = new lmwCurve;
+            c->name = QStringLiteral("stored");
+            c->hasTimestamps = true;
+            c->curveFlag = true;
+            for (int i = 0; i < 500; ++i) {
+                c->values.append(1.0 + i);
+                c->timestamps.append(i);
+                c->flags.append(0);
+            }
+            plot->curves.append(c);
+            doc.plots.append(plot);
+            QCOMPARE(lmwFileFormat::write(f, &doc), QString());
+        }
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        p->send("open " + untouched.toUtf8());
+        p->send("trigger openAct");
+        QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Loaded File:  untouched.lmw"));
+        p->send("open " + edited.toUtf8());
+        p->send("trigger openAct");
+        QCOMPARE(p->waitForLine("WINDOW Loaded File:  edited"), QByteArray("WINDOW Loaded File:  edited.lmw"));
+        QTRY_COMPARE_WITH_TIMEOUT(p->ask("samples", "SAMPLES "), QByteArray("SAMPLES 500"), 30000);
+        p->send("untick checkBoxShowCurve");
+        // The program's settings dialog, modal: commands still come through while it is open.
+        p->send("trigger settingsAct");
+        QCOMPARE(p->ask("windows", "WINDOWS"), QByteArray("WINDOWS 2: Loaded File:  untouched.lmw|Loaded File:  edited.lmw"));
+        QVERIFY(endsCleanlyOn(p, SIGTERM));
+        QVERIFY2(!p->err.contains("PROMPT"), p->err.constData());
+
+        const QStringList files = autoSaves();
+        QCOMPARE(files.size(), 1);
+        lmwData kept;
+        QCOMPARE(lmwFileFormat::read(autoSaveDir() + "/" + files.first(), &kept), QString());
+        QCOMPARE(kept.plots.at(0)->curves.size(), 1);
+        QCOMPARE(kept.plots.at(0)->curves.at(0)->values.size(), 500);
+        QVERIFY(!kept.plots.at(0)->curves.at(0)->curveFlag);  // hidden, as it was left
+
+        Process* next = program({}, "yes");
+        QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(!next->waitForLine("WINDOW").isEmpty());
+        QVERIFY2(next->err.contains("found 1 measurement"), next->err.constData());
+        QCOMPARE(samplesOf(next), QList<int>{500});
+        next->send("answer yes");
+        QVERIFY(closeProgram(next));
+    }
+
+    // The program ends while the recovery question is still open: nothing is opened and nothing
+    // removed, so the next start offers the same measurement again.
+    void sessionEndDuringTheRecoveryQuestionKeepsTheFiles()
+    {
+        QVERIFY(QDir().mkpath(autoSaveDir()));
+        const QString file = autoSaveDir() + "/5b1e0c3a-0000-4000-8000-00000000abcd.lmw";
+        {
+            lmwData doc;
+            auto* plot = new lmwPlot;
+            auto* c = new lmwCurve;
+            c->name = QStringLiteral("left");
+            c->hasTimestamps = true;
+            c->values = {1.0, 2.0, 3.0};
+            c->timestamps = {0.0, 1.0, 2.0};
+            c->flags = {0, 0, 0};
+            plot->curves.append(c);
+            doc.plots.append(plot);
+            QCOMPARE(lmwFileFormat::write(file, &doc), QString());
+        }
+        Process* p = program({}, "hold");
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("PROMPT Document Recovery")), 30000);
+        QVERIFY(endsCleanlyOn(p, SIGTERM));
+        QCOMPARE(autoSaves(), QStringList{QFileInfo(file).fileName()});
+
+        Process* next = program({}, "yes");
+        QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
+        QVERIFY(!next->waitForLine("WINDOW").isEmpty());
+        QVERIFY2(next->err.contains("found 1 measurement"), next->err.constData());
+        QCOMPARE(samplesOf(next), QList<int>{3});
+        next->send("answer yes");
+        QVERIFY(closeProgram(next));
     }
 };
 

@@ -247,6 +247,30 @@ private Q_SLOTS:
         QCOMPARE(whileGoing.installed, programs);
         QCOMPARE(whileGoing.set, QStringList());
     }
+
+    // At the end of the session nobody answers: from then on every question is cancelled and
+    // every file dialog answered empty at once, even where the test control's prompts would
+    // have answered otherwise, and the program's services still unset them when they go.
+    void silencedPromptsAnswerNothing()
+    {
+        ProgramServices program;
+        TestControl* control = program.startTestControl();
+        auto& scripted = static_cast<ScriptedPrompt&>(control->userPrompt());
+        auto& files = static_cast<ScriptedFilePrompt&>(control->filePrompt());
+        scripted.answers.enqueue(QMessageBox::Yes);
+        files.answers.enqueue({QStringLiteral("/tmp/chosen.lmw")});
+        program.silencePrompts();
+        QCOMPARE(UserPrompt::instance()->ask(nullptr, "Save Plot", "Overwrite?", QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::Yes),
+                 QMessageBox::NoButton);
+        UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, "Save Plot", "not shown");
+        QCOMPARE(FilePrompt::instance()->saveFileName(nullptr, "Save Plot", QString(), QString()), QString());
+        QCOMPARE(scripted.answers.size(), 1);  // not asked
+        QCOMPARE(files.answers.size(), 1);
+        program.stopTestControl();
+        QVERIFY(!lmServices().userPrompt);
+        QVERIFY(!lmServices().filePrompt);
+    }
 };
 
 QTEST_MAIN(ServicesRouteTest)

@@ -1,0 +1,273 @@
+// A measurement's Stop writes its window's autosave once more, and the end of the session
+// writes the autosave of every window with unsaved data and leaves it for the next start,
+// asking nothing.
+#include <QtTest>
+
+#include "MainWindow.h"
+#include "documentloader.h"
+#include "documentwriter.h"
+#include "graphwindow.h"
+#include "lmwdata.h"
+#include "lmwfileformat.h"
+#include "mainwindowfixture.h"
+#include "measuredata.h"
+#include "windowtestkit.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+constexpr int kPatienceMs = 30000;
+}
+
+class SessionEndTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<recordingKeepAwake> awake;
+
+    // A main window past its start-up steps (the recovery would take autosaves written now).
+    static std::unique_ptr<MainWindow> startedWindow()
+    {
+        auto w = std::make_unique<MainWindow>();
+        w->show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return w;
+    }
+    static QStringList autoSaveFiles(const QStringList& filter = {"*.lmw"})
+    {
+        return QDir(DocumentLoader::autoSaveFolder()).entryList(filter, QDir::Files, QDir::Name);
+    }
+    static QVector<double> valuesOf(ui_graph_window* gw, int channel = 0)
+    {
+        std::unique_ptr<lmwPlot> p(gw->document()->snapshot());
+        return p->curves.value(channel) ? p->curves.value(channel)->values.toVector() : QVector<double>();
+    }
+    static std::unique_ptr<lmwData> readFile(const QString& path)
+    {
+        auto d = std::make_unique<lmwData>();
+        const QString error = lmwFileFormat::read(path, d.get());
+        if (!error.isEmpty())
+            qWarning() << path << error;
+        return d;
+    }
+    static QVector<double> valuesIn(const QString& path)
+    {
+        std::unique_ptr<lmwData> d = readFile(path);
+        if (d->plots.isEmpty() || d->plots.at(0)->curves.isEmpty())
+            return {};
+        return d->plots.at(0)->curves.at(0)->values.toVector();
+    }
+    static lmwPlot* storedPlot(int n)
+    {
+        auto* p = new lmwPlot;
+        p->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("stored");
+        c->hasTimestamps = true;
+        c->curveFlag = true;
+        for (int i = 0; i < n; ++i) {
+            c->values.append(1.0 + i);
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        p->curves.append(c);
+        return p;
+    }
+    // A new window measuring `gauge`, with `samples` readings taken.
+    static ui_graph_window* measuring(MainWindow& w, fakeDevice* gauge, int samples)
+    {
+        ui_graph_window* gw = w.fileNew();
+        gw->setup_transmitterlist({QPointer<device>(gauge)});
+        auto* box = gw->findChild<QCheckBox*>("checkBoxCurveEnabled");
+        if (!box)
+            return nullptr;
+        box->setChecked(true);
+        gw->startStopMeasurement(false);
+        if (!gw->isMeasureing())
+            return nullptr;
+        takeReadings(gw, gauge, samples);
+        return gw;
+    }
+    static int readings(ui_graph_window* gw)
+    {
+        const MeasurementChannel* c = gw->document()->channels().value(0);
+        return c && c->data() ? int(c->data()->values.size()) : 0;
+    }
+    static void takeReadings(ui_graph_window* gw, fakeDevice* gauge, int more)
+    {
+        const int until = readings(gw) + more;
+        // 0.5: exact in the precision the file keeps.
+        QTRY_VERIFY_WITH_TIMEOUT((answerAll({gauge}, 0.5), readings(gw) >= until), kPatienceMs);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx.reset(new MainWindowFixture);
+        awake = std::make_unique<recordingKeepAwake>();
+        keepAwake::instance()->setBackend(awake.get());
+        QDir(DocumentLoader::autoSaveFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(DocumentLoader::autoSaveFolder()));
+    }
+    void cleanup()
+    {
+        fx.reset();
+        keepAwake::instance()->setBackend(nullptr);
+        awake.reset();
+    }
+
+    // Stop writes the autosave with every reading taken, unless autosaving is switched off.
+    void stopWritesTheAutosave_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::newRow("every minute") << 60000;
+        QTest::newRow("switched off") << 0;
+    }
+    void stopWritesTheAutosave()
+    {
+        QFETCH(int, intervalMs);
+        fx->services.settings->setAutoSaveInterval(quint32(intervalMs));
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedWindow();
+        ui_graph_window* gw = measuring(*w, gauge.get(), 3);
+        QVERIFY(gw);
+        QCOMPARE(autoSaveFiles(), QStringList());  // none due yet
+        gw->startStopMeasurement(false);
+        QVERIFY(!gw->isMeasureing());
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        if (intervalMs == 0) {
+            QCOMPARE(autoSaveFiles(), QStringList());
+        } else {
+            const QString file = gw->document()->autoSaveFileName();
+            QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(file).fileName()});
+            QCOMPARE(valuesIn(file), valuesOf(gw));
+            QVERIFY(valuesOf(gw).size() >= 3);
+        }
+        QVERIFY(gw->hasUnsavedData());
+        gw->setAskBeforeClose(false);
+    }
+
+    // An autosave still being written when the measurement stops holds the readings up to its
+    // start only: the one Stop asks for is written after it, not dropped.
+    void stopWhileAnAutosaveIsWrittenWritesAgain()
+    {
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedWindow();
+        ui_graph_window* gw = measuring(*w, gauge.get(), 2);
+        QVERIFY(gw);
+        const QString file = gw->document()->autoSaveFileName();
+        QVector<double> early;
+        {
+            heldPool pool;
+            early = valuesOf(gw);
+            gw->autoSave();  // the periodic one, held on the pool
+            QCOMPARE(w->documentWriter()->savesInFlight(), 1);
+            takeReadings(gw, gauge.get(), 2);
+            gw->startStopMeasurement(false);
+        }
+        const QVector<double> all = valuesOf(gw);
+        QVERIFY(all.size() > early.size());
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        QCOMPARE(valuesIn(file), all);
+        QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(file).fileName()});
+        gw->setAskBeforeClose(false);
+    }
+
+    // The session ends with a measurement running, an edited file, a saved file with an old
+    // autosave and a window recovered after a crash: nothing is asked, the measurement stops,
+    // and once the windows are gone the folder holds the autosaves of the three unsaved ones.
+    void sessionEndLeavesEveryUnsavedWindowForRecovery()
+    {
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedWindow();
+        ui_graph_window* live = measuring(*w, gauge.get(), 3);
+        QVERIFY(live);
+        live->renamePlot("Chamber A");
+
+        ui_graph_window* edited = w->openLmw(storedPlot(50), "edited");
+        QVERIFY(!edited->hasUnsavedData());
+        edited->document()->channels().at(0)->setShown(false);
+        QVERIFY(edited->hasUnsavedData());
+
+        ui_graph_window* saved = w->openLmw(storedPlot(20), "saved");
+        w->documentWriter()->autoSave(saved->document());
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        QVERIFY(QFile::exists(saved->document()->autoSaveFileName()));
+        QVERIFY(!saved->hasUnsavedData());
+
+        const QString held = DocumentLoader::autoSaveFolder() + "0a1b2c3d.lmw";
+        {
+            lmwData d;
+            d.plots.append(storedPlot(7));
+            QCOMPARE(lmwFileFormat::write(held, &d), QString());
+        }
+        ui_graph_window* recovered = w->openLmw(storedPlot(7), "recovered");
+        recovered->document()->setRecovered(held);
+
+        const QString liveFile = live->document()->autoSaveFileName();
+        const QString editedFile = edited->document()->autoSaveFileName();
+        const QString recoveredFile = recovered->document()->autoSaveFileName();
+        const QString savedFile = saved->document()->autoSaveFileName();
+        fx->prompt.clear();
+
+        w->endSession();
+        QVERIFY(!w->isVisible());
+        QVERIFY(!live->isMeasureing());
+        QVERIFY(!awake->held());
+        QCOMPARE(fx->prompt.calls.size(), 0);
+        const QVector<double> liveValues = valuesOf(live);
+        QVERIFY(liveValues.size() >= 3);
+        w.reset();
+
+        QStringList expected{QFileInfo(liveFile).fileName(), QFileInfo(editedFile).fileName(),
+                             QFileInfo(recoveredFile).fileName()};
+        expected.sort();
+        QCOMPARE(autoSaveFiles(), expected);
+        QVERIFY(!QFile::exists(savedFile));
+        QVERIFY(!QFile::exists(held));  // its data are in the new autosave
+        QCOMPARE(valuesIn(liveFile), liveValues);
+        QCOMPARE(MeasurementDocument::readTabName(liveFile), QString("Chamber A"));
+        std::unique_ptr<lmwData> e = readFile(editedFile);
+        QCOMPARE(e->plots.at(0)->curves.at(0)->values.size(), 50);
+        QVERIFY(!e->plots.at(0)->curves.at(0)->curveFlag);  // the edit is in it
+        QCOMPARE(valuesIn(recoveredFile).size(), 7);
+
+        // The next start offers all three.
+        fx->prompt.clear();
+        fx->prompt.answers.enqueue(QMessageBox::No);
+        DocumentLoader docs(nullptr);
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("found 3 measurement"), qPrintable(fx->prompt.calls.at(0).text));
+    }
+
+    // A Save still being written when the session ends is waited for: once written, its window
+    // counts as saved and leaves nothing behind.
+    void sessionEndWaitsForASaveInFlight()
+    {
+        auto w = startedWindow();
+        ui_graph_window* gw = w->openLmw(storedPlot(1000), "edited");
+        gw->document()->channels().at(0)->setShown(false);
+        QVERIFY(gw->hasUnsavedData());
+        const QString target = fx->dir->filePath("copy.lmw");
+        heldPool pool;
+        fx->files.answers.enqueue({target});
+        w->fileSave();
+        QCOMPARE(w->documentWriter()->savesInFlight(), 1);
+        fx->prompt.clear();
+        // Let go once the end is under way: what it decides must follow the save's outcome.
+        QTimer::singleShot(0, [&pool] { pool.release(); });
+        w->endSession();
+        QCOMPARE(fx->prompt.calls.size(), 0);
+        QVERIFY(!gw->hasUnsavedData());
+        w.reset();
+        QCOMPARE(valuesIn(target).size(), 1000);
+        QCOMPARE(autoSaveFiles(), QStringList());
+    }
+};
+
+QTEST_MAIN(SessionEndTest)
+#include "test_sessionend.moc"
