@@ -96,6 +96,7 @@ private Q_SLOTS:
     void missingDescriptionCloses();
     void everyCathodeRowHasItsOwnLabel();
     void scrollBarShowsWhereThePagesStand();
+    void wheelScrollsPastUnpickedBoxes();
 
     void planTable_data();
     void planTable();
@@ -542,6 +543,62 @@ void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
         }
     }
     QVERIFY(scrolled > 0);
+}
+
+// Rolling the wheel over the pages scrolls them: a box the user has not picked keeps its value, so
+// nothing is changed unseen and written on the next Write. A picked box takes the wheel.
+void TestDevSettingsDialog::wheelScrollsPastUnpickedBoxes()
+{
+    dialogFixture fx;
+    FakeServices screen;
+    screen.screenHeight = [] { return 500; };
+    fakeSettingsDevice dev;
+    dev.setIdentity("NDA208", "02", "0214", "PN-1", "12345");
+    dev.attributes.Unit = QStringList{QStringLiteral("mbar")};
+    dev.attributes.LoggingType = 1;
+    dev.attributes.AutoOffType = 1;
+    dev.attributes.CathodeMode = 1;
+    dev.attributes.FilamentControl = true;
+    testPage::minimumPageHeight = 120;
+    ui_device_settings dlg(&dev, nullptr);
+    testPage::minimumPageHeight = 0;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    waitAllRead(dlg);
+    auto* tabs = dlg.findChild<QTabWidget*>();
+    QVERIFY(tabs);
+
+    auto* area = qobject_cast<QScrollArea*>(tabs->currentWidget());
+    QVERIFY(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QSpinBox* box = nullptr;
+    for (QSpinBox* b : area->widget()->findChildren<QSpinBox*>()) {
+        if (b->isVisible()) {
+            box = b;
+            break;
+        }
+    }
+    QVERIFY(box);
+    bar->setValue(0);
+    box->setValue(50);
+    const int value = box->value();
+    auto roll = [&] {
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As from the window system: only such a wheel event goes on to the parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(box, &wheel);
+    };
+    roll();
+    QCOMPARE(box->value(), value);
+    QVERIFY(bar->value() > 0);  // the wheel went on to the pages
+
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    roll();
+    QCOMPARE(box->value(), value - 1);
 }
 
 // Boxes stacked in two columns: the split that keeps the taller column shortest, boxes in order.
