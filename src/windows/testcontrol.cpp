@@ -163,7 +163,9 @@ void TestControl::run(const QByteArray& line)
         if (!a) {
             say("ERROR no action " + parts.value(0).toUtf8());
         } else if (parts.size() > 1 && a->isCheckable()) {
-            a->setChecked(parts.at(1) == QLatin1String("on"));
+            // As a click would: the tools act on triggered(), which setChecked() does not emit.
+            if (a->isChecked() != (parts.at(1) == QLatin1String("on")))
+                a->trigger();
         } else {
             a->trigger();
         }

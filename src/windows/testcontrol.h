@@ -3,7 +3,7 @@
 // boxes and file dialogs answer from a script instead of blocking, events are written to stdout
 // one per line, and commands are read from stdin one per line:
 //   close                       close the main window
-//   trigger NAME [on|off]       trigger (or set) the main window's action with that object name
+//   trigger NAME [on|off]       trigger the main window's action with that object name (on/off: only when it is not so already)
 //   click NAME                  click the button NAME of the active measurement window
 //   tick NAME                   tick every check box NAME of the active measurement window
 //   untick NAME                 untick every check box NAME of the active measurement window
