@@ -106,14 +106,19 @@ bool MeasurementChannel::setActive(bool on)
     return true;
 }
 
-bool MeasurementChannel::takesPart() const
+bool MeasurementChannel::inSensorError() const
 {
-    return m_active && m_connected && m_gauge && !isFinal();
+    return m_gauge && isSensorError(m_gauge->getCurrentErrorFlag(m_source));
 }
 
 bool MeasurementChannel::readyToStart() const
 {
-    return takesPart() && !(m_gauge->getCurrentErrorFlag(m_source) & device::Error1);
+    return m_active && m_connected && m_gauge && !isFinal() && !inSensorError();
+}
+
+bool MeasurementChannel::takesPart() const
+{
+    return m_state == activeMeasure ? m_active : readyToStart();
 }
 
 // Some channel took or freed one of the gauge's sources: a channel that is not ticked may not be
@@ -127,7 +132,7 @@ void MeasurementChannel::gaugeClaimsChanged()
 
 void MeasurementChannel::takeReading(const QString& reading, device::errorFlg_t flags)
 {
-    if (flags == device::Error1) {
+    if (isSensorError(flags)) {
         // A sensor error before any sample: nothing to measure and nothing to keep.
         if (m_state != activeMeasure && !hasSamples()) {
             setActive(false);
@@ -184,9 +189,8 @@ void MeasurementChannel::setState(State state)
     if (isFinal())
         return;
     m_state = state;
-    // Measured while gone or in sensor error: it stays out of the measurement.
-    if (state == activeMeasure && (!m_gauge || !m_gauge->isConnected() ||
-                                   (m_gauge->getCurrentErrorFlag(0) & device::Error1)))
+    // A start takes only what is ready; anything else it finds ticked stays out.
+    if (state == activeMeasure && !readyToStart())
         setActive(false);
     // A stored curve brings its samples and its marking with it.
     if (state == staticCurve && m_gauge && m_gauge->getClassType() == device::storedData) {

@@ -100,6 +100,27 @@ private Q_SLOTS:
         QCOMPARE(gauge->handle(v1('s', "3")).payload, QByteArray("_LOGIC"));
     }
 
+    // A scripted measurement answer (the simulator's "error N") holds while the pressure keeps
+    // changing underneath (its drift), until it is cleared ("normal N").
+    void measurementAnswerHoldsUntilCleared()
+    {
+        auto gauge = GaugeModel::makeNDA208("02", "0214");
+        gauge->setPressure(0, 5.0);
+        const QByteArray normal = gauge->handle(v1('M')).payload;
+        gauge->setMeasurementAnswer(0, GaugeAnswer::v1Error("E1"));
+        for (double p : {4.0, 3.0, 2.0}) {
+            gauge->setPressure(0, p);
+            const GaugeAnswer a = gauge->handle(v1('M'));
+            QCOMPARE(int(a.kind), int(GaugeAnswer::V1Error));
+            QCOMPARE(a.payload, QByteArray("E1"));
+        }
+        gauge->clearMeasurementAnswer(0);
+        gauge->setPressure(0, 5.0);
+        const GaugeAnswer back = gauge->handle(v1('M'));
+        QCOMPARE(int(back.kind), int(GaugeAnswer::Data));
+        QCOMPARE(back.payload, normal);
+    }
+
     void bootloader()
     {
         auto gauge = GaugeModel::makeNDA208("02", "0214");

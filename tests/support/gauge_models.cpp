@@ -681,7 +681,6 @@ void GaugeModel::setPressure(int source, double mbar)
 {
     QMutexLocker l(&lock);
     pressure[source] = mbar;
-    measurementOverride.remove(source);
 }
 
 void GaugeModel::setMeasurementAnswer(int source, const GaugeAnswer& answer)

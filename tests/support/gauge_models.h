@@ -89,7 +89,8 @@ public:
     // without touching the settings memory.
     void scriptAnswer(const QByteArray& key, const GaugeAnswer& answer);
 
-    // Measurement of a source (0 combined, V1 "M"; others V2 "M<n>").
+    // Measurement of a source (0 combined, V1 "M"; others V2 "M<n>"). An answer set for a
+    // source is given, whatever its pressure becomes, until it is cleared.
     void setPressure(int source, double mbar);
     void setMeasurementAnswer(int source, const GaugeAnswer& answer);
     void clearMeasurementAnswer(int source);
