@@ -105,6 +105,9 @@ public:
     // A reading of the data source arrived: it may untick the channel and decides whether it can
     // be ticked.
     void takeReading(const QString& reading, device::errorFlg_t flags);
+    // Whether the user may change the tick now, as last decided by a reading, a claim on the
+    // source, the state, the connection or a refused tick. The row's box follows it alone.
+    bool isTickAllowed() const { return m_tickAllowed; }
     // A view shows the channel to the user, who ticks it: from now on it takes its gauge's readings
     // (the current one at once) and keeps its tick in step with its samples when it becomes
     // inactive. A channel nobody shows keeps the tick it was given.
@@ -143,7 +146,7 @@ Q_SIGNALS:
     void activeChanged(bool on);
     void shownChanged(bool on);
     void connectedChanged(bool connected);
-    // After a reading: whether the channel may be ticked now (only when the reading decides it).
+    // Whenever the channel decides whether its tick may be changed (isTickAllowed).
     void tickAllowed(bool on);
     // After a reading was taken.
     void readingTaken(QString reading, device::errorFlg_t flags);
@@ -158,6 +161,7 @@ Q_SIGNALS:
 
 private:
     void captureChanged(bool capturing);
+    void allowTick(bool on);
     void gaugeClaimsChanged();
     void startLoggerReadout();
 
@@ -176,6 +180,7 @@ private:
     State m_state = inactive;
     bool m_measureRunning = false;
     bool m_inView = false;
+    bool m_tickAllowed = true;
     QPointer<measureData> m_data;
     std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
     LeakageRate m_leakageRate = noLeakageRate();
