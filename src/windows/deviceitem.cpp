@@ -101,6 +101,7 @@ void ui_device_item::setChannel(MeasurementChannel* channel)
             return std::nullopt;
         return row->curveLeakageRate();
     });
+    enableAddToMeasurement(ch->isTickAllowed());
     showColour(ch->colour());
     showTitle(ch->title());
     showData(ch->data());
@@ -129,11 +130,8 @@ void ui_device_item::bindGauge(device* d)
     else
         connect(d, &device::identificationComplete, this, &ui_device_item::setupMultiMeasure, Qt::UniqueConnection);
 
-    if (sourceTaken()) {
-        ui->checkBoxCurveEnabled->setEnabled(false);
-        if (!parentItem)
-            ui->dataSourceToolButton->setEnabled(false);
-    }
+    if (sourceTaken() && !parentItem)
+        ui->dataSourceToolButton->setEnabled(false);
 }
 
 void ui_device_item::dismiss()
@@ -223,6 +221,7 @@ bool ui_device_item::isConnected() const { return !ch || ch->isConnected(); }
 
 QColor ui_device_item::getColor() const { return ch ? ch->colour() : entry->color; }
 
+// The box's enabled state mirrors the channel's word, and nothing else.
 void ui_device_item::enableAddToMeasurement(bool on) { ui->checkBoxCurveEnabled->setEnabled(on); }
 
 // The channel has taken the reading (and decided about the tick): the row shows it.
@@ -252,9 +251,6 @@ void ui_device_item::connecetion_status(bool on)
     const bool settingsUsable = bool(windowDialogs::deviceSettings());
     if (on) {
         ui->settingsButton->setEnabled(settingsUsable);
-        if (getState() == inactive && ui->checkBoxCurveEnabled->isChecked() &&
-            !ui->checkBoxCurveEnabled->isEnabled())
-            enableAddToMeasurement(true);
     } else {
         ui->settingsButton->setEnabled(false);
         showReading(disconnectedText());
@@ -268,7 +264,6 @@ void ui_device_item::on_checkBoxCurveEnabled_toggled(bool checked)
     if (ch && !ch->setActive(checked)) {
         const QSignalBlocker block(ui->checkBoxCurveEnabled);
         ui->checkBoxCurveEnabled->setChecked(false);
-        enableAddToMeasurement(false);
         return;
     }
     if (checked) {

@@ -24,7 +24,6 @@ void ui_device_item::showState(MeasurementChannel::State newState)
     case MeasurementChannel::activeMeasure: {
         show();
         ui->dataSourceToolButton->setEnabled(false);
-        enabledBox->setEnabled(false);
         ui->settingsButton->setEnabled(settingsUsable && attr && attr->AcceptCfgWhileMeasureing && connected);
         if (!enabledBox->isChecked()) {
             ui->checkBoxShowCurve->setChecked(false);
@@ -39,8 +38,6 @@ void ui_device_item::showState(MeasurementChannel::State newState)
         break;
     case MeasurementChannel::inactive:
         show();
-        if (enabledBox->isChecked())
-            enabledBox->setEnabled(connected);
         if ((attr && attr->MultiValueMeasure == 1 && getDataSource() == device::combi) || multiMeasureItem)
             ui->dataSourceToolButton->setEnabled(true);
         ui->settingsButton->setEnabled(settingsUsable && connected);

@@ -71,6 +71,7 @@ public:
     PlotPressure* getPressurePlot() const;
     PlotManager* getPlotManager() const { return plotManager; }
     QString getPlotTitle() const { return m_document->tabName(); }
+    // Measuring or counting down: the window's own state, whatever its rows show.
     bool isMeasureing() const { return m_session->isMeasuring(); }
     bool hasUnsavedData() const { return m_document->isUnsaved(); }
     void setAskBeforeClose(bool ask) { askBeforeClose = ask; }
@@ -79,8 +80,9 @@ public:
     bool isTableViewShown() const { return tableViewShown; }
     bool isTextViewShown() const { return textViewShown; }
     int getNumOfActiveDevItems() const { return numOfActiveDevItems; }
-    // Measuring or counting down: the window's own state, whatever its rows show.
-    bool hasMeasuringDevItem() const;
+    // What the window's own Start would start now: idle, with a channel ready to start. The
+    // multi-window start offers exactly these windows.
+    bool canStartMeasurement() const;
     bool isDelayedMeasurementArmed() const { return m_session->isDelayedArmed(); }
     void printPlot();
     void printPlotPreview();

@@ -36,6 +36,19 @@ void ui_graph_window::bindSession()
         Q_EMIT isMeasureingChanged(on);
         ui->startButton->setIcon(QIcon(on ? QStringLiteral(":/images/Measurement/Measurement-Stop.svg")
                                           : QStringLiteral(":/images/Measurement/Measurement-Start.svg")));
+        // A measuring window can always be stopped, and its stop time changed.
+        if (on) {
+            ui->startButton->setEnabled(true);
+            ui->timerButton->setEnabled(true);
+            ui->delayedStartButton->setEnabled(true);
+        } else {
+            deviceItemStatusChanged();
+        }
+    });
+    connect(s, &MeasurementSession::nothingToStart, this, [this] {
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
+                                     tr("The measurement was not started: no selected device is connected "
+                                        "and free of a sensor error. The data shown are kept."));
     });
     connect(s, &MeasurementSession::startRefused, this, &ui_graph_window::refuseStart);
     connect(s, &MeasurementSession::measureCreated, this, &ui_graph_window::bindMeasure);
@@ -86,7 +99,7 @@ void ui_graph_window::bindMeasure(measure* m)
         }
         if (plot)
             plot->clearMarkers();
-        if (!row->channel() || !row->channel()->takesPart())
+        if (!row->channel() || !row->channel()->readyToStart())
             row->setMeasureEnabled(false);
     }
     // The old series are gone: a countdown must not be drawn over their last picture.
@@ -137,6 +150,8 @@ void ui_graph_window::startStopDone(bool started)
 
 void ui_graph_window::on_startButton_clicked()
 {
+    if (!isMeasureing() && !canStartMeasurement())
+        return;
     if (hasUnsavedData() && !isMeasureing()) {
         if (UserPrompt::instance()->ask(this, windowTitle(),
                                         tr("Are you sure you want to overwrite this unsaved measurement?"),
@@ -158,15 +173,17 @@ void ui_graph_window::on_timerButton_clicked()
     timebaseSettings->show();
 }
 
-// The buttons need a channel worth starting: one in a sensor error stays planned (a restart
-// goes on measuring it) but does not by itself let the user start.
+bool ui_graph_window::canStartMeasurement() const
+{
+    return !isMeasureing() && !m_document->plannedChannels().isEmpty();
+}
+
+// While the window measures the buttons keep what the start left: Stop stays usable.
 void ui_graph_window::deviceItemStatusChanged()
 {
     if (isMeasureing())
         return;
-    const QList<MeasurementChannel*>& channels = m_document->channels();
-    const bool any = std::any_of(channels.begin(), channels.end(),
-                                 [](const MeasurementChannel* c) { return c->readyToStart(); });
+    const bool any = canStartMeasurement();
     ui->startButton->setEnabled(any);
     ui->timerButton->setEnabled(any);
     ui->delayedStartButton->setEnabled(any);
@@ -177,7 +194,7 @@ void ui_graph_window::updateNumOfActiveDevItems()
     int count = 0;
     int relative = 0;
     for (const MeasurementChannel* channel : m_document->channels()) {
-        if (!channel->isActive() || !channel->isConnected())
+        if (!channel->takesPart())
             continue;
         ++count;
         if (channel->source() == device::piezoRel)
@@ -193,6 +210,3 @@ void ui_graph_window::updateNumOfActiveDevItems()
     Q_EMIT numOfActiveDevItemsChanged();
     Q_EMIT numOfActiveRelPressureSensorsChanged(relative);
 }
-
-// The window's own state: a row's locked tick says nothing once the window has stopped.
-bool ui_graph_window::hasMeasuringDevItem() const { return isMeasureing(); }

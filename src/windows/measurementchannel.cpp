@@ -21,12 +21,16 @@ MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t sourc
     gauge->addReadingUser(m_source);
     connect(gauge, &device::connection_status_changed, this, [this](bool on, QPointer<device>) {
         m_connected = on;
+        // A ticked channel back from a lost gauge may be unticked again.
+        if (on && m_state == inactive && m_active)
+            allowTick(true);
         Q_EMIT connectedChanged(on);
         Q_EMIT changed();
     });
     connect(gauge, &device::capturingStatusChanged, this, &MeasurementChannel::captureChanged);
     connect(gauge, &device::devItemEnabled, this, &MeasurementChannel::gaugeClaimsChanged);
     m_connected = gauge->isConnected();
+    m_tickAllowed = !isSourceClaimed();
     setState(gauge->isCapturing() ? otherActiveMeasure : inactive);
 
     // A pass-through interface device on the same port stays as long as this channel: every one
@@ -92,6 +96,7 @@ bool MeasurementChannel::setActive(bool on)
         return true;
     if (on && isSourceClaimed() && !isFinal()) {
         qDebug() << Q_FUNC_INFO << "refused: another channel holds" << m_source;
+        allowTick(false);
         return false;
     }
     m_active = on;
@@ -106,14 +111,19 @@ bool MeasurementChannel::setActive(bool on)
     return true;
 }
 
-bool MeasurementChannel::takesPart() const
+bool MeasurementChannel::inSensorError() const
 {
-    return m_active && m_connected && m_gauge && !isFinal();
+    return m_gauge && isSensorError(m_gauge->getCurrentErrorFlag(m_source));
 }
 
 bool MeasurementChannel::readyToStart() const
 {
-    return takesPart() && !(m_gauge->getCurrentErrorFlag(m_source) & device::Error1);
+    return m_active && m_connected && m_gauge && !isFinal() && !inSensorError();
+}
+
+bool MeasurementChannel::takesPart() const
+{
+    return m_state == activeMeasure ? m_active : readyToStart();
 }
 
 // Some channel took or freed one of the gauge's sources: a channel that is not ticked may not be
@@ -121,23 +131,23 @@ bool MeasurementChannel::readyToStart() const
 void MeasurementChannel::gaugeClaimsChanged()
 {
     if (!m_active && isSourceClaimed())
-        Q_EMIT tickAllowed(false);
+        allowTick(false);
     Q_EMIT claimsChanged();
 }
 
 void MeasurementChannel::takeReading(const QString& reading, device::errorFlg_t flags)
 {
-    if (flags == device::Error1) {
+    if (isSensorError(flags)) {
         // A sensor error before any sample: nothing to measure and nothing to keep.
         if (m_state != activeMeasure && !hasSamples()) {
             setActive(false);
-            Q_EMIT tickAllowed(false);
+            allowTick(false);
         }
     } else if (m_state != activeMeasure && !isSourceClaimed() && !isFinal()) {
-        Q_EMIT tickAllowed(true);
+        allowTick(true);
     } else if (reading.isEmpty() && flags == device::NoError) {
         // No reading yet.
-        Q_EMIT tickAllowed(false);
+        allowTick(false);
     }
     Q_EMIT readingTaken(reading, flags);
 }
@@ -147,6 +157,7 @@ void MeasurementChannel::showInView()
     if (!m_gauge || m_inView)
         return;
     m_inView = true;
+    allowTick(!isSourceClaimed());
     connect(m_gauge, device::getNewCurrentReadingStringSignal(m_source), this, &MeasurementChannel::takeReading);
     if (m_source == device::combi)
         takeReading(m_gauge->getCurrentReadingString(0), m_gauge->getCurrentErrorFlag(0));
@@ -184,10 +195,15 @@ void MeasurementChannel::setState(State state)
     if (isFinal())
         return;
     m_state = state;
-    // Measured while gone or in sensor error: it stays out of the measurement.
-    if (state == activeMeasure && (!m_gauge || !m_gauge->isConnected() ||
-                                   (m_gauge->getCurrentErrorFlag(0) & device::Error1)))
-        setActive(false);
+    // A start takes only what is ready; anything else it finds ticked stays out. The tick is
+    // locked while measured; back to inactive a tick may be taken off while the gauge is there.
+    if (state == activeMeasure) {
+        if (!readyToStart())
+            setActive(false);
+        allowTick(false);
+    } else if (state == inactive && m_active) {
+        allowTick(m_connected);
+    }
     // A stored curve brings its samples and its marking with it.
     if (state == staticCurve && m_gauge && m_gauge->getClassType() == device::storedData) {
         auto* stored = static_cast<deviceLoadedData*>(m_gauge.data());
@@ -212,6 +228,12 @@ void MeasurementChannel::setState(State state)
     Q_EMIT changed();
     if (state == KX8Loaded)
         startLoggerReadout();
+}
+
+void MeasurementChannel::allowTick(bool on)
+{
+    m_tickAllowed = on;
+    Q_EMIT tickAllowed(on);
 }
 
 void MeasurementChannel::startLoggerReadout()

@@ -9,9 +9,9 @@
 //
 // The channel decides whether it takes part in a measurement: it holds its gauge's data source
 // while it is ticked (a tick of any other channel of that source, in any document, is refused
-// until the holder lets go), follows the gauge's readings (a sensor error unticks a channel that
-// has nothing to keep) and comes back ticked after a measurement that gave it samples. Its row
-// only shows that.
+// until the holder lets go), follows the gauge's readings (a sensor error of its own source
+// unticks a channel that has nothing to keep and keeps it out of a start) and comes back ticked
+// after a measurement that gave it samples. Its row only shows that.
 
 #include <QColor>
 #include <QList>
@@ -85,14 +85,19 @@ public:
     // holds the source only when it was free.
     bool isActive() const { return m_active; }
     bool setActive(bool on);
-    // Takes part in the next start: ticked, live (not a stored curve or a read-out), and its
-    // gauge is there and connected. A sensor error does not keep a ticked channel out (it unticks
-    // one that has nothing to keep, see takeReading): a restart goes on measuring a gauge whose
-    // error may pass.
-    bool takesPart() const;
-    // Worth a start by the user: it takes part and its gauge's last reading of the source has no
-    // sensor error (error 1).
+    // A reading's flags report a sensor error (error 1).
+    static bool isSensorError(device::errorFlg_t flags) { return flags & device::Error1; }
+    // Its gauge's last reading of the channel's own source reported a sensor error. The own
+    // source is the one that counts: an extra sensor row measures its sensor whatever the
+    // combined reading says.
+    bool inSensorError() const;
+    // The one rule for a start: ticked, live (not a stored curve or a read-out), its gauge there
+    // and connected, and no sensor error. A start measures exactly these channels and unticks
+    // any other it finds ticked.
     bool readyToStart() const;
+    // Counts for its document's measurement: measured by the running one (a sensor error or a
+    // lost gauge during the run does not take it out), or, with none running, ready to start.
+    bool takesPart() const;
     // Another channel (of any document) holds this gauge's data source.
     bool isSourceClaimed() const { return m_gauge && !m_holdsSource && m_gauge->isItemEnabled(m_source); }
     // This channel holds its gauge's data source.
@@ -100,6 +105,9 @@ public:
     // A reading of the data source arrived: it may untick the channel and decides whether it can
     // be ticked.
     void takeReading(const QString& reading, device::errorFlg_t flags);
+    // Whether the user may change the tick now, as last decided by a reading, a claim on the
+    // source, the state, the connection or a refused tick. The row's box follows it alone.
+    bool isTickAllowed() const { return m_tickAllowed; }
     // A view shows the channel to the user, who ticks it: from now on it takes its gauge's readings
     // (the current one at once) and keeps its tick in step with its samples when it becomes
     // inactive. A channel nobody shows keeps the tick it was given.
@@ -138,7 +146,7 @@ Q_SIGNALS:
     void activeChanged(bool on);
     void shownChanged(bool on);
     void connectedChanged(bool connected);
-    // After a reading: whether the channel may be ticked now (only when the reading decides it).
+    // Whenever the channel decides whether its tick may be changed (isTickAllowed).
     void tickAllowed(bool on);
     // After a reading was taken.
     void readingTaken(QString reading, device::errorFlg_t flags);
@@ -153,6 +161,7 @@ Q_SIGNALS:
 
 private:
     void captureChanged(bool capturing);
+    void allowTick(bool on);
     void gaugeClaimsChanged();
     void startLoggerReadout();
 
@@ -171,6 +180,7 @@ private:
     State m_state = inactive;
     bool m_measureRunning = false;
     bool m_inView = false;
+    bool m_tickAllowed = true;
     QPointer<measureData> m_data;
     std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
     LeakageRate m_leakageRate = noLeakageRate();

@@ -90,7 +90,8 @@ public:
     // Takes a channel out (announced first); it is deleted once control returns to the event loop.
     void removeChannel(MeasurementChannel* channel);
     // What a start measures, what its interval is worked out for and whether it can start: the
-    // channels that take part (MeasurementChannel::takesPart), in list order.
+    // channels ready to start (MeasurementChannel::readyToStart), in list order. Empty: nothing
+    // can start, and a start leaves everything as it is.
     QList<measureCfg> plannedChannels() const;
     // The configured row colour for a place in a device list (counted from 1).
     static QColor graphColor(int position);

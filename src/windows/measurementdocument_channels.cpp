@@ -111,7 +111,7 @@ QList<measureCfg> MeasurementDocument::plannedChannels() const
 {
     QList<measureCfg> planned;
     for (const MeasurementChannel* c : m_channels)
-        if (c->takesPart())
+        if (c->readyToStart())
             planned.append(c->cfg());
     return planned;
 }

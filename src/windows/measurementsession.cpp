@@ -71,6 +71,12 @@ void MeasurementSession::start(bool calledByDelayTimer)
     // The load is decided before anything of the previous measurement is touched: a refused
     // start leaves it as it was.
     const QList<measureCfg> channels = m_document ? m_document->plannedChannels() : QList<measureCfg>();
+    // Nothing to measure: the previous measurement and its data stay, and the session stays idle.
+    if (channels.isEmpty()) {
+        qDebug() << Q_FUNC_INFO << "no channel is ready to start";
+        Q_EMIT nothingToStart();
+        return;
+    }
     const qint32 intervalMs = m_intervals ? m_intervals->intervalFor(channels) : 1000;
     const qint32 load = mm->getMaxInterfaceLoad(channels, intervalMs);
     qDebug() << "gw Load" << load;
@@ -87,11 +93,6 @@ void MeasurementSession::start(bool calledByDelayTimer)
         m_countdown.start();
         Q_EMIT countdownChanged(now().msecsTo(m_startAt));
     } else {
-        if (channels.isEmpty()) {
-            setMeasuring(true);
-            startStop(false);
-            return;
-        }
         mm->startMeasure(m_measure);
         Q_EMIT started(m_measure->startTime);
         m_refresh.start();
@@ -121,13 +122,18 @@ void MeasurementSession::stop()
     if (m_restartPending) {
         m_restartPending = false;
         startStop(true);
-    } else {
-        m_delayedArmed = false;
-        m_supervision.stop();
     }
+    // Stopped, or a restart that could not start again.
     if (!m_measuring)
-        keepAwake::instance()->setMeasuring(this, false);
+        disarm();
     Q_EMIT startStopDone(false);
+}
+
+void MeasurementSession::disarm()
+{
+    m_delayedArmed = false;
+    m_supervision.stop();
+    keepAwake::instance()->setMeasuring(this, false);
 }
 
 void MeasurementSession::finishCountdown()
@@ -151,8 +157,14 @@ void MeasurementSession::countdownTick()
         // The armed measure only reserved the channels: the real start builds a fresh one.
         setMeasuring(false);
         startStop(false);
-        if (!m_measuring)
-            keepAwake::instance()->setMeasuring(this, false);
+        if (!m_measuring) {
+            // Refused: the channels let go of the armed measure and the session ends idle.
+            Q_EMIT stopping();
+            if (manager() && m_measure)
+                manager()->stopMeasure(m_measure);
+            disarm();
+            Q_EMIT startStopDone(false);
+        }
     }
 }
 

@@ -74,6 +74,9 @@ Q_SIGNALS:
     void measuringChanged(bool on);
     // The interfaces cannot poll the planned channels at the planned interval: nothing changed.
     void startRefused(qint32 intervalMs);
+    // A start found no channel ready to start: nothing changed, and the session is idle (a
+    // restart or a delayed start that ends so is disarmed).
+    void nothingToStart();
     // A new measure replaced the previous one (deleted by now); it is not running yet.
     void measureCreated(measure* m);
     // A stop begins; the measure is still running.
@@ -97,6 +100,7 @@ private:
     void finishCountdown();
     void supervisionTick();
     void restartAndSave();
+    void disarm();
 
     measurementManager* m_manager = nullptr;
     QPointer<MeasurementDocument> m_document;

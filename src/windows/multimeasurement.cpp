@@ -87,7 +87,7 @@ void MultiMeasurement::setMultipleMeasurements(bool on)
     if (selectGraphWindows(true) == 1) {
         bool stillMeasuring = false;
         for (ui_graph_window* gw : windows())
-            stillMeasuring = stillMeasuring || gw->hasMeasuringDevItem();
+            stillMeasuring = stillMeasuring || gw->isMeasureing();
         if (!stillMeasuring) {
             multipleMeasurementsAct->setIcon(QIcon(QStringLiteral(":/images/Measurement/Measurement-Start.svg")));
             multipleMeasurementsRunning = false;

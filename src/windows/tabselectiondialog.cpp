@@ -8,19 +8,19 @@
 
 #include <QCheckBox>
 
-ui_tab_selection::ui_tab_selection(const QList<ui_graph_window*>& windows, bool stopMode, QWidget* parent)
-    : QDialog(parent), ui(new Ui::ui_tab_selection)
+ui_tab_selection::ui_tab_selection(const QList<ui_graph_window*>& windows, bool stopping, QWidget* parent)
+    : QDialog(parent), ui(new Ui::ui_tab_selection), stopMode(stopping)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/images/View/View-Plot.svg")));
     for (ui_graph_window* gw : windows) {
         bool listed = false;
         if (stopMode) {
-            listed = gw->hasMeasuringDevItem();
+            listed = gw->isMeasureing();
             if (listed)
                 ui->labelText->setText(tr("Select all the tabs you want to stop."));
         } else {
-            listed = !gw->hasMeasuringDevItem() && !gw->document()->plannedChannels().isEmpty();
+            listed = gw->canStartMeasurement();
         }
         if (!listed)
             continue;
@@ -37,10 +37,16 @@ ui_tab_selection::~ui_tab_selection() = default;
 
 int ui_tab_selection::on_buttonBox_accepted()
 {
-    QList<ui_graph_window*> ticked;
+    // What each ticked window would do is decided before anything is asked: the dialog stayed
+    // open while the gauges went on reading, so a window that can no longer start is left out
+    // (its data are not offered for overwriting).
+    QList<QPointer<ui_graph_window>> ticked;
     for (const auto& entry : qAsConst(tabList)) {
-        if (entry.second->isChecked())
-            ticked.append(entry.first);
+        ui_graph_window* gw = entry.first;
+        if (!gw || !entry.second->isChecked())
+            continue;
+        if (stopMode ? gw->isMeasureing() : gw->canStartMeasurement())
+            ticked.append(gw);
     }
     if (ticked.isEmpty()) {
         result = -1;
@@ -60,9 +66,16 @@ int ui_tab_selection::on_buttonBox_accepted()
             return result;
         }
     }
-    for (ui_graph_window* gw : qAsConst(ticked))
+    // Each window plans its start again: one that lost its last ready channel meanwhile stays
+    // as it is. Done only when some window changed.
+    bool changed = false;
+    for (const QPointer<ui_graph_window>& gw : qAsConst(ticked)) {
+        if (!gw || gw->isMeasureing() != stopMode)
+            continue;
         gw->startStopMultipleMeasurements();
-    result = 1;
+        changed = changed || (gw && gw->isMeasureing() != stopMode);
+    }
+    result = changed ? 1 : -1;
     return result;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // "Select Measurement Tabs": lists the measurement windows a multi-window start or stop applies
-// to, all ticked; on OK asks before overwriting unsaved data and starts or stops the ticked ones.
+// to (to start: those whose own Start would start; to stop: those that measure), all ticked; on
+// OK asks before overwriting unsaved data and starts or stops the ticked ones.
 
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <memory>
 
 class QCheckBox;
@@ -30,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::ui_tab_selection> ui;
-    QList<QPair<ui_graph_window*, QCheckBox*>> tabList;
+    QList<QPair<QPointer<ui_graph_window>, QCheckBox*>> tabList;
+    bool stopMode = false;
     qint32 result = 0;
 };

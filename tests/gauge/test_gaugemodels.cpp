@@ -100,6 +100,31 @@ private Q_SLOTS:
         QCOMPARE(gauge->handle(v1('s', "3")).payload, QByteArray("_LOGIC"));
     }
 
+    // A scripted measurement answer (the simulator's "error N") holds while the simulator's
+    // drift moves the pressure underneath, until it is cleared ("normal N"); setting a pressure
+    // by hand clears it.
+    void measurementAnswerHoldsUntilCleared()
+    {
+        auto gauge = GaugeModel::makeNDA208("02", "0214");
+        const QList<std::shared_ptr<GaugeModel>> models{gauge};
+        driftPressures(models, 0.0);
+        const QByteArray before = gauge->handle(v1('M')).payload;
+        gauge->setMeasurementAnswer(0, GaugeAnswer::v1Error("E1"));
+        for (double seconds : {0.2, 0.4, 60.0}) {
+            driftPressures(models, seconds);
+            const GaugeAnswer a = gauge->handle(v1('M'));
+            QCOMPARE(int(a.kind), int(GaugeAnswer::V1Error));
+            QCOMPARE(a.payload, QByteArray("E1"));
+        }
+        gauge->clearMeasurementAnswer(0);
+        const GaugeAnswer back = gauge->handle(v1('M'));
+        QCOMPARE(int(back.kind), int(GaugeAnswer::Data));
+        QVERIFY(back.payload != before);  // the drift went on
+        gauge->setMeasurementAnswer(0, GaugeAnswer::v1Error("E1"));
+        gauge->setPressure(0, 5.0);
+        QCOMPARE(int(gauge->handle(v1('M')).kind), int(GaugeAnswer::Data));
+    }
+
     void bootloader()
     {
         auto gauge = GaugeModel::makeNDA208("02", "0214");

@@ -685,6 +685,22 @@ void GaugeModel::setPressure(int source, double mbar)
     measurementOverride.remove(source);
 }
 
+void GaugeModel::movePressure(int source, double mbar)
+{
+    QMutexLocker l(&lock);
+    pressure[source] = mbar;
+}
+
+void driftPressures(const QList<std::shared_ptr<GaugeModel>>& models, double seconds)
+{
+    for (int g = 0; g < models.size(); ++g)
+        for (int source = 0; source < 4; ++source) {
+            const double base = source == 0 ? 5.0 : 1.0e-3 * source;
+            const double phase = 2.0 * M_PI * (seconds / 240.0) + g + 0.7 * source;
+            models.at(g)->movePressure(source, base * std::pow(10.0, std::sin(phase)));
+        }
+}
+
 void GaugeModel::setMeasurementAnswer(int source, const GaugeAnswer& answer)
 {
     QMutexLocker l(&lock);

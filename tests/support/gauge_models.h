@@ -89,8 +89,10 @@ public:
     // without touching the settings memory.
     void scriptAnswer(const QByteArray& key, const GaugeAnswer& answer);
 
-    // Measurement of a source (0 combined, V1 "M"; others V2 "M<n>").
+    // Measurement of a source (0 combined, V1 "M"; others V2 "M<n>"). setPressure also clears
+    // an answer set for the source; movePressure keeps it (a drift underneath an error).
     void setPressure(int source, double mbar);
+    void movePressure(int source, double mbar);
     void setMeasurementAnswer(int source, const GaugeAnswer& answer);
     void clearMeasurementAnswer(int source);
 
@@ -143,5 +145,10 @@ private:
     QByteArray validImage;
     unsigned int hours = 12345, hoursSinceService = 678;
 };
+
+// The simulator program's pressures: each wanders a decade up and down over a few minutes, every
+// source on its own phase, so live curves have something to show. A scripted answer (an error)
+// stays in force underneath.
+void driftPressures(const QList<std::shared_ptr<GaugeModel>>& models, double seconds);
 
 #endif // GAUGE_MODELS_H

@@ -47,7 +47,8 @@ const char* usage()
            "\n"
            "Commands on stdin, one per line (N counts the gauges, L the lines, from 1 in the\n"
            "order given):\n"
-           "  error N    gauge N answers every combined measurement with its error 1\n"
+           "  error N    gauge N answers every combined measurement with its error 1, until\n"
+           "             normal N (the pressure drift goes on underneath)\n"
            "  normal N   gauge N measures normally again\n"
            "  unplug L   line L vanishes as an unplugged adapter would\n"
            "\n"
@@ -108,18 +109,6 @@ std::shared_ptr<GaugeModel> makeModel(const GaugeSpec& s)
     o.type = s.type;
     o.address = s.address;
     return std::make_shared<GaugeModel>(o);
-}
-
-// Pressures wander a decade up and down over a few minutes, each source on its own phase, so
-// live curves have something to show.
-void drift(const QList<std::shared_ptr<GaugeModel>>& models, double seconds)
-{
-    for (int g = 0; g < models.size(); ++g)
-        for (int source = 0; source < 4; ++source) {
-            const double base = source == 0 ? 5.0 : 1.0e-3 * source;
-            const double phase = 2.0 * M_PI * (seconds / 240.0) + g + 0.7 * source;
-            models.at(g)->setPressure(source, base * std::pow(10.0, std::sin(phase)));
-        }
 }
 
 // A request that changes a setting: a V1 lower-case letter, a V2 write or reset.
@@ -259,7 +248,7 @@ int main(int argc, char** argv)
         if (tracing)
             trace(models, seen);
         if (!steady)
-            drift(models, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            driftPressures(models, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (keep) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;

@@ -10,6 +10,7 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class RecordingUserPrompt : public UserPrompt
 {
@@ -28,11 +29,16 @@ public:
 
     QList<Call> calls;
     QQueue<QMessageBox::StandardButton> answers;  // taken by ask(); empty -> the default button
+    // Runs while a question is open, before it is answered: what happens meanwhile (a modal box
+    // keeps the event loop running).
+    std::function<void()> whileAsking;
 
     using UserPrompt::ask;
     QMessageBox::StandardButton ask(QWidget*, const Question& q) override
     {
         calls.append({Ask, q.title, q.text, int(q.icon), q.informativeText, q.buttons, q.defaultButton});
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? q.defaultButton : answers.dequeue();
     }
     void tell(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) override
@@ -52,6 +58,7 @@ public:
     {
         calls.clear();
         answers.clear();
+        whileAsking = nullptr;
     }
 };
 

@@ -357,9 +357,9 @@ private Q_SLOTS:
     }
 
     // The measurement buttons need a ticked, connected channel whose gauge's last reading of its
-    // source has no sensor error (error 1). A ticked channel in error 1 that holds samples keeps
-    // its tick and its place in the plan (a restart goes on measuring it), but alone it enables
-    // none of the buttons.
+    // source has no sensor error (error 1): exactly the channels a start plans. A ticked channel
+    // in error 1 that holds samples keeps its tick, but stays out of the plan until the error
+    // passes.
     void measurementButtonsNeedAReadyChannel_data()
     {
         QTest::addColumn<int>("flags");        // the first gauge's last reading
@@ -368,9 +368,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("planned");
         const int e1 = device::Error1, ur = device::UR;
-        QTest::newRow("error 1 with samples") << e1 << true << false << false << 1;
-        QTest::newRow("error 1 among other flags") << (e1 | ur) << true << false << false << 1;
-        QTest::newRow("error 1, the other ready") << e1 << true << true << true << 2;
+        QTest::newRow("error 1 with samples") << e1 << true << false << false << 0;
+        QTest::newRow("error 1 among other flags") << (e1 | ur) << true << false << false << 0;
+        QTest::newRow("error 1, the other ready") << e1 << true << true << true << 1;
         QTest::newRow("reading") << int(device::NoError) << true << false << true << 1;
         QTest::newRow("underrange") << ur << true << false << true << 1;
         QTest::newRow("disconnected") << int(device::NoError) << false << false << false << 0;
@@ -436,6 +436,42 @@ private Q_SLOTS:
         QVERIFY(other->isChecked());
         QVERIFY(g->isItemEnabled(device::combi));
         QVERIFY(!holder->isEnabled());
+    }
+
+    // Whether the tick may be changed is the channel's word at every step (readings, a run, a
+    // lost and found gauge, a sensor error); the row's box only mirrors it.
+    void tickBoxMirrorsTheChannel()
+    {
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        g->addReference();
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        MeasurementChannel* ch = w.document()->channels().first();
+        QCheckBox* box = rowAt(w, 0)->form()->checkBoxCurveEnabled;
+        const auto step = [&](const char* what, const std::function<void()>& act, bool allowed, bool ticked) {
+            act();
+            QVERIFY2(box->isEnabled() == allowed, what);
+            QVERIFY2(ch->isTickAllowed() == allowed, what);
+            QVERIFY2(box->isChecked() == ticked, what);
+        };
+        const auto reading = [&](device::errorFlg_t flags) {
+            return [&, flags] { g->mtimer_respons(flags ? -1.0 : 1.0e-3, 0, flags, device::combi); };
+        };
+        step("a reading", reading(device::NoError), true, false);
+        step("ticked", [&] { box->setChecked(true); }, true, true);
+        step("measured", [&] { ch->setState(MeasurementChannel::activeMeasure); }, false, true);
+        step("gauge lost while measured", [&] { g->set_connected(false); }, false, true);
+        step("gauge back while measured", [&] { g->set_connected(true); }, false, true);
+        step("stopped", [&] { ch->setState(MeasurementChannel::inactive); }, true, false);
+        step("ticked again", [&] { box->setChecked(true); }, true, true);
+        step("gauge lost", [&] { g->set_connected(false); }, true, true);
+        step("stopped while lost", [&] { ch->setState(MeasurementChannel::inactive); }, false, false);
+        step("gauge back", [&] { g->set_connected(true); }, false, false);
+        step("a reading after it", reading(device::NoError), true, false);
+        step("ticked once more", [&] { box->setChecked(true); }, true, true);
+        step("sensor error with nothing to keep", reading(device::errorFlg_t(device::Error1 | device::UR)), false, false);
+        step("the error passes", reading(device::NoError), true, false);
+        g->releaseReference();
     }
 
     // A window that goes with a ticked row frees the gauge's data source for the others.

@@ -217,14 +217,126 @@ private Q_SLOTS:
         QCOMPARE(savedInterval(), 1000);
     }
 
-    void emptyStartStopsAtOnce()
+    // Nothing ticked: the start does nothing but tell the user; the window never measures.
+    void emptyStartStaysStopped()
     {
         setup s(1, *this);
         QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
         s.w->startStopMeasurement(false);
         QVERIFY(!s.w->isMeasureing());
-        QCOMPARE(measuring.size(), 2);
+        QCOMPARE(measuring.size(), 0);
         QCOMPARE(awake.requests, 0);
+        QVERIFY(!s.w->session()->currentMeasure());
+        QVERIFY(prompt.hasText(QStringLiteral("not started")));
+    }
+
+    // The start plans again after the overwrite question: a gauge that fell into a sensor error,
+    // or went away, while the question was open leaves nothing to start. The old data stay, the
+    // window stays stopped with its Start greyed, and the user is told.
+    void onlyChannelDropsOutAtStart_data()
+    {
+        QTest::addColumn<QString>("dropOut");
+        QTest::newRow("sensor error") << "error";
+        QTest::newRow("sensor error with underrange") << "errorUR";
+        QTest::newRow("gauge lost") << "lost";
+    }
+    void onlyChannelDropsOutAtStart()
+    {
+        QFETCH(QString, dropOut);
+        setup s(1, *this);
+        s.tick(0);
+        s.w->startStopMeasurement(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+        answerAll(s.gauges, 5.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        s.w->startStopMeasurement(false);
+        const QPointer<measure> old = s.w->session()->currentMeasure();
+        const QPointer<measureData> oldData = s.row(0)->getMeasureData();
+        const int samples = oldData->values.size();
+        auto* start = s.w->findChild<QPushButton*>(QStringLiteral("startButton"));
+        QVERIFY(start->isEnabled());
+        awake = recordingKeepAwake();
+        prompt.whileAsking = [&] {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (dropOut == QLatin1String("lost"))
+                s.gauges[0]->set_connected(false);
+            else
+                s.gauges[0]->mtimer_respons(-1.0, now,
+                                            dropOut == QLatin1String("error") ? device::Error1
+                                                                              : device::errorFlg_t(device::Error1 | device::UR),
+                                            device::combi);
+        };
+        prompt.answers.enqueue(QMessageBox::Yes);
+        QSignalSpy measuring(s.w.get(), &ui_graph_window::isMeasureingChanged);
+        start->click();
+        QVERIFY(prompt.hasText(QStringLiteral("overwrite this unsaved measurement")));
+        QVERIFY(!s.w->isMeasureing());
+        QCOMPARE(measuring.size(), 0);
+        QVERIFY(old);
+        QCOMPARE(s.w->session()->currentMeasure(), old);
+        QCOMPARE(s.row(0)->getMeasureData(), oldData);
+        QCOMPARE(oldData->values.size(), samples);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(!s.row(0)->isHidden());
+        QVERIFY(s.w->hasUnsavedData());
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(s.w->getNumOfActiveDevItems(), 0);
+        QCOMPARE(awake.requests, 0);
+        QVERIFY(prompt.hasText(QStringLiteral("not started")));
+    }
+
+    // A restart, or the end of a countdown, that finds no channel ready leaves the window idle
+    // and disarmed, never measuring with nothing measured.
+    void delayedStartWithNothingReadyEndsIdle_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("restart and save") << true;
+        QTest::newRow("end of the countdown") << false;
+    }
+    void delayedStartWithNothingReadyEndsIdle()
+    {
+        QFETCH(bool, restart);
+        setup s(1, *this);
+        s.tick(0);
+        if (restart)
+            s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/data/run.lmw"));
+        else
+            s.w->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addDays(1)}, 0, QString());
+        QVERIFY(s.w->isMeasureing());
+        if (restart) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+            answerAll(s.gauges, 1.0);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        }
+        // The gauge reports a sensor error while measuring (or counting down): it is still measured.
+        s.gauges[0]->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
+        QSignalSpy startStop(s.w.get(), &ui_graph_window::measurementStartStop);
+        clock.t = clock.t.addSecs(restart ? 3601 : 6);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), kPatienceMs);
+        if (restart)
+            QCOMPARE(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")});
+        QVERIFY(!s.w->isDelayedMeasurementArmed());
+        QVERIFY(!awake.held());
+        QVERIFY(!startStop.isEmpty());
+        QCOMPARE(s.row(0)->getState(), ui_device_item::inactive);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.w->countdownLabel(), kPatienceMs);
+        QVERIFY(prompt.hasText(QStringLiteral("not started")));
+        // Nothing runs on: the clock passing the stop time changes nothing.
+        QCOMPARE(s.mm.getNumOfRunningMeasures(), 0);
+        QVERIFY(!s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+        // A restart keeps the segment's samples, and with them the tick.
+        QCOMPARE(s.row(0)->form()->checkBoxCurveEnabled->isChecked(), restart);
+        // The window can be armed again once the gauge is back.
+        s.gauges[0]->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
+        if (!restart)
+            s.tick(0);
+        QVERIFY(s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
+        prompt.answers.enqueue(QMessageBox::Yes);  // the segment is not saved by the user
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 0, QString());
+        QVERIFY(s.w->isMeasureing());
+        s.w->startStopMeasurement(false);
     }
 
     void delayedStartCountsDownThenMeasures()
@@ -652,7 +764,7 @@ private Q_SLOTS:
             QVERIFY(!s.row(1)->form()->checkBoxCurveEnabled->isEnabled());
         }
         QCOMPARE(s.w->isMeasureing(), measuring);
-        QCOMPARE(s.w->hasMeasuringDevItem(), measuring);
+        QCOMPARE(s.w->canStartMeasurement(), startListed == 1);
         const auto listed = [&](bool stopMode) {
             ui_tab_selection dialog({s.w.get()}, stopMode, nullptr);
             return dialog.findChildren<QCheckBox*>().size();
@@ -661,6 +773,77 @@ private Q_SLOTS:
         QCOMPARE(listed(true), stopListed);
         if (s.w->isMeasureing())
             s.w->startStopMeasurement(false);
+    }
+
+    // The multi-window start offers a window exactly when the window's own Start would start it.
+    // After a measurement, a gauge in a sensor error greys the window's Start and keeps the
+    // window off the list. A window that loses its last ready channel while the dialog or its
+    // question is open is left as it is: old data kept, not measuring, nothing reported done.
+    void multiWindowStartOffersWhatStartWould_data()
+    {
+        QTest::addColumn<QString>("errorWhen");  // "never", "before" the dialog, "open", "question"
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("no error") << "never" << 1 << true << true;
+        QTest::newRow("error before the dialog") << "before" << 0 << false << false;
+        QTest::newRow("error while the dialog is open") << "open" << 1 << false << false;
+        QTest::newRow("error during the overwrite question") << "question" << 1 << true << false;
+    }
+    void multiWindowStartOffersWhatStartWould()
+    {
+        QFETCH(QString, errorWhen);
+        QFETCH(int, listed);
+        QFETCH(bool, asked);
+        QFETCH(bool, started);
+        setup s(1, *this);
+        s.tick(0);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
+        s.w->startStopMeasurement(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+        answerAll(s.gauges, 5.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        s.w->startStopMeasurement(false);
+        const QPointer<measure> old = s.w->session()->currentMeasure();
+        const int samples = s.row(0)->getMeasureData()->values.size();
+        const auto sensorError = [&] {
+            s.gauges[0]->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
+        };
+        if (errorWhen == QLatin1String("before"))
+            sensorError();
+        auto* start = s.w->findChild<QPushButton*>(QStringLiteral("startButton"));
+        QCOMPARE(start->isEnabled(), listed == 1);
+
+        ui_tab_selection dialog({s.w.get()}, false, nullptr);
+        const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), listed);
+        if (listed)
+            QCOMPARE(boxes.first()->text(), QStringLiteral("Graph 1"));
+        if (errorWhen == QLatin1String("open"))
+            sensorError();
+        if (errorWhen == QLatin1String("question"))
+            prompt.whileAsking = sensorError;
+        prompt.answers.enqueue(QMessageBox::Yes);
+        QCOMPARE(dialog.on_buttonBox_accepted(), started ? 1 : -1);
+        QCOMPARE(prompt.hasText(QStringLiteral("overwrite the unsaved measurement in Graph 1")), asked);
+        QCOMPARE(s.w->isMeasureing(), started);
+        if (started) {
+            QVERIFY(old.isNull());
+            QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
+            QVERIFY(start->isEnabled());  // it can be stopped
+            s.w->startStopMeasurement(false);
+            return;
+        }
+        QCOMPARE(s.w->session()->currentMeasure(), old);
+        QCOMPARE(s.row(0)->getMeasureData()->values.size(), samples);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(s.w->getNumOfActiveDevItems(), 0);
+        // The error passes: the window's Start and the list offer it again.
+        s.gauges[0]->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
+        QVERIFY(start->isEnabled());
+        QVERIFY(s.w->canStartMeasurement());
+        QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
     }
 
     // A gauge lost during a measurement shows it; the others go on; back again it resumes in the

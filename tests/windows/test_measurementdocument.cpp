@@ -375,18 +375,88 @@ private Q_SLOTS:
         g.mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
         QCOMPARE(allowed.last().first().toBool(), true);
 
-        // With samples to keep an error leaves the tick alone.
+        // With samples to keep an error leaves the tick alone, but keeps the channel out of a
+        // start until it passes.
         measureData md;
         fill(md, 2);
         mine->setData(&md);
         mine->setActive(true);
         g.mtimer_respons(-1.0, 0, device::Error1, device::combi);
         QVERIFY(mine->isActive());
+        QVERIFY(a.plannedChannels().isEmpty());
+        g.mtimer_respons(1.0e-3, 0, device::NoError, device::combi);
         QCOMPARE(a.plannedChannels().size(), 1);
         b.removeChannel(other);
         a.removeChannel(mine);
         QVERIFY(g.isItemEnabled(device::combi));  // deleted later
         QTRY_VERIFY(!g.isItemEnabled(device::combi));
+    }
+
+    // One sensor-error rule per channel, read from the channel's own source: whether it may
+    // start, whether its reading unticks it and whether a start unticks it. An extra sensor row
+    // measures its sensor whatever the combined reading says; any reading with the error-1 bit
+    // counts, also with further flags.
+    void sensorErrorOfTheOwnSource_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("combinedFlags");
+        QTest::addColumn<int>("ownFlags");  // an extra row's own reading; a combined row has one
+        QTest::addColumn<bool>("ready");
+        const int ok = device::NoError, e1 = device::Error1, e1ur = device::Error1 | device::UR;
+        QTest::newRow("extra row works, combined error 1") << int(device::pirani) << e1 << ok << true;
+        QTest::newRow("extra row in error 1, combined works") << int(device::pirani) << ok << e1 << false;
+        QTest::newRow("extra row in error 1 with underrange") << int(device::piezo) << ok << e1ur << false;
+        QTest::newRow("combined row works") << int(device::combi) << ok << ok << true;
+        QTest::newRow("combined row in error 1") << int(device::combi) << e1 << e1 << false;
+        QTest::newRow("combined row in error 1 with underrange") << int(device::combi) << e1ur << e1ur << false;
+        QTest::newRow("combined row underrange only") << int(device::combi) << int(device::UR) << int(device::UR) << true;
+    }
+    void sensorErrorOfTheOwnSource()
+    {
+        QFETCH(int, source);
+        QFETCH(int, combinedFlags);
+        QFETCH(int, ownFlags);
+        QFETCH(bool, ready);
+        namedGauge g(QStringLiteral("A"));
+        measurementManager mm;
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        const auto src = device::dataSource_t(source);
+        MeasurementChannel* c = src == device::combi ? doc.channels().first()
+                                                     : doc.addExtraChannel(&g, src, doc.channels().first());
+        QVERIFY(c);
+        QVERIFY(c->setActive(true));
+        c->showInView();
+        const auto reading = [](int flags) { return flags & device::Error1 ? -1.0 : 1.0e-3; };
+        g.mtimer_respons(reading(combinedFlags), 0, device::errorFlg_t(combinedFlags), device::combi);
+        if (src != device::combi)
+            g.mtimer_respons(reading(ownFlags), 0, device::errorFlg_t(ownFlags), src);
+        QCOMPARE(c->inSensorError(), !ready);
+        QCOMPARE(c->readyToStart(), ready);
+        // The reading: a channel with nothing to keep leaves the measurement.
+        QCOMPARE(c->isActive(), ready);
+        QCOMPARE(doc.plannedChannels().size(), ready ? 1 : 0);
+
+        // With samples it stays ticked; a start planned before the error came takes it into its
+        // measure and then finds it in error: it is measured exactly when it is ready.
+        measureData md;
+        fill(md, 2);
+        c->setData(&md);
+        QVERIFY(c->setActive(true));
+        QCOMPARE(c->readyToStart(), ready);
+        std::unique_ptr<measure> m(mm.createMeasure({c->cfg()}, 1000));
+        doc.takeMeasure(*m);
+        QCOMPARE(c->state(), MeasurementChannel::activeMeasure);
+        QCOMPARE(c->isActive(), ready);
+        QCOMPARE(c->takesPart(), ready);
+        // Once measured, a sensor error does not take it out of the running measurement.
+        if (ready) {
+            g.mtimer_respons(-1.0, 0, device::Error1, src);
+            QVERIFY(c->isActive());
+            QVERIFY(c->takesPart());
+            QVERIFY(!c->readyToStart());
+        }
+        doc.leaveMeasure();
     }
 
     // One channel at a time holds a gauge's data source, whichever document it is in: a tick of

@@ -90,14 +90,17 @@ private Q_SLOTS:
         r.session.startStop(false);
     }
 
-    // Nothing to measure: the start stops at once and nothing stays awake.
-    void emptyPlanStopsAtOnce()
+    // Nothing to measure: the start says so and changes nothing; nothing stays awake.
+    void emptyPlanChangesNothing()
     {
         rig r(0);
         QSignalSpy measuring(&r.session, &MeasurementSession::measuringChanged);
+        QSignalSpy nothing(&r.session, &MeasurementSession::nothingToStart);
         r.session.startStop(false);
         QVERIFY(!r.session.isMeasuring());
-        QCOMPARE(measuring.size(), 2);
+        QCOMPARE(measuring.size(), 0);
+        QCOMPARE(nothing.size(), 1);
+        QVERIFY(!r.session.currentMeasure());
         QCOMPARE(awake.requests, 0);
     }
 
