@@ -369,6 +369,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
         return;
     }
+    // A kept window is being opened below this call: it is not yet counted, and waiting here
+    // would hold up its opening. The close comes again once it is there.
+    if (keepingUnwritten > 0) {
+        closeAfterKeeping = true;
+        if (event)
+            event->ignore();
+        return;
+    }
     saveUI();
     // Saves still being written end first: their files would be cut short otherwise, and a
     // failed one is told (its window stays unsaved) while the user can still keep the program.
