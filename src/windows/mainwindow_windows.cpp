@@ -141,6 +141,7 @@ ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
 void MainWindow::keepUnwritten(UnwrittenData&& data)
 {
     ++keepingUnwritten;
+    ++keptWindowsOpened;
     const QString shown = QDir::toNativeSeparators(data.fileName);
     const QString meantFor = QFileInfo(data.fileName).fileName();
     // Two kept from one window differ by the file each was meant for, and by a number when

@@ -116,14 +116,20 @@ class SavesInFlightTest : public QObject
     // Lets the pool go once the main window shows that it waits: the busy cursor and the note.
     static void releaseWhenWaitingShows(MainWindow& w, heldPool& pool, bool* sawWaiting)
     {
+        whenWaitingShows(w, [&pool, sawWaiting] {
+            *sawWaiting = true;
+            pool.release();
+        });
+    }
+    static void whenWaitingShows(MainWindow& w, std::function<void()> then)
+    {
         auto* poll = new QTimer(&w);
-        QObject::connect(poll, &QTimer::timeout, poll, [&w, &pool, sawWaiting, poll] {
+        QObject::connect(poll, &QTimer::timeout, poll, [&w, then, poll] {
             const QCursor* c = QApplication::overrideCursor();
             if (!c || c->shape() != Qt::WaitCursor || !w.statusBar()->currentMessage().startsWith("Waiting for"))
                 return;
-            *sawWaiting = true;
-            pool.release();
             poll->deleteLater();
+            then();
         });
         poll->start(10);
     }
@@ -465,6 +471,50 @@ private Q_SLOTS:
         checkKept(w,
                   segment ? "Unsaved segment of Chamber A (run_1.lmw)" : "Unsaved data of Chamber A (run.lmw)",
                   values, target, fx->prompt.calls.at(asked).text);
+    }
+
+    // A restart segment starts while the program's question is open and fails after the Yes:
+    // the window keeping it was not part of the question, so the program asks again.
+    void programCloseAsksAgainForAWindowKeptAfterItsQuestion()
+    {
+        questionWithEvents prompt;
+        fx->services.userPrompt = &prompt;
+        const auto restorePrompt = qScopeGuard([this] { fx->services.userPrompt = &fx->prompt; });
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->document()->setUnsaved(true);
+        const QVector<double> values = valuesOf(source);
+        const QString target = fx->dir->filePath("run_1.lmw");
+        auto limit = std::make_unique<fileSizeLimit>(64 * 1024);
+        auto pool = std::make_unique<heldPool>();
+        prompt.at = "There are unsaved measurement data!";
+        prompt.whileOpen = [&] { QVERIFY(w.documentWriter()->saveSegment(source->document(), target)); };
+        bool sawWaiting = false;
+        whenWaitingShows(w, [&] {
+            sawWaiting = true;
+            pool->release();
+            QThreadPool::globalInstance()->waitForDone();
+            limit.reset();  // the kept window's own autosave comes after the limit
+        });
+        prompt.answers << QMessageBox::Yes << QMessageBox::No;
+        QVERIFY(!w.close());
+        QVERIFY(sawWaiting);
+        QTRY_COMPARE(prompt.calls.size(), 3);
+        QVERIFY(prompt.calls.at(0).text.startsWith("There are unsaved measurement data!"));
+        QCOMPARE(prompt.calls.at(1).type, RecordingUserPrompt::Tell);
+        QVERIFY(prompt.calls.at(1).text.contains("\"Unsaved segment of Chamber A (run_1.lmw)\""));
+        QVERIFY(prompt.calls.at(2).text.startsWith("There are unsaved measurement data!"));
+        QVERIFY(w.isVisible());
+        QVERIFY(source);
+        QVERIFY(source->hasUnsavedData());
+        QCOMPARE(w.graphWindows().size(), 2);
+        ui_graph_window* kept = w.graphWindows().at(1);
+        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A (run_1.lmw)"));
+        QVERIFY(kept->hasUnsavedData());
+        QCOMPARE(valuesOf(kept), values);
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
     }
 
     // Failed segments of one window open under names that tell them apart, by the file each was
