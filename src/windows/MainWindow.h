@@ -159,6 +159,7 @@ private:
     // meanwhile waits until the window is there and unsaved, then asks.
     int keepingUnwritten = 0;
     bool closeAfterKeeping = false;
+    // Counts them all: one that came after the close's question makes the close ask again.
     int keptWindowsOpened = 0;
     // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
     void finishSaves();
