@@ -369,6 +369,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
         return;
     }
+    // A kept window is being opened below this call: it is not yet counted, and waiting here
+    // would hold up its opening. The close comes again once it is there.
+    if (keepingUnwritten > 0) {
+        closeAfterKeeping = true;
+        if (event)
+            event->ignore();
+        return;
+    }
     saveUI();
     // Saves still being written end first: their files would be cut short otherwise, and a
     // failed one is told (its window stays unsaved) while the user can still keep the program.
@@ -391,16 +399,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
                          "you want to continue?")
                     : tr("There are unsaved measurement data! If you continue you will lose all of them! Do you "
                          "want to continue?");
+        const int keptBefore = keptWindowsOpened;
         if (UserPrompt::instance()->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                         QMessageBox::No) != QMessageBox::Yes) {
             if (event)
                 event->ignore();
             return;
         }
+        // An autosave or a restart segment may have started while the question was open.
+        finishSaves();
+        // A window keeping the data of a failed write came after the question: ask again.
+        if (keptWindowsOpened != keptBefore) {
+            if (event)
+                event->ignore();
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
         for (ui_graph_window* gw : graphWindows())
             gw->setAskBeforeClose(false);
-        // An autosave may have started while the question was open.
-        finishSaves();
     }
     hide();
     ui->mdiArea->closeAllSubWindows();

@@ -161,6 +161,12 @@ private:
     // open as an unsaved window of their own, under a name no other window has.
     void keepUnwritten(UnwrittenData&& data);
     QSet<QString> keptTitlesOpening;
+    // Kept windows being opened: filling one lets events run, and a close of the program
+    // meanwhile waits until the window is there and unsaved, then asks.
+    int keepingUnwritten = 0;
+    bool closeAfterKeeping = false;
+    // Counts them all: one that came after the close's question makes the close ask again.
+    int keptWindowsOpened = 0;
     // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
     void finishSaves();
     // Returns once no write is in flight; only what is not user input gets through meanwhile.

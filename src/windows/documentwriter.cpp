@@ -61,7 +61,7 @@ struct WindowDocumentWriter::SaveJob
 {
     std::unique_ptr<lmwData> data;
     std::unique_ptr<QSaveFile> file;
-    std::function<void(const QString& error)> done;
+    std::function<void(const QString& error, bool keptByDocument)> done;
     QString fileName;
     QString from;  // the document's name
     QPointer<MeasurementDocument> document;
@@ -86,7 +86,7 @@ WindowDocumentWriter::~WindowDocumentWriter()
 bool WindowDocumentWriter::saveToFile(MeasurementDocument* document, const QString& fileName,
                                       std::function<void(bool ok)> done)
 {
-    return startSave(document, fileName, [done = std::move(done)](const QString& error) {
+    return startSave(document, fileName, [done = std::move(done)](const QString& error, bool) {
                if (done)
                    done(error.isEmpty());
            })
@@ -94,7 +94,8 @@ bool WindowDocumentWriter::saveToFile(MeasurementDocument* document, const QStri
 }
 
 QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QString& fileName,
-                                        std::function<void(const QString& error)> done, Keep keep)
+                                        std::function<void(const QString& error, bool keptByDocument)> done,
+                                        Keep keep)
 {
     auto job = std::make_shared<SaveJob>();
     job->file = std::make_unique<QSaveFile>(fileName);
@@ -147,9 +148,14 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     std::unique_ptr<lmwData> tree = std::move(job->data);
     if (!error.isEmpty())
         qWarning() << "Save failed:" << job->fileName << error;
-    const bool replaced = job->document && job->document->measureCount() != job->measures;
-    const bool keep = job->keep == Keep::Always || (job->keep == Keep::IfDocumentGone && (!job->document || replaced));
-    if (!error.isEmpty() && keep && tree && !tree->plots.isEmpty() && tree->plots.first()) {
+    // Decided here alone: does the document still hold what this save was to write? Not once
+    // its window's close was accepted (it goes, even if not yet deleted), nor when a new
+    // measurement took its series.
+    const bool open = job->document && !job->document->isClosing();
+    const bool replaced = open && job->document->measureCount() != job->measures;
+    const bool keptByDocument = open && !replaced;
+    const bool handOver = job->keep == Keep::Always || (job->keep == Keep::IfDocumentGone && !keptByDocument);
+    if (!error.isEmpty() && handOver && tree && !tree->plots.isEmpty() && tree->plots.first()) {
         UnwrittenData kept;
         kept.kind = job->keep == Keep::Always ? UnwrittenData::Segment
                     : replaced                ? UnwrittenData::SaveOfReplacedData
@@ -167,7 +173,7 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     tree.reset();
     Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
     if (job->done)
-        job->done(error);
+        job->done(error, keptByDocument);
     Q_EMIT savesInFlightChanged(savesInFlight());
 }
 
@@ -203,9 +209,8 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
     const QString shown = QDir::toNativeSeparators(name);
     // Taken with the snapshot (startSave takes it before it returns).
     const quint64 editsAtSnapshot = saved->editCount();
-    const quint64 measuresAtSnapshot = saved->measureCount();
-    const auto done = [guard, saved, self, shown, measuringAtStart, savedNote, editsAtSnapshot,
-                       measuresAtSnapshot](const QString& error) {
+    const auto done = [guard, saved, self, shown, measuringAtStart, savedNote,
+                       editsAtSnapshot](const QString& error, bool keptByDocument) {
         if (error.isEmpty()) {
             // Only a written file clears the mark, and only when it holds the document as it is
             // now; a save while measuring leaves it set.
@@ -219,7 +224,7 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
             return;
         }
         // Data the window no longer holds went to the keeper, which told where they are.
-        if (!self || self->endingQuietly || !saved || saved->measureCount() != measuresAtSnapshot)
+        if (!self || self->endingQuietly || !keptByDocument)
             return;
         UserPrompt::instance()->tell(guard, QMessageBox::Warning, tr("Save Plot"),
                                      tr("The measurement could not be saved to %1. It is kept in the window.")

@@ -65,13 +65,15 @@ Q_SIGNALS:
 private:
     struct SaveJob;
     // What a failed write keeps: nothing (the document still has it, or an autosave), the
-    // snapshot when its document went or a new measurement took its series meanwhile, or
-    // always (a segment nothing else holds).
+    // snapshot when its document's window was closed or went, or a new measurement took its
+    // series meanwhile, or always (a segment nothing else holds).
     enum class Keep { Never, IfDocumentGone, Always };
-    // Starts a save; returns why it could not start (empty: started). done(error) runs once the
-    // file is written (error empty) or the write failed, after a kept snapshot was handed over.
+    // Starts a save; returns why it could not start (empty: started). done(error, keptByDocument)
+    // runs once the file is written (error empty) or the write failed, after a snapshot that
+    // is to be kept was handed over; keptByDocument: the document, still open, holds the data.
     QString startSave(MeasurementDocument* document, const QString& fileName,
-                      std::function<void(const QString& error)> done, Keep keep = Keep::Never);
+                      std::function<void(const QString& error, bool keptByDocument)> done,
+                      Keep keep = Keep::Never);
     void startWrite(std::shared_ptr<SaveJob> job);
     void finish(const std::shared_ptr<SaveJob>& job);
 

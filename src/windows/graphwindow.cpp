@@ -201,6 +201,7 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
             }
         }
         startStopMeasurement(false);
+        m_document->markClosing();
         event->accept();
         return;
     }
@@ -213,6 +214,7 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    m_document->markClosing();
     event->accept();
 }
 

@@ -140,6 +140,8 @@ ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
 
 void MainWindow::keepUnwritten(UnwrittenData&& data)
 {
+    ++keepingUnwritten;
+    ++keptWindowsOpened;
     const QString shown = QDir::toNativeSeparators(data.fileName);
     const QString meantFor = QFileInfo(data.fileName).fileName();
     // Two kept from one window differ by the file each was meant for, and by a number when
@@ -178,6 +180,10 @@ void MainWindow::keepUnwritten(UnwrittenData&& data)
     }
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
                                  text.arg(shown, title) + QLatin1Char('\n') + data.error);
+    if (--keepingUnwritten == 0 && closeAfterKeeping) {
+        closeAfterKeeping = false;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::menuDataLoggerDevices_triggered(QAction* action)

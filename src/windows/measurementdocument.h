@@ -77,6 +77,11 @@ public:
     }
     QString givenTabName() const { return m_tabNameGiven ? m_tabName : QString(); }
 
+    // Its window's close was accepted: the window goes, though the document lives on until the
+    // window is deleted. Nothing may count on it to keep data from then on.
+    bool isClosing() const { return m_closing; }
+    void markClosing() { m_closing = true; }
+
     // ---- channels ----
     const QList<MeasurementChannel*>& channels() const { return m_channels; }
     // The channel of a gauge (its first, the whole gauge's), if it has one.
@@ -181,6 +186,7 @@ private:
 
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;
+    bool m_closing = false;
     quint64 m_edits = 0;
     quint64 m_measures = 0;
     QString m_tabName;

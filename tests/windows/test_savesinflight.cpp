@@ -13,10 +13,63 @@
 #include "documentwriter.h"
 #include "windowtestkit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <utility>
+
+namespace {
+
+// Holds the deletion of an object that was closed: it stays between its close and its deletion
+// as long as a modal question of the next window would keep it there.
+class heldDeletion : public QObject
+{
+public:
+    explicit heldDeletion(QObject* target) : target(target) { target->installEventFilter(this); }
+    ~heldDeletion() override { release(); }
+    void release()
+    {
+        if (!target || !holding)
+            return;
+        holding = false;
+        target->removeEventFilter(this);
+        if (asked)
+            target->deleteLater();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!holding || event->type() != QEvent::DeferredDelete)
+            return false;
+        asked = true;
+        return true;
+    }
+
+private:
+    QPointer<QObject> target;
+    bool holding = true;
+    bool asked = false;
+};
+
+// Answers as the recording prompt does and, while the first question whose text holds `at` is
+// open, runs `whileOpen` (what the event loop of a real message box would let happen).
+struct questionWithEvents : RecordingUserPrompt
+{
+    QString at;
+    std::function<void()> whileOpen;
+    using UserPrompt::ask;
+    QMessageBox::StandardButton ask(QWidget* parent, const Question& q) override
+    {
+        const QMessageBox::StandardButton answer = RecordingUserPrompt::ask(parent, q);
+        if (whileOpen && q.text.contains(at))
+            std::exchange(whileOpen, {})();
+        return answer;
+    }
+};
+
+} // namespace
 
 class SavesInFlightTest : public QObject
 {
@@ -63,16 +116,31 @@ class SavesInFlightTest : public QObject
     // Lets the pool go once the main window shows that it waits: the busy cursor and the note.
     static void releaseWhenWaitingShows(MainWindow& w, heldPool& pool, bool* sawWaiting)
     {
+        whenWaitingShows(w, [&pool, sawWaiting] {
+            *sawWaiting = true;
+            pool.release();
+        });
+    }
+    static void whenWaitingShows(MainWindow& w, std::function<void()> then)
+    {
         auto* poll = new QTimer(&w);
-        QObject::connect(poll, &QTimer::timeout, poll, [&w, &pool, sawWaiting, poll] {
+        QObject::connect(poll, &QTimer::timeout, poll, [&w, then, poll] {
             const QCursor* c = QApplication::overrideCursor();
             if (!c || c->shape() != Qt::WaitCursor || !w.statusBar()->currentMessage().startsWith("Waiting for"))
                 return;
-            *sawWaiting = true;
-            pool.release();
             poll->deleteLater();
+            then();
         });
         poll->start(10);
+    }
+
+    // The text of the first warning that a write failed.
+    static QString failureWarning(const RecordingUserPrompt& prompt)
+    {
+        for (const auto& call : prompt.calls)
+            if (call.type == RecordingUserPrompt::Tell && call.text.contains("could not be"))
+                return call.text;
+        return QString();
     }
 
     // The one window left holds the kept data, unsaved and in an autosave file, under its
@@ -281,6 +349,172 @@ private Q_SLOTS:
         const QString text = fx->prompt.calls.at(1).text;
         QVERIFY2(!text.contains("It is kept in the window."), qPrintable(text));
         checkKept(w, "Unsaved data of Chamber A (run.lmw)", values, target, text);
+    }
+
+    // A Save that fails after its window's close was accepted, before the window is deleted: it
+    // still finds the document, which must not keep the data now; they open in a window of their
+    // own, named in the warning. With Close All the failure comes while the next window's
+    // question is open, and the kept window is not closed with the others.
+    void failedSaveOfAClosingWindowIsKept_data()
+    {
+        QTest::addColumn<bool>("closeAll");
+        QTest::newRow("close") << false;
+        QTest::newRow("Close All") << true;
+    }
+    void failedSaveOfAClosingWindowIsKept()
+    {
+        QFETCH(bool, closeAll);
+        questionWithEvents prompt;
+        fx->services.userPrompt = &prompt;
+        const auto restorePrompt = qScopeGuard([this] { fx->services.userPrompt = &fx->prompt; });
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        auto* mdi = w.findChild<QMdiArea*>("mdiArea");
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->document()->setUnsaved(true);
+        const QVector<double> values = valuesOf(source);
+        QPointer<QMdiSubWindow> sourceSub = qobject_cast<QMdiSubWindow*>(source->parentWidget());
+        QVERIFY(sourceSub);
+        const QString target = fx->dir->filePath("run.lmw");
+        fx->files.answers.enqueue({target});
+        auto limit = std::make_unique<fileSizeLimit>(64 * 1024);
+        auto pool = std::make_unique<heldPool>();
+        w.fileSave();
+        QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+        QPointer<ui_graph_window> other;
+        if (closeAll) {
+            other = w.openLmw(storedPlot(10), "Chamber B");
+            other->document()->setUnsaved(true);
+            mdi->setActiveSubWindow(sourceSub);
+        }
+        heldDeletion holdSource(sourceSub);
+        bool failedBeforeDeletion = false;
+        const auto fail = [&] {
+            pool->release();
+            QThreadPool::globalInstance()->waitForDone();
+            limit.reset();  // the kept window's own autosave comes after the limit
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+            failedBeforeDeletion = !failureWarning(prompt).isEmpty() && sourceSub;
+        };
+        prompt.answers << QMessageBox::Yes << QMessageBox::Yes;  // close, unsaved as it is
+        if (closeAll) {
+            prompt.at = "Chamber B";
+            prompt.whileOpen = fail;
+            w.findChild<QAction*>("closeAllAct")->trigger();
+            QVERIFY(!prompt.whileOpen);
+        } else {
+            w.findChild<QAction*>("closeAct")->trigger();
+            QVERIFY(sourceSub);
+            fail();
+        }
+        QVERIFY(failedBeforeDeletion);
+        QVERIFY(prompt.calls.at(0).text.contains("Chamber A"));
+        holdSource.release();
+        QTRY_VERIFY(!sourceSub);
+        QTRY_VERIFY(!other);
+        const QString text = failureWarning(prompt);
+        QVERIFY2(!text.contains("It is kept in the window."), qPrintable(text));
+        checkKept(w, "Unsaved data of Chamber A (run.lmw)", values, target, text);
+    }
+
+    // The program is closed while the window that keeps a failed write's data is being filled:
+    // the close waits until that window is there, then asks, since it holds unsaved data.
+    void programCloseWaitsForAKeptWindow_data()
+    {
+        QTest::addColumn<bool>("segment");
+        QTest::newRow("save of a closed window") << false;
+        QTest::newRow("restart segment") << true;
+    }
+    void programCloseWaitsForAKeptWindow()
+    {
+        QFETCH(bool, segment);
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        const QVector<double> values = valuesOf(source);
+        const QString target = fx->dir->filePath(segment ? "run_1.lmw" : "run.lmw");
+        {
+            fileSizeLimit limit(64 * 1024);
+            heldPool pool;
+            if (segment) {
+                QVERIFY(w.documentWriter()->saveSegment(source->document(), target));
+            } else {
+                source->document()->setUnsaved(true);
+                fx->files.answers.enqueue({target});
+                w.fileSave();
+                fx->prompt.answers << QMessageBox::Yes;  // close it, unsaved as it is
+            }
+            w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+            QTRY_VERIFY(!source);
+            pool.release();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        const int asked = fx->prompt.calls.size();
+        // The failed write is handled at the next turn of the event loop; posted after it, the
+        // close comes while its data are being filled into their window.
+        int windowsAtClose = -1;
+        QMetaObject::invokeMethod(
+            &w,
+            [&] {
+                windowsAtClose = w.graphWindows().size();
+                w.close();
+            },
+            Qt::QueuedConnection);
+        fx->prompt.answers << QMessageBox::No;  // keep the program
+        QTRY_VERIFY(windowsAtClose >= 0);
+        QCOMPARE(windowsAtClose, 0);
+        QTRY_COMPARE(fx->prompt.calls.size(), asked + 2);
+        QCOMPARE(fx->prompt.calls.at(asked).type, RecordingUserPrompt::Tell);
+        QVERIFY2(fx->prompt.calls.at(asked + 1).text.startsWith("There are unsaved measurement data!"),
+                 qPrintable(fx->prompt.calls.at(asked + 1).text));
+        QVERIFY(w.isVisible());
+        checkKept(w,
+                  segment ? "Unsaved segment of Chamber A (run_1.lmw)" : "Unsaved data of Chamber A (run.lmw)",
+                  values, target, fx->prompt.calls.at(asked).text);
+    }
+
+    // A restart segment starts while the program's question is open and fails after the Yes:
+    // the window keeping it was not part of the question, so the program asks again.
+    void programCloseAsksAgainForAWindowKeptAfterItsQuestion()
+    {
+        questionWithEvents prompt;
+        fx->services.userPrompt = &prompt;
+        const auto restorePrompt = qScopeGuard([this] { fx->services.userPrompt = &fx->prompt; });
+        const auto started = startedWindow();
+        MainWindow& w = *started;
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->document()->setUnsaved(true);
+        const QVector<double> values = valuesOf(source);
+        const QString target = fx->dir->filePath("run_1.lmw");
+        auto limit = std::make_unique<fileSizeLimit>(64 * 1024);
+        auto pool = std::make_unique<heldPool>();
+        prompt.at = "There are unsaved measurement data!";
+        prompt.whileOpen = [&] { QVERIFY(w.documentWriter()->saveSegment(source->document(), target)); };
+        bool sawWaiting = false;
+        whenWaitingShows(w, [&] {
+            sawWaiting = true;
+            pool->release();
+            QThreadPool::globalInstance()->waitForDone();
+            limit.reset();  // the kept window's own autosave comes after the limit
+        });
+        prompt.answers << QMessageBox::Yes << QMessageBox::No;
+        QVERIFY(!w.close());
+        QVERIFY(sawWaiting);
+        QTRY_COMPARE(prompt.calls.size(), 3);
+        QVERIFY(prompt.calls.at(0).text.startsWith("There are unsaved measurement data!"));
+        QCOMPARE(prompt.calls.at(1).type, RecordingUserPrompt::Tell);
+        QVERIFY(prompt.calls.at(1).text.contains("\"Unsaved segment of Chamber A (run_1.lmw)\""));
+        QVERIFY(prompt.calls.at(2).text.startsWith("There are unsaved measurement data!"));
+        QVERIFY(w.isVisible());
+        QVERIFY(source);
+        QVERIFY(source->hasUnsavedData());
+        QCOMPARE(w.graphWindows().size(), 2);
+        ui_graph_window* kept = w.graphWindows().at(1);
+        QCOMPARE(kept->getPlotTitle(), QString("Unsaved segment of Chamber A (run_1.lmw)"));
+        QVERIFY(kept->hasUnsavedData());
+        QCOMPARE(valuesOf(kept), values);
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QVERIFY(QFile::exists(kept->document()->autoSaveFileName()));
     }
 
     // Failed segments of one window open under names that tell them apart, by the file each was
