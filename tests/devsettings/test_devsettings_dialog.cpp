@@ -496,12 +496,10 @@ void TestDevSettingsDialog::collapsingGivesBackTheRoom()
 // Pages taller than the room scroll; each tab's bar shows where they stand as it is drawn: the
 // thumb is the part that stands out from the track (darker), at the top of the bar while the pages
 // show their top and at the bottom once they are scrolled to the end.
-void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
+// A gauge with pages enough to put the tabs into scroll areas on a 500-px screen; the caller
+// builds its dialog and then sets testPage::minimumPageHeight back to 0.
+static void scrollingPages(fakeSettingsDevice& dev)
 {
-    dialogFixture fx;
-    FakeServices screen;
-    screen.screenHeight = [] { return 500; };
-    fakeSettingsDevice dev;
     dev.setIdentity("NDA208", "02", "0214", "PN-1", "12345");
     dev.attributes.Unit = QStringList{QStringLiteral("mbar")};
     dev.attributes.LoggingType = 1;
@@ -509,6 +507,15 @@ void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
     dev.attributes.CathodeMode = 1;
     dev.attributes.FilamentControl = true;
     testPage::minimumPageHeight = 120;
+}
+
+void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
+{
+    dialogFixture fx;
+    FakeServices screen;
+    screen.screenHeight = [] { return 500; };
+    fakeSettingsDevice dev;
+    scrollingPages(dev);
     ui_device_settings dlg(&dev, nullptr);
     testPage::minimumPageHeight = 0;
     dlg.show();
@@ -553,13 +560,7 @@ void TestDevSettingsDialog::wheelScrollsPastUnpickedBoxes()
     FakeServices screen;
     screen.screenHeight = [] { return 500; };
     fakeSettingsDevice dev;
-    dev.setIdentity("NDA208", "02", "0214", "PN-1", "12345");
-    dev.attributes.Unit = QStringList{QStringLiteral("mbar")};
-    dev.attributes.LoggingType = 1;
-    dev.attributes.AutoOffType = 1;
-    dev.attributes.CathodeMode = 1;
-    dev.attributes.FilamentControl = true;
-    testPage::minimumPageHeight = 120;
+    scrollingPages(dev);
     ui_device_settings dlg(&dev, nullptr);
     testPage::minimumPageHeight = 0;
     dlg.show();

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide objects a main window expects, set up for one test and torn down after it.
 
+#include "MainWindow.h"
 #include "dev_manager.h"
 #include "fakeservices.h"
 #include "fileprompt.h"
@@ -12,6 +13,7 @@
 #include "throwawayhome.h"
 #include "recordingprompts.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,3 +62,14 @@ struct MainWindowFixture
         services.ownGlobal(g_interfaceManager, std::move(interfaces));
     }
 };
+
+// A main window past its start-up steps (the recovery would take autosaves written now). Its
+// start-up steps are queued twice over (zero-delay single shots).
+inline std::unique_ptr<MainWindow> startedMainWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    w->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return w;
+}

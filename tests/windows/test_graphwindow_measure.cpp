@@ -65,6 +65,18 @@ class GraphWindowMeasureTest : public QObject
         }
         ui_device_item* row(int i) const { return rowAt(*w, i); }
         void tick(int i) const { row(i)->form()->checkBoxCurveEnabled->setChecked(true); }
+        // Starts, takes one answer of every gauge and stops: a stopped window with samples.
+        bool measureOnceAndStop()
+        {
+            w->startStopMeasurement(false);
+            if (!QTest::qWaitFor([&] { return gauges[0]->pendingCount() > 0; }, kPatienceMs))
+                return false;
+            answerAll(gauges, 5.0);
+            if (!QTest::qWaitFor([&] { return !row(0)->getMeasureData()->values.isEmpty(); }, kPatienceMs))
+                return false;
+            w->startStopMeasurement(false);
+            return true;
+        }
     };
 
 private Q_SLOTS:
@@ -169,11 +181,7 @@ private Q_SLOTS:
     {
         setup s(1, *this);
         s.tick(0);
-        s.w->startStopMeasurement(false);
-        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
-        answerAll(s.gauges, 5.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
-        s.w->startStopMeasurement(false);
+        QVERIFY(s.measureOnceAndStop());
         QPointer<measure> old = s.w->session()->currentMeasure();
         const int samples = s.row(0)->getMeasureData()->values.size();
         awake = recordingKeepAwake();
@@ -245,11 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, dropOut);
         setup s(1, *this);
         s.tick(0);
-        s.w->startStopMeasurement(false);
-        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
-        answerAll(s.gauges, 5.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
-        s.w->startStopMeasurement(false);
+        QVERIFY(s.measureOnceAndStop());
         const QPointer<measure> old = s.w->session()->currentMeasure();
         const QPointer<measureData> oldData = s.row(0)->getMeasureData();
         const int samples = oldData->values.size();
@@ -799,11 +803,7 @@ private Q_SLOTS:
         setup s(1, *this);
         s.tick(0);
         s.w->setPlotTitle(QStringLiteral("Graph 1"));
-        s.w->startStopMeasurement(false);
-        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
-        answerAll(s.gauges, 5.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
-        s.w->startStopMeasurement(false);
+        QVERIFY(s.measureOnceAndStop());
         const QPointer<measure> old = s.w->session()->currentMeasure();
         const int samples = s.row(0)->getMeasureData()->values.size();
         const auto sensorError = [&] {

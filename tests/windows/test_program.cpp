@@ -3,6 +3,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 
+#include <functional>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -110,6 +111,25 @@ class ProgramTest : public QObject
         return ok;
     }
     // Asks for the readings of the active window until every row holds at least `count`.
+    // A measurement file of one shown curve of n samples, one a second.
+    static bool writeOneCurve(const QString& file, const QString& name, int n, const std::function<double(int)>& value)
+    {
+        lmwData doc;
+        auto* plot = new lmwPlot;
+        plot->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = name;
+        c->hasTimestamps = true;
+        c->curveFlag = true;
+        for (int i = 0; i < n; ++i) {
+            c->values.append(value(i));
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        plot->curves.append(c);
+        doc.plots.append(plot);
+        return lmwFileFormat::write(file, &doc).isEmpty();
+    }
     static bool waitForSamples(Process* p, int rows, int count)
     {
         QDeadlineTimer deadline(60000);
@@ -267,22 +287,7 @@ private Q_SLOTS:
     void closeDuringSaveOfALargeFile()
     {
         const QString big = m_dir->filePath("home/Documents/big.lmw");
-        {
-            lmwData doc;
-            auto* plot = new lmwPlot;
-            plot->intervalMs = 1000;
-            auto* c = new lmwCurve;
-            c->name = QStringLiteral("large");
-            c->hasTimestamps = true;
-            for (int i = 0; i < 3000000; ++i) {
-                c->values.append(1.0 + (i % 1000));
-                c->timestamps.append(i);
-                c->flags.append(0);
-            }
-            plot->curves.append(c);
-            doc.plots.append(plot);
-            QCOMPARE(lmwFileFormat::write(big, &doc), QString());
-        }
+        QVERIFY(writeOneCurve(big, QStringLiteral("large"), 3000000, [](int i) { return 1.0 + (i % 1000); }));
         Process* p = program();
         QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
         p->send("open " + big.toUtf8());
@@ -447,23 +452,8 @@ private Q_SLOTS:
     {
         const QString edited = m_dir->filePath("home/Documents/edited.lmw");
         const QString untouched = m_dir->filePath("home/Documents/untouched.lmw");
-        for (const QString& f : {edited, untouched}) {
-            lmwData doc;
-            auto* plot = new lmwPlot;
-            plot->intervalMs = 1000;
-            auto* c = new lmwCurve;
-            c->name = QStringLiteral("stored");
-            c->hasTimestamps = true;
-            c->curveFlag = true;
-            for (int i = 0; i < 500; ++i) {
-                c->values.append(1.0 + i);
-                c->timestamps.append(i);
-                c->flags.append(0);
-            }
-            plot->curves.append(c);
-            doc.plots.append(plot);
-            QCOMPARE(lmwFileFormat::write(f, &doc), QString());
-        }
+        for (const QString& f : {edited, untouched})
+            QVERIFY(writeOneCurve(f, QStringLiteral("stored"), 500, [](int i) { return 1.0 + i; }));
         Process* p = program();
         QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
         p->send("open " + untouched.toUtf8());
@@ -503,19 +493,7 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(autoSaveDir()));
         const QString file = autoSaveDir() + "/5b1e0c3a-0000-4000-8000-00000000abcd.lmw";
-        {
-            lmwData doc;
-            auto* plot = new lmwPlot;
-            auto* c = new lmwCurve;
-            c->name = QStringLiteral("left");
-            c->hasTimestamps = true;
-            c->values = {1.0, 2.0, 3.0};
-            c->timestamps = {0.0, 1.0, 2.0};
-            c->flags = {0, 0, 0};
-            plot->curves.append(c);
-            doc.plots.append(plot);
-            QCOMPARE(lmwFileFormat::write(file, &doc), QString());
-        }
+        QVERIFY(writeOneCurve(file, QStringLiteral("left"), 3, [](int i) { return 1.0 + i; }));
         Process* p = program({}, "hold");
         QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
         QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("PROMPT Document Recovery")), 30000);

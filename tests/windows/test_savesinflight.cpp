@@ -99,16 +99,6 @@ class SavesInFlightTest : public QObject
         std::unique_ptr<lmwPlot> p(gw->document()->snapshot());
         return valuesOf(p.get());
     }
-    // A main window past its start-up steps (the recovery would take autosaves written now).
-    static std::unique_ptr<MainWindow> startedWindow()
-    {
-        auto w = std::make_unique<MainWindow>();
-        w->show();
-        // Its start-up steps are queued twice over (zero-delay single shots).
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        return w;
-    }
     static QStringList autoSaveFiles()
     {
         return QDir(DocumentLoader::autoSaveFolder()).entryList(QDir::Files);
@@ -181,7 +171,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, autosave);
         const QString target = fx->dir->filePath("copy.lmw");
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* gw = w->openLmw(storedPlot(20000), "stored");
         const QVector<double> values = valuesOf(gw);
         QString written = target;
@@ -223,7 +213,7 @@ private Q_SLOTS:
     // window is still unsaved, so the user is asked and may keep the program.
     void failedSaveIsToldBeforeTheProgramEnds()
     {
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         ui_graph_window* gw = w.openLmw(storedPlot(20000), "large");
         gw->document()->setUnsaved(true);
@@ -252,7 +242,7 @@ private Q_SLOTS:
     void mainWindowGoingWithWritesRunning()
     {
         const QString target = fx->dir->filePath("copy.lmw");
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* gw = w->openLmw(storedPlot(20000), "stored");
         std::unique_ptr<heldPool> pool(new heldPool);
         fx->files.answers.enqueue({target});
@@ -273,7 +263,7 @@ private Q_SLOTS:
     // user let go is not offered for recovery at the next start.
     void autosaveOfAClosedWindowDoesNotComeBack()
     {
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> gw = w.openLmw(storedPlot(20000), "stored");
         gw->setPlotTitle("Chamber A");
@@ -298,7 +288,7 @@ private Q_SLOTS:
     // it is held in an autosave file until the user saves it.
     void failedSegmentOpensAsAnUnsavedWindow()
     {
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
         const QVector<double> segment = valuesOf(source);
@@ -325,7 +315,7 @@ private Q_SLOTS:
     // names that window, not the one that is gone.
     void failedSaveOfAClosedWindowIsKept()
     {
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
         source->document()->setUnsaved(true);
@@ -367,7 +357,7 @@ private Q_SLOTS:
         questionWithEvents prompt;
         fx->services.userPrompt = &prompt;
         const auto restorePrompt = qScopeGuard([this] { fx->services.userPrompt = &fx->prompt; });
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         auto* mdi = w.findChild<QMdiArea*>("mdiArea");
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
@@ -428,7 +418,7 @@ private Q_SLOTS:
     void programCloseWaitsForAKeptWindow()
     {
         QFETCH(bool, segment);
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
         const QVector<double> values = valuesOf(source);
@@ -480,7 +470,7 @@ private Q_SLOTS:
         questionWithEvents prompt;
         fx->services.userPrompt = &prompt;
         const auto restorePrompt = qScopeGuard([this] { fx->services.userPrompt = &fx->prompt; });
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
         source->document()->setUnsaved(true);
@@ -521,7 +511,7 @@ private Q_SLOTS:
     // meant for and, for the same file, by a number; each warning names its own window.
     void failedSegmentsOfOneWindowAreToldApart()
     {
-        const auto started = startedWindow();
+        const auto started = startedMainWindow();
         MainWindow& w = *started;
         QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
         const QStringList targets{fx->dir->filePath("run_1.lmw"), fx->dir->filePath("run_2.lmw"),

@@ -27,15 +27,6 @@ class SessionEndTest : public QObject
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<recordingKeepAwake> awake;
 
-    // A main window past its start-up steps (the recovery would take autosaves written now).
-    static std::unique_ptr<MainWindow> startedWindow()
-    {
-        auto w = std::make_unique<MainWindow>();
-        w->show();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        return w;
-    }
     static QStringList autoSaveFiles(const QStringList& filter = {"*.lmw"})
     {
         return QDir(DocumentLoader::autoSaveFolder()).entryList(filter, QDir::Files, QDir::Name);
@@ -131,7 +122,7 @@ private Q_SLOTS:
         QFETCH(int, intervalMs);
         fx->services.settings->setAutoSaveInterval(quint32(intervalMs));
         std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* gw = measuring(*w, gauge.get(), 3);
         QVERIFY(gw);
         QCOMPARE(autoSaveFiles(), QStringList());  // none due yet
@@ -155,7 +146,7 @@ private Q_SLOTS:
     void stopWhileAnAutosaveIsWrittenWritesAgain()
     {
         std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* gw = measuring(*w, gauge.get(), 2);
         QVERIFY(gw);
         const QString file = gw->document()->autoSaveFileName();
@@ -182,7 +173,7 @@ private Q_SLOTS:
     void sessionEndLeavesEveryUnsavedWindowForRecovery()
     {
         std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* live = measuring(*w, gauge.get(), 3);
         QVERIFY(live);
         live->renamePlot("Chamber A");
@@ -248,7 +239,7 @@ private Q_SLOTS:
     // counts as saved and leaves nothing behind.
     void sessionEndWaitsForASaveInFlight()
     {
-        auto w = startedWindow();
+        auto w = startedMainWindow();
         ui_graph_window* gw = w->openLmw(storedPlot(1000), "edited");
         gw->document()->channels().at(0)->setShown(false);
         QVERIFY(gw->hasUnsavedData());
