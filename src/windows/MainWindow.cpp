@@ -199,7 +199,12 @@ void MainWindow::loadFiles(const QStringList& files)
 
 void MainWindow::recoverAutoSavedFiles()
 {
-    docLoader->recoverAutoSavedFiles();
+    // A window of this run may have written its autosave already (a Stop writes one, while the
+    // first-start wizard still holds the start-up steps up): that is no measurement to recover.
+    QStringList own;
+    for (ui_graph_window* gw : graphWindows())
+        own << gw->document()->autoSaveFileName();
+    docLoader->recoverAutoSavedFiles(own);
 }
 
 void MainWindow::IpcOpenFile(const QString& path)

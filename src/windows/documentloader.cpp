@@ -20,9 +20,11 @@
 #include <QHash>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 QString appName()
@@ -241,10 +243,16 @@ void DocumentLoader::loadFiles(const QStringList& files, QStatusBar* bar)
     delete cancel;
 }
 
-void DocumentLoader::recoverAutoSavedFiles()
+void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
 {
     const QString folder = QDir(autoSaveFolder()).absolutePath();
-    const QList<Recovery> found = recoveryCandidates(folder);
+    QSet<QString> own;
+    for (const QString& f : ownFiles)
+        own.insert(measurementKey(QFileInfo(f).fileName()));
+    QList<Recovery> found = recoveryCandidates(folder);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&own](const Recovery& r) { return own.contains(measurementKey(QFileInfo(r.file).fileName())); }),
+                found.end());
     if (found.isEmpty())
         return;
     QStringList names;

@@ -42,8 +42,10 @@ public:
     // The autosave folder and the measurements in it that are offered for recovery, one each.
     static QString autoSaveFolder();
     static QList<Recovery> recoveryCandidates(const QString& folder);
-    // Asks once for all autosaved measurements; Yes opens them, No removes their files.
-    void recoverAutoSavedFiles();
+    // Asks once for all autosaved measurements; Yes opens them, No removes their files. The
+    // autosave files of windows open in this program (ownFiles) are not from the last session:
+    // they are neither offered nor removed.
+    void recoverAutoSavedFiles(const QStringList& ownFiles = {});
     // The title of a recovered window: the name its tab had, else when its measurement started,
     // so the user can tell which measurement it is (the file name is a random identifier).
     static QString recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName);

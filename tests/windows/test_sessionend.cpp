@@ -141,6 +141,34 @@ private Q_SLOTS:
         gw->setAskBeforeClose(false);
     }
 
+    // The recovery offer at start-up may come late (the first-start wizard holds it up): a window
+    // of this run that autosaved at its Stop is not offered, nor is its file removed by a No.
+    void ownAutosaveIsNoRecovery()
+    {
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedMainWindow();
+        ui_graph_window* gw = measuring(*w, gauge.get(), 3);
+        QVERIFY(gw);
+        gw->startStopMeasurement(false);
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        const QString own = gw->document()->autoSaveFileName();
+        QVERIFY(QFile::exists(own));
+        std::unique_ptr<lmwData> last(new lmwData);
+        last->plots.append(storedPlot(5));
+        const QString lastSession = DocumentLoader::autoSaveFolder() + "/0a1b2c3d.lmw";
+        QCOMPARE(lmwFileFormat::write(lastSession, last.get()), QString());
+
+        fx->prompt.clear();
+        fx->prompt.answers.enqueue(QMessageBox::No);
+        w->recoverAutoSavedFiles();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("found 1 measurement"), qPrintable(fx->prompt.calls.at(0).text));
+        QVERIFY(!QFile::exists(lastSession));
+        QVERIFY(QFile::exists(own));
+        QCOMPARE(valuesIn(own), valuesOf(gw));
+        gw->setAskBeforeClose(false);
+    }
+
     // An autosave still being written when the measurement stops holds the readings up to its
     // start only: the one Stop asks for is written after it, not dropped.
     void stopWhileAnAutosaveIsWrittenWritesAgain()
