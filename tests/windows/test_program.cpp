@@ -98,10 +98,10 @@ class ProgramTest : public QObject
     {
         return start(QStringLiteral(LUMEROC_EXE), args, answers);
     }
-    bool closeProgram(Process* p)
+    // Waits for the program's end: by itself, with exit code 0; otherwise its last words are shown.
+    static bool endedCleanly(Process* p, int timeoutMs)
     {
-        p->send("close");
-        if (!p->process->waitForFinished(30000))
+        if (!p->process->waitForFinished(timeoutMs))
             return false;
         p->collect();
         const bool ok = p->process->exitStatus() == QProcess::NormalExit && p->process->exitCode() == 0;
@@ -109,6 +109,11 @@ class ProgramTest : public QObject
             qWarning().noquote() << "exit" << p->process->exitStatus() << p->process->exitCode() << "\n"
                                  << p->err.right(3000);
         return ok;
+    }
+    bool closeProgram(Process* p)
+    {
+        p->send("close");
+        return endedCleanly(p, 30000);
     }
     // Asks for the readings of the active window until every row holds at least `count`.
     // A measurement file of one shown curve of n samples, one a second.
@@ -175,14 +180,7 @@ class ProgramTest : public QObject
     static bool endsCleanlyOn(Process* p, int sig)
     {
         ::kill(pid_t(p->process->processId()), sig);
-        if (!p->process->waitForFinished(60000))
-            return false;
-        p->collect();
-        const bool ok = p->process->exitStatus() == QProcess::NormalExit && p->process->exitCode() == 0;
-        if (!ok)
-            qWarning().noquote() << "exit" << p->process->exitStatus() << p->process->exitCode() << "\n"
-                                 << p->err.right(3000);
-        return ok;
+        return endedCleanly(p, 60000);
     }
     QStringList autoSaves() const
     {
