@@ -274,6 +274,7 @@ void MainWindow::checkFSWandCrashed()
         if (!firstStart && hooks.firstStartWizard)
             helpFirstStartWizard();
         recoverAutoSavedFiles();
+        startedUp = true;
     });
 }
 

@@ -54,6 +54,8 @@ public:
     void loadFile(QString fileName, bool removeAfterLoad);
     void loadFiles(const QStringList& files);
     void recoverAutoSavedFiles();
+    // The start-up steps (first-start wizard, the offer of the last session's autosaves) have run.
+    bool hasStartedUp() const { return startedUp; }
 
     ui_graph_window* activeGraphWindow() const;
     QList<ui_graph_window*> graphWindows() const;
@@ -191,6 +193,7 @@ private:
     WindowDocumentWriter* docWriter = nullptr;
     QPointer<HandOverServer> handOver;
     bool holdsRunGuard = true;
+    bool startedUp = false;
     bool finishingSaves = false;
     bool endingSession = false;
 

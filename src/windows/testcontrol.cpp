@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -26,21 +27,23 @@ QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const Question& q)
         text += QLatin1Char(' ') + q.informativeText;
     std::fprintf(stderr, "PROMPT %s: %s\n", q.title.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stderr);
-    const QMessageBox::StandardButton answer = answers.isEmpty() ? q.defaultButton : answers.dequeue();
-    if (answer != QMessageBox::NoButton)
-        return answer;
+    if (answers.isEmpty())
+        return q.defaultButton;
+    const Answer answer = answers.dequeue();
+    if (!answer.held)
+        return answer.button;
     // Open until the program ends, as a real modal box would be: unanswered.
     QEventLoop open;
     open.exec();
     return QMessageBox::NoButton;
 }
 
-QMessageBox::StandardButton ScriptedPrompt::answerFor(const QString& word)
+ScriptedPrompt::Answer ScriptedPrompt::answerFor(const QString& word)
 {
     if (word == QLatin1String("yes"))
         return QMessageBox::Yes;
     if (word == QLatin1String("hold"))
-        return QMessageBox::NoButton;
+        return Answer::hold();
     return QMessageBox::No;
 }
 
@@ -162,6 +165,9 @@ void TestControl::run(const QByteArray& line)
         auto* a = window->findChild<QAction*>(parts.value(0));
         if (!a) {
             say("ERROR no action " + parts.value(0).toUtf8());
+        } else if (!a->isEnabled()) {
+            // Greyed out: what no user can reach, a test may not pass through either.
+            say("ERROR disabled action " + parts.value(0).toUtf8());
         } else if (parts.size() > 1 && a->isCheckable()) {
             // As a click would: the tools act on triggered(), which setChecked() does not emit.
             if (a->isChecked() != (parts.at(1) == QLatin1String("on")))
@@ -221,6 +227,12 @@ void TestControl::run(const QByteArray& line)
         say("SAMPLES " + counts.join('|'));
     } else if (cmd == "heaps") {
         say("HEAPS " + QByteArray::number(allocatorHeapCount()));
+    } else if (cmd == "modal") {
+        // By object name, else by class (a nameless box).
+        QByteArray name;
+        if (const QWidget* modal = QApplication::activeModalWidget())
+            name = modal->objectName().isEmpty() ? QByteArray(modal->metaObject()->className()) : modal->objectName().toUtf8();
+        say("MODAL " + name);
     } else if (cmd == "windows") {
         QStringList titles;
         for (ui_graph_window* gw : window->graphWindows())

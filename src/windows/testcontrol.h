@@ -3,7 +3,8 @@
 // boxes and file dialogs answer from a script instead of blocking, events are written to stdout
 // one per line, and commands are read from stdin one per line:
 //   close                       close the main window
-//   trigger NAME [on|off]       trigger the main window's action with that object name (on/off: only when it is not so already)
+//   trigger NAME [on|off]       trigger the main window's action with that object name (on/off: only when it is not so already);
+//                               a disabled action is refused ("ERROR disabled action NAME"), as no user can reach it
 //   click NAME                  click the button NAME of the active measurement window
 //   tick NAME                   tick every check box NAME of the active measurement window
 //   untick NAME                 untick every check box NAME of the active measurement window
@@ -15,6 +16,7 @@
 //   rows                        prints "ROWS title|title..." of the active window's rows
 //   samples                     prints "SAMPLES n|n..." readings held per row of the active window
 //   heaps                       prints "HEAPS n", the heaps the C library has made (0: unknown)
+//   modal                       prints "MODAL name", the object name (else class) of the modal dialog open ("MODAL " when none)
 // LUMEROC_TEST_ANSWERS="yes,no,hold,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".
@@ -33,8 +35,22 @@ class QSocketNotifier;
 class ScriptedPrompt : public UserPrompt
 {
 public:
-    QQueue<QMessageBox::StandardButton> answers;  // NoButton: hold the question open
-    static QMessageBox::StandardButton answerFor(const QString& word);
+    // A scripted answer: a button, or the question held open. Holding is a marker of its own, as
+    // NoButton is the default answer of real questions, which are answered at once.
+    struct Answer
+    {
+        Answer(QMessageBox::StandardButton b = QMessageBox::NoButton) : button(b) {}
+        static Answer hold()
+        {
+            Answer a;
+            a.held = true;
+            return a;
+        }
+        QMessageBox::StandardButton button;
+        bool held = false;
+    };
+    QQueue<Answer> answers;  // none left: the question's default
+    static Answer answerFor(const QString& word);
     using UserPrompt::ask;
     QMessageBox::StandardButton ask(QWidget*, const Question& question) override;
     void tell(QWidget*, QMessageBox::Icon, const QString& title, const QString& text) override;

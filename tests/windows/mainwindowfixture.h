@@ -3,6 +3,7 @@
 
 #include "MainWindow.h"
 #include "dev_manager.h"
+#include "documentloader.h"
 #include "fakeservices.h"
 #include "fileprompt.h"
 #include "interface_manager.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <memory>
 
 // No ports unless a test lists some: the interface manager takes its enumerator when it is made.
@@ -63,13 +65,14 @@ struct MainWindowFixture
     }
 };
 
-// A main window past its start-up steps (the recovery would take autosaves written now). Its
-// start-up steps are queued twice over (zero-delay single shots).
+// A main window past its start-up steps (the recovery would take autosaves written now), with
+// what the recovery opened read into its windows.
 inline std::unique_ptr<MainWindow> startedMainWindow()
 {
     auto w = std::make_unique<MainWindow>();
     w->show();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    const bool started =
+        QTest::qWaitFor([&w] { return w->hasStartedUp() && w->documentLoader()->runningLoads() == 0; }, 60000);
+    QTest::qVerify(started, "started", "the main window's start-up steps did not end", __FILE__, __LINE__);
     return w;
 }

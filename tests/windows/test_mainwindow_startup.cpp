@@ -2,7 +2,12 @@
 
 #include "MainWindow.h"
 #include "documentloader.h"
+#include "lmwfileformat.h"
 #include "mainwindowfixture.h"
+#include "measuredata.h"
+#include "measurementchannel.h"
+#include "measurementdocument.h"
+#include "windowtestkit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,6 +247,42 @@ private Q_SLOTS:
             QCOMPARE(box.checkBox, offersMute ? QString("Do not prompt again") : QString());
         }
         QCOMPARE(stored(store(), "Settings/checkUpdates"), after);
+    }
+
+    // A started main window (the fixture the window tests begin with) has taken what its start-up
+    // recovered: the measurement is open with every sample, however many turns of the event loop
+    // its read takes. The read is held here until a turn after the recovery question.
+    void startedWindowHoldsTheRecoveredMeasurement()
+    {
+        const int n = 1000;
+        lmwData last;
+        auto* plot = new lmwPlot;
+        plot->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("left running");
+        c->hasTimestamps = true;
+        c->curveFlag = true;
+        for (int i = 0; i < n; ++i) {
+            c->values.append(1.0 + i);
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        plot->curves.append(c);
+        last.plots.append(plot);
+        QVERIFY(QDir().mkpath(DocumentLoader::autoSaveFolder()));
+        QCOMPARE(lmwFileFormat::write(DocumentLoader::autoSaveFolder() + "/0a1b2c3d.lmw", &last), QString());
+
+        heldPool pool;
+        fx->prompt.answers << QMessageBox::Yes;
+        fx->prompt.whileAsking = [&pool] { QTimer::singleShot(0, [&pool] { pool.release(); }); };
+        const auto w = startedMainWindow();
+        QVERIFY(fx->prompt.hasText("to recover"));
+        const QList<ui_graph_window*> windows = w->graphWindows();
+        QCOMPARE(windows.size(), 1);
+        const QList<MeasurementChannel*> channels = windows.first()->document()->channels();
+        QCOMPARE(channels.size(), 1);
+        QVERIFY(channels.first()->data());
+        QCOMPARE(channels.first()->data()->values.size(), n);
     }
 };
 

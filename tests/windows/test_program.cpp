@@ -319,6 +319,43 @@ private Q_SLOTS:
         QVERIFY(closeProgram(p));
     }
 
+    // What no user can reach, a test may not pass through: the multi-window start is greyed until
+    // a window has a gauge ticked, and triggering it then is refused and opens nothing. Once a
+    // user could click it, it opens the choice of windows.
+    void disabledActionIsRefused_data()
+    {
+        QTest::addColumn<bool>("gaugeTicked");
+        QTest::newRow("greyed: no gauge") << false;
+        QTest::newRow("a window with a gauge ticked") << true;
+    }
+    void disabledActionIsRefused()
+    {
+        QFETCH(bool, gaugeTicked);
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        if (gaugeTicked) {
+            p->send("trigger searchDevicesAct");
+            QCOMPARE(p->waitForLine("DEVICES"), QByteArray("DEVICES 2"));
+            p->send("trigger newAct");
+            QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Graph 1"));
+            p->send("tick checkBoxCurveEnabled");
+        }
+        p->collect();
+        const int from = p->out.size();
+        p->send("trigger multipleMeasurementsAct");
+        // Commands run in turn: the answer to "modal" comes after the trigger's.
+        const QByteArray modal = p->ask("modal", "MODAL");
+        const QByteArray said = p->out.mid(from);
+        if (gaugeTicked) {
+            QCOMPARE(modal, QByteArray("MODAL ui_tab_selection"));
+            QVERIFY2(!said.contains("ERROR"), said.constData());
+        } else {
+            QCOMPARE(modal, QByteArray("MODAL "));
+            QVERIFY2(said.startsWith("ERROR disabled action multipleMeasurementsAct\n"), said.constData());
+        }
+        QVERIFY(closeProgram(p));
+    }
+
     void autosaveAndCrashRecovery_data()
     {
         QTest::addColumn<bool>("recover");

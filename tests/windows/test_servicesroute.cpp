@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -270,6 +271,55 @@ private Q_SLOTS:
         program.stopTestControl();
         QVERIFY(!lmServices().userPrompt);
         QVERIFY(!lmServices().filePrompt);
+    }
+
+    // The test control answers a question with the next scripted word, else with the question's
+    // default, at once, even when that default is NoButton (no usable interface, Factory Reset,
+    // Reset Counter). Only "hold" keeps it open, as a modal box does, until the program ends.
+    void scriptedAnswers_data()
+    {
+        QTest::addColumn<QString>("word");  // empty: nothing scripted
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("answer");
+        const int none = QMessageBox::NoButton;
+        QTest::newRow("nothing scripted, default none") << QString() << none << false << none;
+        QTest::newRow("nothing scripted, default Yes") << QString() << int(QMessageBox::Yes) << false << int(QMessageBox::Yes);
+        QTest::newRow("yes, default none") << "yes" << none << false << int(QMessageBox::Yes);
+        QTest::newRow("no, default Yes") << "no" << int(QMessageBox::Yes) << false << int(QMessageBox::No);
+        QTest::newRow("hold, default none") << "hold" << none << true << none;
+        QTest::newRow("hold, default Yes") << "hold" << int(QMessageBox::Yes) << true << none;
+    }
+    void scriptedAnswers()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, defaultButton);
+        QFETCH(bool, held);
+        QFETCH(int, answer);
+        ScriptedPrompt prompt;
+        if (!word.isEmpty())
+            prompt.answers.enqueue(ScriptedPrompt::answerFor(word));
+        UserPrompt::Question q;
+        q.title = QStringLiteral("Factory Reset");
+        q.text = QStringLiteral("Reset the gauge?");
+        q.defaultButton = QMessageBox::StandardButton(defaultButton);
+        // Asked on a thread of its own, whose event loop runs only while the question is held
+        // open: then the posted call below ends that loop, as the program's end would.
+        bool wasHeld = false;
+        QMessageBox::StandardButton got = QMessageBox::Abort;
+        std::unique_ptr<QThread> asking(QThread::create([&] {
+            QObject inThread;
+            QTimer::singleShot(0, &inThread, [&wasHeld] {
+                wasHeld = true;
+                QThread::currentThread()->quit();
+            });
+            got = prompt.ask(nullptr, q);
+        }));
+        asking->start();
+        QVERIFY(asking->wait(60000));
+        QCOMPARE(wasHeld, held);
+        QCOMPARE(int(got), answer);
+        QVERIFY(prompt.answers.isEmpty());
     }
 };
 
