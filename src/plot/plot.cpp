@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "plotmagnifier.h"
 #include "plotpanner.h"
@@ -538,6 +539,18 @@ void Plot::prepareCurves()
 
 void Plot::setLogarithmicAxisY(bool on)
 {
+    // A range fixed on the pressure axis stays through a switch of its mode, unless the
+    // logarithmic axis cannot show it (a bound at or below 0, as the linear axis and its
+    // dialog give): then the axis fits the readings. Read the range while the old engine still
+    // divides it; the logarithmic one would clip a lower bound of 0 to 1e-100.
+    std::optional<logaxis::Range> refit;
+    if (on && !axisAutoScale(QwtPlot::yLeft)) {
+        const QPair<double, double> fixed = axisYRange();
+        const double f = PlotUnits::pressureFactor();
+        const QPair<double, double> defaults = defaultLogRange();
+        refit = logaxis::rescaleFor({fixed.first, fixed.second}, curveReadings(),
+                                    {defaults.first * f, defaults.second * f});
+    }
     logarithmicAxisY = on;
     if (on) {
         setAxisScaleEngine(QwtPlot::yLeft, new LogScaleEngine);
@@ -545,6 +558,11 @@ void Plot::setLogarithmicAxisY(bool on)
     } else {
         setAxisScaleEngine(QwtPlot::yLeft, new QwtLinearScaleEngine(10));
         setAxisScaleDraw(QwtPlot::yLeft, new QwtScaleDraw);
+    }
+    if (refit) {
+        setAxisScale(QwtPlot::yLeft, refit->lower, refit->upper, 0);
+        // The range given before is gone: the axis follows new readings again.
+        decadeAutoscale = true;
     }
     setAxisMaxMajor(QwtPlot::yLeft, 10);
     setAxisMaxMinor(QwtPlot::yLeft, 10);
@@ -614,6 +632,16 @@ QList<PlotCurve*> Plot::curves() const
 }
 
 // ---------------------------------------------------------------- scaling
+
+logaxis::Readings Plot::curveReadings() const
+{
+    logaxis::Readings readings;
+    for (PlotCurve* curve : curves()) {
+        if (curve->hasData())
+            readings.add(curve->lowestPositive(), curve->getValueRange().y());
+    }
+    return readings;
+}
 
 void Plot::resetMagnifierScrolling()
 {

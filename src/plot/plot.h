@@ -11,6 +11,7 @@
 #include <limits>
 #include <qwt_plot.h>
 
+#include "logaxisrange.h"
 #include "plotmarker.h"
 #include "plotviewstate.h"
 
@@ -138,6 +139,8 @@ public:
 
     // Measurement curves on this plot (marker curves excluded).
     QList<PlotCurve*> curves() const;
+    // What the curves with data hold, shown or hidden (display unit).
+    logaxis::Readings curveReadings() const;
 
     // Tool switches
     void setMagnifierEnabled(bool on);

@@ -145,6 +145,11 @@ QPointF PlotCurve::getValueRange()
     return QPointF(m->minimum * f, m->maximum * f);
 }
 
+double PlotCurve::lowestPositive() const
+{
+    return d_data->minPositive * d_data->unitFactor;
+}
+
 double PlotCurve::getUnitFactor() const { return d_data->unitFactor; }
 
 void PlotCurve::updateUnitFactor()

@@ -50,6 +50,8 @@ public:
     bool isPointerValid();
     bool hasData();
     QPointF getValueRange();
+    // The lowest reading above 0 the curve draws, in the display unit; infinite without one.
+    double lowestPositive() const;
     double getUnitFactor() const;
     void updateUnitFactor();
 

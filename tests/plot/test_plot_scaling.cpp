@@ -5,6 +5,7 @@
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "plotsettings.h"
+#include "logaxisrange.h"
 #include "scaleengines.h"
 #include "plottestsupport.h"
 #include "plotunits.h"
@@ -46,6 +47,10 @@ private Q_SLOTS:
     void wheelStopsDecadeAutoscale();
     void axisDialog_data();
     void axisDialog();
+    void logAxisRangeRule_data();
+    void logAxisRangeRule();
+    void fixedRangeOntoTheLogAxis_data();
+    void fixedRangeOntoTheLogAxis();
 
 private:
     std::unique_ptr<TestUnits> units;
@@ -525,6 +530,122 @@ void ScalingTest::axisDialog()
     plot.enableDecadeAutoscale(true);
     plot.doubleClickedAxis();
     QVERIFY(plot.isDecadeAutoscaleEnabled());
+}
+
+void ScalingTest::logAxisRangeRule_data()
+{
+    QTest::addColumn<double>("fixedLow");
+    QTest::addColumn<double>("fixedHigh");
+    QTest::addColumn<double>("lowestPositive");  // of the readings
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    // Readings of a pump-down from 1013 mbar to 2e-3 mbar; default range 1e-10 .. 2000.
+    QTest::newRow("linear dialog's 0 .. 1200") << 0.0 << 1200.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("lower bound below 0") << -100.0 << 1200.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("upper bound 0") << -10.0 << 0.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("both bounds below 0") << -1350.0 << -50.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("empty range") << 5.0 << 5.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("bound not a number") << nan << 1200.0 << 2e-3 << 1013.0 << false << 1e-3 << 1519.5;
+    QTest::newRow("one reading") << 0.0 << 1200.0 << 4.0 << 4.0 << false << 2.0 << 6.0;
+    QTest::newRow("no readings: default range") << 0.0 << 1200.0 << inf << -inf << false << 1e-10 << 2000.0;
+    QTest::newRow("no reading above 0: default range") << 0.0 << 1200.0 << inf << -3.0 << false << 1e-10 << 2000.0;
+    // A range the logarithmic axis can show is the user's: it stays, readings beyond it or not.
+    QTest::newRow("user's log range") << 1e-6 << 100.0 << 2e-3 << 1013.0 << true << 1e-6 << 100.0;
+    QTest::newRow("positive linear range") << 1.0 << 1200.0 << 2e-3 << 1013.0 << true << 1.0 << 1200.0;
+}
+
+// Which range a fixed pressure axis keeps when it becomes logarithmic.
+void ScalingTest::logAxisRangeRule()
+{
+    QFETCH(double, fixedLow);
+    QFETCH(double, fixedHigh);
+    QFETCH(double, lowestPositive);
+    QFETCH(double, highest);
+    QFETCH(bool, kept);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    logaxis::Readings readings;
+    if (highest > -std::numeric_limits<double>::infinity())
+        readings.add(lowestPositive, highest);
+    const std::optional<logaxis::Range> r = logaxis::rescaleFor({fixedLow, fixedHigh}, readings, {1e-10, 2000.0});
+    QCOMPARE(!r, kept);
+    const logaxis::Range shown = r ? *r : logaxis::Range{fixedLow, fixedHigh};
+    QVERIFY2(near(shown.lower, low) && near(shown.upper, high),
+             qPrintable(QStringLiteral("%1 .. %2").arg(shown.lower).arg(shown.upper)));
+}
+
+void ScalingTest::fixedRangeOntoTheLogAxis_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("autoscaled");
+    QTest::addColumn<double>("fixedLow");
+    QTest::addColumn<double>("fixedHigh");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("decadeAfter");
+    // The readings: 1013 .. 2e-3 mbar, and on a hidden curve 0, 40 and 1500 mbar.
+    QTest::newRow("0 .. 1200: fits every curve") << "mbar" << false << 0.0 << 1200.0 << 1e-3 << 2250.0 << true;
+    QTest::newRow("in Pa") << "Pa" << false << 0.0 << 120000.0 << 0.1 << 225000.0 << true;
+    QTest::newRow("user's range stays") << "mbar" << false << 1e-6 << 100.0 << 1e-6 << 100.0 << false;
+    QTest::newRow("autoscaled: the shown readings above 0") << "mbar" << true << 0.0 << 0.0 << 2e-3 << 1013.0 << false;
+}
+
+// A range fixed on the linear pressure axis carried onto the logarithmic one: what the plot
+// shows after the switch.
+void ScalingTest::fixedRangeOntoTheLogAxis()
+{
+    QFETCH(QString, unit);
+    QFETCH(bool, autoscaled);
+    QFETCH(double, fixedLow);
+    QFETCH(double, fixedHigh);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(bool, decadeAfter);
+    units->manager.setPressureUnit(unit);
+    PlotPressure plot;
+    plot.resize(600, 400);
+    plot.setLogarithmicAxisY(false);
+    FakeChannel shown, hidden;
+    PlotCurve a(QStringLiteral("a")), b(QStringLiteral("b"));
+    a.setDataPointer(&shown.md);
+    b.setDataPointer(&hidden.md);
+    a.attachToPlot(&plot);
+    b.attachToPlot(&plot);
+    b.setVisible(false);
+    for (double v : {1013.0, 5.0, 2e-3})
+        shown.add(shown.md.times.size(), v);
+    for (double v : {0.0, 40.0, 1500.0})
+        hidden.add(hidden.md.times.size(), v);
+    if (autoscaled)
+        plot.setAxisAutoScale(QwtPlot::yLeft, true);
+    else
+        plot.setAxisScale(QwtPlot::yLeft, fixedLow, fixedHigh, 0);
+    plot.enableDecadeAutoscale(false);
+    plot.doReplot();
+
+    plot.setLogarithmicAxisY(true);
+    plot.updateAxes();
+    const double lower = plot.getAxisYMin(), upper = plot.getAxisYMax();
+    const QString got = QStringLiteral("%1 .. %2").arg(lower).arg(upper);
+    if (autoscaled)  // the library rounds to decades around the visible readings
+        QVERIFY2(lower > 0.1 * low && lower <= low && upper >= high && upper <= 10 * high, qPrintable(got));
+    else
+        QVERIFY2(near(lower, low) && near(upper, high), qPrintable(got));
+    QCOMPARE(plot.axisAutoScale(QwtPlot::yLeft), autoscaled);
+    // A range refitted to the readings follows new ones; the user's range stays still.
+    QCOMPARE(plot.isDecadeAutoscaleEnabled(), decadeAfter);
+
+    // Back on the linear axis a fixed range stays as it is.
+    plot.setLogarithmicAxisY(false);
+    if (!autoscaled)
+        QVERIFY2(near(plot.getAxisYMin(), lower) && near(plot.getAxisYMax(), upper),
+                 qPrintable(QStringLiteral("%1 .. %2").arg(plot.getAxisYMin()).arg(plot.getAxisYMax())));
+    a.detachFromPlot();
+    b.detachFromPlot();
 }
 
 QTEST_MAIN(ScalingTest)

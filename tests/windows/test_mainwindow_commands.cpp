@@ -4,6 +4,7 @@
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "mainwindowfixture.h"
+#include "plotdialogs.h"
 #include "plotmanager.h"
 #include "plotpressure.h"
 #include "windowdialogs.h"
@@ -12,13 +13,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWhatsThis>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <qwt_scale_widget.h>
 
 // Takes the URLs the desktop is asked to open.
 class UrlRecorder : public QObject
@@ -278,6 +285,104 @@ private Q_SLOTS:
         QVERIFY(logAxis->isEnabled());
         QVERIFY(!logAxis->isChecked());  // enabled, but the axis stays linear
         QVERIFY(!plot->isLogarithmicAxisY());
+    }
+
+    // A file's pump-down from 1000 mbar to 0.01 mbar, one reading a second.
+    static lmwPlot* pumpDown()
+    {
+        auto* p = new lmwPlot;
+        p->intervalMs = 1000;
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("chamber");
+        c->hasTimestamps = true;
+        for (int i = 0; i <= 50; ++i) {
+            c->values << 1000.0 * std::pow(10.0, -i / 10.0);
+            c->timestamps << double(i);
+            c->flags << 0;
+        }
+        p->curves.append(c);
+        return p;
+    }
+    // Double-clicks the pressure axis; `use` works the axis range dialog that opens, modal.
+    static void axisDialog(PlotPressure* plot, std::function<void(QDialog*)> use)
+    {
+        bool used = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            use(dialog);
+            used = true;
+        });
+        QTest::mouseDClick(plot->axisWidget(QwtPlot::yLeft), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(used);
+    }
+    static void press(QDialog* dialog, QDialogButtonBox::StandardButton which)
+    {
+        auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QVERIFY(box && box->button(which));
+        box->button(which)->click();
+    }
+    static QString range(PlotPressure* plot)
+    {
+        return QStringLiteral("%1 .. %2").arg(plot->getAxisYMin()).arg(plot->getAxisYMax());
+    }
+
+    // The linear axis range dialog leaves a range from 0 on the axis, which the logarithmic axis
+    // cannot show: back on it, the plot shows the readings. A range the user set on the
+    // logarithmic axis comes back from the linear one as it was.
+    void axisRangeThroughBothModes_data()
+    {
+        QTest::addColumn<bool>("userLogRange");  // set 1e-5 .. 100 on the log axis first
+        QTest::addColumn<int>("linear");  // the button pressed in the linear axis dialog, 0 for none
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        const int ok = QDialogButtonBox::Ok, cancel = QDialogButtonBox::Cancel;
+        // The readings' range: half the lowest up to 1.5 times the highest.
+        const double fitLow = 5e-3, fitHigh = 1500.0;
+        QTest::newRow("linear Ok unchanged") << false << ok << fitLow << fitHigh;
+        QTest::newRow("linear Cancel") << false << cancel << fitLow << fitHigh;
+        QTest::newRow("user's log range, linear untouched") << true << 0 << 1e-5 << 100.0;
+        QTest::newRow("user's log range, linear Cancel") << true << cancel << 1e-5 << 100.0;
+        QTest::newRow("user's log range, linear Ok: 0 .. 100") << true << ok << fitLow << fitHigh;
+    }
+    void axisRangeThroughBothModes()
+    {
+        QFETCH(bool, userLogRange);
+        QFETCH(int, linear);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        fx->services.axisDialog = &plotdialogs::runAxisDialog;
+        MainWindow w;
+        w.show();
+        ui_graph_window* gw = w.openLmw(pumpDown(), QStringLiteral("pump-down"));
+        QVERIFY(gw);
+        PlotPressure* plot = gw->getPressurePlot();
+        QAction* logAxis = act(w, "logAxisYAct");
+        QVERIFY(logAxis->isEnabled() && plot->isLogarithmicAxisY());
+        if (userLogRange) {
+            axisDialog(plot, [](QDialog* d) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("Logarithmic Axis Range"));
+                d->findChild<QDoubleSpinBox*>("doubleSpinBoxMin")->setValue(1e-5);
+                d->findChild<QDoubleSpinBox*>("doubleSpinBoxMax")->setValue(100.0);
+                press(d, QDialogButtonBox::Ok);
+            });
+            QCOMPARE(plot->getAxisYMin(), 1e-5);
+            QCOMPARE(plot->getAxisYMax(), 100.0);
+        }
+
+        logAxis->trigger();
+        QVERIFY(!plot->isLogarithmicAxisY());
+        if (linear) {
+            axisDialog(plot, [linear](QDialog* d) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("Linear Axis Range"));
+                press(d, QDialogButtonBox::StandardButton(linear));
+            });
+        }
+        logAxis->trigger();
+        QVERIFY(plot->isLogarithmicAxisY());
+        const double lower = plot->getAxisYMin(), upper = plot->getAxisYMax();
+        QVERIFY2(qAbs(lower - low) <= 1e-9 * low && qAbs(upper - high) <= 1e-9 * high, qPrintable(range(plot)));
     }
 
     // Starting a measurement while a tool that edits the plot is on switches the window to the
