@@ -93,8 +93,8 @@ QString readHeader(QFile& file, lmwPlot* plot, const QList<QColor>& lineColors, 
     return QString();
 }
 
-// The data lines of a file in large pieces: each line without its line end, as text-mode reading
-// gives it (a carriage return before the line feed is dropped). Nothing is copied per line.
+// The data lines of a file, read in large pieces: each line without its line end (the line feed
+// and any carriage returns before it). Nothing is copied per line.
 class LineReader
 {
 public:
