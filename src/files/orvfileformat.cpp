@@ -5,6 +5,7 @@
 #include "device.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "orvlocaltime.h"
 #include "services.h"
 
 #include <QDateTime>
@@ -14,6 +15,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -22,13 +26,6 @@
 namespace {
 
 const QString kCannotOpen = QStringLiteral("Can not open file");
-
-QList<QByteArray> splitFields(QByteArray line)
-{
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line.split('\t');
-}
 
 bool isHeader(const QByteArray& line)
 {
@@ -96,33 +93,273 @@ QString readHeader(QFile& file, lmwPlot* plot, const QList<QColor>& lineColors, 
     return QString();
 }
 
+// The data lines of a file, read in large pieces: each line without its line end (the line feed
+// and any carriage returns before it). Nothing is copied per line.
+class LineReader
+{
+public:
+    explicit LineReader(QFile& file) : m_file(file) {}
+
+    // Starts again at a file position.
+    bool seek(qint64 pos)
+    {
+        m_begin = m_end = 0;
+        m_atEnd = false;
+        m_start = pos;
+        m_handedOut = 0;
+        return m_file.seek(pos);
+    }
+
+    // The bytes of the lines handed out since the seek, and the bytes of the file after them.
+    qint64 linesBytes() const { return m_handedOut; }
+    qint64 bytesLeft() const { return std::max<qint64>(0, m_file.size() - m_start - m_handedOut); }
+
+    // The next line in [*b, *e); false at the end of the file.
+    bool next(const char** b, const char** e)
+    {
+        for (;;) {
+            const char* data = m_buffer.constData();
+            const char* nl = static_cast<const char*>(std::memchr(data + m_begin, '\n', size_t(m_end - m_begin)));
+            if (nl || (m_atEnd && m_begin < m_end)) {
+                const char* lineEnd = nl ? nl : data + m_end;
+                *b = data + m_begin;
+                const int next = nl ? int(nl - data) + 1 : m_end;
+                m_handedOut += next - m_begin;
+                m_begin = next;
+                while (lineEnd > *b && lineEnd[-1] == '\r')
+                    --lineEnd;
+                *e = lineEnd;
+                return true;
+            }
+            if (m_atEnd || !fill())
+                return false;
+        }
+    }
+
+private:
+    // Keeps the unfinished line and reads more after it; a long line doubles the room.
+    bool fill()
+    {
+        const int kept = m_end - m_begin;
+        if (kept > kLongestLine)
+            return false;
+        if (m_buffer.size() < kept + kChunk)
+            m_buffer.resize(kept + std::max(kChunk, kept));
+        char* data = m_buffer.data();
+        if (m_begin > 0)
+            std::memmove(data, data + m_begin, size_t(kept));
+        m_begin = 0;
+        m_end = kept;
+        const qint64 n = m_file.read(data + m_end, m_buffer.size() - m_end);
+        if (n <= 0)
+            m_atEnd = true;
+        else
+            m_end += int(n);
+        return true;
+    }
+
+    static constexpr int kChunk = 1 << 20;
+    static constexpr int kLongestLine = 1 << 29;
+    QFile& m_file;
+    QByteArray m_buffer;
+    qint64 m_start = 0;
+    qint64 m_handedOut = 0;
+    int m_begin = 0;
+    int m_end = 0;
+    bool m_atEnd = false;
+};
+
+struct Span
+{
+    const char* b;
+    const char* e;
+    int size() const { return int(e - b); }
+    QByteArray bytes() const { return QByteArray(b, size()); }
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+Span trimmed(Span s)
+{
+    while (s.b < s.e && isSpace(*s.b))
+        ++s.b;
+    while (s.e > s.b && isSpace(s.e[-1]))
+        --s.e;
+    return s;
+}
+
+// A field as Qt reads it into a string: up to a zero byte.
+Span asText(Span s)
+{
+    if (const void* zero = std::memchr(s.b, '\0', size_t(s.size())))
+        s.e = static_cast<const char*>(zero);
+    return s;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits(const char* p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+bool equals(Span s, const char* text)
+{
+    const size_t n = std::strlen(text);
+    return size_t(s.size()) == n && std::memcmp(s.b, text, n) == 0;
+}
+
 // What a data line is: too short, without a usable date and time, or timed (its time in *ms).
 enum class Line { Short, NoTime, Timed };
 
-Line lineTime(const QList<QByteArray>& fields, int nCurves, qint64* ms)
+// The fields and the time of data lines. Dates and times in the form a logger writes them are
+// read by hand; any other form goes through Qt's parser, as it always did.
+class LineParser
 {
-    if (fields.size() < nCurves + 2)
-        return Line::Short;
-    const QDate date = QDate::fromString(QString::fromLatin1(fields.at(0).trimmed()), QStringLiteral("dd.MM.yyyy"));
-    const QTime time = QTime::fromString(QString::fromLatin1(fields.at(1).trimmed()), Qt::TextDate);
-    const QDateTime when(date, time, Qt::LocalTime);
-    if (!date.isValid() || !time.isValid() || !when.isValid())
-        return Line::NoTime;
-    *ms = when.toMSecsSinceEpoch();
-    return Line::Timed;
+public:
+    explicit LineParser(int nCurves) : m_need(nCurves + 2) { m_fields.reserve(size_t(m_need)); }
+
+    // Splits the line; Short when it has fewer fields than the curves need.
+    Line split(const char* b, const char* e)
+    {
+        m_fields.clear();
+        const char* p = b;
+        while (int(m_fields.size()) < m_need - 1) {
+            const char* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(e - p)));
+            if (!tab)
+                return Line::Short;
+            m_fields.push_back({p, tab});
+            p = tab + 1;
+        }
+        const char* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(e - p)));
+        m_fields.push_back({p, tab ? tab : e});
+        return Line::Timed;
+    }
+
+    Line time(qint64* ms)
+    {
+        const Span d = asText(trimmed(m_fields[0]));
+        return m_clock.toMSecs(date(d), time(asText(trimmed(m_fields[1]))), QLatin1String(d.b, d.size()), ms)
+            ? Line::Timed
+            : Line::NoTime;
+    }
+
+    Span cell(int j) const { return m_fields[size_t(j + 2)]; }
+
+private:
+    // "dd.MM.yyyy"; the lines of a day repeat their date, so it is read once.
+    QDate date(Span s)
+    {
+        if (s.size() == m_lastDateText.size() && std::memcmp(s.b, m_lastDateText.constData(), size_t(s.size())) == 0)
+            return m_lastDate;
+        QDate d;
+        if (s.size() == 10 && s.b[2] == '.' && s.b[5] == '.' && isDigit(s.b[0]) && isDigit(s.b[1])
+            && isDigit(s.b[3]) && isDigit(s.b[4]) && isDigit(s.b[6]) && isDigit(s.b[7]) && isDigit(s.b[8])
+            && isDigit(s.b[9]))
+            d = QDate(twoDigits(s.b + 6) * 100 + twoDigits(s.b + 8), twoDigits(s.b + 3), twoDigits(s.b));
+        if (!d.isValid())
+            d = QDate::fromString(QString::fromLatin1(s.b, s.size()), QStringLiteral("dd.MM.yyyy"));
+        m_lastDateText = s.bytes();
+        m_lastDate = d;
+        return d;
+    }
+
+    // "HH:mm:ss"
+    static QTime time(Span s)
+    {
+        if (s.size() == 8 && s.b[2] == ':' && s.b[5] == ':' && isDigit(s.b[0]) && isDigit(s.b[1])
+            && isDigit(s.b[3]) && isDigit(s.b[4]) && isDigit(s.b[6]) && isDigit(s.b[7])) {
+            const int h = twoDigits(s.b), m = twoDigits(s.b + 3), sec = twoDigits(s.b + 6);
+            if (h < 24 && m < 60 && sec < 60)
+                return QTime(h, m, sec);
+        }
+        return QTime::fromString(QString::fromLatin1(s.b, s.size()), Qt::TextDate);
+    }
+
+    const int m_need;
+    std::vector<Span> m_fields;
+    QByteArray m_lastDateText;
+    QDate m_lastDate;
+    OrvLocalTime m_clock;
+};
+
+// A cell in the forms a logger writes (a plain decimal number, a range word) without building a
+// string; anything else is classified by classifyOrvCell.
+OrvCell classifyCell(Span raw)
+{
+    const Span s = trimmed(raw);
+    if (s.b == s.e)
+        return {OrvCell::NoReading, 0.0};
+    char text[48];
+    if (s.size() < int(sizeof text)) {
+        // [+-]digits[(.|,)digits][(e|E)[+-]digits]
+        const char* p = s.b;
+        int n = 0;
+        if (*p == '-')
+            text[n++] = *p++;
+        else if (*p == '+')
+            ++p;
+        bool mantissa = false;
+        bool nonZero = false;
+        while (p < s.e && isDigit(*p)) {
+            mantissa = true;
+            nonZero |= *p != '0';
+            text[n++] = *p++;
+        }
+        bool plain = mantissa;
+        if (plain && p < s.e && (*p == '.' || *p == ',')) {
+            text[n++] = '.';
+            ++p;
+            plain = p < s.e && isDigit(*p);
+            while (p < s.e && isDigit(*p)) {
+                nonZero |= *p != '0';
+                text[n++] = *p++;
+            }
+        }
+        if (plain && p < s.e && (*p == 'e' || *p == 'E')) {
+            text[n++] = *p++;
+            if (p < s.e && (*p == '+' || *p == '-'))
+                text[n++] = *p++;
+            plain = p < s.e && isDigit(*p);
+            while (p < s.e && isDigit(*p))
+                text[n++] = *p++;
+        }
+        if (plain && p == s.e) {
+            if (!nonZero)
+                return {OrvCell::UnderRange, 0.0};  // the number zero
+            double v = 0.0;
+            const auto r = std::from_chars(text, text + n, v);
+            // both round correctly; beyond the normal range Qt's own rules decide
+            if (r.ec == std::errc() && r.ptr == text + n && std::isnormal(v))
+                return {OrvCell::Reading, v};
+        }
+    }
+    if (equals(s, "UR") || equals(s, "ur") || equals(s, "Under Range"))
+        return {OrvCell::UnderRange, 0.0};
+    if (equals(s, "OR") || equals(s, "or") || equals(s, "Over Range"))
+        return {OrvCell::OverRange, 0.0};
+    return classifyOrvCell(raw.bytes());
 }
 
 // The measurement starts at the first line that the next timed line agrees with: a first line
 // with a mistyped year must not push every other line out of the file's time range. When no
 // two lines agree, the first timed line sets it; without timed lines it stays 0.
-qint64 measurementStart(QFile& file, int nCurves)
+qint64 measurementStart(LineReader& lines, LineParser& parser)
 {
     bool havePrevious = false;
     qint64 previous = 0;
     qint64 first = 0;
-    while (!file.atEnd()) {
+    const char* b = nullptr;
+    const char* e = nullptr;
+    while (lines.next(&b, &e)) {
         qint64 ms = 0;
-        if (lineTime(splitFields(file.readLine()), nCurves, &ms) != Line::Timed)
+        if (parser.split(b, e) != Line::Timed || parser.time(&ms) != Line::Timed)
             continue;
         if (!havePrevious)
             first = ms;
@@ -156,7 +393,23 @@ struct LeftOutLines
     LeftOut untimed;
 };
 
-void appendCell(lmwCurve* c, const OrvCell& cell, double t)
+// A curve's samples as the lines give them, in file order.
+struct ReadSamples
+{
+    std::vector<double> times;
+    std::vector<double> values;
+    std::vector<int> flags;
+    std::vector<double> errorTimes;
+
+    void reserve(size_t n)
+    {
+        times.reserve(n);
+        values.reserve(n);
+        flags.reserve(n);
+    }
+};
+
+void appendCell(ReadSamples* s, const lmwCurve* c, const OrvCell& cell, double t)
 {
     int flag = 0;
     double value = cell.value;
@@ -174,26 +427,35 @@ void appendCell(lmwCurve* c, const OrvCell& cell, double t)
     case OrvCell::NoReading:
         return;
     case OrvCell::TooLarge:
-        c->errorTimes.append(t);
+        s->errorTimes.push_back(t);
         return;
     }
-    c->flags.append(flag);
-    c->values.append(value);
-    c->timestamps.append(t);
+    s->flags.push_back(flag);
+    s->values.push_back(value);
+    s->times.push_back(t);
 }
 
-// Reads the data lines into the plot's curves, times relative to its start time.
-LeftOutLines readDataLines(QFile& file, lmwPlot* plot, int firstLineNo)
+// Reads the data lines into the curves' samples, times relative to the plot's start time.
+LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot* plot, int firstLineNo,
+                           std::vector<ReadSamples>* samples)
 {
     LeftOutLines left;
     const int nCurves = plot->curves.size();
-    for (int lineNo = firstLineNo; !file.atEnd(); ++lineNo) {
-        const QList<QByteArray> fields = splitFields(file.readLine());
-        qint64 ms = 0;
-        const Line kind = lineTime(fields, nCurves, &ms);
-        if (kind == Line::Short)
+    const char* b = nullptr;
+    const char* e = nullptr;
+    constexpr int kSampleLines = 1024;
+    for (int lineNo = firstLineNo; lines.next(&b, &e); ++lineNo) {
+        if (lineNo - firstLineNo == kSampleLines) {
+            // room for as many lines as the rest of the file holds at the length of these
+            const double perLine = double(lines.linesBytes()) / kSampleLines;
+            const double expected = kSampleLines + double(lines.bytesLeft()) / std::max(perLine, 1.0) * 1.05;
+            for (ReadSamples& s : *samples)
+                s.reserve(size_t(std::min(expected, double(std::numeric_limits<int>::max()))));
+        }
+        if (parser.split(b, e) == Line::Short)
             continue;
-        if (kind == Line::NoTime) {
+        qint64 ms = 0;
+        if (parser.time(&ms) == Line::NoTime) {
             // A line without a usable time cannot be placed on the time axis.
             left.untimed.add(lineNo);
             continue;
@@ -205,54 +467,74 @@ LeftOutLines readDataLines(QFile& file, lmwPlot* plot, int firstLineNo)
         }
         const double t = double(ms - plot->startTime) / 1000.0;
         for (int j = 0; j < nCurves; ++j)
-            appendCell(plot->curves.at(j), classifyOrvCell(fields.at(j + 2)), t);
+            appendCell(&(*samples)[size_t(j)], plot->curves.at(j), classifyCell(parser.cell(j)), t);
     }
     return left;
 }
 
-// Every view of a curve (plot, zoom, tracker, status marks) walks its samples in ascending time,
-// but a file's lines need not be in time order (a clock set back, files joined). Sorts a curve's
-// samples by time, each value and status staying with its time and equal times keeping their
-// file order; its error times too. A curve already in order (nearly every file) is not copied.
-void sortByTime(lmwCurve* c)
+template <typename T>
+void store(sampleSeries<T>* series, const std::vector<T>& from)
 {
-    const sampleSeries<double>& times = c->timestamps;
-    if (!std::is_sorted(times.begin(), times.end())) {
-        const int n = times.size();
-        // (time, file position): sorting the pairs is a stable sort by time
-        std::vector<std::pair<double, int>> order;
-        order.reserve(size_t(n));
-        for (int k = 0; k < n; ++k)
-            order.emplace_back(times[k], k);
-        std::sort(order.begin(), order.end());
-        {
-            sampleSeries<double> sorted;
-            double* dst = sorted.grow(n);
+    if (!from.empty())
+        std::memcpy(series->grow(int(from.size())), from.data(), from.size() * sizeof(T));
+}
+
+// Every view of a curve (plot, zoom, tracker, status marks) walks its samples in ascending time,
+// but a file's lines need not be in time order (a clock set back, files joined). Puts a curve's
+// samples into its series sorted by time, each value and status staying with its time and equal
+// times keeping their file order, in one pass; its error times too.
+void storeByTime(lmwCurve* c, ReadSamples* s)
+{
+    const int n = int(s->times.size());
+    // the runs in which the times ascend: one in nearly every file, two for a clock set back once
+    constexpr size_t kMergedRuns = 8;
+    std::vector<int> runStarts{0};
+    for (int k = 1; k < n && runStarts.size() <= kMergedRuns; ++k) {
+        if (s->times[size_t(k)] < s->times[size_t(k - 1)])
+            runStarts.push_back(k);
+    }
+    if (runStarts.size() == 1) {
+        store(&c->timestamps, s->times);
+        store(&c->values, s->values);
+        store(&c->flags, s->flags);
+    } else {
+        double* t = c->timestamps.grow(n);
+        double* v = c->values.grow(n);
+        int* f = c->flags.grow(n);
+        auto put = [&](int k, size_t from) {
+            t[k] = s->times[from];
+            v[k] = s->values[from];
+            f[k] = s->flags[from];
+        };
+        if (runStarts.size() <= kMergedRuns) {
+            // merge the runs; on equal times the earlier run, which is earlier in the file, goes first
+            std::vector<int> next(runStarts);
+            std::vector<int> ends(runStarts.begin() + 1, runStarts.end());
+            ends.push_back(n);
+            for (int k = 0; k < n; ++k) {
+                size_t best = 0;
+                while (next[best] == ends[best])
+                    ++best;
+                for (size_t r = best + 1; r < next.size(); ++r) {
+                    if (next[r] < ends[r] && s->times[size_t(next[r])] < s->times[size_t(next[best])])
+                        best = r;
+                }
+                put(k, size_t(next[best]++));
+            }
+        } else {
+            // (time, file position): sorting the pairs is a stable sort by time
+            std::vector<std::pair<double, int>> order;
+            order.reserve(size_t(n));
             for (int k = 0; k < n; ++k)
-                dst[k] = order[size_t(k)].first;
-            c->timestamps.swap(sorted);
-        }
-        {
-            sampleSeries<double> sorted;
-            double* dst = sorted.grow(n);
+                order.emplace_back(s->times[size_t(k)], k);
+            std::sort(order.begin(), order.end());
             for (int k = 0; k < n; ++k)
-                dst[k] = c->values[order[size_t(k)].second];
-            c->values.swap(sorted);
-        }
-        {
-            sampleSeries<int> sorted;
-            int* dst = sorted.grow(n);
-            for (int k = 0; k < n; ++k)
-                dst[k] = c->flags[order[size_t(k)].second];
-            c->flags.swap(sorted);
+                put(k, size_t(order[size_t(k)].second));
         }
     }
-    const sampleSeries<double>& errors = c->errorTimes;
-    if (!std::is_sorted(errors.begin(), errors.end())) {
-        QVector<double> sorted = errors.toVector();
-        std::sort(sorted.begin(), sorted.end());
-        c->errorTimes = sampleSeries<double>(sorted);
-    }
+    std::sort(s->errorTimes.begin(), s->errorTimes.end());
+    store(&c->errorTimes, s->errorTimes);
+    *s = ReadSamples();  // given back now, not when every curve is done
 }
 
 // The file itself is sound: what was left out is said, but the load counts as complete.
@@ -323,14 +605,19 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     if (!refused.isEmpty())
         return refused;
     // Two passes over the data lines: the first finds the start time the second measures from.
-    if (!file.seek(start.pos))
+    // The data lines are read as they are; their line ends are handled by the reader.
+    file.setTextModeEnabled(false);
+    LineReader lines(file);
+    LineParser parser(plot->curves.size());
+    if (!lines.seek(start.pos))
         return kCannotOpen;
-    plot->startTime = measurementStart(file, plot->curves.size());
-    if (!file.seek(start.pos))
+    plot->startTime = measurementStart(lines, parser);
+    if (!lines.seek(start.pos))
         return kCannotOpen;
-    const LeftOutLines left = readDataLines(file, plot.get(), start.lineNo);
-    for (lmwCurve* c : plot->curves)
-        sortByTime(c);
+    std::vector<ReadSamples> samples(size_t(plot->curves.size()));
+    const LeftOutLines left = readDataLines(lines, parser, plot.get(), start.lineNo, &samples);
+    for (int j = 0; j < plot->curves.size(); ++j)
+        storeByTime(plot->curves.at(j), &samples[size_t(j)]);
 
     data->plots.append(plot.release());
     data->adoptPlotsAndCurves();

@@ -1,9 +1,11 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "orvreference.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void longFileOutOfOrder();
     void leftOutLinesAreNamed_data();
     void leftOutLinesAreNamed();
+    void sameAsTheOldImport_data();
+    void sameAsTheOldImport();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -188,6 +192,11 @@ void TestOrvImport::import_data()
     QTest::newRow("CRLF line ends")
         << QByteArray("x.set\t1\tP\r\n01.02.2020\t10:00:00\t4\r\n01.02.2020\t10:00:01\t5\r\n")
         << "2020-02-01T09:00:00Z" << QStringList{"P|#000000|4/0@0;5/0@1|"};
+    // Only a carriage return before the line feed is a line end: one inside a line stays, in
+    // whichever line (the first line read once gave 15 here, the others no reading).
+    QTest::newRow("carriage return inside a line")
+        << QByteArray("x.set\t1\tP\n01.02.2020\t10:00:00\t1\r5\n01.02.2020\t10:00:01\t2\r5\n01.02.2020\t10:00:02\t3\r\r\n")
+        << "2020-02-01T09:00:00Z" << QStringList{"P|#000000|3/0@2|"};
     QTest::newRow("summer time")
         << QByteArray("x.set\t1\tP\n01.07.2021\t23:59:59\t4\n02.07.2021\t00:00:01\t5\n")
         << "2021-07-01T21:59:59Z" << QStringList{"P|#000000|4/0@0;5/0@2|"};
@@ -376,6 +385,281 @@ void TestOrvImport::leftOutLinesAreNamed()
     for (int k = 0; k < c->values.size(); ++k)
         got << QStringLiteral("%1@%2").arg(c->values[k]).arg(c->timestamps[k]);
     QCOMPARE(got.join(';'), samples);
+}
+
+namespace {
+
+// The process's time zone for a scope.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray& zone) : m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        qputenv("TZ", m_old);
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+};
+
+QByteArray cellText(int k)
+{
+    switch (k % 13) {
+    case 3: return "UR";
+    case 7: return "Over Range";
+    case 9: return "0";
+    case 11: return "";
+    default: return QByteArray::number(k % 997 + 1) + ",5E-" + QByteArray::number(k % 9);
+    }
+}
+
+QByteArray dataLine(const QDate& day, int secondOfDay, int k)
+{
+    const QTime t = QTime(0, 0).addSecs(secondOfDay);
+    return day.toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + '\t' + t.toString(QStringLiteral("HH:mm:ss")).toLatin1()
+        + '\t' + cellText(k) + '\t' + cellText(k + 5) + '\n';
+}
+
+const QByteArray kHeader("logger.orv\nlogger.set\t2\tA\tB\n");
+
+// Lines at the local times a wall clock shows, every `step` seconds from the start of `day`: the
+// times a clock change skips are there, the times that occur twice once.
+QByteArray wallClock(const QDate& day, int fromSecond, int step, int count)
+{
+    QByteArray out;
+    for (int k = 0; k < count; ++k) {
+        const qint64 s = fromSecond + qint64(k) * step;
+        out += dataLine(day.addDays(s / 86400), int(s % 86400), k);
+    }
+    return out;
+}
+
+// Lines of a logger whose clock shows local time (the zone in effect): the local times of UTC
+// instants every `step` seconds, so the hour a clock goes back comes twice.
+QByteArray logger(const QDateTime& fromUtc, int step, int count)
+{
+    QByteArray out;
+    for (int k = 0; k < count; ++k) {
+        const time_t t = time_t(fromUtc.toSecsSinceEpoch() + qint64(k) * step);
+        tm local;
+        localtime_r(&t, &local);
+        out += dataLine(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                        local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, k);
+    }
+    return out;
+}
+
+QDateTime utc(const char* iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+QByteArray reversed(const QByteArray& lines)
+{
+    QList<QByteArray> l = lines.split('\n');
+    std::reverse(l.begin(), l.end());
+    return l.join('\n') + '\n';
+}
+
+// Lines of every kind, good and garbled, in a random mix (no carriage return inside a line).
+QByteArray randomLines(quint32 seed, int count)
+{
+    QRandomGenerator r(seed);
+    const QList<QByteArray> dates{"29.03.2020", "25.10.2020", "27.03.2022", "30.10.2022", "31.12.2020", "01.01.2021",
+                                  "29.02.2020", "29.02.2021", "31.04.2020", "30.04.2020", "01.02.2020", "02.01.1970",
+                                  "31.12.1969", "30.12.2037", "01.01.2038", "01.02.0202", "1.02.2020", " 01.02.2020 ",
+                                  "+1.02.2020", "01.02.+202", "32.01.2020", "00.00.0000", "", "x", "01.02.2020\t"};
+    const QList<QByteArray> times{"02:00:00", "02:30:00", "02:59:59", "03:00:00", "01:59:59", "10:00:00", "00:00:00",
+                                  "23:59:59", "10:00", "10:00:00.5", "10:00:00,250", "+1:00:00", "24:00:00",
+                                  "10:60:00", "1:00:00", " 02:15:00 ", "", "x"};
+    const QList<QByteArray> cells{"1,5E-3", "UR", "ur", "Under Range", "OR", "or", "Over Range", "0", "0,0", "-0",
+                                  "", " ", "n/a", "nan", "inf", "-inf", "1e999", "1e-999", "4,9e-324",
+                                  "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308",
+                                  "00001.5", "1.", ".5", "+.5", "1e", "1e+", "1,5,3", "0x1p3", " 2,5e+2 ", "5 mbar",
+                                  "1.0000000000000000000000000000000000000001",
+                                  "1.00000000000000000000000000000000000000000000000000000000001", "1e0000000000000005",
+                                  "0e999", "\xc3\xa4", QByteArray("1\0" "5", 3)};
+    QByteArray out;
+    for (int k = 0; k < count; ++k) {
+        const int kind = int(r.bounded(20));
+        QByteArray line;
+        if (kind == 0) {
+            line = QByteArray(int(r.bounded(6)), '\t');
+        } else if (kind == 1) {
+            for (int i = int(r.bounded(12)); i > 0; --i)
+                line += char(r.bounded(1, 256));
+            line.replace('\r', ' ').replace('\n', ' ');
+        } else {
+            const QDate day = QDate(1970, 1, 1).addDays(r.bounded(25000));
+            line = kind < 8 ? dates[int(r.bounded(dates.size()))] : day.toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+            line += '\t';
+            line += kind < 14 ? times[int(r.bounded(times.size()))]
+                              : QTime(0, 0).addSecs(int(r.bounded(86400))).toString(QStringLiteral("HH:mm:ss")).toLatin1();
+            for (int i = int(r.bounded(4)); i > 0; --i) {
+                line += '\t';
+                if (r.bounded(3) == 0) {
+                    line += QByteArray::number(r.bounded(1, 100000)) + (r.bounded(2) ? "," : ".")
+                        + QByteArray::number(r.bounded(100000)) + "E" + QByteArray::number(int(r.bounded(640)) - 330);
+                } else {
+                    line += cells[int(r.bounded(cells.size()))];
+                }
+            }
+        }
+        const int end = int(r.bounded(4));
+        out += line + (end == 0 ? "\r\n" : end == 1 ? "\r\r\n" : "\n");
+    }
+    return out;
+}
+
+} // namespace
+
+void TestOrvImport::sameAsTheOldImport_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("content");
+    // The C library decides a local time that occurs twice by its previous conversion: both
+    // imports start after the same one, in January or in July.
+    QTest::addColumn<bool>("julyBefore");
+
+    const QByteArray berlin("Europe/Berlin");
+    {
+        const ZoneScope zone(berlin);
+        const QDate spring(2020, 3, 29), autumn(2020, 10, 25);
+        QTest::newRow("Berlin: logger across spring") << berlin << kHeader + logger(utc("2020-03-28T22:00:00Z"), 10, 2000) << false;
+        QTest::newRow("Berlin: logger across autumn") << berlin << kHeader + logger(utc("2020-10-24T22:00:00Z"), 10, 2000) << false;
+        QTest::newRow("Berlin: logger across autumn, July before")
+            << berlin << kHeader + logger(utc("2020-10-24T22:00:00Z"), 10, 2000) << true;
+        QTest::newRow("Berlin: wall clock across spring") << berlin << kHeader + wallClock(spring, 0, 60, 360) << false;
+        QTest::newRow("Berlin: wall clock across autumn") << berlin << kHeader + wallClock(autumn, 0, 60, 360) << false;
+        QTest::newRow("Berlin: autumn hour backwards after summer")
+            << berlin << kHeader + dataLine(autumn, 3600, 0) + reversed(wallClock(autumn, 7200, 300, 12)) << false;
+        QTest::newRow("Berlin: autumn hour backwards after winter")
+            << berlin << kHeader + dataLine(autumn, 4 * 3600, 0) + reversed(wallClock(autumn, 7200, 300, 12)) << true;
+        QTest::newRow("Berlin: first line in the autumn hour, January before")
+            << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << false;
+        QTest::newRow("Berlin: first line in the autumn hour, July before")
+            << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << true;
+        QTest::newRow("Berlin: skipped time, then a time twice")
+            << berlin << kHeader + dataLine(autumn, 3600, 0) + dataLine(spring, 9000, 1) + dataLine(autumn, 9000, 2)
+                   + dataLine(autumn, 4 * 3600, 3) + dataLine(spring, 9000, 4) + dataLine(autumn, 9000, 5)
+            << false;
+        QTest::newRow("Berlin: no time on the change days, then a time twice")
+            << berlin << kHeader + dataLine(autumn, 3600, 0) + "25.10.2020\t25:00:00\t1\t1\n" + dataLine(autumn, 9000, 1)
+                   + "29.03.2020\tx\t1\t1\n" + dataLine(autumn, 9100, 2) + "26.10.2020\t\t1\t1\n"
+                   + dataLine(autumn, 9200, 3)
+            << true;
+        QTest::newRow("Berlin: every hour of two years")
+            << berlin << kHeader + wallClock(QDate(2020, 1, 1), 0, 3600, 2 * 8784) << false;
+        QTest::newRow("Berlin: month and year ends")
+            << berlin
+            << kHeader + "31.01.2020\t23:59:59\t1\t1\n01.02.2020\t00:00:00\t2\t2\n28.02.2020\t23:59:59\t3\t3\n"
+                         "29.02.2020\t23:59:59\t4\t4\n01.03.2020\t00:00:00\t5\t5\n29.02.2021\t12:00:00\t6\t6\n"
+                         "31.04.2020\t12:00:00\t7\t7\n30.04.2020\t23:59:59\t8\t8\n31.12.2020\t23:59:59\t9\t9\n"
+                         "01.01.2021\t00:00:00\t10\t10\n29.02.2000\t12:00:00\t11\t11\n29.02.1900\t12:00:00\t12\t12\n"
+            << false;
+        QTest::newRow("Berlin: dates at the ends of Qt's own range")
+            << berlin
+            << kHeader + "31.12.1969\t23:59:59\t1\t1\n01.01.1970\t00:00:00\t2\t2\n02.01.1970\t00:59:59\t3\t3\n"
+                         "03.01.1970\t00:00:00\t4\t4\n29.12.2037\t23:59:59\t5\t5\n30.12.2037\t12:00:00\t6\t6\n"
+                         "31.12.2037\t23:59:59\t7\t7\n01.01.2038\t00:00:00\t8\t8\n19.01.2038\t03:14:08\t9\t9\n"
+                         "01.07.2040\t12:00:00\t10\t10\n01.07.1969\t12:00:00\t11\t11\n01.02.0001\t12:00:00\t12\t12\n"
+                         "01.02.0202\t12:00:00\t13\t13\n01.07.2920\t12:00:00\t14\t14\n25.10.2037\t02:30:00\t15\t15\n"
+                         "31.10.2038\t02:30:00\t16\t16\n"
+            << false;
+        QTest::newRow("Berlin: odd date and time forms")
+            << berlin
+            << kHeader + "1.02.2020\t10:00:00\t1\t1\n+1.02.2020\t10:00:01\t2\t2\n01.02.+202\t10:00:02\t3\t3\n"
+                         "1.2.2020\t10:00:03\t4\t4\n 01.02.2020 \t 10:00:04 \t5\t5\n01.02.2020\t10:00\t6\t6\n"
+                         "01.02.2020\t10:00:05.5\t7\t7\n01.02.2020\t10:00:06,250\t8\t8\n01.02.2020\t+1:00:00\t9\t9\n"
+                         "01.02.2020\t24:00:00\t10\t10\n01.02.2020\t10:60:00\t11\t11\n01.02.2020\t10:00:60\t12\t12\n"
+                         "01.02.2020\t1:00:00\t13\t13\n01.02.2020\t10:00:07.123456\t14\t14\n"
+                         "25.10.2020\t02:30:00.750\t15\t15\n25.10.2020\t02:30\t16\t16\n01.02.2020\xe9\t10:00:08\t17\t17\n"
+                         + QByteArray("01.02.2020\0\t10:00:09\t18\t18\n", 27) + "00.01.2020\t10:00:10\t19\t19\n"
+                         "01.00.2020\t10:00:11\t20\t20\n01.13.2020\t10:00:12\t21\t21\n01.02.0000\t10:00:13\t22\t22\n"
+            << false;
+        QTest::newRow("Berlin: garbled lines and line ends")
+            << berlin
+            << QByteArray("x.set\t3\tA\tB\tC\r\n\r\n\t\t\t\t\r\n01.02.2020\r\n01.02.2020\t10:00:00\t1\t2\r\n"
+                          "01.02.2020\t10:00:01\t1\t2\t3\t4\t5\r\r\n\x01\x02\xff\xfe\n01.02.2020\t10:00:02\tUR\tOR\t\r\n"
+                          "01.02.2020\t10:00:03\t1e999\t1e-999\t4,9e-324\n")
+                   + QByteArray(3000, 'x') + "\t10:00:04\t1\t2\t3\n01.02.2020\t10:00:05\t1\t2\t" + QByteArray(5000, '7')
+                   + "\n01.02.2020\t10:00:06\t1\t2\t3\r"
+            << false;
+        QTest::newRow("Berlin: cells of every kind")
+            << berlin << kHeader + randomLines(7, 400).replace("\t1,5E-3", "\t1,5E-3") << false;
+        QTest::newRow("Berlin: random lines") << berlin << kHeader + randomLines(1, 6000) << false;
+        QTest::newRow("Berlin: random lines without header") << berlin << randomLines(2, 3000) << true;
+        // lines across the reader's pieces, and one line longer than a piece
+        QTest::newRow("Berlin: long file and a long line")
+            << berlin
+            << kHeader + logger(utc("2020-10-25T00:30:00Z"), 1, 40000) + "25.10.2020\t04:00:00\t1\t" + QByteArray(1500000, '2')
+                   + "\n" + logger(utc("2020-10-25T03:00:00Z"), 1, 100)
+            << false;
+    }
+    const QByteArray posix("CET-1CEST,M3.5.0,M10.5.0/3");
+    {
+        const ZoneScope zone(posix);
+        QTest::newRow("rule string: logger across autumn") << posix << kHeader + logger(utc("2020-10-24T22:00:00Z"), 10, 2000) << true;
+        QTest::newRow("rule string: wall clock across spring") << posix << kHeader + wallClock(QDate(2020, 3, 29), 0, 60, 360) << false;
+        QTest::newRow("rule string: random lines") << posix << kHeader + randomLines(3, 3000) << false;
+    }
+    // Clocks that change at midnight, by half an hour, by a whole day, and a change of the
+    // standard offset (no summer time on either side).
+    const QList<QPair<QByteArray, QDate>> changes{
+        {"America/Sao_Paulo", QDate(2018, 11, 3)}, {"America/Sao_Paulo", QDate(2019, 2, 16)},
+        {"Australia/Lord_Howe", QDate(2020, 4, 5)}, {"Australia/Lord_Howe", QDate(2020, 10, 4)},
+        {"Europe/Moscow", QDate(2014, 10, 26)}, {"Europe/Moscow", QDate(2011, 3, 27)},
+        {"Pacific/Apia", QDate(2011, 12, 29)}};
+    for (const auto& change : changes) {
+        const ZoneScope zone(change.first);
+        const QDateTime from(change.second, QTime(0, 0), Qt::UTC);
+        const QByteArray name = change.first + ' ' + change.second.toString(Qt::ISODate).toLatin1();
+        QTest::newRow((name + ": logger").constData()) << change.first << kHeader + logger(from.addSecs(-12 * 3600), 30, 4000) << false;
+        QTest::newRow((name + ": logger, July before").constData())
+            << change.first << kHeader + logger(from.addSecs(-12 * 3600), 30, 4000) << true;
+        QTest::newRow((name + ": wall clock").constData())
+            << change.first << kHeader + wallClock(change.second.addDays(-1), 0, 300, 3 * 288) << false;
+        QTest::newRow((name + ": wall clock backwards").constData())
+            << change.first << kHeader + reversed(wallClock(change.second.addDays(-1), 0, 300, 3 * 288)) << true;
+    }
+    // A zone that counts leap seconds: one was inserted at the end of 2016.
+    const QByteArray leap("right/Europe/Berlin");
+    {
+        const ZoneScope zone(leap);
+        QTest::newRow("leap seconds: logger") << leap << kHeader + logger(utc("2016-12-31T23:00:00Z"), 1, 7200) << false;
+        QTest::newRow("leap seconds: wall clock") << leap << kHeader + wallClock(QDate(2016, 12, 31), 0, 60, 2880) << false;
+    }
+}
+
+// The import reads its lines by hand and finds each local hour's offset once: every file gives the
+// samples, times, flags, error times, start and notes that the import gave when each line went
+// through Qt's parsers and QDateTime, also around clock changes in many zones.
+void TestOrvImport::sameAsTheOldImport()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, julyBefore);
+    const ZoneScope scope(zone);
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")), "the zone data are missing");
+    if (zone == "Europe/Berlin")
+        QCOMPARE(QDateTime(QDate(2020, 7, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
+    const QString path = writeFile(content);
+    auto lastConversion = [julyBefore] {
+        QDateTime(QDate(2019, julyBefore ? 7 : 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    };
+    lastConversion();
+    const orvReference::Result expected = orvReference::import(path, colours);
+    lastConversion();
+    lmwData d;
+    const bool imported = orvFileFormat::read(path, &d, colours).isEmpty();
+    const QString difference = orvReference::difference(expected, d, imported);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 int main(int argc, char** argv)

@@ -1,9 +1,11 @@
-// libFuzzer target: the ".orv" import must never crash or hang, and whatever it imports must be
-// savable as a measurement file that reads back with the same plots and curves.
+// libFuzzer target: the ".orv" import must never crash or hang, must give what the old import
+// (orvreference.h) gives, in a zone with summer time, and whatever it imports must be savable as
+// a measurement file that reads back with the same plots and curves.
 #include "lmconf.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "orvreference.h"
 #include "services.h"
 
 #include <QByteArray>
@@ -11,11 +13,14 @@
 #include <QFile>
 #include <QList>
 #include <QColor>
+#include <QDateTime>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 // The import reads its line colours from the configuration only when none are given: this
@@ -39,6 +44,23 @@ QString scratchFile()
     static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_orvreader.%1.orv").arg(::getpid()));
     return path;
 }
+
+// The old import kept a carriage return inside a line or dropped it, depending on where the line
+// fell in its read buffer; the import keeps it. Such files are not compared.
+bool hasCarriageReturnInsideALine(const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != '\r')
+            continue;
+        size_t j = i;
+        while (j < size && data[j] == '\r')
+            ++j;
+        if (j < size && data[j] != '\n')
+            return true;
+        i = j;
+    }
+    return false;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -55,8 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
     }
     static const QList<QColor> colours{Qt::black, Qt::red, Qt::green};
+    static const bool zone = (qputenv("TZ", "Europe/Berlin"), tzset(), true);
+    Q_UNUSED(zone);
+    // the C library decides a time that occurs twice by its previous conversion: both start after the same
+    auto lastConversion = [] { QDateTime(QDate(2019, 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch(); };
+    const bool compare = !hasCarriageReturnInsideALine(data, size);
+    orvReference::Result expected;
+    if (compare) {
+        lastConversion();
+        expected = orvReference::import(path, colours);
+        lastConversion();
+    }
     lmwData tree;
     const QString err = orvFileFormat::read(path, &tree, colours);
+    if (compare && !orvReference::difference(expected, tree, err.isEmpty()).isEmpty()) {
+        std::fprintf(stderr, "differs from the old import: %s\n",
+                     qPrintable(orvReference::difference(expected, tree, err.isEmpty())));
+        abort();
+    }
     if (!err.isEmpty()) {
         if (!tree.plots.isEmpty())
             abort(); // a refused file adds nothing
