@@ -11,6 +11,8 @@
 #include "startup.h"
 #include "testcontrol.h"
 #include "userprompt.h"
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -146,6 +148,9 @@ int main(int argc, char** argv)
     qDebug() << "APP_Version: " << LUMEROC_VERSION;
 
     auto app = std::make_unique<QApplication>(argc, argv);
+    // What every window and dialog shares, set before the first one is made.
+    visibleThumbStyle::installProgramWide();
+    wheelGuard::installProgramWide();
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());
     TestControl* control = TestControl::wanted() ? program.startTestControl() : nullptr;
 

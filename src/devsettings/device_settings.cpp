@@ -8,7 +8,6 @@
 #include "lmhelp.h"
 #include "ui_ui_device_settings.h"
 #include "userprompt.h"
-#include "wheelguard.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -68,7 +67,6 @@ ui_device_settings::ui_device_settings(QPointer<device> d, QWidget* parent)
 
     createPages();
     layoutPages();
-    wheelGuard::install(this);
 
     adjustSize();
     on_groupBoxDeviceInformation_clicked();

@@ -9,59 +9,14 @@
 #include "settingspagefactory.h"
 #include "ui_ui_device_settings.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 
 namespace {
 enum class widgetRole { page, group, immediate };
-
-// Draws a scroll bar's thumb darker than its track. The toolkit's own look draws the thumb a shade
-// lighter than the track; with pages a little taller than the room, the thumb fills most of the
-// bar and the short rest of the track reads as the thumb, moving the wrong way: the bar looks
-// upside down.
-class visibleThumbStyle : public QProxyStyle
-{
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override
-    {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarSlider) ||
-            bar->minimum == bar->maximum || !(bar->state & State_Enabled))
-            return;
-        const QRect thumb = subControlRect(control, bar, SC_ScrollBarSlider, widget).adjusted(2, 2, -2, -2);
-        if (thumb.isEmpty())
-            return;
-        const bool held = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(bar->palette.color(held ? QPalette::Dark : QPalette::Mid));
-        painter->drawRoundedRect(QRectF(thumb), 3, 3);
-        painter->restore();
-    }
-};
-
-void showThumbs(QScrollArea* area)
-{
-    // The application's style, as a fresh instance the proxy owns.
-    auto* style = new visibleThumbStyle(QStyleFactory::create(QApplication::style()->objectName()));
-    style->setParent(area);
-    area->verticalScrollBar()->setStyle(style);
-    area->horizontalScrollBar()->setStyle(style);
-}
 
 widgetRole roleOf(settingsPageKind kind)
 {
@@ -182,7 +137,6 @@ void ui_device_settings::layoutPages()
         auto* area = new QScrollArea;
         area->setWidgetResizable(true);
         area->setWidget(w);
-        showThumbs(area);
         return area;
     };
     tabs->addTab(wrap(basic), tr("Basic"));

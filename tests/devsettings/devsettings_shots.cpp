@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
 #include "device_info.h"
 #include "fakeservices.h"
 #include "device_settings.h"
@@ -138,6 +140,9 @@ void relayV2Shot(const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program sets up every window.
+    visibleThumbStyle::installProgramWide();
+    wheelGuard::installProgramWide();
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     FakeServices services;
     services.conf = GaugeBench::config();

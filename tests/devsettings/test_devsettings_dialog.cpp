@@ -9,12 +9,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "dialogfixture.h"
 #include "screenroom.h"
+#include "scrollbarlook.h"
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
+#include "wheelturn.h"
 
 namespace {
 testPage* pageNamed(ui_device_settings& dlg, const QString& name)
@@ -35,37 +38,6 @@ QPushButton* button(ui_device_settings& dlg, const char* name)
 {
     return dlg.findChild<QPushButton*>(QLatin1String(name));
 }
-
-// Mean grey level inside `r` (a few pixels in from its edges) of a grab of `w`; -1 when too small.
-int meanGrey(const QImage& grab, const QRect& r)
-{
-    const qreal dpr = grab.devicePixelRatio();
-    const QRect inner = QTransform::fromScale(dpr, dpr).mapRect(r.adjusted(3, 3, -3, -3)) & grab.rect();
-    if (inner.isEmpty())
-        return -1;
-    qint64 sum = 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            sum += qGray(grab.pixel(x, y));
-    return int(sum / (qint64(inner.width()) * inner.height()));
-}
-
-// Where a plain (not inverted) vertical bar has its thumb and its track at `position`.
-QRect barPart(QScrollBar* bar, int position, QStyle::SubControl part)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Vertical;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = position;
-    opt.sliderValue = position;
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.upsideDown = false;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
 }  // namespace
 
 class TestDevSettingsDialog : public QObject
@@ -73,6 +45,13 @@ class TestDevSettingsDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the program sets them up for every window before the first one.
+    void initTestCase()
+    {
+        visibleThumbStyle::installProgramWide();
+        wheelGuard::installProgramWide();
+    }
+
     void readAllReportsOnceInArrivalOrder();
     void readAllTimeLimitUnlocksDialog();
     void writeAllWritesOnlyChangedPages();
@@ -493,9 +472,6 @@ void TestDevSettingsDialog::collapsingGivesBackTheRoom()
     QVERIFY(qAbs(close->mapTo(&dlg, QPoint()).y() - buttonsY) <= 3);
 }
 
-// Pages taller than the room scroll; each tab's bar shows where they stand as it is drawn: the
-// thumb is the part that stands out from the track (darker), at the top of the bar while the pages
-// show their top and at the bottom once they are scrolled to the end.
 // A gauge with pages enough to put the tabs into scroll areas on a 500-px screen; the caller
 // builds its dialog and then sets testPage::minimumPageHeight back to 0.
 static void scrollingPages(fakeSettingsDevice& dev)
@@ -509,6 +485,9 @@ static void scrollingPages(fakeSettingsDevice& dev)
     testPage::minimumPageHeight = 120;
 }
 
+// Pages taller than the room scroll; each tab's bar shows where they stand as it is drawn: the
+// thumb is the part that stands out from the track (darker), at the top of the bar while the pages
+// show their top and at the bottom once they are scrolled to the end.
 void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
 {
     dialogFixture fx;
@@ -535,18 +514,8 @@ void TestDevSettingsDialog::scrollBarShowsWhereThePagesStand()
         for (const int position : {bar->minimum(), bar->maximum()}) {
             bar->setValue(position);
             QCOMPARE(area->widget()->y(), -position);  // the pages stand where the bar says
-            const QImage grab = bar->grab().toImage();
-            const QRect thumb = barPart(bar, position, QStyle::SC_ScrollBarSlider);
-            const QRect track =
-                barPart(bar, position, position == bar->minimum() ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
-            QVERIFY2(position == bar->minimum() ? thumb.bottom() < track.top() : thumb.top() > track.bottom(),
-                     qPrintable(QStringLiteral("thumb %1..%2").arg(thumb.top()).arg(thumb.bottom())));
-            const int thumbGrey = meanGrey(grab, thumb);
-            const int trackGrey = meanGrey(grab, track);
-            QVERIFY(thumbGrey >= 0 && trackGrey >= 0);
-            QVERIFY2(thumbGrey + 16 <= trackGrey,
-                     qPrintable(QStringLiteral("tab %1 at %2: thumb grey %3, track grey %4")
-                                    .arg(i).arg(position).arg(thumbGrey).arg(trackGrey)));
+            const QString fault = scrollBarLook::thumbFault(bar);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("tab %1 %2").arg(i).arg(fault)));
         }
     }
     QVERIFY(scrolled > 0);
@@ -584,21 +553,14 @@ void TestDevSettingsDialog::wheelScrollsPastUnpickedBoxes()
     bar->setValue(0);
     box->setValue(50);
     const int value = box->value();
-    auto roll = [&] {
-        const QPoint at = box->rect().center();
-        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        // As from the window system: only such a wheel event goes on to the parents.
-        QSpontaneKeyEvent::setSpontaneous(&wheel);
-        qApp->notify(box, &wheel);
-    };
-    roll();
+    turnWheelOver(box);
     QCOMPARE(box->value(), value);
+    QVERIFY(!box->hasFocus());
     QVERIFY(bar->value() > 0);  // the wheel went on to the pages
 
     box->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(box->hasFocus());
-    roll();
+    turnWheelOver(box);
     QCOMPARE(box->value(), value - 1);
 }
 

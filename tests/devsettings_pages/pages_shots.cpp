@@ -9,6 +9,7 @@
 #include "device_settings.h"
 #include "fakeservices.h"
 #include "fileprompt.h"
+#include "page_aoc_tab.h"
 #include "page_aowizard.h"
 #include "page_autooff.h"
 #include "page_cathodemode.h"
@@ -27,12 +28,16 @@
 #include "settingsmanager.h"
 #include "settingspages.h"
 #include "shotsupport.h"
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
 #include "recordingprompts.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +76,21 @@ bool dialogShots(const QString& out)
                 ok &= saveShot(page, out, page->objectName());
             }
     }
+    {
+        // The table editor of an analog output, too low for its 64 rows: its bar and its boxes.
+        pageFakeDevice d;
+        giveEveryFeature(d);
+        measureRange range;
+        range.min = 1e-4;
+        range.max = 1000;
+        ui_device_settings_aoc_tab table(&d, {{1000, 10}, {1, 5}, {0.001f, 0.5f}}, range, 1, nullptr);
+        table.resize(532, 400);
+        table.show();
+        ok &= saveShot(&table, out, QStringLiteral("aoc-table"));
+        auto* bar = table.findChild<QTableWidget*>(QStringLiteral("tableWidget"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ok &= saveShot(&table, out, QStringLiteral("aoc-table-end"));
+    }
     return ok;
 }
 }  // namespace
@@ -78,6 +98,9 @@ bool dialogShots(const QString& out)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program sets up every window.
+    visibleThumbStyle::installProgramWide();
+    wheelGuard::installProgramWide();
     const QString scenario = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("pages");
     lmConf conf{QStringList{}};
     fillTestConfig(conf);

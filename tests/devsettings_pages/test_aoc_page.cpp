@@ -6,6 +6,10 @@
 #include "page_aoc_tab.h"
 #include "pagetestkit.h"
 #include "recordingprompts.h"
+#include "scrollbarlook.h"
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
+#include "wheelturn.h"
 #include "../support/eventqueue.h"
 
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 class TestAocPage : public QObject
@@ -51,6 +56,26 @@ class TestAocPage : public QObject
     {
         return std::unique_ptr<ui_device_settings_aoc>(new ui_device_settings_aoc(&d, ch, nullptr));
     }
+    // The editor with the points (1000, 10), (1, 5), (0.001, 0.5), shown too low for its 64 rows.
+    struct shownEditor
+    {
+        pageFakeDevice d;
+        std::unique_ptr<ui_device_settings_aoc_tab> dlg;
+        QTableWidget* table = nullptr;
+        QScrollBar* bar = nullptr;
+        shownEditor()
+        {
+            setup(d);
+            measureRange range;
+            range.min = 1e-4;
+            range.max = 1000;
+            dlg.reset(new ui_device_settings_aoc_tab(&d, {{1000, 10}, {1, 5}, {0.001f, 0.5f}}, range, 1, nullptr));
+            dlg->resize(532, 320);
+            dlg->show();
+            table = dlg->findChild<QTableWidget*>("tableWidget");
+            bar = table->verticalScrollBar();
+        }
+    };
 
 private Q_SLOTS:
     void initTestCase()
@@ -61,6 +86,9 @@ private Q_SLOTS:
         services->conf = conf;
         services->userPrompt = &prompt;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
+        // As the program sets them up for every window before the first one.
+        visibleThumbStyle::installProgramWide();
+        wheelGuard::installProgramWide();
     }
     void cleanupTestCase()
     {
@@ -385,6 +413,63 @@ private Q_SLOTS:
         dlg.done(1);
         QCOMPARE(prompt.calls.size(), 1);
         QCOMPARE(prompt.calls[0].title, QString("Wrong order"));
+    }
+
+    // Rolling the wheel over the table scrolls it past the cells the user has not picked: a
+    // pressure or a signal keeps its value, and nothing changes unseen before OK. A picked cell
+    // takes the wheel.
+    void tableEditorWheel_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("stepped");
+        QTest::newRow("pressure") << 0 << 1.0 << 0.1;  // a decade down
+        QTest::newRow("signal") << 1 << 5.0 << 4.0;
+    }
+    void tableEditorWheel()
+    {
+        QFETCH(int, column);
+        QFETCH(double, before);
+        QFETCH(double, stepped);
+        shownEditor e;
+        QVERIFY(QTest::qWaitForWindowExposed(e.dlg.get()));
+        QTRY_VERIFY(e.bar->maximum() > 0);
+        auto* box = qobject_cast<QDoubleSpinBox*>(e.table->cellWidget(1, column));
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->value(), before);
+
+        turnWheelOver(box);
+        QCOMPARE(box->value(), before);
+        QVERIFY(!box->hasFocus());
+        QVERIFY(e.bar->value() > 0);  // the rows moved up
+        QCOMPARE(e.dlg->getTable()[1].second, 5.0f);
+
+        e.table->scrollToTop();
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        const int scrolled = e.bar->value();
+        turnWheelOver(box);
+        QVERIFY2(qAbs(box->value() - stepped) < 1e-9, qPrintable(QString::number(box->value())));
+        QCOMPARE(e.bar->value(), scrolled);
+    }
+
+    // The table's bar shows where the rows stand: its thumb is darker than its track, at the top
+    // of the bar with the first rows shown and at the bottom with the last.
+    void tableEditorScrollBar()
+    {
+        shownEditor e;
+        QVERIFY(QTest::qWaitForWindowExposed(e.dlg.get()));
+        QTRY_VERIFY(e.bar->maximum() > 0);
+        for (const int position : {e.bar->minimum(), e.bar->maximum()}) {
+            e.bar->setValue(position);
+            // the first row at the top, the last at the bottom
+            if (position == e.bar->minimum())
+                QCOMPARE(e.table->rowAt(0), 0);
+            else
+                QCOMPARE(e.table->rowAt(e.table->viewport()->height() - 1), 63);
+            const QString fault = scrollBarLook::thumbFault(e.bar);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 };
 

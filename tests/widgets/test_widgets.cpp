@@ -1,6 +1,13 @@
 // Help text builder, the scaled and logarithmic spin boxes, and the small own widgets.
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QtTest>
@@ -13,6 +20,8 @@
 #include "qlogsciencespinbox.h"
 #include "qscaledsciencespinbox.h"
 #include "switchbutton.h"
+#include "wheelguard.h"
+#include "wheelturn.h"
 
 // The spin box's editor, as a user types into it.
 static QLineEdit* editorOf(QAbstractSpinBox& box)
@@ -25,7 +34,11 @@ class TestDevSettingsWidgets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        wheelGuard::installProgramWide();  // as the program does before its first window
+    }
 
     void helpText_data();
     void helpText();
@@ -57,6 +70,9 @@ private Q_SLOTS:
     void lineEditWidthFollowsText();
     void lineEditCutTextKeepsBothEnds();
     void groupBoxFitsTitle();
+
+    void wheelLeavesUnpickedBoxes_data();
+    void wheelLeavesUnpickedBoxes();
 };
 
 void TestDevSettingsWidgets::helpText_data()
@@ -490,6 +506,109 @@ void TestDevSettingsWidgets::groupBoxFitsTitle()
     GroupBox empty;
     QVERIFY(empty.minimumSizeHint().width() >= fm.horizontalAdvance(' '));
     QCOMPARE(empty.sizeHint(), empty.minimumSizeHint());
+}
+
+namespace {
+// A value box of each kind the wheel turns, each showing a value it can step from.
+QWidget* makeBox(const QString& kind)
+{
+    if (kind == QLatin1String("spin")) {
+        auto* b = new QSpinBox;
+        b->setRange(0, 100);
+        b->setValue(50);
+        return b;
+    }
+    if (kind == QLatin1String("scaled")) {
+        auto* b = new QScaledScienceSpinBox;
+        b->setRange(1e-4, 1000);
+        b->setValue(1.0);
+        return b;
+    }
+    if (kind == QLatin1String("log")) {
+        auto* b = new QLogScienceSpinBox;
+        b->setRange(1e-10, 1e3);
+        b->setValue(1e-5);
+        return b;
+    }
+    if (kind == QLatin1String("date-time"))
+        return new QDateTimeEdit(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    auto* b = new QComboBox;
+    b->setEditable(kind == QLatin1String("editable combo"));
+    b->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    b->setCurrentIndex(1);
+    return b;
+}
+
+QString shownValue(QWidget* box)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->currentText();
+    return static_cast<QAbstractSpinBox*>(box)->text();
+}
+}  // namespace
+
+// Rolling the wheel over a page or a table passes over value boxes: one the user has not picked
+// keeps its value and the page or table scrolls on; a picked one (with focus) takes the wheel.
+// Spin boxes of every kind and combo boxes, in a scroll area and in a table's cells.
+void TestDevSettingsWidgets::wheelLeavesUnpickedBoxes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inTable");
+    QTest::newRow("spin box, scroll area") << "spin" << false;
+    QTest::newRow("spin box, table cell") << "spin" << true;
+    QTest::newRow("scaled scientific, table cell") << "scaled" << true;
+    QTest::newRow("logarithmic scientific, scroll area") << "log" << false;
+    QTest::newRow("date and time, scroll area") << "date-time" << false;
+    QTest::newRow("combo box, scroll area") << "combo" << false;
+    QTest::newRow("combo box, table cell") << "combo" << true;
+    QTest::newRow("editable combo box, table cell") << "editable combo" << true;
+}
+
+void TestDevSettingsWidgets::wheelLeavesUnpickedBoxes()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, inTable);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit;  // where the user works
+    layout->addWidget(elsewhere);
+    QWidget* box = makeBox(kind);
+    QScrollBar* bar = nullptr;
+    if (inTable) {
+        auto* table = new QTableWidget(40, 2);
+        table->setCellWidget(0, 0, box);
+        layout->addWidget(table);
+        bar = table->verticalScrollBar();
+    } else {
+        auto* area = new QScrollArea;
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(box);
+        column->addSpacing(2000);
+        area->setWidget(page);
+        layout->addWidget(area);
+        bar = area->verticalScrollBar();
+    }
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    elsewhere->setFocus();
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QTRY_VERIFY(bar->maximum() > 0);
+    QVERIFY(box->focusPolicy() != Qt::WheelFocus);  // the wheel gives no focus
+    const QString before = shownValue(box);
+
+    turnWheelOver(box);
+    QCOMPARE(shownValue(box), before);
+    QVERIFY(!box->hasFocus());
+    QVERIFY(bar->value() > 0);  // the wheel went on to the page or table
+
+    bar->setValue(0);
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    turnWheelOver(box);
+    QVERIFY2(shownValue(box) != before, qPrintable(before));
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestDevSettingsWidgets)

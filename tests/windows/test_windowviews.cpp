@@ -19,6 +19,7 @@
 
 #include "fileprompt.h"
 #include "recordingprompts.h"
+#include "scrollbarlook.h"
 #include "fakeservices.h"
 #include "measuredata.h"
 #include "measurementmanager.h"
@@ -30,6 +31,7 @@
 #include "timebasesettings.h"
 #include "ui_ui_measurement_timer.h"
 #include "ui_ui_timebase_settings.h"
+#include "visiblethumbstyle.h"
 #include "../devices/fakedevice.h"
 
 namespace {
@@ -67,7 +69,11 @@ class WindowViewsTest : public QObject
     configFixture conf;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        visibleThumbStyle::installProgramWide();  // as the program does before its first window
+    }
 
     // ---- table view ----
 
@@ -120,6 +126,26 @@ private Q_SLOTS:
         fill(md, 26);
         t.view->update_data();
         QCOMPARE(t.view->getScrollBar()->value(), expected);
+    }
+
+    // The bar beside the rows shows where they stand: its thumb is darker than its track, at the
+    // top with the first samples shown and at the bottom with the last.
+    void scrollBarThumbStandsOut()
+    {
+        sizedTable t(20);
+        measureData md;
+        fill(md, 25);
+        tableEntry e;
+        e.mData = &md;
+        t.view->addCurve(&e);
+        QScrollBar* bar = t.view->getScrollBar();
+        QCOMPARE(bar->maximum(), 5);
+        for (const int position : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(position);
+            QCOMPARE(t.view->table()->item(0, 0)->text(), ui_tableview::timeText(md.times[position], QLocale()));
+            const QString fault = scrollBarLook::thumbFault(bar);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     void shorterCurvesLeaveEmptyCells()

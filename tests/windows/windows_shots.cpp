@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "visiblethumbstyle.h"
+#include "wheelguard.h"
 #include "fakeservices.h"
 #include "twogaugewindow.h"
 #include "deviceitem.h"
@@ -111,6 +113,9 @@ bool graphWindow(const QString& out)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program sets up every window.
+    visibleThumbStyle::installProgramWide();
+    wheelGuard::installProgramWide();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     // The program's own texts, as it shows them in English.
     QTranslator english;
