@@ -4,10 +4,12 @@
 // through the reader, and the open through the program's main window (read on the pool, then
 // rows, curves, scales and the first paint) until every sample is in the window, the process's
 // first open and two more, with the longest time the GUI thread did not answer (its 1 ms ticks).
+// Beside each wall time the process's CPU time (all threads), which a busy machine stretches less.
 // "bench_orvimport --write PATH" only writes the file, for opening it in the program;
 // "bench_orvimport --read PATH" only imports it through the reader, three times (for profiling).
 #include "MainWindow.h"
 #include "allocator.h"
+#include "deviceloadeddata.h"
 #include "graphwindow.h"
 #include "lmwdata.h"
 #include "measuredata.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 
 namespace {
 
@@ -68,6 +71,13 @@ bool writeFile(const QString& path)
     return f.write(out) == out.size() && f.flush();
 }
 
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 qint64 samplesIn(const lmwData& d)
 {
     qint64 n = 0;
@@ -91,6 +101,7 @@ struct OpenTiming
 {
     double ms = 0;
     double longestStallMs = 0;
+    double cpuMs = 0;
 };
 
 // One open through the window, from the load request until every sample is in the window and
@@ -111,6 +122,7 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
     bool opened = false;
     const QMetaObject::Connection c =
         QObject::connect(&window, &MainWindow::graphWindowOpened, [&] { opened = true; });
+    const double cpuStart = cpuMs();
     clock.start();
     tick.start();
     window.loadFile(file, false);
@@ -118,6 +130,7 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();  // the first paint of the filled window
     const qint64 done = clock.nsecsElapsed();
+    const double cpu = cpuMs() - cpuStart;
     worst = qMax(worst, done - last);
     tick.stop();
     QObject::disconnect(c);
@@ -129,7 +142,7 @@ OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 tot
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    return {done / 1e6, worst / 1e6};
+    return {done / 1e6, worst / 1e6, cpu};
 }
 
 } // namespace
@@ -152,6 +165,9 @@ int main(int argc, char** argv)
             lmwData d;
             orvFileFormat::read(QString::fromLocal8Bit(argv[2]), &d, {Qt::black, Qt::red});
             std::printf("import through the reader: %.1f ms (%lld samples)\n", t.nsecsElapsed() / 1e6, samplesIn(d));
+            t.restart();
+            deviceLoadedData::scanCurves(&d);
+            std::printf("  scanned for display (as the window gets it): %.1f ms\n", t.nsecsElapsed() / 1e6);
         }
         return 0;
     }
@@ -192,12 +208,15 @@ int main(int argc, char** argv)
         }
     }
     double readMs = 1e300;
+    double readCpuMs = 1e300;
     for (int i = 0; i < readerRounds; ++i) {
         QElapsedTimer t;
+        const double cpuStart = cpuMs();
         t.start();
         lmwData d;
         const QString err = orvFileFormat::read(path, &d, {Qt::black, Qt::red});
         const double ms = t.nsecsElapsed() / 1e6;
+        readCpuMs = std::min(readCpuMs, cpuMs() - cpuStart);
         if (!err.isEmpty() || samplesIn(d) != totalSamples) {
             std::fprintf(stderr, "import failed: %s (%lld samples)\n", qPrintable(err), samplesIn(d));
             return 1;
@@ -213,11 +232,16 @@ int main(int argc, char** argv)
     }
     std::printf("file: %d lines of %d curves, one a second, %.1f MB\n", lines, curves, size / 1e6);
     std::printf("plain read into memory: %.1f ms\n", plainMs);
-    std::printf("import through the reader: %.1f ms (%.0f ns per line)\n", readMs, readMs * 1e6 / lines);
+    std::printf("import through the reader: %.1f ms (%.0f ns per line), CPU %.1f ms\n", readMs, readMs * 1e6 / lines,
+                readCpuMs);
     std::printf("open through the window until every sample is there: first %.0f ms, then", first.ms);
     for (const OpenTiming& o : later)
         std::printf(" %.0f", o.ms);
     std::printf(" ms, worst %.0f ms\n", worstMs);
+    std::printf("  CPU time per open: first %.0f ms, then", first.cpuMs);
+    for (const OpenTiming& o : later)
+        std::printf(" %.0f", o.cpuMs);
+    std::printf(" ms\n");
     std::printf("  longest GUI thread stall per open: first %.0f ms, then", first.longestStallMs);
     for (const OpenTiming& o : later)
         std::printf(" %.0f", o.longestStallMs);

@@ -591,8 +591,7 @@ void TestOrvImport::sameAsTheOldImport_data()
                    + QByteArray(3000, 'x') + "\t10:00:04\t1\t2\t3\n01.02.2020\t10:00:05\t1\t2\t" + QByteArray(5000, '7')
                    + "\n01.02.2020\t10:00:06\t1\t2\t3\r"
             << false;
-        QTest::newRow("Berlin: cells of every kind")
-            << berlin << kHeader + randomLines(7, 400).replace("\t1,5E-3", "\t1,5E-3") << false;
+        QTest::newRow("Berlin: a few random lines") << berlin << kHeader + randomLines(7, 400) << false;
         QTest::newRow("Berlin: random lines") << berlin << kHeader + randomLines(1, 6000) << false;
         QTest::newRow("Berlin: random lines without header") << berlin << randomLines(2, 3000) << true;
         // lines across the reader's pieces, and one line longer than a piece
