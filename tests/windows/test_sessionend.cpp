@@ -11,10 +11,14 @@
 #include "lmwfileformat.h"
 #include "mainwindowfixture.h"
 #include "measuredata.h"
+#include "sessionendsignals.h"
 #include "windowtestkit.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QPushButton>
+
+#include <csignal>
 
 namespace {
 constexpr int kPatienceMs = 30000;
@@ -51,22 +55,36 @@ class SessionEndTest : public QObject
             return {};
         return d->plots.at(0)->curves.at(0)->values.toVector();
     }
-    static lmwPlot* storedPlot(int n)
+    static lmwPlot* storedPlot(int n, int curves = 1)
     {
         auto* p = new lmwPlot;
         p->intervalMs = 1000;
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("stored");
-        c->hasTimestamps = true;
-        c->curveFlag = true;
-        for (int i = 0; i < n; ++i) {
-            c->values.append(1.0 + i);
-            c->timestamps.append(i);
-            c->flags.append(0);
+        for (int k = 0; k < curves; ++k) {
+            auto* c = new lmwCurve;
+            c->name = QStringLiteral("stored %1").arg(k);
+            c->hasTimestamps = true;
+            c->curveFlag = true;
+            for (int i = 0; i < n; ++i) {
+                c->values.append(1.0 + i);
+                c->timestamps.append(i);
+                c->flags.append(0);
+            }
+            p->curves.append(c);
         }
-        p->curves.append(c);
         return p;
     }
+    // How many times each file was written (saveFinished) while it lives.
+    struct WriteCount
+    {
+        QHash<QString, int> byFile;
+        QMetaObject::Connection c;
+        explicit WriteCount(WindowDocumentWriter* writer)
+        {
+            c = QObject::connect(writer, &WindowDocumentWriter::saveFinished,
+                                 [this](const QString& file, bool) { ++byFile[file]; });
+        }
+        ~WriteCount() { QObject::disconnect(c); }
+    };
     // A new window measuring `gauge`, with `samples` readings taken.
     static ui_graph_window* measuring(MainWindow& w, fakeDevice* gauge, int samples)
     {
@@ -232,7 +250,13 @@ private Q_SLOTS:
         const QString savedFile = saved->document()->autoSaveFileName();
         fx->prompt.clear();
 
+        const WriteCount writes(w->documentWriter());
         w->endSession();
+        // Each once: the live window's Stop does not write it before the end writes it again.
+        QCOMPARE(writes.byFile.value(live->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.value(edited->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.value(recovered->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.size(), 3);
         QVERIFY(!w->isVisible());
         QVERIFY(!live->isMeasureing());
         QVERIFY(!awake->held());
@@ -285,6 +309,116 @@ private Q_SLOTS:
         w.reset();
         QCOMPARE(valuesIn(target).size(), 1000);
         QCOMPARE(autoSaveFiles(), QStringList());
+    }
+
+    // A measuring window that is closed stops, and writes no autosave: its files go with it.
+    void closingAMeasuringWindowWritesNoAutosave()
+    {
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedMainWindow();
+        QPointer<ui_graph_window> gw = measuring(*w, gauge.get(), 3);
+        QVERIFY(gw);
+        const WriteCount writes(w->documentWriter());
+        gw->setAskBeforeClose(false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->close());
+        QCOMPARE(w->documentWriter()->savesInFlight(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gw, kPatienceMs);
+        QCOMPARE(writes.byFile.size(), 0);
+        QCOMPARE(autoSaveFiles(QStringList{"*"}), QStringList());
+    }
+
+    // The end of the session comes through the event loop, so it can run inside the fill of a
+    // window (filling lets events run), before the window is in the area. The data being placed
+    // are unsaved: their file is there after the end, and the next start offers it.
+    void sessionEndDuringAFillKeepsItsData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("kept window") << "kept";
+        QTest::newRow("recovered window") << "recovered";
+        QTest::newRow("restart segment") << "segment";
+    }
+    void sessionEndDuringAFillKeepsItsData()
+    {
+        QFETCH(QString, kind);
+        constexpr int samples = 500;
+        constexpr int curves = 3;
+        auto w = startedMainWindow();
+        SessionEndSignals ending;
+        QVERIFY(ending.isInstalled());
+        bool ended = false;
+        connect(&ending, &SessionEndSignals::sessionEnding, w.get(), [&] {
+            w->endSession();
+            ended = true;
+        });
+        // Raises the signal once a window has channels but is not yet in the area, and holds
+        // the fill there until the end has run.
+        bool raisedInFill = false;
+        QTimer trigger;
+        trigger.setInterval(0);
+        connect(&trigger, &QTimer::timeout, [&] {
+            const QList<ui_graph_window*> shown = w->graphWindows();
+            for (ui_graph_window* gw : w->findChildren<ui_graph_window*>()) {
+                if (shown.contains(gw) || gw->document()->isClosing() || gw->document()->channels().isEmpty())
+                    continue;
+                trigger.stop();
+                raisedInFill = true;
+                ::raise(SIGTERM);
+                while (!ended)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return;
+            }
+        });
+
+        const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
+        if (kind == "recovered") {
+            lmwData d;
+            d.plots.append(storedPlot(samples, curves));
+            QCOMPARE(lmwFileFormat::write(folder + "/0a1b2c3d.lmw", &d), QString());
+            fx->prompt.answers.enqueue(QMessageBox::Yes);
+            trigger.start();
+            w->recoverAutoSavedFiles();
+        } else {
+            // A write that fails at its end: the folder it commits into is gone.
+            ui_graph_window* gw = w->openLmw(storedPlot(samples, curves), "measured");
+            const QString away = fx->dir->filePath("away");
+            QVERIFY(QDir().mkpath(away));
+            heldPool pool;
+            if (kind == "kept") {
+                fx->files.answers.enqueue({away + "/copy.lmw"});
+                w->fileSave();
+            } else {
+                QVERIFY(w->documentWriter()->saveSegment(gw->document(), away + "/segment_1.lmw"));
+            }
+            QCOMPARE(w->documentWriter()->savesInFlight(), 1);
+            QVERIFY(QDir(away).removeRecursively());
+            if (kind == "kept") {
+                gw->setAskBeforeClose(false);
+                QVERIFY(qobject_cast<QMdiSubWindow*>(gw->parentWidget())->close());
+            }
+            trigger.start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ended, kPatienceMs);
+        QVERIFY(raisedInFill);
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        w.reset();
+
+        const QList<DocumentLoader::Recovery> offered = DocumentLoader::recoveryCandidates(folder);
+        QCOMPARE(offered.size(), 1);
+        if (kind == "recovered")
+            QCOMPARE(offered.first().file, folder + "/0a1b2c3d.lmw");
+        std::unique_ptr<lmwData> d = readFile(offered.first().file);
+        QCOMPARE(d->plots.size(), 1);
+        QCOMPARE(d->plots.at(0)->curves.size(), curves);
+        for (const QPointer<lmwCurve>& c : d->plots.at(0)->curves)
+            QCOMPARE(c->values.size(), samples);
+        fx->prompt.clear();
+        fx->prompt.answers.enqueue(QMessageBox::No);
+        DocumentLoader docs(nullptr);
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("found 1 measurement"), qPrintable(fx->prompt.calls.at(0).text));
     }
 };
 
