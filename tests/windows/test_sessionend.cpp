@@ -85,6 +85,42 @@ class SessionEndTest : public QObject
         }
         ~WriteCount() { QObject::disconnect(c); }
     };
+    // Runs `act` once, from the event processing of a fill: when a window has channels but is
+    // neither in the area nor closing. Armed by start().
+    struct FillTrap
+    {
+        QTimer timer;
+        bool fired = false;
+        FillTrap(MainWindow& w, std::function<void()> act)
+        {
+            timer.setInterval(0);
+            QObject::connect(&timer, &QTimer::timeout, [this, &w, act] {
+                const QList<ui_graph_window*> shown = w.graphWindows();
+                for (ui_graph_window* gw : w.findChildren<ui_graph_window*>()) {
+                    const MeasurementDocument* doc = gw->document();
+                    if (shown.contains(gw) || doc->isClosing() || doc->channels().isEmpty())
+                        continue;
+                    timer.stop();
+                    fired = true;
+                    act();
+                    return;
+                }
+            });
+        }
+        void start() { timer.start(); }
+    };
+    // A recovery of the plot in the autosave folder, answered Yes; returns the file.
+    QString recover(MainWindow& w, lmwPlot* plot)
+    {
+        const QString file = QDir(DocumentLoader::autoSaveFolder()).absoluteFilePath("0a1b2c3d.lmw");
+        lmwData d;
+        d.plots.append(plot);
+        if (!lmwFileFormat::write(file, &d).isEmpty())
+            return QString();
+        fx->prompt.answers.enqueue(QMessageBox::Yes);
+        w.recoverAutoSavedFiles();
+        return file;
+    }
     // A new window measuring `gauge`, with `samples` readings taken.
     static ui_graph_window* measuring(MainWindow& w, fakeDevice* gauge, int samples)
     {
@@ -352,33 +388,17 @@ private Q_SLOTS:
             w->endSession();
             ended = true;
         });
-        // Raises the signal once a window has channels but is not yet in the area, and holds
-        // the fill there until the end has run.
-        bool raisedInFill = false;
-        QTimer trigger;
-        trigger.setInterval(0);
-        connect(&trigger, &QTimer::timeout, [&] {
-            const QList<ui_graph_window*> shown = w->graphWindows();
-            for (ui_graph_window* gw : w->findChildren<ui_graph_window*>()) {
-                if (shown.contains(gw) || gw->document()->isClosing() || gw->document()->channels().isEmpty())
-                    continue;
-                trigger.stop();
-                raisedInFill = true;
-                ::raise(SIGTERM);
-                while (!ended)
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                return;
-            }
+        // Raised from the fill, which is held there until the end has run.
+        FillTrap trigger(*w, [&] {
+            ::raise(SIGTERM);
+            while (!ended)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
 
         const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
         if (kind == "recovered") {
-            lmwData d;
-            d.plots.append(storedPlot(samples, curves));
-            QCOMPARE(lmwFileFormat::write(folder + "/0a1b2c3d.lmw", &d), QString());
-            fx->prompt.answers.enqueue(QMessageBox::Yes);
             trigger.start();
-            w->recoverAutoSavedFiles();
+            QCOMPARE(recover(*w, storedPlot(samples, curves)), folder + "/0a1b2c3d.lmw");
         } else {
             // A write that fails at its end: the folder it commits into is gone.
             ui_graph_window* gw = w->openLmw(storedPlot(samples, curves), "measured");
@@ -400,7 +420,7 @@ private Q_SLOTS:
             trigger.start();
         }
         QTRY_VERIFY_WITH_TIMEOUT(ended, kPatienceMs);
-        QVERIFY(raisedInFill);
+        QVERIFY(trigger.fired);
         QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
         w.reset();
 
@@ -419,6 +439,28 @@ private Q_SLOTS:
         docs.recoverAutoSavedFiles();
         QCOMPARE(fx->prompt.calls.size(), 1);
         QVERIFY2(fx->prompt.calls.at(0).text.contains("found 1 measurement"), qPrintable(fx->prompt.calls.at(0).text));
+    }
+
+    // The program is closed while a recovered window is being filled: the close waits until the
+    // window is there, then asks, since it holds unsaved data; its file stays meanwhile.
+    void programCloseWaitsForARecoveredWindow()
+    {
+        auto w = startedMainWindow();
+        FillTrap trap(*w, [&w] { w->close(); });
+        trap.start();
+        const QString file = recover(*w, storedPlot(500, 3));
+        QVERIFY(!file.isEmpty());
+        const int asked = fx->prompt.calls.size();
+        fx->prompt.answers.enqueue(QMessageBox::No);  // keep the program
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompt.calls.size(), asked + 1, kPatienceMs);
+        QVERIFY(trap.fired);
+        QVERIFY2(fx->prompt.calls.at(asked).text.startsWith("There are unsaved measurement data!"),
+                 qPrintable(fx->prompt.calls.at(asked).text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->graphWindows().size(), 1);
+        QVERIFY(w->graphWindows().first()->hasUnsavedData());
+        QVERIFY(QFile::exists(file));
+        w->graphWindows().first()->setAskBeforeClose(false);
     }
 };
 
