@@ -46,6 +46,7 @@
 #include <QUrlQuery>
 #include <QWhatsThis>
 #include <cmath>
+#include <utility>
 
 Q_DECLARE_METATYPE(QMdiSubWindow*)
 
@@ -348,9 +349,10 @@ void MainWindow::finishSaves()
     });
     // Clicks wait until this is over; the outcome of each save (a failure asks for attention)
     // still comes through.
-    finishingSaves = true;
+    // It may run inside another wait (the end of the session comes during a close's).
+    const bool outer = std::exchange(finishingSaves, true);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    finishingSaves = false;
+    finishingSaves = outer;
     statusBar()->clearMessage();
     QApplication::restoreOverrideCursor();
 }
