@@ -71,6 +71,10 @@ public:
     qint32 intervalMs = -1;
     QVector<QPointer<lmwCurve>> curves;
     QList<lmwMarker> markers;
+
+    // A new plot (owned by the caller) with copies of every field and curve; the curves share
+    // their sample blocks with this plot's, so nothing long is copied.
+    lmwPlot* copy() const;
 };
 
 // A measurement document: its plots in file order. Owns its plots.

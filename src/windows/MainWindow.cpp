@@ -46,6 +46,7 @@
 #include <QUrlQuery>
 #include <QWhatsThis>
 #include <cmath>
+#include <utility>
 
 Q_DECLARE_METATYPE(QMdiSubWindow*)
 
@@ -79,19 +80,7 @@ MainWindow::MainWindow(QWidget* parent, bool guardHolder, HandOverServer* server
 
     docLoader = new DocumentLoader(this);
     connect(docLoader, &DocumentLoader::plotLoaded, this, qOverload<lmwPlot*, QString>(&MainWindow::openLmw));
-    connect(docLoader, &DocumentLoader::plotRecovered, this,
-            [this](lmwPlot* plot, const QString& title, const QString& heldFile, bool nameGiven) {
-                QPointer<ui_graph_window> opened;
-                const auto grab = connect(this, &MainWindow::graphWindowOpened, this,
-                                          [&opened](ui_graph_window* gw) { opened = gw; });
-                openLmw(plot, title);
-                disconnect(grab);
-                if (!opened)
-                    return;
-                opened->document()->setRecovered(heldFile);
-                if (nameGiven)
-                    opened->renamePlot(title);  // still the user's name at the next recovery
-            });
+    connect(docLoader, &DocumentLoader::plotRecovered, this, &MainWindow::openRecovered);
     search = new DeviceSearch(this, this);
     docWriter = new WindowDocumentWriter([this](UnwrittenData&& data) { keepUnwritten(std::move(data)); }, this);
     connect(docWriter, &WindowDocumentWriter::note, this, [this](const QString& t) { statusBar()->showMessage(t, 2000); });
@@ -361,9 +350,10 @@ void MainWindow::finishSaves()
     });
     // Clicks wait until this is over; the outcome of each save (a failure asks for attention)
     // still comes through.
-    finishingSaves = true;
+    // It may run inside another wait (the end of the session comes during a close's).
+    const bool outer = std::exchange(finishingSaves, true);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    finishingSaves = false;
+    finishingSaves = outer;
     statusBar()->clearMessage();
     QApplication::restoreOverrideCursor();
 }
@@ -375,10 +365,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
         return;
     }
-    // A kept window is being opened below this call: it is not yet counted, and waiting here
-    // would hold up its opening. The close comes again once it is there.
-    if (keepingUnwritten > 0) {
-        closeAfterKeeping = true;
+    // Unsaved data are being placed into a window below this call: it is not yet counted, and
+    // waiting here would hold up its opening. The close comes again once it is there.
+    if (!placements.isEmpty()) {
+        closeAfterPlacing = true;
         if (event)
             event->ignore();
         return;
@@ -405,7 +395,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
                          "you want to continue?")
                     : tr("There are unsaved measurement data! If you continue you will lose all of them! Do you "
                          "want to continue?");
-        const int keptBefore = keptWindowsOpened;
+        const int openedBefore = unsavedWindowsOpened;
         if (UserPrompt::instance()->ask(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                         QMessageBox::No) != QMessageBox::Yes) {
             if (event)
@@ -414,8 +404,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
         // An autosave or a restart segment may have started while the question was open.
         finishSaves();
-        // A window keeping the data of a failed write came after the question: ask again.
-        if (keptWindowsOpened != keptBefore) {
+        // A window of unsaved data (kept from a failed write, recovered) came after the
+        // question: ask again.
+        if (unsavedWindowsOpened != openedBefore) {
             if (event)
                 event->ignore();
             QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);

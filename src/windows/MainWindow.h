@@ -69,10 +69,10 @@ public:
     bool isIpcListening() const;
 
     // The user's session ends (logout, shutdown): asks nothing, stops the measurements, writes
-    // the autosave of every window with unsaved data and leaves it for the next start, then
-    // closes the windows. The caller ends the event loop. Runs once; later calls return at once.
+    // the autosave of every window with unsaved data, those still being filled included, and
+    // leaves it for the next start, then closes the windows. The caller ends the event loop.
+    // Runs once; later calls return at once.
     void endSession();
-    bool isEndingSession() const { return endingSession; }
 
     static QString bugReportUrl(const QString& email, const QString& appName, const QString& version);
     static QString updateAvailableText(const QUrl& url);
@@ -163,16 +163,35 @@ private:
     // open as an unsaved window of their own, under a name no other window has.
     void keepUnwritten(UnwrittenData&& data);
     QSet<QString> keptTitlesOpening;
-    // Kept windows being opened: filling one lets events run, and a close of the program
-    // meanwhile waits until the window is there and unsaved, then asks.
-    int keepingUnwritten = 0;
-    bool closeAfterKeeping = false;
+    // A window recovered from an autosave file; heldFile (may be empty) holds its data.
+    void openRecovered(lmwPlot* plot, const QString& title, const QString& heldFile, bool nameGiven);
+
+    // Unsaved data on their way into a window (a recovered measurement, the data of a failed
+    // write), counted while one lives. Filling the window lets events run: a close meanwhile
+    // waits until the window is there and unsaved, then asks; the end of the session writes
+    // what is being filled, or keeps the file that holds it.
+    struct Placement
+    {
+        Placement(MainWindow* owner, const lmwPlot* data);
+        ~Placement();
+        Q_DISABLE_COPY(Placement)
+        MainWindow* const owner;
+        // What the window is filled with, while it is (null: a file holds the data).
+        const lmwPlot* source;
+        QString heldFile;  // the recovery file that holds them, if any
+        QPointer<ui_graph_window> window;
+    };
+    QList<Placement*> placements;
+    bool closeAfterPlacing = false;
     // Counts them all: one that came after the close's question makes the close ask again.
-    int keptWindowsOpened = 0;
-    // Returns once every save in flight has ended and told how it went (busy cursor meanwhile).
+    int unsavedWindowsOpened = 0;
+    // Opens a window filled from plot (taken); placement, when given, learns the window before
+    // the fill, and the fill's end.
+    ui_graph_window* openPlot(lmwPlot* plot, QString title, Placement* placement);
+
+    // Returns once every save in flight has ended and told how it went (busy cursor meanwhile);
+    // only what is not user input gets through.
     void finishSaves();
-    // Returns once no write is in flight; only what is not user input gets through meanwhile.
-    void waitForWrites();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTabBar* mdiTabBar = nullptr;
@@ -196,6 +215,7 @@ private:
     bool startedUp = false;
     bool finishingSaves = false;
     bool endingSession = false;
+    bool sessionEnded = false;  // endSession has written what it could
 
     QAction* windowListSeparatorAct = nullptr;
     QMenu* fileMenu = nullptr;

@@ -172,6 +172,11 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
                                          tr("The file %1 was loaded.").arg(shortName) + QLatin1Char('\n') +
                                              tree->notes.join(QLatin1Char('\n')));
         }
+        // The program may have begun to end while the user was told: its files stay.
+        if (closing) {
+            qDebug() << "Load discarded:" << fileName;
+            return;
+        }
         if (tree->isCleanLoad() && recovery && tree->plots.size() == 1) {
             heldFile = fileName;
             for (const QString& old : superseded) {

@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
+#include <utility>
 
 WindowDocumentWriter::WindowDocumentWriter(UnwrittenKeeper keeper, QObject* parent)
     : QObject(parent)
@@ -95,7 +96,7 @@ bool WindowDocumentWriter::saveToFile(MeasurementDocument* document, const QStri
 
 QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QString& fileName,
                                         std::function<void(const QString& error, bool keptByDocument)> done,
-                                        Keep keep)
+                                        Keep keep, std::unique_ptr<lmwPlot> contents)
 {
     auto job = std::make_shared<SaveJob>();
     job->file = std::make_unique<QSaveFile>(fileName);
@@ -109,7 +110,7 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->data = std::make_unique<lmwData>();
     job->data->formatWord = 0;
     job->data->formatExtra = 0;
-    job->data->plots.append(document->snapshot());
+    job->data->plots.append(contents ? contents.release() : document->snapshot());
     job->done = std::move(done);
     job->fileName = fileName;
     job->from = document->tabName();
@@ -241,6 +242,31 @@ bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window, const QStrin
 
 void WindowDocumentWriter::autoSave(MeasurementDocument* document)
 {
+    autoSave(document, nullptr);
+}
+
+void WindowDocumentWriter::releaseAutoSaves()
+{
+    holdingAutoSaves = false;
+    const QList<QPointer<MeasurementDocument>> held = std::exchange(heldAutoSaves, {});
+    for (const QPointer<MeasurementDocument>& document : held) {
+        if (document)
+            autoSave(document);
+    }
+}
+
+void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_ptr<lmwPlot> contents)
+{
+    // Its files go with its window: what would be written is thrown away.
+    if (document->isClosing()) {
+        qDebug() << "autosave of" << document->tabName() << "skipped: its window closes";
+        return;
+    }
+    if (holdingAutoSaves && !contents) {
+        if (!heldAutoSaves.contains(document))
+            heldAutoSaves.append(document);
+        return;
+    }
     const QString target = document->autoSaveFileName();
     const QString tmp = document->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
@@ -257,7 +283,8 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
     QPointer<WindowDocumentWriter> self(this);
     QPointer<MeasurementDocument> model(document);
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
-    const bool started = saveToFile(document, tmp, [self, key, model, tabName, target, tmp](bool ok) {
+    const auto written = [self, key, model, tabName, target, tmp](const QString& error, bool) {
+        const bool ok = error.isEmpty();
         // A failed write keeps the previous autosave file; one whose window went is not
         // wanted (the window has removed its file already), so it must not come back.
         if (!ok || !model) {
@@ -273,7 +300,7 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
         self->autoSaving.remove(key);
         if (self->autoSaveAgain.remove(key) && model && !self->endingQuietly)
             self->autoSave(model);
-    });
-    if (!started)
+    };
+    if (!startSave(document, tmp, written, Keep::Never, std::move(contents)).isEmpty())
         autoSaving.remove(key);
 }

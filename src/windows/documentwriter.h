@@ -52,6 +52,15 @@ public:
     bool saveMeasurement(ui_graph_window* window, const QString& savedNote);
     int savesInFlight() const { return int(running.size()); }
 
+    // The autosave of a document that is still being filled: `contents` (taken) are what it is
+    // filled with, written in place of a snapshot of what it holds so far.
+    void autoSave(MeasurementDocument* document, std::unique_ptr<lmwPlot> contents);
+    // While held, the autosaves asked for are gathered, one per document, and started once on
+    // release: stopping several measurements and then writing every unsaved document writes
+    // each once.
+    void holdAutoSaves() { holdingAutoSaves = true; }
+    void releaseAutoSaves();
+
     // A name the user typed gets ".lmw" unless it ends in exactly that.
     static QString withSuffix(const QString& fileName);
 
@@ -71,9 +80,10 @@ private:
     // Starts a save; returns why it could not start (empty: started). done(error, keptByDocument)
     // runs once the file is written (error empty) or the write failed, after a snapshot that
     // is to be kept was handed over; keptByDocument: the document, still open, holds the data.
+    // contents, when given, are written in place of the document's snapshot.
     QString startSave(MeasurementDocument* document, const QString& fileName,
                       std::function<void(const QString& error, bool keptByDocument)> done,
-                      Keep keep = Keep::Never);
+                      Keep keep = Keep::Never, std::unique_ptr<lmwPlot> contents = {});
     void startWrite(std::shared_ptr<SaveJob> job);
     void finish(const std::shared_ptr<SaveJob>& job);
 
@@ -81,5 +91,7 @@ private:
     QList<std::shared_ptr<SaveJob>> running;
     QSet<const MeasurementDocument*> autoSaving;
     QSet<const MeasurementDocument*> autoSaveAgain;  // asked for while one was written
+    bool holdingAutoSaves = false;
+    QList<QPointer<MeasurementDocument>> heldAutoSaves;
     bool endingQuietly = false;  // set while the writer goes: nobody is left to be told
 };

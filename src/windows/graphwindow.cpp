@@ -200,8 +200,9 @@ void ui_graph_window::closeEvent(QCloseEvent* event)
                 return;
             }
         }
-        startStopMeasurement(false);
+        // Closing first: the Stop's autosave would only be thrown away with the window.
         m_document->markClosing();
+        startStopMeasurement(false);
         event->accept();
         return;
     }

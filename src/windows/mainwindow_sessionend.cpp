@@ -2,6 +2,10 @@
 // answer a question, so nothing is asked. Every window holding unsaved data, running
 // measurements included, is written to its autosave file, which the windows then leave on disk;
 // the next start offers them as after a crash.
+//
+// The end comes through the event loop, so it may run inside the fill of a window (filling lets
+// events run): data on their way into a window count as unsaved already, although the window
+// is not yet in the area.
 
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
@@ -9,24 +13,12 @@
 #include "documentloader.h"
 #include "documentwriter.h"
 #include "graphwindow.h"
+#include "lmwdata.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QHash>
 #include <QMdiArea>
 #include <QPointer>
-
-void MainWindow::waitForWrites()
-{
-    if (docWriter->savesInFlight() == 0)
-        return;
-    QEventLoop loop;
-    connect(docWriter, &WindowDocumentWriter::savesInFlightChanged, &loop, [&loop](int count) {
-        if (count == 0)
-            loop.quit();
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 void MainWindow::endSession()
 {
@@ -36,6 +28,9 @@ void MainWindow::endSession()
     saveUI();
     // Loads that finish from now on open nothing; a recovery's files stay for the next start.
     docLoader->discardAll();
+    // Each Stop asks for its window's autosave, and every unsaved window is written below: held
+    // until then, each is written once.
+    docWriter->holdAutoSaves();
     // Stopped first, so that what is written holds every reading taken.
     for (ui_graph_window* gw : graphWindows()) {
         if (gw->isMeasureing())
@@ -43,25 +38,45 @@ void MainWindow::endSession()
     }
     // Saves under way end first: one that succeeds leaves its window saved, and the data of one
     // that fails are kept in a window of their own, which is written below like any other.
-    waitForWrites();
+    finishSaves();
 
-    // The outcome of the last autosave of each document asked for from here on.
-    QHash<const MeasurementDocument*, bool> written;
-    const auto outcome = connect(docWriter, &WindowDocumentWriter::saveFinished, this,
-                                 [this, &written](const QString& fileName, bool ok) {
-                                     for (ui_graph_window* gw : graphWindows()) {
-                                         if (gw->document()->autoSaveTmpFileName() == fileName)
-                                             written[gw->document()] = ok;
-                                     }
-                                 });
     QList<QPointer<ui_graph_window>> unsaved;
-    for (ui_graph_window* gw : graphWindows()) {
+    const QList<ui_graph_window*> shown = graphWindows();
+    for (ui_graph_window* gw : shown) {
         if (gw->hasUnsavedData()) {
             unsaved.append(gw);
             docWriter->autoSave(gw->document());
         }
     }
-    waitForWrites();
+    // Windows still being filled: a file that holds their data stays, and what nothing else
+    // holds is written from the data the window is filled with.
+    int heldByFiles = 0;
+    QList<Placement*> filling;
+    for (Placement* p : qAsConst(placements)) {
+        if (!p->window || shown.contains(p->window))
+            continue;
+        p->window->document()->keepFilesForRecovery();
+        if (p->source) {
+            unsaved.append(p->window);
+            filling.append(p);
+        } else {
+            ++heldByFiles;
+        }
+    }
+
+    // The outcome of the last autosave of each document written here.
+    QHash<const MeasurementDocument*, bool> written;
+    const auto outcome = connect(docWriter, &WindowDocumentWriter::saveFinished, this,
+                                 [&unsaved, &written](const QString& fileName, bool ok) {
+                                     for (const QPointer<ui_graph_window>& gw : qAsConst(unsaved)) {
+                                         if (gw && gw->document()->autoSaveTmpFileName() == fileName)
+                                             written[gw->document()] = ok;
+                                     }
+                                 });
+    docWriter->releaseAutoSaves();
+    for (Placement* p : qAsConst(filling))
+        docWriter->autoSave(p->window->document(), std::unique_ptr<lmwPlot>(p->source->copy()));
+    finishSaves();
     disconnect(outcome);
 
     for (const QPointer<ui_graph_window>& gw : qAsConst(unsaved)) {
@@ -77,9 +92,10 @@ void MainWindow::endSession()
         }
         doc->keepFilesForRecovery();
     }
-    qWarning() << "Session end:" << unsaved.size() << "window(s) with unsaved data left for recovery";
+    qWarning() << "Session end:" << unsaved.size() + heldByFiles << "window(s) with unsaved data left for recovery";
     for (ui_graph_window* gw : graphWindows())
         gw->setAskBeforeClose(false);
     hide();
     ui->mdiArea->closeAllSubWindows();
+    sessionEnded = true;
 }

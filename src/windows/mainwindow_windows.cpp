@@ -118,10 +118,23 @@ ui_graph_window* MainWindow::fileNew()
 
 ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
 {
+    return openPlot(plot, std::move(title), nullptr);
+}
+
+ui_graph_window* MainWindow::openPlot(lmwPlot* plot, QString title, Placement* placement)
+{
     ui_graph_window* gw = nullptr;
     QMdiSubWindow* sub = newSubWindow(&gw);
+    if (placement) {
+        placement->window = gw;
+        // The window holds the file from the start: kept if the program ends during the fill.
+        if (!placement->heldFile.isEmpty())
+            gw->document()->setRecovered(placement->heldFile);
+    }
     if (plot)
         gw->loadLmwPlot(plot);
+    if (placement)
+        placement->source = nullptr;  // the window holds the data now
     sub->setWidget(gw);
     if (title.isEmpty())
         title = nextFreeTitle(tr("Loaded Graph "));
@@ -138,10 +151,37 @@ ui_graph_window* MainWindow::openLmw(lmwPlot* plot, QString title)
     return gw;
 }
 
+MainWindow::Placement::Placement(MainWindow* w, const lmwPlot* data)
+    : owner(w), source(data)
+{
+    owner->placements.append(this);
+    ++owner->unsavedWindowsOpened;
+}
+
+MainWindow::Placement::~Placement()
+{
+    owner->placements.removeOne(this);
+    if (owner->placements.isEmpty() && owner->closeAfterPlacing) {
+        owner->closeAfterPlacing = false;
+        MainWindow* w = owner;
+        QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::openRecovered(lmwPlot* plot, const QString& title, const QString& heldFile, bool nameGiven)
+{
+    Placement placement(this, nullptr);
+    placement.heldFile = heldFile;
+    ui_graph_window* gw = openPlot(plot, title, &placement);
+    gw->document()->markUnsaved();  // the fill took the mark set with the file
+    if (nameGiven)
+        gw->renamePlot(title);  // still the user's name at the next recovery
+}
+
 void MainWindow::keepUnwritten(UnwrittenData&& data)
 {
-    ++keepingUnwritten;
-    ++keptWindowsOpened;
+    // Unsaved from here on, until the window is there and has told where they are.
+    Placement placement(this, data.plot.get());
     const QString shown = QDir::toNativeSeparators(data.fileName);
     const QString meantFor = QFileInfo(data.fileName).fileName();
     // Two kept from one window differ by the file each was meant for, and by a number when
@@ -158,11 +198,13 @@ void MainWindow::keepUnwritten(UnwrittenData&& data)
     for (int n = 2; used.contains(title); ++n)
         title = base + QLatin1Char(' ') + QString::number(n);
     keptTitlesOpening.insert(title);
-    ui_graph_window* gw = openLmw(data.plot.release(), title);
+    ui_graph_window* gw = openPlot(data.plot.release(), title, &placement);
     keptTitlesOpening.remove(title);
     gw->document()->setUnsaved(true);
-    // Held in an autosave file too, so that not even a crash loses it before it is saved.
-    docWriter->autoSave(gw->document());
+    // Held in an autosave file too, so that not even a crash loses it before it is saved. Once
+    // the session has ended, its autosave is written already.
+    if (!sessionEnded)
+        docWriter->autoSave(gw->document());
     QString text;
     switch (data.kind) {
     case UnwrittenData::Segment:
@@ -180,10 +222,6 @@ void MainWindow::keepUnwritten(UnwrittenData&& data)
     }
     UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
                                  text.arg(shown, title) + QLatin1Char('\n') + data.error);
-    if (--keepingUnwritten == 0 && closeAfterKeeping) {
-        closeAfterKeeping = false;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-    }
 }
 
 void MainWindow::menuDataLoggerDevices_triggered(QAction* action)

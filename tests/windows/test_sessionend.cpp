@@ -11,10 +11,14 @@
 #include "lmwfileformat.h"
 #include "mainwindowfixture.h"
 #include "measuredata.h"
+#include "sessionendsignals.h"
 #include "windowtestkit.h"
 
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QPushButton>
+
+#include <csignal>
 
 namespace {
 constexpr int kPatienceMs = 30000;
@@ -51,21 +55,71 @@ class SessionEndTest : public QObject
             return {};
         return d->plots.at(0)->curves.at(0)->values.toVector();
     }
-    static lmwPlot* storedPlot(int n)
+    static lmwPlot* storedPlot(int n, int curves = 1)
     {
         auto* p = new lmwPlot;
         p->intervalMs = 1000;
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("stored");
-        c->hasTimestamps = true;
-        c->curveFlag = true;
-        for (int i = 0; i < n; ++i) {
-            c->values.append(1.0 + i);
-            c->timestamps.append(i);
-            c->flags.append(0);
+        for (int k = 0; k < curves; ++k) {
+            auto* c = new lmwCurve;
+            c->name = QStringLiteral("stored %1").arg(k);
+            c->hasTimestamps = true;
+            c->curveFlag = true;
+            for (int i = 0; i < n; ++i) {
+                c->values.append(1.0 + i);
+                c->timestamps.append(i);
+                c->flags.append(0);
+            }
+            p->curves.append(c);
         }
-        p->curves.append(c);
         return p;
+    }
+    // How many times each file was written (saveFinished) while it lives.
+    struct WriteCount
+    {
+        QHash<QString, int> byFile;
+        QMetaObject::Connection c;
+        explicit WriteCount(WindowDocumentWriter* writer)
+        {
+            c = QObject::connect(writer, &WindowDocumentWriter::saveFinished,
+                                 [this](const QString& file, bool) { ++byFile[file]; });
+        }
+        ~WriteCount() { QObject::disconnect(c); }
+    };
+    // Runs `act` once, from the event processing of a fill: when a window has channels but is
+    // neither in the area nor closing. Armed by start().
+    struct FillTrap
+    {
+        QTimer timer;
+        bool fired = false;
+        FillTrap(MainWindow& w, std::function<void()> act)
+        {
+            timer.setInterval(0);
+            QObject::connect(&timer, &QTimer::timeout, [this, &w, act] {
+                const QList<ui_graph_window*> shown = w.graphWindows();
+                for (ui_graph_window* gw : w.findChildren<ui_graph_window*>()) {
+                    const MeasurementDocument* doc = gw->document();
+                    if (shown.contains(gw) || doc->isClosing() || doc->channels().isEmpty())
+                        continue;
+                    timer.stop();
+                    fired = true;
+                    act();
+                    return;
+                }
+            });
+        }
+        void start() { timer.start(); }
+    };
+    // A recovery of the plot in the autosave folder, answered Yes; returns the file.
+    QString recover(MainWindow& w, lmwPlot* plot)
+    {
+        const QString file = QDir(DocumentLoader::autoSaveFolder()).absoluteFilePath("0a1b2c3d.lmw");
+        lmwData d;
+        d.plots.append(plot);
+        if (!lmwFileFormat::write(file, &d).isEmpty())
+            return QString();
+        fx->prompt.answers.enqueue(QMessageBox::Yes);
+        w.recoverAutoSavedFiles();
+        return file;
     }
     // A new window measuring `gauge`, with `samples` readings taken.
     static ui_graph_window* measuring(MainWindow& w, fakeDevice* gauge, int samples)
@@ -232,7 +286,13 @@ private Q_SLOTS:
         const QString savedFile = saved->document()->autoSaveFileName();
         fx->prompt.clear();
 
+        const WriteCount writes(w->documentWriter());
         w->endSession();
+        // Each once: the live window's Stop does not write it before the end writes it again.
+        QCOMPARE(writes.byFile.value(live->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.value(edited->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.value(recovered->document()->autoSaveTmpFileName()), 1);
+        QCOMPARE(writes.byFile.size(), 3);
         QVERIFY(!w->isVisible());
         QVERIFY(!live->isMeasureing());
         QVERIFY(!awake->held());
@@ -285,6 +345,122 @@ private Q_SLOTS:
         w.reset();
         QCOMPARE(valuesIn(target).size(), 1000);
         QCOMPARE(autoSaveFiles(), QStringList());
+    }
+
+    // A measuring window that is closed stops, and writes no autosave: its files go with it.
+    void closingAMeasuringWindowWritesNoAutosave()
+    {
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedMainWindow();
+        QPointer<ui_graph_window> gw = measuring(*w, gauge.get(), 3);
+        QVERIFY(gw);
+        const WriteCount writes(w->documentWriter());
+        gw->setAskBeforeClose(false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->close());
+        QCOMPARE(w->documentWriter()->savesInFlight(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gw, kPatienceMs);
+        QCOMPARE(writes.byFile.size(), 0);
+        QCOMPARE(autoSaveFiles(QStringList{"*"}), QStringList());
+    }
+
+    // The end of the session comes through the event loop, so it can run inside the fill of a
+    // window (filling lets events run), before the window is in the area. The data being placed
+    // are unsaved: their file is there after the end, and the next start offers it.
+    void sessionEndDuringAFillKeepsItsData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("kept window") << "kept";
+        QTest::newRow("recovered window") << "recovered";
+        QTest::newRow("restart segment") << "segment";
+    }
+    void sessionEndDuringAFillKeepsItsData()
+    {
+        QFETCH(QString, kind);
+        constexpr int samples = 500;
+        constexpr int curves = 3;
+        auto w = startedMainWindow();
+        SessionEndSignals ending;
+        QVERIFY(ending.isInstalled());
+        bool ended = false;
+        connect(&ending, &SessionEndSignals::sessionEnding, w.get(), [&] {
+            w->endSession();
+            ended = true;
+        });
+        // Raised from the fill, which is held there until the end has run.
+        FillTrap trigger(*w, [&] {
+            ::raise(SIGTERM);
+            while (!ended)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+
+        const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
+        if (kind == "recovered") {
+            trigger.start();
+            QCOMPARE(recover(*w, storedPlot(samples, curves)), folder + "/0a1b2c3d.lmw");
+        } else {
+            // A write that fails at its end: the folder it commits into is gone.
+            ui_graph_window* gw = w->openLmw(storedPlot(samples, curves), "measured");
+            const QString away = fx->dir->filePath("away");
+            QVERIFY(QDir().mkpath(away));
+            heldPool pool;
+            if (kind == "kept") {
+                fx->files.answers.enqueue({away + "/copy.lmw"});
+                w->fileSave();
+            } else {
+                QVERIFY(w->documentWriter()->saveSegment(gw->document(), away + "/segment_1.lmw"));
+            }
+            QCOMPARE(w->documentWriter()->savesInFlight(), 1);
+            QVERIFY(QDir(away).removeRecursively());
+            if (kind == "kept") {
+                gw->setAskBeforeClose(false);
+                QVERIFY(qobject_cast<QMdiSubWindow*>(gw->parentWidget())->close());
+            }
+            trigger.start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ended, kPatienceMs);
+        QVERIFY(trigger.fired);
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        w.reset();
+
+        const QList<DocumentLoader::Recovery> offered = DocumentLoader::recoveryCandidates(folder);
+        QCOMPARE(offered.size(), 1);
+        if (kind == "recovered")
+            QCOMPARE(offered.first().file, folder + "/0a1b2c3d.lmw");
+        std::unique_ptr<lmwData> d = readFile(offered.first().file);
+        QCOMPARE(d->plots.size(), 1);
+        QCOMPARE(d->plots.at(0)->curves.size(), curves);
+        for (const QPointer<lmwCurve>& c : d->plots.at(0)->curves)
+            QCOMPARE(c->values.size(), samples);
+        fx->prompt.clear();
+        fx->prompt.answers.enqueue(QMessageBox::No);
+        DocumentLoader docs(nullptr);
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(fx->prompt.calls.size(), 1);
+        QVERIFY2(fx->prompt.calls.at(0).text.contains("found 1 measurement"), qPrintable(fx->prompt.calls.at(0).text));
+    }
+
+    // The program is closed while a recovered window is being filled: the close waits until the
+    // window is there, then asks, since it holds unsaved data; its file stays meanwhile.
+    void programCloseWaitsForARecoveredWindow()
+    {
+        auto w = startedMainWindow();
+        FillTrap trap(*w, [&w] { w->close(); });
+        trap.start();
+        const QString file = recover(*w, storedPlot(500, 3));
+        QVERIFY(!file.isEmpty());
+        const int asked = fx->prompt.calls.size();
+        fx->prompt.answers.enqueue(QMessageBox::No);  // keep the program
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompt.calls.size(), asked + 1, kPatienceMs);
+        QVERIFY(trap.fired);
+        QVERIFY2(fx->prompt.calls.at(asked).text.startsWith("There are unsaved measurement data!"),
+                 qPrintable(fx->prompt.calls.at(asked).text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->graphWindows().size(), 1);
+        QVERIFY(w->graphWindows().first()->hasUnsavedData());
+        QVERIFY(QFile::exists(file));
+        w->graphWindows().first()->setAskBeforeClose(false);
     }
 };
 
