@@ -130,8 +130,7 @@ void ui_device_item::bindGauge(device* d)
     else
         connect(d, &device::identificationComplete, this, &ui_device_item::setupMultiMeasure, Qt::UniqueConnection);
 
-    if (sourceTaken() && !parentItem)
-        ui->dataSourceToolButton->setEnabled(false);
+    updateExtraSensorButton();
 }
 
 void ui_device_item::dismiss()

@@ -121,6 +121,8 @@ private:
     void showReading(const QString& text);
     void bindGauge(device* gauge);
     void enableAddToMeasurement(bool on);
+    // The extra-sensor button's enabled state, worked out from the channel (the one place it is set).
+    void updateExtraSensorButton();
     // Another channel holds the source (the channel's word).
     bool sourceTaken() const;
     void replot();

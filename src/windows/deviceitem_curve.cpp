@@ -101,6 +101,7 @@ void ui_device_item::setupMultiMeasure()
         ui->dataSourceToolButton->setToolTip(tr("Remove data source"));
         ui->dataSourceToolButton->setWhatsThis(tr("Removes this data source from the measurement."));
         ui->dataSourceToolButton->show();
+        updateExtraSensorButton();
         return;
     }
     // One menu: a re-identification rebuilds it, keeping the entries of rows that still exist disabled.

@@ -23,7 +23,6 @@ void ui_device_item::showState(MeasurementChannel::State newState)
     switch (newState) {
     case MeasurementChannel::activeMeasure: {
         show();
-        ui->dataSourceToolButton->setEnabled(false);
         ui->settingsButton->setEnabled(settingsUsable && attr && attr->AcceptCfgWhileMeasureing && connected);
         if (!enabledBox->isChecked()) {
             ui->checkBoxShowCurve->setChecked(false);
@@ -38,8 +37,6 @@ void ui_device_item::showState(MeasurementChannel::State newState)
         break;
     case MeasurementChannel::inactive:
         show();
-        if ((attr && attr->MultiValueMeasure == 1 && getDataSource() == device::combi) || multiMeasureItem)
-            ui->dataSourceToolButton->setEnabled(true);
         ui->settingsButton->setEnabled(settingsUsable && connected);
         break;
     case MeasurementChannel::staticCurve: {
@@ -71,7 +68,18 @@ void ui_device_item::showState(MeasurementChannel::State newState)
     default:
         break;
     }
+    updateExtraSensorButton();
     Q_EMIT deviceItemStatusChanged();
+}
+
+// The extra-sensor button adds a sensor row (on a multi-sensor gauge's whole-gauge row) or
+// removes this extra row: never while the channel is measured, and on the whole-gauge row not
+// while another row holds its source.
+void ui_device_item::updateExtraSensorButton()
+{
+    const bool usable = ch && ch->gauge() && !ch->isFinal() && ch->state() != MeasurementChannel::activeMeasure &&
+                        (parentItem || multiMeasureItem || !sourceTaken());
+    ui->dataSourceToolButton->setEnabled(usable);
 }
 
 void ui_device_item::updateMeasuringState(bool measuring) { windowMeasuring = measuring; }
@@ -80,18 +88,12 @@ void ui_device_item::updateMeasuringState(bool measuring) { windowMeasuring = me
 void ui_device_item::captureingStatusChanged(bool) { Q_EMIT deviceItemStatusChanged(); }
 
 // A source of the gauge was taken or freed somewhere. Whether this row may be ticked is its
-// channel's word (tickAllowed); the row hides or offers its extra-sensor button.
+// channel's word (tickAllowed); a row whose source came free is shown again while its window
+// does not measure.
 void ui_device_item::checkIfItemAlreadyEnabled(bool, int)
 {
-    if (!ch || ch->isActive())
-        return;
-    if (sourceTaken()) {
-        if (!parentItem)
-            ui->dataSourceToolButton->setEnabled(false);
-        return;
-    }
-    if (windowMeasuring)
+    updateExtraSensorButton();
+    if (!ch || ch->isActive() || sourceTaken() || windowMeasuring)
         return;
     show();
-    ui->dataSourceToolButton->setEnabled(true);
 }

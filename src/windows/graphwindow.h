@@ -83,6 +83,9 @@ public:
     // What the window's own Start would start now: idle, with a channel ready to start. The
     // multi-window start offers exactly these windows.
     bool canStartMeasurement() const;
+    // What the user is told when a start finds nothing ready (delayed: a delayed measurement's).
+    QString notStartedText(bool delayed) const;
+    void tellNotStarted(bool delayed);
     bool isDelayedMeasurementArmed() const { return m_session->isDelayedArmed(); }
     void printPlot();
     void printPlotPreview();

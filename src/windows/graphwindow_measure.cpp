@@ -45,10 +45,12 @@ void ui_graph_window::bindSession()
             deviceItemStatusChanged();
         }
     });
-    connect(s, &MeasurementSession::nothingToStart, this, [this] {
+    connect(s, &MeasurementSession::nothingToStart, this, &ui_graph_window::tellNotStarted);
+    connect(s, &MeasurementSession::runEnded, this, [this](const QString& lastSegment) {
         UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
-                                     tr("The measurement was not started: no selected device is connected "
-                                        "and free of a sensor error. The data shown are kept."));
+                                     tr("The delayed measurement of %1 ended at its restart: none of its devices "
+                                        "is there any more. Its last segment was saved to %2.")
+                                         .arg(getPlotTitle(), lastSegment));
     });
     connect(s, &MeasurementSession::startRefused, this, &ui_graph_window::refuseStart);
     connect(s, &MeasurementSession::measureCreated, this, &ui_graph_window::bindMeasure);
@@ -71,6 +73,26 @@ void ui_graph_window::bindSession()
                                         "so no data are lost; please save it yourself.")
                                          .arg(name));
     });
+}
+
+// What did not start and why; of the old data only what holds now: a delayed start's arming
+// already replaced them, a plain start left them as they were.
+QString ui_graph_window::notStartedText(bool delayed) const
+{
+    QString text = delayed ? tr("The delayed measurement of %1 was not started: no selected device is connected "
+                                "and free of a sensor error.")
+                           : tr("The measurement of %1 was not started: no selected device is connected and "
+                                "free of a sensor error.");
+    text = text.arg(getPlotTitle());
+    const QList<MeasurementChannel*>& channels = m_document->channels();
+    if (std::any_of(channels.begin(), channels.end(), [](const MeasurementChannel* c) { return c->hasSamples(); }))
+        text += QLatin1Char(' ') + tr("The data shown are kept.");
+    return text;
+}
+
+void ui_graph_window::tellNotStarted(bool delayed)
+{
+    UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(), notStartedText(delayed));
 }
 
 void ui_graph_window::refuseStart(qint32 intervalMs)
@@ -99,7 +121,8 @@ void ui_graph_window::bindMeasure(measure* m)
         }
         if (plot)
             plot->clearMarkers();
-        if (!row->channel() || !row->channel()->readyToStart())
+        // Whatever the new measure does not measure leaves the plot and loses its tick.
+        if (!row->channel() || !MeasurementDocument::measures(*m, *row->channel()))
             row->setMeasureEnabled(false);
     }
     // The old series are gone: a countdown must not be drawn over their last picture.

@@ -21,16 +21,14 @@ MeasurementChannel::MeasurementChannel(device* gauge, device::dataSource_t sourc
     gauge->addReadingUser(m_source);
     connect(gauge, &device::connection_status_changed, this, [this](bool on, QPointer<device>) {
         m_connected = on;
-        // A ticked channel back from a lost gauge may be unticked again.
-        if (on && m_state == inactive && m_active)
-            allowTick(true);
+        updateTickAllowed();
         Q_EMIT connectedChanged(on);
         Q_EMIT changed();
     });
     connect(gauge, &device::capturingStatusChanged, this, &MeasurementChannel::captureChanged);
+    connect(gauge, &QObject::destroyed, this, &MeasurementChannel::updateTickAllowed);
     connect(gauge, &device::devItemEnabled, this, &MeasurementChannel::gaugeClaimsChanged);
     m_connected = gauge->isConnected();
-    m_tickAllowed = !isSourceClaimed();
     setState(gauge->isCapturing() ? otherActiveMeasure : inactive);
 
     // A pass-through interface device on the same port stays as long as this channel: every one
@@ -96,13 +94,14 @@ bool MeasurementChannel::setActive(bool on)
         return true;
     if (on && isSourceClaimed() && !isFinal()) {
         qDebug() << Q_FUNC_INFO << "refused: another channel holds" << m_source;
-        allowTick(false);
+        updateTickAllowed();
         return false;
     }
     m_active = on;
     const bool take = on && m_gauge && !isSourceClaimed();
     const bool release = !on && m_holdsSource;
     m_holdsSource = take;
+    updateTickAllowed();
     Q_EMIT activeChanged(on);
     Q_EMIT changed();
     // Announced after the views show the tick.
@@ -126,29 +125,33 @@ bool MeasurementChannel::takesPart() const
     return m_state == activeMeasure ? m_active : readyToStart();
 }
 
-// Some channel took or freed one of the gauge's sources: a channel that is not ticked may not be
-// ticked while another holds its own.
+bool MeasurementChannel::isTickAllowed() const
+{
+    if (!m_gauge || !m_connected || isFinal() || m_state == activeMeasure)
+        return false;
+    if (m_active)
+        return true;
+    if (isSourceClaimed())
+        return false;
+    // A sensor error leaves nothing to measure; samples already taken may still be kept.
+    return !inSensorError() || hasSamples();
+}
+
+void MeasurementChannel::updateTickAllowed() { Q_EMIT tickAllowed(isTickAllowed()); }
+
+// Some channel took or freed one of the gauge's sources.
 void MeasurementChannel::gaugeClaimsChanged()
 {
-    if (!m_active && isSourceClaimed())
-        allowTick(false);
+    updateTickAllowed();
     Q_EMIT claimsChanged();
 }
 
 void MeasurementChannel::takeReading(const QString& reading, device::errorFlg_t flags)
 {
-    if (isSensorError(flags)) {
-        // A sensor error before any sample: nothing to measure and nothing to keep.
-        if (m_state != activeMeasure && !hasSamples()) {
-            setActive(false);
-            allowTick(false);
-        }
-    } else if (m_state != activeMeasure && !isSourceClaimed() && !isFinal()) {
-        allowTick(true);
-    } else if (reading.isEmpty() && flags == device::NoError) {
-        // No reading yet.
-        allowTick(false);
-    }
+    // A sensor error before any sample: nothing to measure and nothing to keep.
+    if (isSensorError(flags) && m_state != activeMeasure && !hasSamples())
+        setActive(false);
+    updateTickAllowed();
     Q_EMIT readingTaken(reading, flags);
 }
 
@@ -157,7 +160,6 @@ void MeasurementChannel::showInView()
     if (!m_gauge || m_inView)
         return;
     m_inView = true;
-    allowTick(!isSourceClaimed());
     connect(m_gauge, device::getNewCurrentReadingStringSignal(m_source), this, &MeasurementChannel::takeReading);
     if (m_source == device::combi)
         takeReading(m_gauge->getCurrentReadingString(0), m_gauge->getCurrentErrorFlag(0));
@@ -185,6 +187,7 @@ MeasurementChannel::LeakageRate MeasurementChannel::currentLeakageRate() const
 void MeasurementChannel::setData(measureData* data)
 {
     m_data = data;
+    updateTickAllowed();
     Q_EMIT dataChanged(data);
     Q_EMIT changed();
 }
@@ -195,15 +198,10 @@ void MeasurementChannel::setState(State state)
     if (isFinal())
         return;
     m_state = state;
-    // A start takes only what is ready; anything else it finds ticked stays out. The tick is
-    // locked while measured; back to inactive a tick may be taken off while the gauge is there.
-    if (state == activeMeasure) {
-        if (!readyToStart())
-            setActive(false);
-        allowTick(false);
-    } else if (state == inactive && m_active) {
-        allowTick(m_connected);
-    }
+    // Only a measure that measures the channel makes it activeMeasure (a start takes what is
+    // ready, a restart what the ended segment measured), so the state itself unticks nothing:
+    // the tick is locked while measured.
+    updateTickAllowed();
     // A stored curve brings its samples and its marking with it.
     if (state == staticCurve && m_gauge && m_gauge->getClassType() == device::storedData) {
         auto* stored = static_cast<deviceLoadedData*>(m_gauge.data());
@@ -228,12 +226,6 @@ void MeasurementChannel::setState(State state)
     Q_EMIT changed();
     if (state == KX8Loaded)
         startLoggerReadout();
-}
-
-void MeasurementChannel::allowTick(bool on)
-{
-    m_tickAllowed = on;
-    Q_EMIT tickAllowed(on);
 }
 
 void MeasurementChannel::startLoggerReadout()

@@ -58,6 +58,8 @@ public:
     QPointer<device> gauge() const { return m_gauge; }
     device::dataSource_t source() const { return m_source; }
     measureCfg cfg() const { return measureCfg{m_gauge, m_source}; }
+    // A measure's series of this gauge and source is this channel's.
+    bool isChannelOf(const measureCfg& c) const { return m_gauge && c.device == m_gauge && c.dataSource == m_source; }
     // Another sensor of a multi-sensor gauge, added by the user and removable again; extraOf is
     // the channel it was split from, if known.
     bool isExtra() const { return m_extra; }
@@ -105,9 +107,11 @@ public:
     // A reading of the data source arrived: it may untick the channel and decides whether it can
     // be ticked.
     void takeReading(const QString& reading, device::errorFlg_t flags);
-    // Whether the user may change the tick now, as last decided by a reading, a claim on the
-    // source, the state, the connection or a refused tick. The row's box follows it alone.
-    bool isTickAllowed() const { return m_tickAllowed; }
+    // Whether the user may change the tick now, worked out from the channel as it is: never while
+    // it is measured, stored or its gauge is gone or lost; a ticked channel may be unticked; an
+    // unticked one may be ticked while no other channel holds its source and its sensor reports
+    // no error (or it has samples to keep). The row's box follows it alone.
+    bool isTickAllowed() const;
     // A view shows the channel to the user, who ticks it: from now on it takes its gauge's readings
     // (the current one at once) and keeps its tick in step with its samples when it becomes
     // inactive. A channel nobody shows keeps the tick it was given.
@@ -146,7 +150,7 @@ Q_SIGNALS:
     void activeChanged(bool on);
     void shownChanged(bool on);
     void connectedChanged(bool connected);
-    // Whenever the channel decides whether its tick may be changed (isTickAllowed).
+    // After every change isTickAllowed depends on, with its value.
     void tickAllowed(bool on);
     // After a reading was taken.
     void readingTaken(QString reading, device::errorFlg_t flags);
@@ -161,7 +165,8 @@ Q_SIGNALS:
 
 private:
     void captureChanged(bool capturing);
-    void allowTick(bool on);
+    // Announces isTickAllowed; called after every change it depends on.
+    void updateTickAllowed();
     void gaugeClaimsChanged();
     void startLoggerReadout();
 
@@ -180,7 +185,6 @@ private:
     State m_state = inactive;
     bool m_measureRunning = false;
     bool m_inView = false;
-    bool m_tickAllowed = true;
     QPointer<measureData> m_data;
     std::unique_ptr<measureData> m_ownData;  // a data-logger read-out's series
     LeakageRate m_leakageRate = noLeakageRate();

@@ -101,8 +101,14 @@ public:
     // The configured row colour for a place in a device list (counted from 1).
     static QColor graphColor(int position);
 
-    // A new measure: every channel it measures takes its series and becomes activeMeasure, the
-    // others that were inactive wait (inactiveMeasure). leaveMeasure ends that again.
+    // What the next segment of a restart measures: the channels the ended measure measured
+    // whose gauge is still there, whatever their sensors report now. Empty: nothing can go on.
+    QList<measureCfg> continuedChannels(const measure& ended) const;
+    // The measure has a series for the channel.
+    static bool measures(const measure& m, const MeasurementChannel& channel);
+
+    // A new measure: every channel it measures takes its series, is ticked and becomes
+    // activeMeasure; the others that were inactive wait (inactiveMeasure). leaveMeasure ends that.
     void takeMeasure(const measure& m);
     void leaveMeasure();
 

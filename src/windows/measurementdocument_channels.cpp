@@ -116,6 +116,23 @@ QList<measureCfg> MeasurementDocument::plannedChannels() const
     return planned;
 }
 
+QList<measureCfg> MeasurementDocument::continuedChannels(const measure& ended) const
+{
+    QList<measureCfg> next;
+    for (const MeasurementChannel* c : m_channels)
+        if (c->gauge() && !c->isFinal() && measures(ended, *c))
+            next.append(c->cfg());
+    return next;
+}
+
+bool MeasurementDocument::measures(const measure& m, const MeasurementChannel& channel)
+{
+    for (const QPointer<measureData>& md : m.data)
+        if (md && channel.isChannelOf(md->getMeasureCfg()))
+            return true;
+    return false;
+}
+
 void MeasurementDocument::takeMeasure(const measure& m)
 {
     ++m_measures;
@@ -123,9 +140,10 @@ void MeasurementDocument::takeMeasure(const measure& m)
         for (const QPointer<measureData>& md : m.data) {
             if (!md)
                 continue;
-            const measureCfg cfg = md->getMeasureCfg();
-            if (cfg.device == c->gauge() && cfg.dataSource == c->source()) {
+            if (c->isChannelOf(md->getMeasureCfg())) {
                 c->setData(md);
+                // A channel a restart goes on with may have lost its tick at the stop (no samples).
+                c->setActive(true);
                 c->setState(MeasurementChannel::activeMeasure);
             } else if (c->state() == MeasurementChannel::inactive) {
                 c->setState(MeasurementChannel::inactiveMeasure);

@@ -74,7 +74,7 @@ void MeasurementSession::start(bool calledByDelayTimer)
     // Nothing to measure: the previous measurement and its data stay, and the session stays idle.
     if (channels.isEmpty()) {
         qDebug() << Q_FUNC_INFO << "no channel is ready to start";
-        Q_EMIT nothingToStart();
+        Q_EMIT nothingToStart(m_delayedArmed);
         return;
     }
     const qint32 intervalMs = m_intervals ? m_intervals->intervalFor(channels) : 1000;
@@ -84,12 +84,32 @@ void MeasurementSession::start(bool calledByDelayTimer)
         Q_EMIT startRefused(intervalMs);
         return;
     }
+    launch(channels, intervalMs, calledByDelayTimer && m_startAt.isValid() && now().msecsTo(m_startAt) > 0);
+}
 
+// A restart is no new start: the next segment measures what the ended one measured, at its
+// interval, whatever the sensors report now (an error only marks the curve, as within a
+// segment). Only gauges that are gone drop out; with none left the run ends.
+void MeasurementSession::restart()
+{
+    const QList<measureCfg> channels =
+        m_document && m_measure ? m_document->continuedChannels(*m_measure) : QList<measureCfg>();
+    if (channels.isEmpty()) {
+        qDebug() << Q_FUNC_INFO << "no channel of the run is left";
+        Q_EMIT runEnded(restartFileNameFor(m_restartFile, m_restartCount));
+        return;
+    }
+    launch(channels, m_measure->interval, false);
+}
+
+void MeasurementSession::launch(const QList<measureCfg>& channels, qint32 intervalMs, bool countDown)
+{
+    measurementManager* mm = manager();
     delete m_measure.data();
     m_measure = mm->createMeasure(channels, intervalMs);
     Q_EMIT measureCreated(m_measure);
 
-    if (calledByDelayTimer && m_startAt.isValid() && now().msecsTo(m_startAt) > 0) {
+    if (countDown) {
         m_countdown.start();
         Q_EMIT countdownChanged(now().msecsTo(m_startAt));
     } else {
@@ -121,9 +141,9 @@ void MeasurementSession::stop()
 
     if (m_restartPending) {
         m_restartPending = false;
-        startStop(true);
+        restart();
     }
-    // Stopped, or a restart that could not start again.
+    // Stopped, or a run with nothing left to go on with.
     if (!m_measuring)
         disarm();
     Q_EMIT startStopDone(false);

@@ -75,8 +75,12 @@ Q_SIGNALS:
     // The interfaces cannot poll the planned channels at the planned interval: nothing changed.
     void startRefused(qint32 intervalMs);
     // A start found no channel ready to start: nothing changed, and the session is idle (a
-    // restart or a delayed start that ends so is disarmed).
-    void nothingToStart();
+    // delayed start that ends so is disarmed). delayed: a delayed measurement's start, at its
+    // arming or at its start time.
+    void nothingToStart(bool delayed);
+    // A restart found none of the run's gauges left: the run ended, disarmed, after its last
+    // segment was given to lastSegment.
+    void runEnded(QString lastSegment);
     // A new measure replaced the previous one (deleted by now); it is not running yet.
     void measureCreated(measure* m);
     // A stop begins; the measure is still running.
@@ -94,6 +98,8 @@ Q_SIGNALS:
 
 private:
     void start(bool calledByDelayTimer);
+    void restart();
+    void launch(const QList<measureCfg>& channels, qint32 intervalMs, bool countDown);
     void stop();
     void setMeasuring(bool on);
     void countdownTick();

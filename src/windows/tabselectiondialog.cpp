@@ -39,16 +39,25 @@ int ui_tab_selection::on_buttonBox_accepted()
 {
     // What each ticked window would do is decided before anything is asked: the dialog stayed
     // open while the gauges went on reading, so a window that can no longer start is left out
-    // (its data are not offered for overwriting).
+    // (its data are not offered for overwriting), and the user is told why once the others run.
     QList<QPointer<ui_graph_window>> ticked;
+    QList<QPointer<ui_graph_window>> notReady;
     for (const auto& entry : qAsConst(tabList)) {
         ui_graph_window* gw = entry.first;
         if (!gw || !entry.second->isChecked())
             continue;
         if (stopMode ? gw->isMeasureing() : gw->canStartMeasurement())
             ticked.append(gw);
+        else if (!stopMode && !gw->isMeasureing())
+            notReady.append(gw);
     }
+    const auto tellNotReady = [&notReady] {
+        for (const QPointer<ui_graph_window>& gw : qAsConst(notReady))
+            if (gw)
+                gw->tellNotStarted(false);
+    };
     if (ticked.isEmpty()) {
+        tellNotReady();
         result = -1;
         return result;
     }
@@ -67,7 +76,7 @@ int ui_tab_selection::on_buttonBox_accepted()
         }
     }
     // Each window plans its start again: one that lost its last ready channel meanwhile stays
-    // as it is. Done only when some window changed.
+    // as it is and says so itself. Done only when some window changed.
     bool changed = false;
     for (const QPointer<ui_graph_window>& gw : qAsConst(ticked)) {
         if (!gw || gw->isMeasureing() != stopMode)
@@ -75,6 +84,7 @@ int ui_tab_selection::on_buttonBox_accepted()
         gw->startStopMultipleMeasurements();
         changed = changed || (gw && gw->isMeasureing() != stopMode);
     }
+    tellNotReady();
     result = changed ? 1 : -1;
     return result;
 }

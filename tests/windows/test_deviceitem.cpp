@@ -464,14 +464,95 @@ private Q_SLOTS:
         step("gauge back while measured", [&] { g->set_connected(true); }, false, true);
         step("stopped", [&] { ch->setState(MeasurementChannel::inactive); }, true, false);
         step("ticked again", [&] { box->setChecked(true); }, true, true);
-        step("gauge lost", [&] { g->set_connected(false); }, true, true);
+        step("gauge lost", [&] { g->set_connected(false); }, false, true);
         step("stopped while lost", [&] { ch->setState(MeasurementChannel::inactive); }, false, false);
-        step("gauge back", [&] { g->set_connected(true); }, false, false);
+        step("gauge back", [&] { g->set_connected(true); }, true, false);
         step("a reading after it", reading(device::NoError), true, false);
         step("ticked once more", [&] { box->setChecked(true); }, true, true);
         step("sensor error with nothing to keep", reading(device::errorFlg_t(device::Error1 | device::UR)), false, false);
         step("the error passes", reading(device::NoError), true, false);
         g->releaseReference();
+    }
+
+    // Whether a row may be ticked is worked out from the channel as it stands, whatever led
+    // there; the box shows exactly that.
+    void tickAllowedFollowsTheState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("fromRun");    // measured first (ticked), then the state
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("samples");
+        QTest::addColumn<bool>("error");      // the last reading reports a sensor error
+        QTest::addColumn<bool>("claimed");    // another window's row holds the source
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("tickedAfter");
+        const int in = MeasurementChannel::inactive;
+        QTest::newRow("idle") << in << false << false << false << false << false << true << true << false;
+        QTest::newRow("ticked") << in << false << true << false << false << false << true << true << true;
+        QTest::newRow("sensor error") << in << false << false << false << true << false << true << false << false;
+        QTest::newRow("sensor error, samples kept") << in << false << false << true << true << false << true << true << true;
+        QTest::newRow("ticked, samples, sensor error") << in << false << true << true << true << false << true << true << true;
+        QTest::newRow("source held elsewhere") << in << false << false << false << false << true << true << false << false;
+        QTest::newRow("ticked, gauge lost") << in << false << true << false << false << false << false << false << true;
+        QTest::newRow("gauge lost") << in << false << false << false << false << false << false << false << false;
+        QTest::newRow("measured") << int(MeasurementChannel::activeMeasure) << false << true << false << false << false
+                                  << true << false << true;
+        QTest::newRow("measured, sensor error") << int(MeasurementChannel::activeMeasure) << false << true << false << true
+                                                << false << true << false << true;
+        QTest::newRow("window measures without it") << int(MeasurementChannel::inactiveMeasure) << false << false << false
+                                                    << false << false << true << true << false;
+        QTest::newRow("measured elsewhere") << int(MeasurementChannel::otherActiveMeasure) << false << false << false
+                                            << false << true << true << false << false;
+        QTest::newRow("stopped after a run of errors") << in << true << false << false << true << false << true << false
+                                                       << false;
+        QTest::newRow("stopped after a run") << in << true << false << false << false << false << true << true << false;
+        QTest::newRow("stopped after a run with samples, error") << in << true << false << true << true << false << true
+                                                                 << true << true;
+    }
+    void tickAllowedFollowsTheState()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, fromRun);
+        QFETCH(bool, ticked);
+        QFETCH(bool, samples);
+        QFETCH(bool, error);
+        QFETCH(bool, claimed);
+        QFETCH(bool, connected);
+        QFETCH(bool, allowed);
+        QFETCH(bool, tickedAfter);
+        std::unique_ptr<fakeDevice> g(makeGauge(QString()));
+        ui_graph_window other;
+        other.setup_transmitterlist({QPointer<device>(g.get())});
+        ui_graph_window w;
+        w.setup_transmitterlist({QPointer<device>(g.get())});
+        MeasurementChannel* ch = w.document()->channels().first();
+        QCheckBox* box = rowAt(w, 0)->form()->checkBoxCurveEnabled;
+        if (claimed)
+            rowAt(other, 0)->form()->checkBoxCurveEnabled->setChecked(true);
+        if (fromRun) {
+            box->setChecked(true);
+            ch->setState(MeasurementChannel::activeMeasure);
+        }
+        measureData md;
+        if (samples) {
+            md.values = {1.0};
+            md.times = {0.0};
+            md.flags = {0};
+            ch->setData(&md);
+        }
+        if (error)
+            g->mtimer_respons(-1.0, 0, device::Error1, device::combi);
+        ch->setState(MeasurementChannel::State(state));
+        if (ticked && !box->isChecked())
+            box->setChecked(true);
+        if (!connected)
+            g->set_connected(false);
+        QCOMPARE(ch->isTickAllowed(), allowed);
+        QCOMPARE(box->isEnabled(), allowed);
+        QCOMPARE(box->isChecked(), tickedAfter);
+        g->set_connected(true);
+        ch->setData(nullptr);
     }
 
     // A window that goes with a ticked row frees the gauge's data source for the others.

@@ -96,6 +96,7 @@ private Q_SLOTS:
         prompt.clear();
         awake = recordingKeepAwake();
         doc.saves.clear();
+        doc.whileSegment = nullptr;
         doc.openOk = true;
         clock = testClock();
     }
@@ -236,6 +237,7 @@ private Q_SLOTS:
         QCOMPARE(awake.requests, 0);
         QVERIFY(!s.w->session()->currentMeasure());
         QVERIFY(prompt.hasText(QStringLiteral("not started")));
+        QVERIFY(!prompt.hasText(QStringLiteral("kept")));  // there are none
     }
 
     // The start plans again after the overwrite question: a gauge that fell into a sensor error,
@@ -287,60 +289,135 @@ private Q_SLOTS:
         QCOMPARE(s.w->getNumOfActiveDevItems(), 0);
         QCOMPARE(awake.requests, 0);
         QVERIFY(prompt.hasText(QStringLiteral("not started")));
+        QVERIFY(prompt.hasText(QStringLiteral("The data shown are kept.")));
     }
 
-    // A restart, or the end of a countdown, that finds no channel ready leaves the window idle
-    // and disarmed, never measuring with nothing measured.
+    // The end of a countdown that finds no channel ready leaves the window idle and disarmed,
+    // never measuring with nothing measured. The message names the delayed measurement and says
+    // nothing of data kept: arming had already replaced them.
     void delayedStartWithNothingReadyEndsIdle_data()
     {
-        QTest::addColumn<bool>("restart");
-        QTest::newRow("restart and save") << true;
-        QTest::newRow("end of the countdown") << false;
+        QTest::addColumn<bool>("oldData");
+        QTest::newRow("empty window") << false;
+        QTest::newRow("over unsaved data") << true;
     }
     void delayedStartWithNothingReadyEndsIdle()
     {
-        QFETCH(bool, restart);
+        QFETCH(bool, oldData);
         setup s(1, *this);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
         s.tick(0);
-        if (restart)
-            s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, QStringLiteral("/data/run.lmw"));
-        else
-            s.w->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addDays(1)}, 0, QString());
-        QVERIFY(s.w->isMeasureing());
-        if (restart) {
-            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
-            answerAll(s.gauges, 1.0);
-            QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        if (oldData) {
+            QVERIFY(s.measureOnceAndStop());
+            prompt.answers.enqueue(QMessageBox::Yes);
         }
-        // The gauge reports a sensor error while measuring (or counting down): it is still measured.
+        s.w->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addDays(1)}, 0, QString());
+        QCOMPARE(prompt.hasText(QStringLiteral("overwrite this unsaved measurement")), oldData);
+        QVERIFY(s.w->isMeasureing());
+        QVERIFY(s.row(0)->getMeasureData()->values.isEmpty());
+        // The gauge reports a sensor error while counting down: it is still reserved.
         s.gauges[0]->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
         QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
         QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
         QSignalSpy startStop(s.w.get(), &ui_graph_window::measurementStartStop);
-        clock.t = clock.t.addSecs(restart ? 3601 : 6);
+        clock.t = clock.t.addSecs(6);
         QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), kPatienceMs);
-        if (restart)
-            QCOMPARE(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")});
         QVERIFY(!s.w->isDelayedMeasurementArmed());
         QVERIFY(!awake.held());
         QVERIFY(!startStop.isEmpty());
         QCOMPARE(s.row(0)->getState(), ui_device_item::inactive);
         QTRY_VERIFY_WITH_TIMEOUT(!s.w->countdownLabel(), kPatienceMs);
-        QVERIFY(prompt.hasText(QStringLiteral("not started")));
+        QVERIFY(prompt.hasText(QStringLiteral("The delayed measurement of Graph 1 was not started: no selected device "
+                                              "is connected and free of a sensor error.")));
+        QVERIFY(!prompt.hasText(QStringLiteral("kept")));
         // Nothing runs on: the clock passing the stop time changes nothing.
         QCOMPARE(s.mm.getNumOfRunningMeasures(), 0);
         QVERIFY(!s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
-        // A restart keeps the segment's samples, and with them the tick.
-        QCOMPARE(s.row(0)->form()->checkBoxCurveEnabled->isChecked(), restart);
+        // Nothing measured, nothing kept: unticked, and under the error it cannot be ticked.
+        QVERIFY(!s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(!s.row(0)->form()->checkBoxCurveEnabled->isEnabled());
         // The window can be armed again once the gauge is back.
         s.gauges[0]->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
-        if (!restart)
-            s.tick(0);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isEnabled());
+        s.tick(0);
         QVERIFY(s.w->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
-        prompt.answers.enqueue(QMessageBox::Yes);  // the segment is not saved by the user
+        if (s.w->hasUnsavedData())
+            prompt.answers.enqueue(QMessageBox::Yes);
         s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 0, QString());
         QVERIFY(s.w->isMeasureing());
         s.w->startStopMeasurement(false);
+    }
+
+    // A restart-and-save run whose gauge reports a sensor error (or is lost) at a restart goes on
+    // with it: a restart is no new start. Only a run whose gauges are all gone ends, and says
+    // where its last segment went.
+    void restartKeepsTheRunGoing_data()
+    {
+        QTest::addColumn<QString>("atRestart");
+        QTest::newRow("sensor error") << "error";
+        QTest::newRow("gauge lost") << "lost";
+        QTest::newRow("gauge gone") << "gone";
+    }
+    void restartKeepsTheRunGoing()
+    {
+        QFETCH(QString, atRestart);
+        setup s(1, *this);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
+        s.tick(0);
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(2)}, 1, QStringLiteral("/data/run.lmw"));
+        QVERIFY(s.w->isMeasureing());
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+        answerAll(s.gauges, 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->values.isEmpty(), kPatienceMs);
+        const QPointer<measureData> first = s.row(0)->getMeasureData();
+        doc.whileSegment = [&] {
+            if (atRestart == QLatin1String("error")) {
+                s.gauges[0]->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
+            } else if (atRestart == QLatin1String("lost")) {
+                s.gauges[0]->set_connected(false);
+            } else {
+                delete s.gauges[0];
+                s.gauges[0] = nullptr;
+            }
+        };
+        clock.t = clock.t.addSecs(3601);
+        QTRY_COMPARE_WITH_TIMEOUT(doc.saves, QStringList{QStringLiteral("/data/run_1.lmw")}, kPatienceMs);
+        QVERIFY(!prompt.hasText(QStringLiteral("not started")));
+        auto* start = s.w->findChild<QPushButton*>(QStringLiteral("startButton"));
+        if (atRestart == QLatin1String("gone")) {
+            QVERIFY(!s.w->isMeasureing());
+            QVERIFY(!s.w->isDelayedMeasurementArmed());
+            QVERIFY(!awake.held());
+            QVERIFY(prompt.hasText(QStringLiteral("The delayed measurement of Graph 1 ended at its restart: none of "
+                                                  "its devices is there any more. Its last segment was saved to "
+                                                  "/data/run_1.lmw.")));
+            return;
+        }
+        QVERIFY(s.w->isMeasureing());
+        QVERIFY(s.w->isDelayedMeasurementArmed());
+        QVERIFY(first.isNull());
+        // The row goes on in the new segment: ticked, locked, shown, and Stop usable.
+        QCOMPARE(s.row(0)->getState(), ui_device_item::activeMeasure);
+        QVERIFY(s.row(0)->form()->checkBoxCurveEnabled->isChecked());
+        QVERIFY(!s.row(0)->form()->checkBoxCurveEnabled->isEnabled());
+        QVERIFY(s.row(0)->form()->checkBoxShowCurve->isChecked());
+        QVERIFY(!s.row(0)->isHidden());
+        QVERIFY(start->isEnabled());
+        QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
+        const QPointer<measureData> second = s.row(0)->getMeasureData();
+        QVERIFY(second);
+        QCOMPARE(s.w->session()->currentMeasure()->data.first(), second);
+
+        // The trouble passes: the new segment's curve takes the readings.
+        if (atRestart == QLatin1String("lost"))
+            s.gauges[0]->set_connected(true);
+        s.gauges[0]->dropPending();
+        QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+        answerAll(s.gauges, 2.0);
+        QTRY_VERIFY_WITH_TIMEOUT(second && !second->values.isEmpty(), kPatienceMs);
+        QVERIFY(!prompt.hasText(QStringLiteral("not started")));
+        s.w->startStopMeasurement(false);
+        QVERIFY(!s.w->isDelayedMeasurementArmed());
     }
 
     void delayedStartCountsDownThenMeasures()
@@ -789,10 +866,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("listed");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("started");
-        QTest::newRow("no error") << "never" << 1 << true << true;
-        QTest::newRow("error before the dialog") << "before" << 0 << false << false;
-        QTest::newRow("error while the dialog is open") << "open" << 1 << false << false;
-        QTest::newRow("error during the overwrite question") << "question" << 1 << true << false;
+        QTest::addColumn<bool>("told");  // that Graph 1 was not started, and why
+        QTest::newRow("no error") << "never" << 1 << true << true << false;
+        QTest::newRow("error before the dialog") << "before" << 0 << false << false << false;
+        QTest::newRow("error while the dialog is open") << "open" << 1 << false << false << true;
+        QTest::newRow("error during the overwrite question") << "question" << 1 << true << false << true;
     }
     void multiWindowStartOffersWhatStartWould()
     {
@@ -800,6 +878,7 @@ private Q_SLOTS:
         QFETCH(int, listed);
         QFETCH(bool, asked);
         QFETCH(bool, started);
+        QFETCH(bool, told);
         setup s(1, *this);
         s.tick(0);
         s.w->setPlotTitle(QStringLiteral("Graph 1"));
@@ -827,6 +906,9 @@ private Q_SLOTS:
         QCOMPARE(dialog.on_buttonBox_accepted(), started ? 1 : -1);
         QCOMPARE(prompt.hasText(QStringLiteral("overwrite the unsaved measurement in Graph 1")), asked);
         QCOMPARE(s.w->isMeasureing(), started);
+        QCOMPARE(prompt.hasText(QStringLiteral("The measurement of Graph 1 was not started: no selected device is "
+                                               "connected and free of a sensor error. The data shown are kept.")),
+                 told);
         if (started) {
             QVERIFY(old.isNull());
             QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
@@ -844,6 +926,31 @@ private Q_SLOTS:
         QVERIFY(start->isEnabled());
         QVERIFY(s.w->canStartMeasurement());
         QCOMPARE(s.w->getNumOfActiveDevItems(), 1);
+    }
+
+    // Two windows ticked, one falls into a sensor error while the dialog is open: OK starts the
+    // other and names the one left out, with the reason.
+    void multiWindowStartNamesTheWindowLeftOut()
+    {
+        setup s(2, *this);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
+        s.tick(0);
+        ui_graph_window second;
+        second.setMeasurementManager(&s.mm);
+        second.setWriter(&doc);
+        second.setup_transmitterlist({QPointer<device>(s.gauges[1])});
+        second.setPlotTitle(QStringLiteral("Graph 2"));
+        rowAt(second, 0)->form()->checkBoxCurveEnabled->setChecked(true);
+        ui_tab_selection dialog({s.w.get(), &second}, false, nullptr);
+        QCOMPARE(dialog.findChildren<QCheckBox*>().size(), 2);
+        s.gauges[1]->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
+        QCOMPARE(dialog.on_buttonBox_accepted(), 1);
+        QVERIFY(s.w->isMeasureing());
+        QVERIFY(!second.isMeasureing());
+        QVERIFY(prompt.hasText(QStringLiteral("The measurement of Graph 2 was not started: no selected device is "
+                                              "connected and free of a sensor error.")));
+        QVERIFY(!prompt.hasText(QStringLiteral("Graph 1 was not started")));
+        s.w->startStopMeasurement(false);
     }
 
     // A gauge lost during a measurement shows it; the others go on; back again it resumes in the

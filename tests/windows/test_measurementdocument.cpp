@@ -437,8 +437,8 @@ private Q_SLOTS:
         QCOMPARE(c->isActive(), ready);
         QCOMPARE(doc.plannedChannels().size(), ready ? 1 : 0);
 
-        // With samples it stays ticked; a start planned before the error came takes it into its
-        // measure and then finds it in error: it is measured exactly when it is ready.
+        // With samples it stays ticked. A measure that holds its series (a restart goes on with
+        // the channels of the ended segment, in error or not) measures it: ticked and taking part.
         measureData md;
         fill(md, 2);
         c->setData(&md);
@@ -447,8 +447,8 @@ private Q_SLOTS:
         std::unique_ptr<measure> m(mm.createMeasure({c->cfg()}, 1000));
         doc.takeMeasure(*m);
         QCOMPARE(c->state(), MeasurementChannel::activeMeasure);
-        QCOMPARE(c->isActive(), ready);
-        QCOMPARE(c->takesPart(), ready);
+        QVERIFY(c->isActive());
+        QVERIFY(c->takesPart());
         // Once measured, a sensor error does not take it out of the running measurement.
         if (ready) {
             g.mtimer_respons(-1.0, 0, device::Error1, src);

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <utility>
 
 #include "../devices/fakedevice.h"
 #include "fakeservices.h"
@@ -29,6 +30,7 @@ class MeasurementSessionTest : public QObject
         MeasurementSession session;
         QStringList saved;
         bool saveStarts = true;
+        std::function<void()> whileSaving;  // runs once, as the next segment is handed over before its restart
         explicit rig(int n)
         {
             QList<QPointer<device>> list;
@@ -45,6 +47,8 @@ class MeasurementSessionTest : public QObject
             session.setDocument(&document);
             session.setSegmentSaver([this](const QString& name) {
                 saved << name;
+                if (whileSaving)
+                    std::exchange(whileSaving, nullptr)();
                 return saveStarts;
             });
         }
@@ -217,6 +221,87 @@ private Q_SLOTS:
         r.t = r.t.addSecs(3600);
         QTRY_VERIFY_WITH_TIMEOUT(!r.session.isMeasuring(), 5000);
         QCOMPARE(r.saved.size(), 2);
+    }
+
+    // A restart is no new start: the next segment measures the gauges of the ended one whatever
+    // their sensors report, and the run goes on to its stop time. Only when none of its gauges is
+    // left does it end, naming its last segment.
+    void restartGoesOnWithTheSegmentsGauges_data()
+    {
+        QTest::addColumn<int>("gauges");
+        QTest::addColumn<QString>("atRestart");  // what befalls gauge 0 as the segment is saved
+        QTest::addColumn<int>("goOn");            // gauges of the next segment; 0: the run ends
+        QTest::newRow("sensor error") << 1 << "error" << 1;
+        QTest::newRow("sensor error with underrange") << 1 << "errorUR" << 1;
+        QTest::newRow("gauge lost") << 1 << "lost" << 1;
+        QTest::newRow("one of two gauges in error") << 2 << "error" << 2;
+        QTest::newRow("one of two gauges gone") << 2 << "gone" << 1;
+        QTest::newRow("every gauge gone") << 1 << "gone" << 0;
+    }
+    void restartGoesOnWithTheSegmentsGauges()
+    {
+        QFETCH(int, gauges);
+        QFETCH(QString, atRestart);
+        QFETCH(int, goOn);
+        rig r(gauges);
+        QSignalSpy nothing(&r.session, &MeasurementSession::nothingToStart);
+        QSignalSpy ended(&r.session, &MeasurementSession::runEnded);
+        QVERIFY(r.session.schedule(r.t, r.t.addDays(2), 1, QStringLiteral("/data/run.lmw")));
+        r.session.arm();
+        QVERIFY(r.session.isMeasuring());
+        r.whileSaving = [&] {
+            fakeDevice* g = r.gauge(0);
+            if (atRestart == QLatin1String("error"))
+                g->mtimer_respons(-1.0, 0, device::Error1, device::combi);
+            else if (atRestart == QLatin1String("errorUR"))
+                g->mtimer_respons(-1.0, 0, device::errorFlg_t(device::Error1 | device::UR), device::combi);
+            else if (atRestart == QLatin1String("lost"))
+                g->set_connected(false);
+            else
+                r.gauges.front().reset();
+        };
+        QCOMPARE(r.document.plannedChannels().size(), gauges);
+
+        r.t = r.t.addSecs(3601);
+        QTRY_COMPARE_WITH_TIMEOUT(r.saved, QStringList{QStringLiteral("/data/run_1.lmw")}, 5000);
+        QVERIFY(nothing.isEmpty());
+        if (goOn == 0) {
+            QCOMPARE(ended.size(), 1);
+            QCOMPARE(ended.first().first().toString(), QStringLiteral("/data/run_1.lmw"));
+            QVERIFY(!r.session.isMeasuring());
+            QVERIFY(!r.session.isDelayedArmed());
+            QVERIFY(!awake.held());
+            QCOMPARE(r.mm.getNumOfRunningMeasures(), 0);
+            return;
+        }
+        QVERIFY(ended.isEmpty());
+        QVERIFY(r.session.isMeasuring());
+        QVERIFY(r.session.isDelayedArmed());
+        QCOMPARE(r.session.delayedStopTime(), r.t.addSecs(-3601).addDays(2));
+        QPointer<measure> second = r.session.currentMeasure();
+        QCOMPARE(second->data.size(), goOn);
+        QCOMPARE(second->interval, 1000);
+        QCOMPARE(r.mm.getNumOfRunningMeasures(), 1);
+        // The gauge in trouble is still measured.
+        if (atRestart != QLatin1String("gone")) {
+            MeasurementChannel* c = r.document.channels().first();
+            QVERIFY(c->isActive());
+            QVERIFY(MeasurementDocument::measures(*second, *c));
+            QCOMPARE(r.document.plannedChannels().size(), gauges - 1);  // a new start would leave it out
+        }
+
+        // Still in trouble at the next restart: it goes on all the same, until the stop time.
+        r.t = r.t.addSecs(3601);
+        QTRY_COMPARE_WITH_TIMEOUT(r.saved.size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 5000);
+        QVERIFY(r.session.isMeasuring());
+        QCOMPARE(r.session.currentMeasure()->data.size(), goOn);
+        QCOMPARE(r.session.restartCount(), 2);
+        r.t = r.t.addDays(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session.isMeasuring(), 5000);
+        QVERIFY(!r.session.isDelayedArmed());
+        QVERIFY(nothing.isEmpty());
+        QVERIFY(ended.isEmpty());
     }
 
     // A running measurement takes a new stop time but is not armed again.

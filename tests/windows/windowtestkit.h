@@ -8,7 +8,9 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <sys/resource.h>
 
 #include "../devices/fakedevice.h"
@@ -37,9 +39,12 @@ struct recordingDocument : DocumentWriter
     }
     bool saveMeasurement(ui_graph_window*) override { return false; }
     void autoSave(MeasurementDocument*) override {}
+    std::function<void()> whileSegment;  // runs once, as the next segment is handed over before its restart
     bool saveSegment(MeasurementDocument*, const QString& fileName) override
     {
         saves << fileName;
+        if (whileSegment)
+            std::exchange(whileSegment, nullptr)();
         return openOk;
     }
 };
