@@ -17,21 +17,17 @@
 // "bench_files --open PATH" only opens such a document through the window.
 #include "MainWindow.h"
 #include "allocator.h"
-#include "graphwindow.h"
 #include "largepages.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
-#include "measuredata.h"
-#include "measurementdocument.h"
+#include "../common/windowopen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +38,8 @@
 #endif
 
 namespace {
+
+using namespace benchwindow;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -102,62 +100,6 @@ double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
-}
-
-qint64 samplesIn(const MainWindow& window)
-{
-    qint64 n = 0;
-    for (ui_graph_window* gw : window.graphWindows())
-        for (const MeasurementChannel* channel : gw->document()->channels())
-            if (const measureData* md = channel->data())
-                n += md->values.size();
-    return n;
-}
-
-struct OpenTiming
-{
-    double ms = 0;
-    double longestStallMs = 0;
-};
-
-// One open through the window, from the load request until every sample is in the window and
-// the window has painted; the window is closed again afterwards.
-OpenTiming openThroughWindow(MainWindow& window, const QString& file, qint64 totalSamples)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        worst = qMax(worst, now - last);
-        last = now;
-    });
-    bool opened = false;
-    const QMetaObject::Connection c =
-        QObject::connect(&window, &MainWindow::graphWindowOpened, [&] { opened = true; });
-    clock.start();
-    tick.start();
-    window.loadFile(file, false);
-    while (!opened || samplesIn(window) < totalSamples)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    // the first paint of the filled window
-    QCoreApplication::processEvents();
-    const qint64 done = clock.nsecsElapsed();
-    worst = qMax(worst, done - last);
-    tick.stop();
-    QObject::disconnect(c);
-
-    for (ui_graph_window* gw : window.graphWindows()) {
-        gw->document()->setUnsaved(false);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(gw->parentWidget()))
-            sub->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    return {done / 1e6, worst / 1e6};
 }
 
 // The opens through the window: the process's first, then five more.
