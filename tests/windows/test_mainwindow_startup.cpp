@@ -256,18 +256,8 @@ private Q_SLOTS:
     {
         const int n = 1000;
         lmwData last;
-        auto* plot = new lmwPlot;
-        plot->intervalMs = 1000;
-        auto* c = new lmwCurve;
-        c->name = QStringLiteral("left running");
-        c->hasTimestamps = true;
-        c->curveFlag = true;
-        for (int i = 0; i < n; ++i) {
-            c->values.append(1.0 + i);
-            c->timestamps.append(i);
-            c->flags.append(0);
-        }
-        plot->curves.append(c);
+        lmwPlot* plot = storedPlot(n);
+        plot->curves.at(0)->name = QStringLiteral("left running");
         last.plots.append(plot);
         QVERIFY(QDir().mkpath(DocumentLoader::autoSaveFolder()));
         QCOMPARE(lmwFileFormat::write(DocumentLoader::autoSaveFolder() + "/0a1b2c3d.lmw", &last), QString());

@@ -55,24 +55,6 @@ class SessionEndTest : public QObject
             return {};
         return d->plots.at(0)->curves.at(0)->values.toVector();
     }
-    static lmwPlot* storedPlot(int n, int curves = 1)
-    {
-        auto* p = new lmwPlot;
-        p->intervalMs = 1000;
-        for (int k = 0; k < curves; ++k) {
-            auto* c = new lmwCurve;
-            c->name = QStringLiteral("stored %1").arg(k);
-            c->hasTimestamps = true;
-            c->curveFlag = true;
-            for (int i = 0; i < n; ++i) {
-                c->values.append(1.0 + i);
-                c->timestamps.append(i);
-                c->flags.append(0);
-            }
-            p->curves.append(c);
-        }
-        return p;
-    }
     // How many times each file was written (saveFinished) while it lives.
     struct WriteCount
     {

@@ -95,6 +95,27 @@ inline lmwPlot* plotWithMarkers(int markers)
     return p;
 }
 
+// A stored plot of `curves` curves "stored 0", "stored 1", ... of n samples each (1, 2, 3, ...
+// at 0, 1, 2, ... s), interval 1 s.
+inline lmwPlot* storedPlot(int n, int curves = 1)
+{
+    auto* p = new lmwPlot;
+    p->intervalMs = 1000;
+    for (int k = 0; k < curves; ++k) {
+        auto* c = new lmwCurve;
+        c->name = QStringLiteral("stored %1").arg(k);
+        c->hasTimestamps = true;
+        c->curveFlag = true;
+        for (int i = 0; i < n; ++i) {
+            c->values.append(1.0 + i);
+            c->timestamps.append(i);
+            c->flags.append(0);
+        }
+        p->curves.append(c);
+    }
+    return p;
+}
+
 // The row showing the window's i-th channel, and how many channels the window has.
 inline ui_device_item* rowAt(const ui_graph_window& w, int i)
 {
