@@ -61,6 +61,19 @@ struct sizedTable
         view->show();
     }
 };
+
+// A sized table showing one curve of the given number of samples.
+struct tableWithCurve : sizedTable
+{
+    measureData md;
+    tableEntry e;
+    tableWithCurve(int rows, int samples) : sizedTable(rows)
+    {
+        fill(md, samples);
+        e.mData = &md;
+        view->addCurve(&e);
+    }
+};
 }  // namespace
 
 class WindowViewsTest : public QObject
@@ -91,12 +104,7 @@ private Q_SLOTS:
         QFETCH(int, samples);
         QFETCH(bool, enabled);
         QFETCH(int, maximum);
-        sizedTable t(20);
-        measureData md;
-        fill(md, samples);
-        tableEntry e;
-        e.mData = &md;
-        t.view->addCurve(&e);
+        tableWithCurve t(20, samples);
         QCOMPARE(t.view->getVisibleRows(), 20);
         QCOMPARE(t.view->getScrollBar()->isEnabled(), enabled);
         QCOMPARE(t.view->getScrollBar()->maximum(), maximum);
@@ -116,12 +124,8 @@ private Q_SLOTS:
     {
         QFETCH(int, position);
         QFETCH(int, expected);
-        sizedTable t(20);
-        measureData md;
-        fill(md, 25);
-        tableEntry e;
-        e.mData = &md;
-        t.view->addCurve(&e);
+        tableWithCurve t(20, 25);
+        measureData& md = t.md;
         t.view->getScrollBar()->setValue(position);
         fill(md, 26);
         t.view->update_data();
@@ -132,12 +136,8 @@ private Q_SLOTS:
     // top with the first samples shown and at the bottom with the last.
     void scrollBarThumbStandsOut()
     {
-        sizedTable t(20);
-        measureData md;
-        fill(md, 25);
-        tableEntry e;
-        e.mData = &md;
-        t.view->addCurve(&e);
+        tableWithCurve t(20, 25);
+        measureData& md = t.md;
         QScrollBar* bar = t.view->getScrollBar();
         QCOMPARE(bar->maximum(), 5);
         for (const int position : {bar->minimum(), bar->maximum()}) {
@@ -222,12 +222,7 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(int, delta);
         QFETCH(int, expected);
-        sizedTable t(20);
-        measureData md;
-        fill(md, 25);
-        tableEntry e;
-        e.mData = &md;
-        t.view->addCurve(&e);
+        tableWithCurve t(20, 25);
         t.view->getScrollBar()->setValue(start);
         QWheelEvent ev(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
@@ -259,12 +254,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, expectedValue);
         QFETCH(int, expectedRow);
-        sizedTable t(20);
-        measureData md;
-        fill(md, samples);
-        tableEntry e;
-        e.mData = &md;
-        t.view->addCurve(&e);
+        tableWithCurve t(20, samples);
         t.view->getScrollBar()->setValue(start);
         if (samples > 0)
             t.view->table()->setCurrentCell(row, 1);
