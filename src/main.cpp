@@ -11,8 +11,7 @@
 #include "startup.h"
 #include "testcontrol.h"
 #include "userprompt.h"
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
+#include "widgetbehaviour.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -149,8 +148,7 @@ int main(int argc, char** argv)
 
     auto app = std::make_unique<QApplication>(argc, argv);
     // What every window and dialog shares, set before the first one is made.
-    visibleThumbStyle::installProgramWide();
-    wheelGuard::installProgramWide();
+    widgetBehaviour::installProgramWide();
     const QString fileArg = startupFileArgument(QCoreApplication::arguments());
     TestControl* control = TestControl::wanted() ? program.startTestControl() : nullptr;
 

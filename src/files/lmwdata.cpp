@@ -15,43 +15,22 @@ lmwPlot::~lmwPlot()
         delete c.data();
 }
 
+// copy() takes the fields in one assignment each: a field declared in lmwCurve or lmwPlot itself,
+// beside their fields structs, would be left out of every copy.
+static_assert(sizeof(lmwCurve) == sizeof(QObject) + sizeof(lmwCurveFields),
+              "declare a curve's fields in lmwCurveFields, or copy() misses them");
+static_assert(sizeof(lmwPlot) == sizeof(QObject) + sizeof(lmwPlotFields) + sizeof(QVector<QPointer<lmwCurve>>),
+              "declare a plot's fields in lmwPlotFields, or copy() misses them");
+
 lmwPlot* lmwPlot::copy() const
 {
     auto* p = new lmwPlot;
-    p->startTime = startTime;
-    p->plotType = plotType;
-    p->flagB = flagB;
-    p->title = title;
-    p->footer = footer;
-    p->intervalMs = intervalMs;
-    p->markers = markers;
+    static_cast<lmwPlotFields&>(*p) = *this;
     for (const QPointer<lmwCurve>& from : curves) {
         if (!from)
             continue;
         auto* c = new lmwCurve;
-        c->curveFlag = from->curveFlag;
-        c->hasTimestamps = from->hasTimestamps;
-        c->type = from->type;
-        c->serialNumber = from->serialNumber;
-        c->interfaceType = from->interfaceType;
-        c->portName = from->portName;
-        c->baudrate = from->baudrate;
-        c->address = from->address;
-        c->hardwareVersion = from->hardwareVersion;
-        c->firmwareVersion = from->firmwareVersion;
-        c->name = from->name;
-        c->intervalMs = from->intervalMs;
-        c->color = from->color;
-        c->leakageRateData = from->leakageRateData;
-        c->auxByte = from->auxByte;
-        c->rangeMin = from->rangeMin;
-        c->rangeMax = from->rangeMax;
-        c->auxValue = from->auxValue;
-        c->values = from->values;
-        c->timestamps = from->timestamps;
-        c->flags = from->flags;
-        c->errorTimes = from->errorTimes;
-        c->scan = from->scan;
+        static_cast<lmwCurveFields&>(*c) = *from;
         p->curves.append(c);
     }
     return p;

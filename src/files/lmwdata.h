@@ -19,14 +19,11 @@
 
 struct SeriesScan;
 
-// One stored curve: gauge identity, appearance and all samples.
-class lmwCurve : public QObject
+// Everything a stored curve holds. Kept apart from the QObject so that lmwPlot::copy() takes
+// every field in one assignment: a field added here is copied without further ado; one declared
+// in lmwCurve itself would not be (its size is checked for that).
+struct lmwCurveFields
 {
-    Q_OBJECT
-public:
-    lmwCurve();
-    ~lmwCurve() override;
-
     bool curveFlag = false;
     bool hasTimestamps = false;
     QString type;
@@ -55,22 +52,39 @@ public:
     std::shared_ptr<const SeriesScan> scan;
 };
 
-// One plot of a document with its curves, settings and user markers. Owns its curves.
-class lmwPlot : public QObject
+// One stored curve: gauge identity, appearance and all samples. Its fields live in
+// lmwCurveFields; declare new ones there.
+class lmwCurve : public QObject, public lmwCurveFields
 {
     Q_OBJECT
 public:
-    lmwPlot();
-    ~lmwPlot() override;
+    lmwCurve();
+    ~lmwCurve() override;
+};
 
+// A plot's settings and user markers: everything of a plot but its curves, which it owns. Apart
+// from the QObject for the same reason as lmwCurveFields: a field added here is copied.
+struct lmwPlotFields
+{
     qint64 startTime = 0;
     int plotType = 0;
     int flagB = 0;
     QString title;
     QString footer;
     qint32 intervalMs = -1;
-    QVector<QPointer<lmwCurve>> curves;
     QList<lmwMarker> markers;
+};
+
+// One plot of a document with its curves, settings and user markers. Owns its curves. Its other
+// fields live in lmwPlotFields; declare new ones there.
+class lmwPlot : public QObject, public lmwPlotFields
+{
+    Q_OBJECT
+public:
+    lmwPlot();
+    ~lmwPlot() override;
+
+    QVector<QPointer<lmwCurve>> curves;
 
     // A new plot (owned by the caller) with copies of every field and curve; the curves share
     // their sample blocks with this plot's, so nothing long is copied.

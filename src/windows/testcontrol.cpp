@@ -7,6 +7,7 @@
 #include "documentloader.h"
 #include "graphwindow.h"
 #include "measuredata.h"
+#include "widgetbehaviour.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -233,6 +234,10 @@ void TestControl::run(const QByteArray& line)
         if (const QWidget* modal = QApplication::activeModalWidget())
             name = modal->objectName().isEmpty() ? QByteArray(modal->metaObject()->className()) : modal->objectName().toUtf8();
         say("MODAL " + name);
+    } else if (cmd == "widgets") {
+        const widgetBehaviour::Observation seen = widgetBehaviour::observe();
+        say(QByteArray("WIDGETS wheel=") + (seen.wheelChangedUnfocusedBox ? "changed" : "kept") + " thumb="
+            + QByteArray::number(seen.thumbGrey) + " track=" + QByteArray::number(seen.trackGrey));
     } else if (cmd == "windows") {
         QStringList titles;
         for (ui_graph_window* gw : window->graphWindows())

@@ -17,6 +17,8 @@
 //   samples                     prints "SAMPLES n|n..." readings held per row of the active window
 //   heaps                       prints "HEAPS n", the heaps the C library has made (0: unknown)
 //   modal                       prints "MODAL name", the object name (else class) of the modal dialog open ("MODAL " when none)
+//   widgets                     prints "WIDGETS wheel=kept|changed thumb=G track=G": whether a wheel notch over a
+//                               spin box without focus changed it, and the greys of a scroll bar's thumb and track
 // LUMEROC_TEST_ANSWERS="yes,no,hold,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".

@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
 #include "device_info.h"
 #include "fakeservices.h"
 #include "device_settings.h"
@@ -22,6 +20,7 @@
 #include "gaugetestkit.h"
 #include "settingspages.h"
 #include "recordingprompts.h"
+#include "widgetbehaviour.h"
 
 namespace {
 QString outDir;
@@ -141,8 +140,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // As the program sets up every window.
-    visibleThumbStyle::installProgramWide();
-    wheelGuard::installProgramWide();
+    widgetBehaviour::installProgramWide();
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     FakeServices services;
     services.conf = GaugeBench::config();

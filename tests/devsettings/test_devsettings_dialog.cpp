@@ -15,8 +15,7 @@
 #include "dialogfixture.h"
 #include "screenroom.h"
 #include "scrollbarlook.h"
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
+#include "widgetbehaviour.h"
 #include "wheelturn.h"
 
 namespace {
@@ -48,8 +47,7 @@ private Q_SLOTS:
     // As the program sets them up for every window before the first one.
     void initTestCase()
     {
-        visibleThumbStyle::installProgramWide();
-        wheelGuard::installProgramWide();
+        widgetBehaviour::installProgramWide();
     }
 
     void readAllReportsOnceInArrivalOrder();

@@ -28,9 +28,8 @@
 #include "settingsmanager.h"
 #include "settingspages.h"
 #include "shotsupport.h"
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
 #include "recordingprompts.h"
+#include "widgetbehaviour.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -99,8 +98,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // As the program sets up every window.
-    visibleThumbStyle::installProgramWide();
-    wheelGuard::installProgramWide();
+    widgetBehaviour::installProgramWide();
     const QString scenario = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("pages");
     lmConf conf{QStringList{}};
     fillTestConfig(conf);

@@ -7,8 +7,7 @@
 #include "pagetestkit.h"
 #include "recordingprompts.h"
 #include "scrollbarlook.h"
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
+#include "widgetbehaviour.h"
 #include "wheelturn.h"
 #include "../support/eventqueue.h"
 
@@ -87,8 +86,7 @@ private Q_SLOTS:
         services->userPrompt = &prompt;
         services->fixPressureUnit(QStringLiteral("mbar"), 1.0);
         // As the program sets them up for every window before the first one.
-        visibleThumbStyle::installProgramWide();
-        wheelGuard::installProgramWide();
+        widgetBehaviour::installProgramWide();
     }
     void cleanupTestCase()
     {

@@ -1,6 +1,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "seriesscan.h"
 
 #include "blockpool.h"
 #include "device.h"
@@ -182,6 +183,37 @@ void compareCurve(const lmwCurve* src, const lmwCurve* got)
         QCOMPARE(got->errorTimes[k], fileTime(src->errorTimes[k]));
 }
 
+// A curve whose every field differs from its default, and from curve `k` of another number.
+lmwCurve* everyFieldSet(int k)
+{
+    auto* c = new lmwCurve;
+    const QString n = QString::number(k);
+    c->curveFlag = true;
+    c->hasTimestamps = true;
+    c->type = QStringLiteral("TPR 28") + n;
+    c->serialNumber = QStringLiteral("SN-004") + n;
+    c->interfaceType = QStringLiteral("Serial ") + n;
+    c->portName = QStringLiteral("ttyUSB") + n;
+    c->baudrate = QStringLiteral("1920") + n;
+    c->address = QStringLiteral("3") + n;
+    c->hardwareVersion = QStringLiteral("1.") + n;
+    c->firmwareVersion = QStringLiteral("2.0") + n;
+    c->name = QStringLiteral("Kammer \u00fc ") + n;
+    c->intervalMs = 250 + k;
+    c->color = QColor::fromRgba(0x80123456u + quint32(k) * 0x010203u);
+    c->leakageRateData = {{2.5 + k, 10.0 + k, 1e-3 * (k + 1), 30.5 + k, 2e-4 * (k + 1)}};
+    c->auxByte = qint8(-7 - k);
+    c->rangeMin = 1e-10 * (k + 1);
+    c->rangeMax = 1300.0 + k;
+    c->auxValue = 21.5 + k;
+    c->values = QVector<double>{1e-3, 2.5e-7 * (k + 1), 1300.0 + k, 1e-10 * (k + 1)};
+    c->timestamps = QVector<double>{0.0, 1.5, 3.0 + k, 4.25};
+    c->flags = QVector<int>{0, 0, device::OR, device::UR};
+    c->errorTimes = QVector<double>{3.5 + k, -0.5};
+    c->scan = std::make_shared<const SeriesScan>(SeriesScan::of(c->timestamps, c->values, c->flags, c->errorTimes));
+    return c;
+}
+
 } // namespace
 
 class TestLmwFile : public QObject
@@ -226,6 +258,7 @@ private Q_SLOTS:
     void hugeFileRefusedUnread_data();
     void hugeFileRefusedUnread();
     void treeOwnership();
+    void copyWritesTheSameFile();
     void longListsLoadInOnePieceEach_data();
     void longListsLoadInOnePieceEach();
     void readOnPoolThread_data();
@@ -1140,6 +1173,58 @@ void TestLmwFile::treeOwnership()
     const lmwPlot p;
     QCOMPARE(p.intervalMs, -1);
     QCOMPARE(p.startTime, qint64(0));
+}
+
+void TestLmwFile::copyWritesTheSameFile()
+{
+    // A copy (the one a session end writes as the autosave) holds everything the file keeps: every
+    // field of the plot and of each curve differs from its default, and the two curves differ in
+    // every field, so a copy that drops a field, or takes it from the wrong curve, writes other bytes.
+    lmwData src;
+    auto* plot = makePlot({everyFieldSet(0), everyFieldSet(1)});
+    plot->startTime = 1580547600123;
+    plot->plotType = 3;
+    plot->flagB = 1;
+    plot->title = QStringLiteral("Leak test \u00e4\u00f6");
+    plot->footer = QStringLiteral("Chamber 2");
+    plot->intervalMs = 250;
+    plot->markers = {{10, -20, 1.25, 3.3e-5}, {7, 8, -1.0, 1013.0}};
+    src.plots.append(plot);
+    // Every optional field of the records is written: all six plot bits, all thirteen curve bits
+    // and the shown-curve bit.
+    QCOMPARE(qFromLittleEndian<quint64>(lmwFileFormat::writePlotRecord(plot, 0).constData()), quint64(0x3F));
+    for (const QPointer<lmwCurve>& c : qAsConst(plot->curves)) {
+        const QByteArray record = lmwFileFormat::writeCurveRecord(c, 0);
+        QCOMPARE(qFromLittleEndian<quint32>(record.constData() + 12), quint32(0x1FFF));
+        QCOMPARE(int(record.at(11)), 3);
+    }
+
+    lmwData copied;
+    copied.plots.append(plot->copy());
+    const QByteArray want = save(&src);
+    const QByteArray got = save(&copied);
+    QVERIFY(!want.isEmpty());
+    int at = 0;
+    while (at < want.size() && at < got.size() && want.at(at) == got.at(at))
+        ++at;
+    QVERIFY2(got == want, qPrintable(QStringLiteral("the copy's file (%1 bytes) differs from the plot's (%2 bytes) "
+                                                    "from byte %3 on")
+                                         .arg(got.size()).arg(want.size()).arg(at)));
+
+    // What the file does not keep: the copy's own curves, sharing the samples and their scan.
+    const lmwPlot* c = copied.plots.at(0);
+    QCOMPARE(c->curves.size(), plot->curves.size());
+    for (int j = 0; j < plot->curves.size(); ++j) {
+        const lmwCurve* from = plot->curves.at(j);
+        const lmwCurve* to = c->curves.at(j);
+        QVERIFY(to != from);
+        QCOMPARE(to->hasTimestamps, from->hasTimestamps);
+        QCOMPARE(to->scan.get(), from->scan.get());
+        QCOMPARE(to->values.blockData(0), from->values.blockData(0));
+        QCOMPARE(to->timestamps.blockData(0), from->timestamps.blockData(0));
+        QCOMPARE(to->flags.blockData(0), from->flags.blockData(0));
+        QCOMPARE(to->errorTimes.blockData(0), from->errorTimes.blockData(0));
+    }
 }
 
 void TestLmwFile::longListsLoadInOnePieceEach_data()

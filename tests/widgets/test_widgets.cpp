@@ -20,7 +20,7 @@
 #include "qlogsciencespinbox.h"
 #include "qscaledsciencespinbox.h"
 #include "switchbutton.h"
-#include "wheelguard.h"
+#include "widgetbehaviour.h"
 #include "wheelturn.h"
 
 // The spin box's editor, as a user types into it.
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        wheelGuard::installProgramWide();  // as the program does before its first window
+        widgetBehaviour::installProgramWide();  // as the program does before its first window
     }
 
     void helpText_data();

@@ -232,6 +232,24 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    // What the program sets up for every window and dialog, seen in the running program: a wheel
+    // notch over a box without focus leaves it as it is, and a scroll bar's thumb is drawn darker
+    // than its track.
+    void everyWindowSharesTheWidgetBehaviour()
+    {
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        const QByteArray seen = p->ask("widgets", "WIDGETS ");
+        const QByteArrayList parts = seen.split(' ');
+        QCOMPARE(parts.size(), 4);
+        QVERIFY2(parts.at(1) == "wheel=kept", seen.constData());
+        QVERIFY2(parts.at(2).startsWith("thumb=") && parts.at(3).startsWith("track="), seen.constData());
+        const int thumb = parts.at(2).mid(6).toInt();
+        const int track = parts.at(3).mid(6).toInt();
+        QVERIFY2(thumb >= 0 && track >= 0 && thumb + 16 <= track, seen.constData());
+        QVERIFY(closeProgram(p));
+    }
+
     void measureSaveAndReopen()
     {
         Process* p = program();

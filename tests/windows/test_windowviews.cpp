@@ -31,7 +31,7 @@
 #include "timebasesettings.h"
 #include "ui_ui_measurement_timer.h"
 #include "ui_ui_timebase_settings.h"
-#include "visiblethumbstyle.h"
+#include "widgetbehaviour.h"
 #include "../devices/fakedevice.h"
 
 namespace {
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        visibleThumbStyle::installProgramWide();  // as the program does before its first window
+        widgetBehaviour::installProgramWide();  // as the program does before its first window
     }
 
     // ---- table view ----

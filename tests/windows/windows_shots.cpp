@@ -8,8 +8,6 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "visiblethumbstyle.h"
-#include "wheelguard.h"
 #include "fakeservices.h"
 #include "twogaugewindow.h"
 #include "deviceitem.h"
@@ -28,6 +26,7 @@
 #include "ui_ui_device_item.h"
 #include "ui_ui_graph_window.h"
 #include "recordingprompts.h"
+#include "widgetbehaviour.h"
 
 namespace {
 struct nullKeepAwake : keepAwakeBackend
@@ -114,8 +113,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // As the program sets up every window.
-    visibleThumbStyle::installProgramWide();
-    wheelGuard::installProgramWide();
+    widgetBehaviour::installProgramWide();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     // The program's own texts, as it shows them in English.
     QTranslator english;
