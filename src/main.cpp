@@ -205,6 +205,7 @@ int main(int argc, char** argv)
     auto sessionEnd = std::make_unique<SessionEndSignals>();
     QObject::connect(sessionEnd.get(), &SessionEndSignals::sessionEnding, window.get(), [&program, &window] {
         program.silencePrompts();
+        program.stopSearches();
         window->endSession();
         QCoreApplication::exit(0);
     });

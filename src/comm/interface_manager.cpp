@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
 
 interface_manager* g_interfaceManager = nullptr;
 
@@ -32,13 +33,46 @@ interface_manager::environment_t processEnvironment()
 
 interface_manager::interface_manager(QObject* parent) : interface_manager(processEnvironment(), parent) {}
 
+// What the discovery thread shares with the manager. It lives as long as either of them, so a
+// thread still waiting for the system's port list when the manager goes finds it intact.
+struct interface_manager::shared_t
+{
+    PortEnumerator* enumerator = nullptr;
+    std::atomic<bool> stop{false};
+    std::atomic<int> periodMs{10000};
+    std::atomic<quint64> tickets{0};  // one per port list asked for, in order
+    // Held while a scan of the discovery thread applies and reports its list; `stop` is set
+    // under it, so once it is set no scan of that thread reaches the manager any more.
+    QMutex gate;
+    QMutex wakeLock;  // the discovery thread waits with it between scans
+    QWaitCondition wake;
+    bool wakePending = false;  // guarded by wakeLock: a wake-up during a scan is not lost
+};
+
+class interface_manager::discoveryThread : public QThread
+{
+public:
+    discoveryThread(std::shared_ptr<shared_t> s, interface_manager* m) : shared(std::move(s)), manager(m)
+    {
+        setObjectName(QStringLiteral("interface_manager"));
+    }
+
+protected:
+    void run() override { runDiscovery(shared, manager); }
+
+private:
+    const std::shared_ptr<shared_t> shared;
+    interface_manager* const manager;  // used only under the gate while not stopped
+};
+
 interface_manager::interface_manager(environment_t environment, QObject* parent)
-    : QThread(parent), env(std::move(environment))
+    : QObject(parent), env(std::move(environment)), shared(std::make_shared<shared_t>())
 {
     // Taken once, here: the discovery thread must not look up the installed services, which the
     // owner's thread may replace or tear down while a scan runs.
     if (!env.enumerator)
         env.enumerator = PortEnumerator::instance();
+    shared->enumerator = env.enumerator;
     init();
 }
 
@@ -50,28 +84,40 @@ void interface_manager::init()
     entries = stored.split(';', Qt::KeepEmptyParts);
     if (!entries.isEmpty() && entries.first().isEmpty())
         entries.removeFirst();
-    stop = false;
-    discoverPeriodMs = 10000;
-    start(QThread::LowestPriority);
+    thread = new discoveryThread(shared, this);
+    thread->start(QThread::LowestPriority);
 }
 
 interface_manager::~interface_manager()
 {
-    {
-        QMutexLocker l(&wakeLock);
-        stop = true;
-        wakePending = true;
-        wake.wakeAll();
-    }
-    if (!wait(2500)) {
-        // A scan under way always ends; its records must outlive it.
+    stopDiscovery();
+    if (thread->wait(stopWaitMs)) {
+        delete thread;
+    } else {
+        // Still waiting for the system's port list: never for it (a desktop ends a program that
+        // takes long to go), and never terminated. It reports nothing and goes when it returns.
         qDebug() << "interface_manager::~interface_manager()"
-                 << "discovery still scanning, waiting";
-        wait();
+                 << "discovery still scanning, left to end on its own";
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (thread->isFinished())
+            thread->deleteLater();
     }
+    thread = nullptr;
     QMutexLocker l(&lock);
     qDeleteAll(interfaces);
     interfaces.clear();
+}
+
+void interface_manager::stopDiscovery()
+{
+    {
+        // A scan that is reporting finishes first.
+        QMutexLocker g(&shared->gate);
+        shared->stop = true;
+    }
+    QMutexLocker l(&shared->wakeLock);
+    shared->wakePending = true;
+    shared->wake.wakeAll();
 }
 
 interface_t* interface_manager::findLocked(const QString& identifier) const
@@ -82,30 +128,44 @@ interface_t* interface_manager::findLocked(const QString& identifier) const
     return nullptr;
 }
 
-void interface_manager::run()
+void interface_manager::runDiscovery(const std::shared_ptr<shared_t>& s, interface_manager* self)
 {
-    discoverInterfaces();
-    while (!stop) {
-        {
-            QMutexLocker l(&wakeLock);
-            if (!stop && !wakePending)
-                wake.wait(&wakeLock, ulong(qMax(1, discoverPeriodMs.load())));
-            wakePending = false;
+    for (bool first = true; !s->stop; first = false) {
+        if (!first) {
+            QMutexLocker l(&s->wakeLock);
+            if (!s->stop && !s->wakePending)
+                s->wake.wait(&s->wakeLock, ulong(qMax(1, s->periodMs.load())));
+            s->wakePending = false;
         }
-        if (stop)
+        if (s->stop)
             break;
-        discoverInterfaces();
+        const quint64 ticket = ++s->tickets;
+        const QList<portInfo_t> ports = s->enumerator->availablePorts();  // may block for long
+        QMutexLocker g(&s->gate);
+        if (s->stop)
+            break;
+        self->applyScan(ports, ticket);
     }
 }
 
 void interface_manager::discoverInterfaces()
+{
+    const quint64 ticket = ++shared->tickets;
+    applyScan(shared->enumerator->availablePorts(), ticket);
+}
+
+void interface_manager::applyScan(const QList<portInfo_t>& ports, quint64 ticket)
 {
     // Changes are collected under the lock and reported after it, so a receiver in this thread
     // may call the getters.
     scanReport_t report;
     {
         QMutexLocker l(&lock);
-        const QList<portInfo_t> ports = env.enumerator->availablePorts();
+        // Two scans may ask for the list at once (this thread's and the owner's): an older list
+        // applied after a newer one would bring back what the newer one saw go.
+        if (ticket < appliedTicket)
+            return;
+        appliedTicket = ticket;
         QStringList available;
         for (const portInfo_t& p : ports)
             available << QStringLiteral("SP#") + p.portName;
@@ -269,10 +329,15 @@ void interface_manager::setDiscoverRate(qint32 ms)
 {
     const int period = ms >= 1 ? ms : 10000;
     qDebug() << "Change  interface discover rate to " << period;
-    QMutexLocker l(&wakeLock);
-    discoverPeriodMs = period;
-    wakePending = true;
-    wake.wakeAll();
+    QMutexLocker l(&shared->wakeLock);
+    shared->periodMs = period;
+    shared->wakePending = true;
+    shared->wake.wakeAll();
+}
+
+qint32 interface_manager::getDiscoverRate() const
+{
+    return shared->periodMs.load();
 }
 
 void interface_manager::setEnabled(QString identifier, bool enabled)

@@ -4,6 +4,10 @@
 // descriptions and the user's stored choices), marks vanished ones as unplugged and removes them
 // one period later. Every other operation runs in the owner (GUI) thread and shares one mutex
 // with the scan.
+//
+// Asking the system for its ports can block for long (a hanging adapter or driver). No lock is
+// held while it does, and the end of the program never waits for it: a thread still caught there
+// is left to end on its own and touches nothing of the manager afterwards.
 
 #include "interface_t.h"
 
@@ -11,16 +15,17 @@
 #include <QMap>
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
+#include <QObject>
 #include <QWaitCondition>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class PortEnumerator;
 class QSettings;
 struct portInfo_t;
 
-class interface_manager : public QThread
+class interface_manager : public QObject
 {
     Q_OBJECT
 public:
@@ -38,11 +43,15 @@ public:
     // Uses the process-wide configuration, settings store and settings manager.
     explicit interface_manager(QObject* parent = nullptr);
     explicit interface_manager(environment_t env, QObject* parent = nullptr);
-    // Stops the discovery thread (bounded waits inside it) and only then frees the records.
+    // Stops discovery; waits at most stopWaitMs for a scan under way, which then reports nothing.
     ~interface_manager() override;
 
+    static constexpr int stopWaitMs = 500;
+    // Ends discovery without waiting: no scan starts or reports from now on (the session ends).
+    void stopDiscovery();
+
     void setDiscoverRate(qint32 ms);
-    qint32 getDiscoverRate() const { return discoverPeriodMs.load(); }
+    qint32 getDiscoverRate() const;
     void setEnabled(QString identifier, bool enabled);
     void setSettings(QString identifier, QString settings);
     QList<interface_t> getEnabledInterfaces();
@@ -62,10 +71,10 @@ public Q_SLOTS:
     void setIfOpened(QString identifier);
     void setIfClosed(QString identifier);
 
-protected:
-    void run() override;
-
 private:
+    struct shared_t;
+    class discoveryThread;
+
     // What one scan changed, reported once the lock is released.
     struct scanReport_t
     {
@@ -75,6 +84,11 @@ private:
     };
 
     void init();
+    // The discovery thread's loop.
+    static void runDiscovery(const std::shared_ptr<shared_t>& shared, interface_manager* self);
+    // One scan from ports listed under `ticket`; a scan listed before the last one applied
+    // changes nothing (its list is older).
+    void applyScan(const QList<portInfo_t>& ports, quint64 ticket);
     interface_t* findLocked(const QString& identifier) const;
     // The steps of a scan; all but the last run under the lock.
     // A listed port the system no longer shows is marked unplugged; the next scan that still
@@ -98,13 +112,12 @@ private:
 
     QStringList entries;
     QList<interface_t*> interfaces;
-    std::atomic<bool> stop{false};
     QMutex lock;
-    std::atomic<int> discoverPeriodMs{10000};
-    QWaitCondition wake;
-    QMutex wakeLock;   // the discovery thread waits with it between scans
-    bool wakePending = false; // guarded by wakeLock: a wake-up during a scan is not lost
+    quint64 appliedTicket = 0;  // guarded by lock
     environment_t env;
+    // What the discovery thread needs after the manager is gone: it may outlive it.
+    std::shared_ptr<shared_t> shared;
+    discoveryThread* thread = nullptr;
 };
 
 // The process-wide interface list, created by start-up.

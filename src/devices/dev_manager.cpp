@@ -304,6 +304,17 @@ void dev_manager::quitSearch()
         completeSearch();
 }
 
+void dev_manager::endSearches()
+{
+    for (const QPointer<orv_rs485>& tif : qAsConst(openInterfaces)) {
+        if (tif)
+            tif->quit_search();
+    }
+    // Progress still reported by a probe under way completes nothing.
+    searchActive = false;
+    searching.clear();
+}
+
 // ---- C: creating gauge objects ----
 
 bool dev_manager::acceptedByConfiguration(const QString& type, qint32 address) const

@@ -31,6 +31,8 @@ public:
 
     void closeInterface(QPointer<orv_rs485> tif);
     void quitSearch();
+    // The session ends: every search sends no further probe, and what was found makes no gauge.
+    void endSearches();
     QList<QPointer<device>> getDevList() const { return devList; }
     // The services' device list, else the list of g_devManager (empty without one).
     static QList<QPointer<device>> knownDevices();

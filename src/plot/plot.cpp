@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QtConcurrent>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
@@ -211,6 +212,9 @@ void Plot::createTools()
 
 Plot::~Plot()
 {
+    // A dialog open on the plot (the axis range dialog, when the window closes under it) goes
+    // first, while the plot is whole: it may still redraw the plot as it goes.
+    qDeleteAll(findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly));
     // Measurement curves belong to their device rows, and each owns its marker curves:
     // the item cleanup of the base class would delete a curve, which deletes its marker
     // curves while that cleanup still walks them. Take the curves off the plot first; a
@@ -963,7 +967,10 @@ bool Plot::showAxisDialog()
     const double y1 = y.lowerBound(), y2 = y.upperBound();
     const double x1 = x.lowerBound(), x2 = x.upperBound();
 
+    const QPointer<Plot> self(this);
     const int result = runAxisDialog(this, PlotUnits::pressureFactor());
+    if (!self)
+        return false;  // closed with its window while the dialog was open
 
     updateAxes();
     const QwtScaleDiv ny = axisScaleDiv(QwtPlot::yLeft);
@@ -988,7 +995,8 @@ void Plot::doubleClickedAxis()
         return;
     const bool previous = decadeAutoscale;
     decadeAutoscale = false;
-    if (!showAxisDialog())
+    const QPointer<Plot> self(this);
+    if (!showAxisDialog() && self)
         decadeAutoscale = previous;
 }
 

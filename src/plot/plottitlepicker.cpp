@@ -39,8 +39,14 @@ bool PlotWidgetWatcher::eventFilter(QObject* object, QEvent* event)
             setHighlighted(false);
             break;
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                // What it opens may close the plot, and the widget with it: then the event
+                // goes no further.
+                const QPointer<QObject> self(this);
                 emit doubleClickedLeft();
+                if (!self || !watched)
+                    return true;
+            }
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -79,10 +80,16 @@ void handleDialogKey(QKeyEvent* event)
 
 int runAxisDialog(Plot* plot, double factor)
 {
-    ui_plotaxes dialog(plot);
-    dialog.setScaleFactor(factor);
-    dialog.setPlot(plot);
-    return dialog.exec();
+    // Owned by the plot alone: a plot that goes while the dialog is open (its window closed)
+    // takes the dialog with it, and nothing here deletes it a second time.
+    QPointer<ui_plotaxes> dialog = new ui_plotaxes(plot);
+    dialog->setScaleFactor(factor);
+    dialog->setPlot(plot);
+    const int result = dialog->exec();
+    if (!dialog)
+        return QDialog::Rejected;
+    delete dialog.data();
+    return result;
 }
 
 } // namespace plotdialogs

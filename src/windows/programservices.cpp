@@ -170,6 +170,14 @@ void ProgramServices::silencePrompts()
     m_services.filePrompt = &files;
 }
 
+void ProgramServices::stopSearches()
+{
+    if (g_interfaceManager)
+        g_interfaceManager->stopDiscovery();
+    if (g_devManager)
+        g_devManager->endSearches();
+}
+
 void ProgramServices::stopTestControl()
 {
     m_services.userPrompt = nullptr;

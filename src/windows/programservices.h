@@ -50,6 +50,9 @@ public:
     // From now on no question, message box or file dialog is shown: each is only logged and
     // answered as if cancelled. For the end of the session, when nobody is there to answer.
     void silencePrompts();
+    // For the same end: interface discovery and every device search stop, and nothing waits
+    // for a scan under way.
+    void stopSearches();
 
 private:
     void notify(const QString& text, int kind, int displayTimeMs) const;

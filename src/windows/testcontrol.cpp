@@ -150,6 +150,29 @@ void TestControl::readCommands()
     }
 }
 
+namespace {
+
+// The open modal dialog by object name, else by class (a nameless box); empty when none is open.
+QByteArray modalDialogName()
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return QByteArray();
+    return modal->objectName().isEmpty() ? QByteArray(modal->metaObject()->className()) : modal->objectName().toUtf8();
+}
+
+// Commands that act on the windows as a user would; a modal dialog blocks every one of them.
+bool isUserAction(const QByteArray& cmd)
+{
+    for (const char* c : {"close", "trigger", "click", "tick", "untick", "schedule"}) {
+        if (cmd == c)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TestControl::run(const QByteArray& line)
 {
     if (!window || line.isEmpty())
@@ -157,6 +180,14 @@ void TestControl::run(const QByteArray& line)
     const int sp = line.indexOf(' ');
     const QByteArray cmd = sp < 0 ? line : line.left(sp);
     const QString arg = sp < 0 ? QString() : QString::fromUtf8(line.mid(sp + 1));
+    if (isUserAction(cmd)) {
+        // What no user can do while a modal dialog is open, a test may not do either.
+        const QByteArray modal = modalDialogName();
+        if (!modal.isEmpty()) {
+            say("ERROR modal dialog open " + modal);
+            return;
+        }
+    }
     if (cmd == "close") {
         // The window may refuse (unsaved data, answer no): then commands go on being read.
         if (window->close())
@@ -182,17 +213,29 @@ void TestControl::run(const QByteArray& line)
             say("ERROR no window");
             return;
         }
+        // Greyed out: what no user can reach, a test may not pass through either.
         if (cmd == "click") {
             auto* b = gw->findChild<QAbstractButton*>(arg);
-            if (b)
-                b->click();
-            else
+            if (!b)
                 say("ERROR no button " + arg.toUtf8());
+            else if (!b->isEnabled())
+                say("ERROR disabled button " + arg.toUtf8());
+            else
+                b->click();
         } else {
-            for (QCheckBox* box : gw->findChildren<QCheckBox*>(arg)) {
+            // Every box a user could change is changed; greyed ones are named once.
+            const QList<QCheckBox*> boxes = gw->findChildren<QCheckBox*>(arg);
+            bool skipped = false;
+            for (QCheckBox* box : boxes) {
                 if (box->isEnabled())
                     box->setChecked(cmd == "tick");
+                else
+                    skipped = true;
             }
+            if (boxes.isEmpty())
+                say("ERROR no box " + arg.toUtf8());
+            else if (skipped)
+                say("ERROR disabled box " + arg.toUtf8());
         }
     } else if (cmd == "schedule") {
         // schedule <seconds to start> <seconds to stop> <restart-and-save hours> <file>: what the
@@ -229,11 +272,7 @@ void TestControl::run(const QByteArray& line)
     } else if (cmd == "heaps") {
         say("HEAPS " + QByteArray::number(allocatorHeapCount()));
     } else if (cmd == "modal") {
-        // By object name, else by class (a nameless box).
-        QByteArray name;
-        if (const QWidget* modal = QApplication::activeModalWidget())
-            name = modal->objectName().isEmpty() ? QByteArray(modal->metaObject()->className()) : modal->objectName().toUtf8();
-        say("MODAL " + name);
+        say("MODAL " + modalDialogName());
     } else if (cmd == "widgets") {
         const widgetBehaviour::Observation seen = widgetBehaviour::observe();
         say(QByteArray("WIDGETS wheel=") + (seen.wheelChangedUnfocusedBox ? "changed" : "kept") + " thumb="

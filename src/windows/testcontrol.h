@@ -4,10 +4,14 @@
 // one per line, and commands are read from stdin one per line:
 //   close                       close the main window
 //   trigger NAME [on|off]       trigger the main window's action with that object name (on/off: only when it is not so already);
-//                               a disabled action is refused ("ERROR disabled action NAME"), as no user can reach it
-//   click NAME                  click the button NAME of the active measurement window
-//   tick NAME                   tick every check box NAME of the active measurement window
-//   untick NAME                 untick every check box NAME of the active measurement window
+//                               a disabled action is refused ("ERROR disabled action NAME")
+//   click NAME                  click the button NAME of the active measurement window; a disabled
+//                               one is refused ("ERROR disabled button NAME"), a missing one "ERROR no button NAME"
+//   tick NAME                   tick every check box NAME of the active measurement window that is
+//                               enabled; if any is disabled, "ERROR disabled box NAME" (none: "ERROR no box NAME")
+//   untick NAME                 the same, unticking
+//   schedule START STOP HOURS FILE   hand the active window a delayed measurement, as its dialog
+//                               would: start and stop in seconds from now, restart-and-save hours, file
 //   open PATH[|PATH...]         answer of the next file-open dialog
 //   save PATH                   answer of the next file-save dialog
 //   answer yes|no|hold          answer of the next question (otherwise its default); hold
@@ -19,6 +23,9 @@
 //   modal                       prints "MODAL name", the object name (else class) of the modal dialog open ("MODAL " when none)
 //   widgets                     prints "WIDGETS wheel=kept|changed thumb=G track=G": whether a wheel notch over a
 //                               spin box without focus changed it, and the greys of a scroll bar's thumb and track
+// What no user can do is refused, with a line on stdout and nothing done: while a modal dialog
+// is open, the commands close, trigger, click, tick, untick and schedule ("ERROR modal dialog
+// open NAME", the dialog's object name, else its class); a greyed action, button or box.
 // LUMEROC_TEST_ANSWERS="yes,no,hold,..." answers the first questions (asked before commands arrive).
 // Events: "READY listening|not-listening", "LOADFILE path", "WINDOW title", "DEVICES n",
 // "STATUS text"; questions and messages go to stderr as "PROMPT title: text".

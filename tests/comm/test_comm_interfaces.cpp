@@ -7,18 +7,85 @@
 #include "settingsmanager.h"
 #include "simports.h"
 
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWaitCondition>
 #include <memory>
+
+namespace {
+
+// A system slow to list its ports (a hanging adapter or driver): the call after holdNext() waits
+// until released, then answers the list as it was when asked. So that a broken test cannot hang,
+// it gives up waiting after kPatienceMs.
+class HeldPortEnumerator : public PortEnumerator
+{
+public:
+    explicit HeldPortEnumerator(PortEnumerator& inner) : inner(inner) {}
+    void holdNext()
+    {
+        QMutexLocker l(&m);
+        hold = true;
+        returned = false;
+    }
+    bool waitUntilHeld() { return waitFor([this] { return held; }); }
+    bool isHeld()
+    {
+        QMutexLocker l(&m);
+        return held;
+    }
+    void release()
+    {
+        QMutexLocker l(&m);
+        released = true;
+        changed.wakeAll();
+    }
+    bool waitUntilReturned() { return waitFor([this] { return returned; }); }
+    QList<portInfo_t> availablePorts() override
+    {
+        const QList<portInfo_t> list = inner.availablePorts();
+        QMutexLocker l(&m);
+        if (!hold)
+            return list;
+        hold = false;
+        held = true;
+        changed.wakeAll();
+        QDeadlineTimer patience(kPatienceMs);
+        while (!released && changed.wait(&m, patience)) {
+        }
+        held = released = false;
+        returned = true;
+        changed.wakeAll();
+        return list;
+    }
+
+private:
+    bool waitFor(const std::function<bool()>& done)
+    {
+        QMutexLocker l(&m);
+        QDeadlineTimer patience(kPatienceMs);
+        while (!done() && changed.wait(&m, patience)) {
+        }
+        return done();
+    }
+    PortEnumerator& inner;
+    QMutex m;
+    QWaitCondition changed;
+    bool hold = false, held = false, released = false, returned = false;
+};
+
+} // namespace
 
 class TestCommInterfaces : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
     SimPortEnumerator ports;
+    // Outlives every discovery thread a test leaves behind.
+    HeldPortEnumerator slowPorts{ports};
     std::unique_ptr<QSettings> store;
     ioDescription_t usbA, usbB, usbC, bluetooth, plain;
     bool autoSelect = true;
@@ -161,6 +228,67 @@ private Q_SLOTS:
         QCOMPARE(ids(m->getInterfaces()), (QStringList{"SP#ttyUSB0", "SP#ttyUSB1"}));
         QCOMPARE(find(*m, "SP#ttyUSB0").status, 1);
         QVERIFY(find(*m, "SP#ttyUSB1").enabled);
+    }
+
+    // The program's end while the system is slow to list its ports: the manager goes at once,
+    // the scan is left to end on its own, and when its list comes nothing of the manager is
+    // touched (the sanitizer build sees any touch) and nothing is reported.
+    void endDoesNotWaitForAHeldScan()
+    {
+        ports.addPort("COM1");
+        slowPorts.holdNext();
+        interface_manager::environment_t e = env();
+        e.enumerator = &slowPorts;
+        auto m = std::make_unique<interface_manager>(e);
+        QVERIFY(slowPorts.waitUntilHeld());
+        QObject context;
+        int reported = 0;
+        connect(m.get(), &interface_manager::newInterfacefound, &context, [&reported] { ++reported; });
+        m.reset();
+        QVERIFY2(slowPorts.isHeld(), "the end waited for the held scan");
+        slowPorts.release();
+        QVERIFY(slowPorts.waitUntilReturned());
+        QCoreApplication::processEvents();
+        QCOMPARE(reported, 0);
+    }
+
+    // Asked to stop (the session ends), a scan that was waiting for the port list reports nothing.
+    void stoppedScanReportsNothing()
+    {
+        ports.addPort("COM1");
+        slowPorts.holdNext();
+        interface_manager::environment_t e = env();
+        e.enumerator = &slowPorts;
+        interface_manager m(e);
+        QVERIFY(slowPorts.waitUntilHeld());
+        QSignalSpy found(&m, &interface_manager::newInterfacefound);
+        m.stopDiscovery();
+        slowPorts.release();
+        QVERIFY(slowPorts.waitUntilReturned());
+        QCoreApplication::processEvents();
+        QCOMPARE(found.size(), 0);
+        QVERIFY(m.getInterfaces().isEmpty());
+    }
+
+    // The port list is asked for without the lock, so a scan of the owner's thread may finish
+    // while the discovery thread still waits for its older list: that list changes nothing.
+    void olderListChangesNothing()
+    {
+        ports.addPort("COM1");
+        slowPorts.holdNext();
+        interface_manager::environment_t e = env();
+        e.enumerator = &slowPorts;
+        interface_manager m(e);
+        QVERIFY(slowPorts.waitUntilHeld());  // with COM1
+        ports.dropPort("COM1");
+        ports.addPort("COM2");
+        m.discoverInterfaces();
+        QCOMPARE(ids(m.getInterfaces()), QStringList{"SP#COM2"});
+        slowPorts.release();
+        QVERIFY(slowPorts.waitUntilReturned());
+        m.stopDiscovery();  // takes the gate: the older scan has applied, or never will
+        QCOMPARE(ids(m.getInterfaces()), QStringList{"SP#COM2"});
+        QCOMPARE(find(m, "SP#COM2").status, 1);
     }
 
     void matching_data()

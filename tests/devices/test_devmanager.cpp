@@ -242,6 +242,41 @@ private Q_SLOTS:
         QCOMPARE(fx.mgr.getDevList().size(), 1);
     }
 
+    // The session ends during a search: the probing stops, and neither the gauges found so far
+    // nor a probe still under way make gauges or messages.
+    void sessionEndStopsSearchWithoutGauges()
+    {
+        GaugeSimulator sim;
+        ports.addPort(sim.portName());
+        sim.addGauge("NDA208", 1);
+        static ioDescription_t longBus;
+        longBus.baudrates = {9600};
+        for (int i = 1; i <= 100; ++i)
+            longBus.addresses.append(i);
+        fixture fx(&factory);
+        fx.mgr.trigger_search_transmitter({simInterface(sim, &longBus)});
+        QVERIFY(fx.mgr.isSearchActive());
+        const QPointer<orv_rs485> tif = fx.mgr.getOpenInterfaces().first();
+        QTRY_VERIFY_WITH_TIMEOUT(!tif->getFoundDevices().isEmpty(), 10000);
+        fx.mgr.endSearches();
+        QVERIFY(!fx.mgr.isSearchActive());
+        // A request queued now is answered after every probe sent so far; a second one after
+        // any probe the answers to those could still send.
+        auto answered = [&tif] {
+            bool done = false;
+            tif->send_orv_v1(1, 'T', "", [&done](orv_rs485_resp) { done = true; }, -1, 3, 0, 3000, 0, -1, 0);
+            return QTest::qWaitFor([&done] { return done; }, 20000);
+        };
+        QVERIFY(answered());
+        const int probed = tif->getProgressValue();
+        QVERIFY(answered());
+        QCOMPARE(tif->getProgressValue(), probed);
+        QVERIFY(probed < 100);
+        QVERIFY(fx.listChanged.isEmpty());
+        QVERIFY(fx.mgr.getDevList().isEmpty());
+        QVERIFY(!fx.notices.hasText("device(s) found"));
+    }
+
     void portCannotBeOpened()
     {
         fixture fx(&factory);

@@ -385,6 +385,36 @@ private Q_SLOTS:
         QVERIFY2(qAbs(lower - low) <= 1e-9 * low && qAbs(upper - high) <= 1e-9 * high, qPrintable(range(plot)));
     }
 
+    // The axis range dialog belongs to its plot alone: the plot's window closed while the dialog
+    // is open (no user can do it, the dialog blocks the windows, but the program's own end can)
+    // takes the dialog with it, once, and the plot's code below the dialog touches nothing gone.
+    void windowClosedUnderTheAxisDialog_data()
+    {
+        QTest::addColumn<bool>("wholeProgram");
+        QTest::newRow("its tab") << false;
+        QTest::newRow("the main window") << true;
+    }
+    void windowClosedUnderTheAxisDialog()
+    {
+        QFETCH(bool, wholeProgram);
+        fx->services.axisDialog = &plotdialogs::runAxisDialog;
+        MainWindow w;
+        w.show();
+        QPointer<ui_graph_window> gw = w.openLmw(pumpDown(), QStringLiteral("pump-down"));
+        QVERIFY(gw);
+        QPointer<QDialog> open;
+        axisDialog(gw->getPressurePlot(), [&](QDialog* d) {
+            open = d;
+            QCOMPARE(d->parentWidget(), static_cast<QWidget*>(gw->getPressurePlot()));
+            if (wholeProgram)
+                w.close();
+            else
+                subOf(gw)->close();
+        });
+        QVERIFY(!gw);
+        QVERIFY(!open);
+    }
+
     // Starting a measurement while a tool that edits the plot is on switches the window to the
     // tracker and locks the three editing tools until the measurement stops.
     void measuringSwitchesToTheTracker_data()

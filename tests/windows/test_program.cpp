@@ -115,6 +115,24 @@ class ProgramTest : public QObject
         p->send("close");
         return endedCleanly(p, 30000);
     }
+    // The driving test goes (the program's input closes): the program ends as if told to,
+    // whatever dialog is open.
+    static bool endByClosingInput(Process* p)
+    {
+        p->process->closeWriteChannel();
+        return endedCleanly(p, 30000);
+    }
+    // What the program says to `command`: every line before the answer to a query sent after it
+    // (commands run in turn).
+    static QByteArray saidTo(Process* p, const QByteArray& command)
+    {
+        p->collect();
+        const int from = p->out.size();
+        p->send(command);
+        const QByteArray answer = p->ask("windows", "WINDOWS");
+        const QByteArray all = p->out.mid(from);
+        return answer.isEmpty() ? all : all.left(all.indexOf(answer));
+    }
     // Asks for the readings of the active window until every row holds at least `count`.
     // A measurement file of one shown curve of n samples, one a second.
     static bool writeOneCurve(const QString& file, const QString& name, int n, const std::function<double(int)>& value)
@@ -367,11 +385,57 @@ private Q_SLOTS:
         if (gaugeTicked) {
             QCOMPARE(modal, QByteArray("MODAL ui_tab_selection"));
             QVERIFY2(!said.contains("ERROR"), said.constData());
-        } else {
-            QCOMPARE(modal, QByteArray("MODAL "));
-            QVERIFY2(said.startsWith("ERROR disabled action multipleMeasurementsAct\n"), said.constData());
+            // No user can close the program while the choice is open.
+            QVERIFY(endByClosingInput(p));
+            return;
         }
+        QCOMPARE(modal, QByteArray("MODAL "));
+        QVERIFY2(said.startsWith("ERROR disabled action multipleMeasurementsAct\n"), said.constData());
         QVERIFY(closeProgram(p));
+    }
+
+    // A greyed button or box is refused as a greyed action is, and nothing happens: Start while
+    // no gauge is ticked, the ticks while the measurement runs.
+    void disabledButtonAndBoxAreRefused()
+    {
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        p->send("trigger searchDevicesAct");
+        QCOMPARE(p->waitForLine("DEVICES"), QByteArray("DEVICES 2"));
+        p->send("trigger newAct");
+        QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Graph 1"));
+        QCOMPARE(saidTo(p, "click startButton"), QByteArray("ERROR disabled button startButton\n"));
+        QCOMPARE(samplesOf(p), (QList<int>{0, 0}));
+        QCOMPARE(saidTo(p, "tick nosuchbox"), QByteArray("ERROR no box nosuchbox\n"));
+        QCOMPARE(saidTo(p, "tick checkBoxCurveEnabled"), QByteArray());
+        QCOMPARE(saidTo(p, "click startButton"), QByteArray());
+        QVERIFY(waitForSamples(p, 2, 1));
+        QCOMPARE(saidTo(p, "untick checkBoxCurveEnabled"), QByteArray("ERROR disabled box checkBoxCurveEnabled\n"));
+        QCOMPARE(saidTo(p, "click startButton"), QByteArray());  // Stop
+        p->send("answer yes");
+        QVERIFY(closeProgram(p));
+    }
+
+    // While a modal dialog is open no user reaches the windows: a command that would is refused,
+    // naming the dialog, and nothing happens.
+    void userCommandsRefusedWhileAModalDialogIsOpen()
+    {
+        Process* p = program();
+        QCOMPARE(p->waitForLine("READY"), QByteArray("READY listening"));
+        p->send("trigger newAct");
+        QCOMPARE(p->waitForLine("WINDOW"), QByteArray("WINDOW Graph 1"));
+        p->send("trigger settingsAct");
+        const QByteArray modal = p->ask("modal", "MODAL");
+        QVERIFY2(modal.size() > 6, modal.constData());
+        const QByteArray refused = "ERROR modal dialog open " + modal.mid(6) + "\n";
+        for (const QByteArray& command : {QByteArray("close"), QByteArray("trigger newAct"),
+                                          QByteArray("click startButton"), QByteArray("tick checkBoxCurveEnabled"),
+                                          QByteArray("untick checkBoxCurveEnabled"),
+                                          QByteArray("schedule 60 120 0 run.lmw")})
+            QCOMPARE(saidTo(p, command), refused);
+        p->send("windows");
+        QCOMPARE(p->waitForLine("WINDOWS"), QByteArray("WINDOWS 1: Graph 1"));
+        QVERIFY(endByClosingInput(p));
     }
 
     void autosaveAndCrashRecovery_data()
