@@ -68,6 +68,8 @@ struct WindowDocumentWriter::SaveJob
     QPointer<MeasurementDocument> document;
     quint64 measures = 0;  // the document's measure count at the snapshot
     Keep keep = Keep::Never;
+    // A Save holds the document's files on disk until it has ended (an autosave holds none).
+    std::shared_ptr<HeldFiles> files;
     QFuture<QString> future;
 };
 
@@ -117,6 +119,8 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->document = document;
     job->measures = document->measureCount();
     job->keep = keep;
+    if (keep != Keep::Never)
+        job->files = document->heldFiles();
     startWrite(job);
     return QString();
 }
@@ -147,6 +151,9 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     const QString error = job->future.result();
     job->file.reset();  // never committed when the write failed: the old file stays
     std::unique_ptr<lmwData> tree = std::move(job->data);
+    // Let go here, in the GUI thread, unless handed over below: when the document has gone, the
+    // last share removes its files, whose data are written now or still held by the document.
+    std::shared_ptr<HeldFiles> files = std::move(job->files);
     if (!error.isEmpty())
         qWarning() << "Save failed:" << job->fileName << error;
     // Decided here alone: does the document still hold what this save was to write? Not once
@@ -165,11 +172,17 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
         kept.fileName = job->fileName;
         kept.error = error;
         kept.from = job->from;
-        if (endingQuietly)
-            qWarning() << "The program ends: the unwritten data of" << job->from << "are lost";
-        else
+        kept.files = std::move(files);
+        if (endingQuietly) {
+            qWarning() << "The program ends: the unwritten data of" << job->from
+                       << "are lost, except what their files hold";
+            if (kept.files)
+                kept.files->keep();
+        } else {
             keeper(std::move(kept));
+        }
     }
+    files.reset();
     // Its samples were given back on the pool, handed over above, or are still the document's.
     tree.reset();
     Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
@@ -285,15 +298,22 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const auto written = [self, key, model, tabName, target, tmp](const QString& error, bool) {
         const bool ok = error.isEmpty();
-        // A failed write keeps the previous autosave file; one whose window went is not
-        // wanted (the window has removed its file already), so it must not come back.
+        // A failed write keeps the previous autosave file; one whose document went is not
+        // wanted (its files went with it, or a Save still being written holds them), so it
+        // must not come back.
         if (!ok || !model) {
             QFile::remove(tmp);
         } else {
             QFile::remove(target);
-            if (!QFile::rename(tmp, target))
-                qWarning() << "autosave: could not rename" << tmp << "to" << target;
+            const bool renamed = QFile::rename(tmp, target);
             model->storeTabName(tabName);
+            if (renamed) {
+                // Its own autosave holds the data now: what it was recovered from, or took over
+                // from a closed window whose Save failed, goes.
+                model->releaseRecoveryFile();
+            } else {
+                qWarning() << "autosave: could not rename" << tmp << "to" << target;
+            }
         }
         if (!self)
             return;

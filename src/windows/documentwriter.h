@@ -12,6 +12,10 @@
 //
 // Data that a failed write leaves with nobody else holding them (a restart segment, or a Save
 // whose window was closed while it ran) go to the keeper the writer is made with.
+//
+// A Save holds its document's files on disk (autosave, recovery file) until it has ended: a
+// window closed meanwhile leaves them there until the Save has landed, or, when it failed, hands
+// them to the keeper with the data; a document's own written autosave lets go of what it took over.
 
 #include "graphwindow.h"
 #include "lmwdata.h"
@@ -30,6 +34,8 @@ struct UnwrittenData
     QString fileName;  // the file they were meant for
     QString error;
     QString from;      // the name of the document they came from
+    // The files that still hold the data on disk: the window keeping them takes them over.
+    std::shared_ptr<HeldFiles> files;
 };
 using UnwrittenKeeper = std::function<void(UnwrittenData&& data)>;
 
