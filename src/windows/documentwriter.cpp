@@ -258,9 +258,20 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
     autoSave(document, nullptr);
 }
 
+WindowDocumentWriter::AutoSaveHold::AutoSaveHold(WindowDocumentWriter* writer)
+    : writer(writer)
+{
+    ++writer->autoSaveHolds;
+}
+
+WindowDocumentWriter::AutoSaveHold::~AutoSaveHold()
+{
+    if (writer && --writer->autoSaveHolds == 0)
+        writer->releaseAutoSaves();
+}
+
 void WindowDocumentWriter::releaseAutoSaves()
 {
-    holdingAutoSaves = false;
     const QList<QPointer<MeasurementDocument>> held = std::exchange(heldAutoSaves, {});
     for (const QPointer<MeasurementDocument>& document : held) {
         if (document)
@@ -275,7 +286,7 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
         qDebug() << "autosave of" << document->tabName() << "skipped: its window closes";
         return;
     }
-    if (holdingAutoSaves && !contents) {
+    if (autoSaveHolds > 0 && !contents) {
         if (!heldAutoSaves.contains(document))
             heldAutoSaves.append(document);
         return;
@@ -284,11 +295,13 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     const QString tmp = document->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
     // One at a time: a slow write is not raced by the next tick on the same temporary file.
-    // The one running holds the data as they were when it began, so the request is kept and
-    // written once it is over.
+    // The one running holds the data as they were when it began, so the request is kept, with
+    // its contents, and written once it is over.
     if (autoSaving.contains(document)) {
         qDebug() << "previous autosave still running, written again after it";
-        autoSaveAgain.insert(document);
+        std::unique_ptr<lmwPlot>& again = autoSaveAgain[document];
+        if (contents)
+            again = std::move(contents);
         return;
     }
     autoSaving.insert(document);
@@ -318,8 +331,13 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
         if (!self)
             return;
         self->autoSaving.remove(key);
-        if (self->autoSaveAgain.remove(key) && model && !self->endingQuietly)
-            self->autoSave(model);
+        const auto again = self->autoSaveAgain.find(key);
+        if (again == self->autoSaveAgain.end())
+            return;
+        std::unique_ptr<lmwPlot> contents = std::move(again->second);
+        self->autoSaveAgain.erase(again);
+        if (model && !self->endingQuietly)
+            self->autoSave(model, std::move(contents));
     };
     if (!startSave(document, tmp, written, Keep::Never, std::move(contents)).isEmpty())
         autoSaving.remove(key);

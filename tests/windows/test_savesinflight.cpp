@@ -418,6 +418,27 @@ private Q_SLOTS:
         QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(w.graphWindows().at(0)->document()->autoSaveFileName()).fileName()});
     }
 
+    // An autosave asked for with the contents a window is being filled with, while an autosave
+    // of that window is written: the contents are written after it, and a plain request
+    // meanwhile does not replace them with what the window holds so far.
+    void autosaveKeepsItsContentsWhileAnotherIsWritten()
+    {
+        const auto started = startedMainWindow();
+        MainWindow& w = *started;
+        ui_graph_window* gw = w.openLmw(storedPlot(10), "filling");
+        {
+            heldPool pool;
+            w.documentWriter()->autoSave(gw->document());
+            QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+            w.documentWriter()->autoSave(gw->document(), std::unique_ptr<lmwPlot>(storedPlot(30)));
+            w.documentWriter()->autoSave(gw->document());
+        }
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        lmwData back;
+        QCOMPARE(lmwFileFormat::read(gw->document()->autoSaveFileName(), &back), QString());
+        QCOMPARE(valuesOf(back.plots.at(0)).size(), 30);
+    }
+
     // A Save that fails after its window's close was accepted, before the window is deleted: it
     // still finds the document, which must not keep the data now; they open in a window of their
     // own, named in the warning. With Close All the failure comes while the next window's

@@ -433,8 +433,12 @@ private Q_SLOTS:
         // Raised from the fill, which is held there until the end has run.
         FillTrap trigger(*w, [&] {
             ::raise(SIGTERM);
-            while (!ended)
+            const QDeadlineTimer deadline(kPatienceMs);
+            QTimer wake;  // the wait below looks at the deadline at least this often
+            wake.start(50);
+            while (!ended && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QVERIFY2(ended, "the session end did not come");
         });
 
         const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
