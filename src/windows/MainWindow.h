@@ -24,6 +24,7 @@ class DeviceSearch;
 class DocumentLoader;
 class WindowDocumentWriter;
 struct UnwrittenData;
+class HeldFiles;
 class HandOverServer;
 class MultiMeasurement;
 class QNotifier;
@@ -179,6 +180,8 @@ private:
         // What the window is filled with, while it is (null: a file holds the data).
         const lmwPlot* source;
         QString heldFile;  // the recovery file that holds them, if any
+        // The files of a closed window whose failed Save these data are: the window takes them over.
+        std::shared_ptr<HeldFiles> takenOver;
         QPointer<ui_graph_window> window;
     };
     QList<Placement*> placements;

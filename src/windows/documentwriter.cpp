@@ -68,6 +68,8 @@ struct WindowDocumentWriter::SaveJob
     QPointer<MeasurementDocument> document;
     quint64 measures = 0;  // the document's measure count at the snapshot
     Keep keep = Keep::Never;
+    // A Save holds the document's files on disk until it has ended (an autosave holds none).
+    std::shared_ptr<HeldFiles> files;
     QFuture<QString> future;
 };
 
@@ -117,6 +119,8 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->document = document;
     job->measures = document->measureCount();
     job->keep = keep;
+    if (keep != Keep::Never)
+        job->files = document->heldFiles();
     startWrite(job);
     return QString();
 }
@@ -147,6 +151,9 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     const QString error = job->future.result();
     job->file.reset();  // never committed when the write failed: the old file stays
     std::unique_ptr<lmwData> tree = std::move(job->data);
+    // Let go here, in the GUI thread, unless handed over below: when the document has gone, the
+    // last share removes its files, whose data are written now or still held by the document.
+    std::shared_ptr<HeldFiles> files = std::move(job->files);
     if (!error.isEmpty())
         qWarning() << "Save failed:" << job->fileName << error;
     // Decided here alone: does the document still hold what this save was to write? Not once
@@ -165,11 +172,17 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
         kept.fileName = job->fileName;
         kept.error = error;
         kept.from = job->from;
-        if (endingQuietly)
-            qWarning() << "The program ends: the unwritten data of" << job->from << "are lost";
-        else
+        kept.files = std::move(files);
+        if (endingQuietly) {
+            qWarning() << "The program ends: the unwritten data of" << job->from
+                       << "are lost, except what their files hold";
+            if (kept.files)
+                kept.files->keep();
+        } else {
             keeper(std::move(kept));
+        }
     }
+    files.reset();
     // Its samples were given back on the pool, handed over above, or are still the document's.
     tree.reset();
     Q_EMIT saveFinished(job->fileName, error.isEmpty(), error);
@@ -245,9 +258,20 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document)
     autoSave(document, nullptr);
 }
 
+WindowDocumentWriter::AutoSaveHold::AutoSaveHold(WindowDocumentWriter* writer)
+    : writer(writer)
+{
+    ++writer->autoSaveHolds;
+}
+
+WindowDocumentWriter::AutoSaveHold::~AutoSaveHold()
+{
+    if (writer && --writer->autoSaveHolds == 0)
+        writer->releaseAutoSaves();
+}
+
 void WindowDocumentWriter::releaseAutoSaves()
 {
-    holdingAutoSaves = false;
     const QList<QPointer<MeasurementDocument>> held = std::exchange(heldAutoSaves, {});
     for (const QPointer<MeasurementDocument>& document : held) {
         if (document)
@@ -262,7 +286,7 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
         qDebug() << "autosave of" << document->tabName() << "skipped: its window closes";
         return;
     }
-    if (holdingAutoSaves && !contents) {
+    if (autoSaveHolds > 0 && !contents) {
         if (!heldAutoSaves.contains(document))
             heldAutoSaves.append(document);
         return;
@@ -271,11 +295,13 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     const QString tmp = document->autoSaveTmpFileName();
     qDebug() << "Trigger autosave to: " << target;
     // One at a time: a slow write is not raced by the next tick on the same temporary file.
-    // The one running holds the data as they were when it began, so the request is kept and
-    // written once it is over.
+    // The one running holds the data as they were when it began, so the request is kept, with
+    // its contents, and written once it is over.
     if (autoSaving.contains(document)) {
         qDebug() << "previous autosave still running, written again after it";
-        autoSaveAgain.insert(document);
+        std::unique_ptr<lmwPlot>& again = autoSaveAgain[document];
+        if (contents)
+            again = std::move(contents);
         return;
     }
     autoSaving.insert(document);
@@ -285,21 +311,33 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const auto written = [self, key, model, tabName, target, tmp](const QString& error, bool) {
         const bool ok = error.isEmpty();
-        // A failed write keeps the previous autosave file; one whose window went is not
-        // wanted (the window has removed its file already), so it must not come back.
+        // A failed write keeps the previous autosave file; one whose document went is not
+        // wanted (its files went with it, or a Save still being written holds them), so it
+        // must not come back.
         if (!ok || !model) {
             QFile::remove(tmp);
         } else {
             QFile::remove(target);
-            if (!QFile::rename(tmp, target))
-                qWarning() << "autosave: could not rename" << tmp << "to" << target;
+            const bool renamed = QFile::rename(tmp, target);
             model->storeTabName(tabName);
+            if (renamed) {
+                // Its own autosave holds the data now: what it was recovered from, or took over
+                // from a closed window whose Save failed, goes.
+                model->releaseRecoveryFile();
+            } else {
+                qWarning() << "autosave: could not rename" << tmp << "to" << target;
+            }
         }
         if (!self)
             return;
         self->autoSaving.remove(key);
-        if (self->autoSaveAgain.remove(key) && model && !self->endingQuietly)
-            self->autoSave(model);
+        const auto again = self->autoSaveAgain.find(key);
+        if (again == self->autoSaveAgain.end())
+            return;
+        std::unique_ptr<lmwPlot> contents = std::move(again->second);
+        self->autoSaveAgain.erase(again);
+        if (model && !self->endingQuietly)
+            self->autoSave(model, std::move(contents));
     };
     if (!startSave(document, tmp, written, Keep::Never, std::move(contents)).isEmpty())
         autoSaving.remove(key);

@@ -12,6 +12,10 @@
 //
 // Data that a failed write leaves with nobody else holding them (a restart segment, or a Save
 // whose window was closed while it ran) go to the keeper the writer is made with.
+//
+// A Save holds its document's files on disk (autosave, recovery file) until it has ended: a
+// window closed meanwhile leaves them there until the Save has landed, or, when it failed, hands
+// them to the keeper with the data; a document's own written autosave lets go of what it took over.
 
 #include "graphwindow.h"
 #include "lmwdata.h"
@@ -19,6 +23,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <map>
 #include <memory>
 
 // What a failed write hands over to be kept.
@@ -30,6 +35,8 @@ struct UnwrittenData
     QString fileName;  // the file they were meant for
     QString error;
     QString from;      // the name of the document they came from
+    // The files that still hold the data on disk: the window keeping them takes them over.
+    std::shared_ptr<HeldFiles> files;
 };
 using UnwrittenKeeper = std::function<void(UnwrittenData&& data)>;
 
@@ -53,13 +60,24 @@ public:
     int savesInFlight() const { return int(running.size()); }
 
     // The autosave of a document that is still being filled: `contents` (taken) are what it is
-    // filled with, written in place of a snapshot of what it holds so far.
+    // filled with, written in place of a snapshot of what it holds so far. While an autosave of
+    // the document is being written they are kept and written after it; a plain request meanwhile
+    // does not replace them, as they hold at least what the document is filled with.
     void autoSave(MeasurementDocument* document, std::unique_ptr<lmwPlot> contents);
-    // While held, the autosaves asked for are gathered, one per document, and started once on
-    // release: stopping several measurements and then writing every unsaved document writes
-    // each once.
-    void holdAutoSaves() { holdingAutoSaves = true; }
-    void releaseAutoSaves();
+
+    // While one lives, the autosaves asked for are gathered, one per document, and started once
+    // when the last goes: stopping several measurements and then writing every unsaved document
+    // writes each once. Autosaves with given contents are not held.
+    class AutoSaveHold
+    {
+    public:
+        explicit AutoSaveHold(WindowDocumentWriter* writer);
+        ~AutoSaveHold();
+        Q_DISABLE_COPY(AutoSaveHold)
+
+    private:
+        QPointer<WindowDocumentWriter> writer;
+    };
 
     // A name the user typed gets ".lmw" unless it ends in exactly that.
     static QString withSuffix(const QString& fileName);
@@ -89,9 +107,12 @@ private:
 
     UnwrittenKeeper keeper;
     QList<std::shared_ptr<SaveJob>> running;
+    void releaseAutoSaves();
+
     QSet<const MeasurementDocument*> autoSaving;
-    QSet<const MeasurementDocument*> autoSaveAgain;  // asked for while one was written
-    bool holdingAutoSaves = false;
+    // Asked for while one was written, with the contents to write (none: a snapshot).
+    std::map<const MeasurementDocument*, std::unique_ptr<lmwPlot>> autoSaveAgain;
+    int autoSaveHolds = 0;
     QList<QPointer<MeasurementDocument>> heldAutoSaves;
     bool endingQuietly = false;  // set while the writer goes: nobody is left to be told
 };

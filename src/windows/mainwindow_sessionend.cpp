@@ -28,42 +28,9 @@ void MainWindow::endSession()
     saveUI();
     // Loads that finish from now on open nothing; a recovery's files stay for the next start.
     docLoader->discardAll();
-    // Each Stop asks for its window's autosave, and every unsaved window is written below: held
-    // until then, each is written once.
-    docWriter->holdAutoSaves();
-    // Stopped first, so that what is written holds every reading taken.
-    for (ui_graph_window* gw : graphWindows()) {
-        if (gw->isMeasureing())
-            gw->startStopMeasurement(false);
-    }
-    // Saves under way end first: one that succeeds leaves its window saved, and the data of one
-    // that fails are kept in a window of their own, which is written below like any other.
-    finishSaves();
-
     QList<QPointer<ui_graph_window>> unsaved;
-    const QList<ui_graph_window*> shown = graphWindows();
-    for (ui_graph_window* gw : shown) {
-        if (gw->hasUnsavedData()) {
-            unsaved.append(gw);
-            docWriter->autoSave(gw->document());
-        }
-    }
-    // Windows still being filled: a file that holds their data stays, and what nothing else
-    // holds is written from the data the window is filled with.
     int heldByFiles = 0;
     QList<Placement*> filling;
-    for (Placement* p : qAsConst(placements)) {
-        if (!p->window || shown.contains(p->window))
-            continue;
-        p->window->document()->keepFilesForRecovery();
-        if (p->source) {
-            unsaved.append(p->window);
-            filling.append(p);
-        } else {
-            ++heldByFiles;
-        }
-    }
-
     // The outcome of the last autosave of each document written here.
     QHash<const MeasurementDocument*, bool> written;
     const auto outcome = connect(docWriter, &WindowDocumentWriter::saveFinished, this,
@@ -73,7 +40,42 @@ void MainWindow::endSession()
                                              written[gw->document()] = ok;
                                      }
                                  });
-    docWriter->releaseAutoSaves();
+    {
+        // Each Stop asks for its window's autosave, and every unsaved window is written below:
+        // held until then, each is written once.
+        const WindowDocumentWriter::AutoSaveHold hold(docWriter);
+        // Stopped first, so that what is written holds every reading taken.
+        for (ui_graph_window* gw : graphWindows()) {
+            if (gw->isMeasureing())
+                gw->startStopMeasurement(false);
+        }
+        // Saves under way end first: one that succeeds leaves its window saved, and the data of
+        // one that fails are kept in a window of their own, which is written below like any
+        // other. A closed window's files stay meanwhile, for the next start if the end goes no
+        // further.
+        finishSaves();
+
+        const QList<ui_graph_window*> shown = graphWindows();
+        for (ui_graph_window* gw : shown) {
+            if (gw->hasUnsavedData()) {
+                unsaved.append(gw);
+                docWriter->autoSave(gw->document());
+            }
+        }
+        // Windows still being filled: a file that holds their data stays, and what nothing else
+        // holds is written from the data the window is filled with.
+        for (Placement* p : qAsConst(placements)) {
+            if (!p->window || shown.contains(p->window))
+                continue;
+            p->window->document()->keepFilesForRecovery();
+            if (p->source) {
+                unsaved.append(p->window);
+                filling.append(p);
+            } else {
+                ++heldByFiles;
+            }
+        }
+    }
     for (Placement* p : qAsConst(filling))
         docWriter->autoSave(p->window->document(), std::unique_ptr<lmwPlot>(p->source->copy()));
     finishSaves();

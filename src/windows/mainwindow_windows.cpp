@@ -130,6 +130,8 @@ ui_graph_window* MainWindow::openPlot(lmwPlot* plot, QString title, Placement* p
         // The window holds the file from the start: kept if the program ends during the fill.
         if (!placement->heldFile.isEmpty())
             gw->document()->setRecovered(placement->heldFile);
+        if (placement->takenOver)
+            gw->document()->takeOverFiles(std::move(placement->takenOver));
     }
     if (plot)
         gw->loadLmwPlot(plot);
@@ -182,6 +184,9 @@ void MainWindow::keepUnwritten(UnwrittenData&& data)
 {
     // Unsaved from here on, until the window is there and has told where they are.
     Placement placement(this, data.plot.get());
+    // Files of the closed window still hold these data: they stay until the new window's own
+    // autosave is written.
+    placement.takenOver = std::move(data.files);
     const QString shown = QDir::toNativeSeparators(data.fileName);
     const QString meantFor = QFileInfo(data.fileName).fileName();
     // Two kept from one window differ by the file each was meant for, and by a number when

@@ -15,15 +15,49 @@ MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject*
     const QString base = autoSaveFolder + QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_autoSaveFile = base + QStringLiteral(".lmw");
     m_autoSaveTmpFile = base + QStringLiteral("_tmp.lmw");
+    m_held->add(m_autoSaveFile);
 }
 
-MeasurementDocument::~MeasurementDocument()
+MeasurementDocument::~MeasurementDocument() = default;
+
+HeldFiles::~HeldFiles()
 {
-    if (m_keepFiles)
+    if (m_kept) {
+        for (const std::shared_ptr<HeldFiles>& other : qAsConst(m_takenOver))
+            other->keep();
         return;
-    QFile::remove(m_autoSaveFile);
-    QFile::remove(tabNameFile(m_autoSaveFile));
-    releaseRecoveryFile();
+    }
+    for (const QString& file : qAsConst(m_files)) {
+        QFile::remove(file);
+        QFile::remove(MeasurementDocument::tabNameFile(file));
+    }
+}
+
+void HeldFiles::add(const QString& file)
+{
+    if (!file.isEmpty() && !m_files.contains(file))
+        m_files.append(file);
+}
+
+void HeldFiles::release(const QString& file)
+{
+    // Released once: a file of that name made later is not held.
+    if (!m_files.removeOne(file))
+        return;
+    if (!QFile::remove(file) && QFile::exists(file))
+        qWarning() << Q_FUNC_INFO << "could not remove" << file;
+    QFile::remove(MeasurementDocument::tabNameFile(file));
+}
+
+void HeldFiles::takeOver(std::shared_ptr<HeldFiles> other)
+{
+    if (other && other.get() != this && !m_takenOver.contains(other))
+        m_takenOver.append(std::move(other));
+}
+
+void HeldFiles::dropTakenOver()
+{
+    m_takenOver.clear();
 }
 
 QString MeasurementDocument::tabNameFile(const QString& autoSaveFile)
@@ -65,15 +99,15 @@ QString MeasurementDocument::defaultAutoSaveFolder()
 void MeasurementDocument::setRecovered(const QString& heldFile)
 {
     m_recoveryFile = heldFile;
+    m_held->add(heldFile);
     markUnsaved();
 }
 
 void MeasurementDocument::releaseRecoveryFile()
 {
+    m_held->dropTakenOver();
     if (m_recoveryFile.isEmpty())
         return;
-    if (!QFile::remove(m_recoveryFile) && QFile::exists(m_recoveryFile))
-        qWarning() << Q_FUNC_INFO << "could not remove" << m_recoveryFile;
-    QFile::remove(tabNameFile(m_recoveryFile));
+    m_held->release(m_recoveryFile);
     m_recoveryFile.clear();
 }

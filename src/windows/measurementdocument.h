@@ -15,7 +15,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "lmwmarker.h"
 #include "measurecfg.h"
@@ -26,14 +28,44 @@ enum class WindowMode { Live, LoadedFile, DataLogger };
 class lmwPlot;
 class measure;
 
+// Files on disk that hold a document's data for a recovery after a crash: its autosave file, the
+// recovery file it was filled from, each with the tab name stored beside it, and what it took
+// over from another document. Whoever still counts on them holds a share: the document, each
+// Save of it still being written, the window that keeps the data of a failed Save. The last
+// share to go removes them, unless they were kept for the next start.
+class HeldFiles
+{
+public:
+    HeldFiles() = default;
+    ~HeldFiles();
+    Q_DISABLE_COPY(HeldFiles)
+
+    void add(const QString& file);
+    // The data are written elsewhere: the file goes now, whoever else holds a share.
+    void release(const QString& file);
+    // Another document's files stay at least as long as these: until dropTakenOver, or until
+    // these go (then they are kept with these, or go with the last share of them).
+    void takeOver(std::shared_ptr<HeldFiles> other);
+    void dropTakenOver();
+    // The program ends with the data unwritten: when the last share goes, these and what they
+    // took over stay for the next start.
+    void keep() { m_kept = true; }
+    QStringList files() const { return m_files; }
+
+private:
+    QStringList m_files;
+    QList<std::shared_ptr<HeldFiles>> m_takenOver;
+    bool m_kept = false;
+};
+
 class MeasurementDocument : public QObject
 {
     Q_OBJECT
 public:
     // autoSaveFolder: where this document's autosave files go (a fresh name in it).
     explicit MeasurementDocument(const QString& autoSaveFolder, QObject* parent = nullptr);
-    // Removes the autosave file (not the temporary one) and a held recovery file, unless they
-    // are kept for recovery.
+    // Lets go of its held files: the autosave file (not the temporary one) and a held recovery
+    // file are removed unless they are kept for recovery or a Save of the document still holds them.
     ~MeasurementDocument() override;
 
     WindowMode mode() const { return m_mode; }
@@ -151,10 +183,18 @@ public:
     // document goes, so a second crash still finds them.
     void setRecovered(const QString& heldFile);
     QString recoveryFile() const { return m_recoveryFile; }
+    // The document's data are written (saved by the user, or its own autosave): the recovery
+    // file and the files taken over from another document go.
     void releaseRecoveryFile();
+    // The files that hold the document's data on disk; a share keeps them there after the
+    // document has gone (a Save of it still being written).
+    std::shared_ptr<HeldFiles> heldFiles() const { return m_held; }
+    // This document holds the data of another one's files (the kept data of a failed Save of a
+    // closed window): they stay until its own autosave or a Save of it is written.
+    void takeOverFiles(std::shared_ptr<HeldFiles> files) { m_held->takeOver(std::move(files)); }
     // The program ends with these data unsaved: the autosave and recovery files stay when the
     // document goes, for the next start to offer.
-    void keepFilesForRecovery() { m_keepFiles = true; }
+    void keepFilesForRecovery() { m_held->keep(); }
 
     // The autosave folder under the application's local data.
     static QString defaultAutoSaveFolder();
@@ -204,5 +244,5 @@ private:
     QString m_autoSaveFile;
     QString m_autoSaveTmpFile;
     QString m_recoveryFile;
-    bool m_keepFiles = false;
+    std::shared_ptr<HeldFiles> m_held = std::make_shared<HeldFiles>();
 };

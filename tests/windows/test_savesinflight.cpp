@@ -341,6 +341,104 @@ private Q_SLOTS:
         checkKept(w, "Unsaved data of Chamber A (run.lmw)", values, target, text);
     }
 
+    // A window whose data are on disk only in its recovery file or its own autosave, closed
+    // while its Save is written: that file stays as long as the Save runs (a crash now loses
+    // nothing), goes once the Save has landed and, when the Save fails, stays with the window
+    // that keeps the data until that window's own autosave is written.
+    void closedWindowKeepsItsFileUntilItsSaveHasLanded_data()
+    {
+        QTest::addColumn<bool>("recovered");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("recovered, save lands") << true << false;
+        QTest::newRow("recovered, save fails") << true << true;
+        QTest::newRow("autosaved, save lands") << false << false;
+        QTest::newRow("autosaved, save fails") << false << true;
+    }
+    void closedWindowKeepsItsFileUntilItsSaveHasLanded()
+    {
+        QFETCH(bool, recovered);
+        QFETCH(bool, fails);
+        const auto started = startedMainWindow();
+        MainWindow& w = *started;
+        const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
+        QString held;
+        if (recovered) {
+            held = folder + "/0a1b2c3d.lmw";
+            lmwData d;
+            d.plots.append(storedPlot(20000));
+            QCOMPARE(lmwFileFormat::write(held, &d), QString());
+            fx->prompt.answers << QMessageBox::Yes;
+            w.recoverAutoSavedFiles();
+            QTRY_COMPARE(w.graphWindows().size(), 1);
+            QCOMPARE(w.graphWindows().at(0)->document()->recoveryFile(), held);
+        } else {
+            ui_graph_window* gw = w.openLmw(storedPlot(20000), "Chamber A");
+            gw->document()->setUnsaved(true);
+            held = gw->document()->autoSaveFileName();
+            w.documentWriter()->autoSave(gw->document());
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        }
+        QVERIFY(QFile::exists(held));
+        QPointer<ui_graph_window> source = w.graphWindows().at(0);
+        QVERIFY(source->hasUnsavedData());
+        const QVector<double> values = valuesOf(source);
+        const QString from = source->document()->tabName();
+        const QString target = fx->dir->filePath("run.lmw");
+        fx->files.answers.enqueue({target});
+        auto limit = fails ? std::make_unique<fileSizeLimit>(64 * 1024) : nullptr;
+        auto pool = std::make_unique<heldPool>();
+        w.fileSave();
+        QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+        fx->prompt.answers << QMessageBox::Yes;  // close it, unsaved as it is
+        w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+        QTRY_VERIFY(!source);
+        QVERIFY2(QFile::exists(held), "the file went while the Save was still being written");
+        QCOMPARE(DocumentLoader::recoveryCandidates(folder).size(), 1);
+        pool->release();
+        QThreadPool::globalInstance()->waitForDone();
+        if (!fails) {
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+            lmwData back;
+            QCOMPARE(lmwFileFormat::read(target, &back), QString());
+            QCOMPARE(valuesOf(back.plots.at(0)), values);
+            QVERIFY(!QFile::exists(held));
+            QCOMPARE(autoSaveFiles(), QStringList());
+            return;
+        }
+        // The failure is handled at the next turn of the event loop; the kept window's own
+        // autosave is then held on the pool.
+        pool = std::make_unique<heldPool>();
+        limit.reset();
+        QTRY_COMPARE(w.graphWindows().size(), 1);
+        QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+        QVERIFY2(QFile::exists(held), "the file went before the kept window's autosave was written");
+        pool->release();
+        checkKept(w, "Unsaved data of " + from + " (run.lmw)", values, target, failureWarning(fx->prompt));
+        QVERIFY(!QFile::exists(held));
+        QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(w.graphWindows().at(0)->document()->autoSaveFileName()).fileName()});
+    }
+
+    // An autosave asked for with the contents a window is being filled with, while an autosave
+    // of that window is written: the contents are written after it, and a plain request
+    // meanwhile does not replace them with what the window holds so far.
+    void autosaveKeepsItsContentsWhileAnotherIsWritten()
+    {
+        const auto started = startedMainWindow();
+        MainWindow& w = *started;
+        ui_graph_window* gw = w.openLmw(storedPlot(10), "filling");
+        {
+            heldPool pool;
+            w.documentWriter()->autoSave(gw->document());
+            QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+            w.documentWriter()->autoSave(gw->document(), std::unique_ptr<lmwPlot>(storedPlot(30)));
+            w.documentWriter()->autoSave(gw->document());
+        }
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        lmwData back;
+        QCOMPARE(lmwFileFormat::read(gw->document()->autoSaveFileName(), &back), QString());
+        QCOMPARE(valuesOf(back.plots.at(0)).size(), 30);
+    }
+
     // A Save that fails after its window's close was accepted, before the window is deleted: it
     // still finds the document, which must not keep the data now; they open in a window of their
     // own, named in the warning. With Close All the failure comes while the next window's

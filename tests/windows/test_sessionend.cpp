@@ -329,6 +329,66 @@ private Q_SLOTS:
         QCOMPARE(autoSaveFiles(), QStringList());
     }
 
+    // The session ends while the Save of a closed recovered window is written: the recovery
+    // file is there as long as the Save runs, for the next start should the end go no further.
+    // Once the Save has landed it goes; when the Save fails, the window keeping its data is
+    // written and offered in its place.
+    void sessionEndDuringASaveOfAClosedWindow_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("save lands") << false;
+        QTest::newRow("save fails") << true;
+    }
+    void sessionEndDuringASaveOfAClosedWindow()
+    {
+        QFETCH(bool, fails);
+        constexpr int samples = 500;
+        constexpr int curves = 3;
+        auto w = startedMainWindow();
+        const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
+        const QString file = recover(*w, storedPlot(samples, curves));
+        QTRY_COMPARE_WITH_TIMEOUT(w->graphWindows().size(), 1, kPatienceMs);
+        QPointer<ui_graph_window> gw = w->graphWindows().first();
+        QCOMPARE(gw->document()->recoveryFile(), file);
+        // A Save that fails at its end: the folder it commits into is gone.
+        const QString away = fx->dir->filePath("away");
+        QVERIFY(QDir().mkpath(away));
+        const QString target = away + "/copy.lmw";
+        auto pool = std::make_unique<heldPool>();
+        fx->files.answers.enqueue({target});
+        w->fileSave();
+        QCOMPARE(w->documentWriter()->savesInFlight(), 1);
+        if (fails)
+            QVERIFY(QDir(away).removeRecursively());
+        gw->setAskBeforeClose(false);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(gw->parentWidget())->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!gw, kPatienceMs);
+        bool heldAtEnd = false;
+        // Runs while the end waits for the Save.
+        QTimer::singleShot(0, [&] {
+            heldAtEnd = QFile::exists(file);
+            pool->release();
+        });
+        w->endSession();
+        QVERIFY2(heldAtEnd, "the recovery file went while the Save was still being written");
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        w.reset();
+
+        QVERIFY(!QFile::exists(file));
+        const QList<DocumentLoader::Recovery> offered = DocumentLoader::recoveryCandidates(folder);
+        if (!fails) {
+            QCOMPARE(offered.size(), 0);
+            QCOMPARE(valuesIn(target).size(), samples);
+            return;
+        }
+        QCOMPARE(offered.size(), 1);
+        std::unique_ptr<lmwData> d = readFile(offered.first().file);
+        QCOMPARE(d->plots.size(), 1);
+        QCOMPARE(d->plots.at(0)->curves.size(), curves);
+        for (const QPointer<lmwCurve>& c : d->plots.at(0)->curves)
+            QCOMPARE(c->values.size(), samples);
+    }
+
     // A measuring window that is closed stops, and writes no autosave: its files go with it.
     void closingAMeasuringWindowWritesNoAutosave()
     {
@@ -373,8 +433,12 @@ private Q_SLOTS:
         // Raised from the fill, which is held there until the end has run.
         FillTrap trigger(*w, [&] {
             ::raise(SIGTERM);
-            while (!ended)
+            const QDeadlineTimer deadline(kPatienceMs);
+            QTimer wake;  // the wait below looks at the deadline at least this often
+            wake.start(50);
+            while (!ended && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QVERIFY2(ended, "the session end did not come");
         });
 
         const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
