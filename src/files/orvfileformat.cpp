@@ -560,6 +560,9 @@ void noteLeftOut(lmwData* data, const LeftOutLines& left)
 
 OrvCell classifyOrvCell(const QByteArray& bytes)
 {
+    // a string would end at a zero byte and read "1e-3<NUL>5" as 0.001
+    if (bytes.contains('\0'))
+        return {OrvCell::NoReading, 0.0};
     QString cell = QString::fromUtf8(bytes.trimmed());
     cell.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

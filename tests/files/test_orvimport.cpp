@@ -104,6 +104,11 @@ void TestOrvImport::cellKinds_data()
     QTest::newRow("beyond double") << QByteArray("1e999") << tooLarge << 0.0;
     QTest::newRow("beyond double, negative") << QByteArray("-1,0e999") << tooLarge << 0.0;
     QTest::newRow("infinity") << QByteArray("inf") << tooLarge << 0.0;
+    // a string ends at a zero byte: the cell is not what comes before it
+    QTest::newRow("zero byte inside a number") << QByteArray("1e-3\0" "5", 6) << none << 0.0;
+    QTest::newRow("zero byte after a number") << QByteArray("1e-3\0", 5) << none << 0.0;
+    QTest::newRow("zero byte after zero") << QByteArray("0\0", 2) << none << 0.0;
+    QTest::newRow("zero byte after a range word") << QByteArray("UR\0", 3) << none << 0.0;
 }
 
 // One cell at a time: what a reading, a range mark, a zero and each kind of bad cell become.
@@ -166,6 +171,9 @@ void TestOrvImport::import_data()
                       "01.02.2020\t10:00:09\tnan\n")
         << "2020-02-01T09:00:00Z"
         << QStringList{"P|#000000|1300/4@0;1300/4@1;1e-10/2@2;1e-10/2@3;1e-10/2@4;250/0@8|7"};
+    QTest::newRow("zero byte inside a cell")
+        << QByteArray("x.set\t2\tA\tB\n01.02.2020\t10:00:00\t1e-3\0" "5\t2\n01.02.2020\t10:00:01\t3\t4\0\n", 66)
+        << "2020-02-01T09:00:00Z" << QStringList{"A|#000000|3/0@1|", "B|#ff0000|2/0@0|"};
     // Every view walks a curve in ascending time: samples are sorted by time, each keeping its
     // value and status, equal times keep the file order, error times are sorted too.
     QTest::newRow("lines out of time order")
