@@ -35,13 +35,17 @@ public:
 
     // Most value columns an import accepts (as many as one plot of a measurement file holds).
     static constexpr int maxColumns = 127;
+    // Longest line an import takes (512 MiB); a longer one is left out, and the notes say so.
+    static constexpr int maxLineBytes = 1 << 29;
 
     // Appends one plot with one curve per value column to `data`. Returns an empty text on
     // success, "Can not open file", or a text why the file cannot be imported (nothing added).
     // Curve colours come from the configured line colours.
     static QString read(QString fileName, lmwData* data);
-    // Same with the line colours given (colour i of a header's columns is lineColors[i mod size]).
-    static QString read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors);
+    // Same with the line colours given (colour i of a header's columns is lineColors[i mod size])
+    // and the longest line taken.
+    static QString read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                        int longestLine = maxLineBytes);
 };
 
 #endif // ORVFILEFORMAT_H

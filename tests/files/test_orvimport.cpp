@@ -53,6 +53,8 @@ private Q_SLOTS:
     void longFileOutOfOrder();
     void leftOutLinesAreNamed_data();
     void leftOutLinesAreNamed();
+    void longLinesAreLeftOut_data();
+    void longLinesAreLeftOut();
     void sameAsTheOldImport_data();
     void sameAsTheOldImport();
 
@@ -388,6 +390,65 @@ void TestOrvImport::leftOutLinesAreNamed()
     QCOMPARE(d.notes, QStringList{note});
     QCOMPARE(d.plots.size(), 1);
     QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.plots[0]->startTime, Qt::UTC).toString(Qt::ISODate), start);
+    QStringList got;
+    const lmwCurve* c = d.plots[0]->curves[0];
+    for (int k = 0; k < c->values.size(); ++k)
+        got << QStringLiteral("%1@%2").arg(c->values[k]).arg(c->timestamps[k]);
+    QCOMPARE(got.join(';'), samples);
+}
+
+void TestOrvImport::longLinesAreLeftOut_data()
+{
+    QTest::addColumn<int>("longest");        // the longest line the import takes
+    QTest::addColumn<QByteArray>("lines");   // after "a.orv" and a header of one column
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("samples");    // value@time of the curve
+    const QByteArray good = "01.02.2020\t10:00:00\t1\n";
+    const QByteArray later = "01.02.2020\t10:00:02\t3\n";
+    const QByteArray digits(200, '7');
+    const QByteArray manyDigits(3000000, '7');  // longer than a piece the reader reads at once
+    QTest::newRow("a long line")
+        << 100 << good + "01.02.2020\t10:00:01\t" + digits + "\n" + later
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 4."} << "1@0;3@2";
+    QTest::newRow("a line as long as the longest")
+        << 21 << good + "01.02.2020\t10:00:01\t2\n" + later << QStringList() << "1@0;2@1;3@2";
+    QTest::newRow("its line feed is no part of it")
+        << 22 << good + "01.02.2020\t10:00:01\t2\r\n" + later << QStringList() << "1@0;2@1;3@2";
+    QTest::newRow("a long line across pieces")
+        << 2 * 1024 * 1024 << good + "01.02.2020\t10:00:01\t" + manyDigits + "\n" + later
+        << QStringList{"1 line is longer than 2 MiB, so it was left out: line 4."} << "1@0;3@2";
+    QTest::newRow("a long line first")
+        << 100 << "01.02.2020\t09:00:00\t" + digits + "\n" + good + later
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 3."} << "1@0;3@2";
+    QTest::newRow("a long last line without line end")
+        << 100 << good + later + "01.02.2020\t10:00:03\t" + digits
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 5."} << "1@0;3@2";
+    QTest::newRow("a long last line across pieces without line end")
+        << 2 * 1024 * 1024 << good + later + "01.02.2020\t10:00:03\t" + manyDigits
+        << QStringList{"1 line is longer than 2 MiB, so it was left out: line 5."} << "1@0;3@2";
+    QTest::newRow("long lines among others")
+        << 100 << good + digits + "\n" + later + "32.01.2020\t10:00:04\t5\n" + digits + "\n"
+        << QStringList{"1 line has no readable date and time, so it was left out: line 6.",
+                       "2 lines are longer than 100 bytes, so they were left out: lines 4, 7."}
+        << "1@0;3@2";
+}
+
+// A line too long to take is left out, said so, and the lines after it are still read, wherever
+// it falls in the reader's pieces.
+void TestOrvImport::longLinesAreLeftOut()
+{
+    QFETCH(int, longest);
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, samples);
+    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n") + lines);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours, longest), QString());
+    QVERIFY(d.isCleanLoad());
+    QCOMPARE(d.notes, notes);
+    QCOMPARE(d.plots.size(), 1);
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.plots[0]->startTime, Qt::UTC).toString(Qt::ISODate),
+             QStringLiteral("2020-02-01T09:00:00Z"));
     QStringList got;
     const lmwCurve* c = d.plots[0]->curves[0];
     for (int k = 0; k < c->values.size(); ++k)
