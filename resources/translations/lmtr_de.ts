@@ -1175,6 +1175,10 @@
             <numerusform>%n Zeilen sind länger als %1 und wurden ausgelassen: Zeilen %2.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>There is not enough memory to hold the samples of this file.</source>
+        <translation>Der Arbeitsspeicher reicht nicht für die Messwerte dieser Datei.</translation>
+    </message>
 </context>
 <context>
     <name>settingsManager</name>

@@ -1157,6 +1157,10 @@
             <numerusform>%n lines are longer than %1, so they were left out: lines %2.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>There is not enough memory to hold the samples of this file.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>settingsManager</name>

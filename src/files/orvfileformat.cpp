@@ -21,6 +21,7 @@
 #include <limits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -432,6 +433,23 @@ struct ReadSamples
     }
 };
 
+// Room for the samples of `lines` lines. Only a guess: when the memory for it is not there, the
+// samples grow as the lines come, and only samples that do not fit end the import.
+void makeRoom(std::vector<ReadSamples>* samples, qint64 lines)
+{
+    try {
+        for (ReadSamples& s : *samples)
+            s.reserve(size_t(lines));
+    } catch (const std::bad_alloc&) {
+        for (ReadSamples& s : *samples) {
+            s.times.shrink_to_fit();
+            s.values.shrink_to_fit();
+            s.flags.shrink_to_fit();
+        }
+        qWarning() << Q_FUNC_INFO << "no room for the samples of" << lines << "lines; they grow as they come";
+    }
+}
+
 void appendCell(ReadSamples* s, const lmwCurve* c, const OrvCell& cell, double t)
 {
     int flag = 0;
@@ -466,15 +484,14 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
     const int nCurves = plot->curves.size();
     const char* b = nullptr;
     const char* e = nullptr;
+    // room is made once this many lines have given samples, for the rest of the file at their length
     constexpr int kSampleLines = 1024;
+    qint64 timedLines = 0;
+    qint64 timedBytes = 0;
+    qint64 readBytes = 0;
     for (int lineNo = firstLineNo; lines.next(&b, &e); ++lineNo) {
-        if (lineNo - firstLineNo == kSampleLines) {
-            // room for as many lines as the rest of the file holds at the length of these
-            const double perLine = double(lines.linesBytes()) / kSampleLines;
-            const double expected = kSampleLines + double(lines.bytesLeft()) / std::max(perLine, 1.0) * 1.05;
-            for (ReadSamples& s : *samples)
-                s.reserve(size_t(std::min(expected, double(std::numeric_limits<int>::max()))));
-        }
+        const qint64 lineBytes = lines.linesBytes() - readBytes;
+        readBytes = lines.linesBytes();
         if (lines.tooLong()) {
             left.tooLong.add(lineNo);
             continue;
@@ -491,6 +508,11 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
         if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
             left.far.add(lineNo);
             continue;
+        }
+        if (timedLines < kSampleLines) {
+            timedBytes += lineBytes;
+            if (++timedLines == kSampleLines)
+                makeRoom(samples, orvExpectedLines(timedLines, timedBytes, lines.bytesLeft(), nCurves));
         }
         const double t = double(ms - plot->startTime) / 1000.0;
         for (int j = 0; j < nCurves; ++j)
@@ -589,6 +611,9 @@ void noteLeftOut(lmwData* data, const LeftOutLines& left, int longestLine)
     }
 }
 
+QString readOpened(QFile& file, const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                   int longestLine);
+
 } // namespace
 
 OrvCell classifyOrvCell(const QByteArray& bytes)
@@ -614,6 +639,16 @@ OrvCell classifyOrvCell(const QByteArray& bytes)
     return {OrvCell::TooLarge, 0.0};
 }
 
+qint64 orvExpectedLines(qint64 timedLines, qint64 timedBytes, qint64 bytesLeft, int curves)
+{
+    // "dd.MM.yyyy", a TAB, "HH:mm" (the shortest time Qt reads), a TAB before each cell
+    const double shortest = 10 + 1 + 5 + std::max(curves, 0);
+    const double mean = timedLines > 0 ? double(timedBytes) / double(timedLines) : 0.0;
+    const double left = std::max<qint64>(bytesLeft, 0);
+    const double rest = std::min(left / std::max(mean, shortest) * 1.05, left / shortest);
+    return qint64(std::min(double(std::max<qint64>(timedLines, 0)) + rest, double(std::numeric_limits<int>::max())));
+}
+
 orvFileFormat::orvFileFormat(QObject* parent) : QObject(parent) {}
 
 QString orvFileFormat::read(QString fileName, lmwData* data)
@@ -631,7 +666,27 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
         qDebug() << Q_FUNC_INFO << "Can not open file";
         return kCannotOpen;
     }
+    const int plotsBefore = data->plots.size();
+    const int notesBefore = data->notes.size();
+    try {
+        return readOpened(file, fileName, data, lineColors, longestLine);
+    } catch (const std::bad_alloc&) {
+        // Samples that do not fit: what the import made is gone with the stack, and nothing of the
+        // file stays in the tree.
+        while (data->plots.size() > plotsBefore)
+            delete data->plots.takeLast().data();
+        while (data->notes.size() > notesBefore)
+            data->notes.removeLast();
+        qWarning() << Q_FUNC_INFO << "out of memory:" << fileName;
+        return tr("There is not enough memory to hold the samples of this file.");
+    }
+}
 
+namespace {
+
+QString readOpened(QFile& file, const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                   int longestLine)
+{
     std::unique_ptr<lmwPlot> plot(new lmwPlot);
     plot->plotType = 0;
     plot->flagB = 1;
@@ -656,8 +711,11 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     for (int j = 0; j < plot->curves.size(); ++j)
         storeByTime(plot->curves.at(j), &samples[size_t(j)]);
 
-    data->plots.append(plot.release());
+    data->plots.append(plot.get());
+    plot.release();
     data->adoptPlotsAndCurves();
     noteLeftOut(data, left, lines.longest());
     return QString();
 }
+
+} // namespace
