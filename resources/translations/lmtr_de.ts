@@ -1168,6 +1168,17 @@
             <numerusform>%n Zeilen haben kein lesbares Datum und keine lesbare Uhrzeit und wurden ausgelassen: Zeilen %1.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n line(s) are longer than %1, so they were left out: line(s) %2.</source>
+        <translation>
+            <numerusform>%n Zeile ist länger als %1 und wurde ausgelassen: Zeile %2.</numerusform>
+            <numerusform>%n Zeilen sind länger als %1 und wurden ausgelassen: Zeilen %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is not enough memory to hold the samples of this file.</source>
+        <translation>Der Arbeitsspeicher reicht nicht für die Messwerte dieser Datei.</translation>
+    </message>
 </context>
 <context>
     <name>settingsManager</name>

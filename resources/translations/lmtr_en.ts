@@ -1150,6 +1150,17 @@
             <numerusform>%n lines have no readable date and time, so they were left out: lines %1.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n line(s) are longer than %1, so they were left out: line(s) %2.</source>
+        <translation>
+            <numerusform>%n line is longer than %1, so it was left out: line %2.</numerusform>
+            <numerusform>%n lines are longer than %1, so they were left out: lines %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is not enough memory to hold the samples of this file.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>settingsManager</name>

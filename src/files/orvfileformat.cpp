@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -94,17 +96,24 @@ QString readHeader(QFile& file, lmwPlot* plot, const QList<QColor>& lineColors, 
 }
 
 // The data lines of a file, read in large pieces: each line without its line end (the line feed
-// and any carriage returns before it). Nothing is copied per line.
+// and any carriage returns before it). Nothing is copied per line. A line longer than the longest
+// taken is passed over, never held whole: it comes out empty, and tooLong() says so.
 class LineReader
 {
 public:
-    explicit LineReader(QFile& file) : m_file(file) {}
+    // Never longer than the import's own limit, so the room for a line stays within an int.
+    LineReader(QFile& file, int longestLine)
+        : m_file(file), m_longest(qBound(0, longestLine, orvFileFormat::maxLineBytes))
+    {
+    }
 
     // Starts again at a file position.
     bool seek(qint64 pos)
     {
         m_begin = m_end = 0;
         m_atEnd = false;
+        m_skipping = false;
+        m_tooLong = false;
         m_start = pos;
         m_handedOut = 0;
         return m_file.seek(pos);
@@ -120,31 +129,44 @@ public:
         for (;;) {
             const char* data = m_buffer.constData();
             const char* nl = static_cast<const char*>(std::memchr(data + m_begin, '\n', size_t(m_end - m_begin)));
-            if (nl || (m_atEnd && m_begin < m_end)) {
+            if (nl || (m_atEnd && (m_begin < m_end || m_skipping))) {
                 const char* lineEnd = nl ? nl : data + m_end;
                 *b = data + m_begin;
+                m_tooLong = m_skipping || lineEnd - *b > m_longest;
+                m_skipping = false;
                 const int next = nl ? int(nl - data) + 1 : m_end;
                 m_handedOut += next - m_begin;
                 m_begin = next;
                 while (lineEnd > *b && lineEnd[-1] == '\r')
                     --lineEnd;
-                *e = lineEnd;
+                *e = m_tooLong ? *b : lineEnd;
                 return true;
             }
-            if (m_atEnd || !fill())
+            if (m_atEnd)
                 return false;
+            fill();
         }
     }
 
+    // The line last handed out was longer than the longest taken.
+    bool tooLong() const { return m_tooLong; }
+    int longest() const { return m_longest; }
+
 private:
-    // Keeps the unfinished line and reads more after it; a long line doubles the room.
-    bool fill()
+    // Keeps the unfinished line and reads more after it; a long line doubles the room, up to the
+    // longest line taken. Beyond that the line's bytes are dropped as they come.
+    void fill()
     {
-        const int kept = m_end - m_begin;
-        if (kept > kLongestLine)
-            return false;
+        int kept = m_end - m_begin;
+        if (m_skipping || kept > m_longest) {
+            m_handedOut += kept;
+            m_begin = m_end = kept = 0;
+            if (!m_skipping)
+                m_buffer = QByteArray();  // the room the line took is given back
+            m_skipping = true;
+        }
         if (m_buffer.size() < kept + kChunk)
-            m_buffer.resize(kept + std::max(kChunk, kept));
+            m_buffer.resize(int(std::min<qint64>(kept + std::max(kChunk, kept), qint64(m_longest) + 1 + kChunk)));
         char* data = m_buffer.data();
         if (m_begin > 0)
             std::memmove(data, data + m_begin, size_t(kept));
@@ -155,18 +177,19 @@ private:
             m_atEnd = true;
         else
             m_end += int(n);
-        return true;
     }
 
     static constexpr int kChunk = 1 << 20;
-    static constexpr int kLongestLine = 1 << 29;
     QFile& m_file;
+    const int m_longest;
     QByteArray m_buffer;
     qint64 m_start = 0;
     qint64 m_handedOut = 0;
     int m_begin = 0;
     int m_end = 0;
     bool m_atEnd = false;
+    bool m_skipping = false;  // inside a line longer than the longest taken
+    bool m_tooLong = false;
 };
 
 struct Span
@@ -391,6 +414,7 @@ struct LeftOutLines
 {
     LeftOut far;
     LeftOut untimed;
+    LeftOut tooLong;
 };
 
 // A curve's samples as the lines give them, in file order.
@@ -408,6 +432,23 @@ struct ReadSamples
         flags.reserve(n);
     }
 };
+
+// Room for the samples of `lines` lines. Only a guess: when the memory for it is not there, the
+// samples grow as the lines come, and only samples that do not fit end the import.
+void makeRoom(std::vector<ReadSamples>* samples, qint64 lines)
+{
+    try {
+        for (ReadSamples& s : *samples)
+            s.reserve(size_t(lines));
+    } catch (const std::bad_alloc&) {
+        for (ReadSamples& s : *samples) {
+            s.times.shrink_to_fit();
+            s.values.shrink_to_fit();
+            s.flags.shrink_to_fit();
+        }
+        qWarning() << Q_FUNC_INFO << "no room for the samples of" << lines << "lines; they grow as they come";
+    }
+}
 
 void appendCell(ReadSamples* s, const lmwCurve* c, const OrvCell& cell, double t)
 {
@@ -443,14 +484,17 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
     const int nCurves = plot->curves.size();
     const char* b = nullptr;
     const char* e = nullptr;
+    // room is made once this many lines have given samples, for the rest of the file at their length
     constexpr int kSampleLines = 1024;
+    qint64 timedLines = 0;
+    qint64 timedBytes = 0;
+    qint64 readBytes = 0;
     for (int lineNo = firstLineNo; lines.next(&b, &e); ++lineNo) {
-        if (lineNo - firstLineNo == kSampleLines) {
-            // room for as many lines as the rest of the file holds at the length of these
-            const double perLine = double(lines.linesBytes()) / kSampleLines;
-            const double expected = kSampleLines + double(lines.bytesLeft()) / std::max(perLine, 1.0) * 1.05;
-            for (ReadSamples& s : *samples)
-                s.reserve(size_t(std::min(expected, double(std::numeric_limits<int>::max()))));
+        const qint64 lineBytes = lines.linesBytes() - readBytes;
+        readBytes = lines.linesBytes();
+        if (lines.tooLong()) {
+            left.tooLong.add(lineNo);
+            continue;
         }
         if (parser.split(b, e) == Line::Short)
             continue;
@@ -464,6 +508,11 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
         if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
             left.far.add(lineNo);
             continue;
+        }
+        if (timedLines < kSampleLines) {
+            timedBytes += lineBytes;
+            if (++timedLines == kSampleLines)
+                makeRoom(samples, orvExpectedLines(timedLines, timedBytes, lines.bytesLeft(), nCurves));
         }
         const double t = double(ms - plot->startTime) / 1000.0;
         for (int j = 0; j < nCurves; ++j)
@@ -538,7 +587,7 @@ void storeByTime(lmwCurve* c, ReadSamples* s)
 }
 
 // The file itself is sound: what was left out is said, but the load counts as complete.
-void noteLeftOut(lmwData* data, const LeftOutLines& left)
+void noteLeftOut(lmwData* data, const LeftOutLines& left, int longestLine)
 {
     if (left.far.count > 0) {
         data->notes << orvFileFormat::tr("%n line(s) lie more than %1 years from the other measurements (a "
@@ -554,12 +603,24 @@ void noteLeftOut(lmwData* data, const LeftOutLines& left)
                                          nullptr, left.untimed.count)
                            .arg(left.untimed.list());
     }
+    if (left.tooLong.count > 0) {
+        data->notes << orvFileFormat::tr("%n line(s) are longer than %1, so they were left out: line(s) %2.",
+                                         nullptr, left.tooLong.count)
+                           .arg(QLocale().formattedDataSize(longestLine, 0))
+                           .arg(left.tooLong.list());
+    }
 }
+
+QString readOpened(QFile& file, const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                   int longestLine);
 
 } // namespace
 
 OrvCell classifyOrvCell(const QByteArray& bytes)
 {
+    // a string would end at a zero byte and read "1e-3<NUL>5" as 0.001
+    if (bytes.contains('\0'))
+        return {OrvCell::NoReading, 0.0};
     QString cell = QString::fromUtf8(bytes.trimmed());
     cell.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -578,6 +639,16 @@ OrvCell classifyOrvCell(const QByteArray& bytes)
     return {OrvCell::TooLarge, 0.0};
 }
 
+qint64 orvExpectedLines(qint64 timedLines, qint64 timedBytes, qint64 bytesLeft, int curves)
+{
+    // "dd.MM.yyyy", a TAB, "HH:mm" (the shortest time Qt reads), a TAB before each cell
+    const double shortest = 10 + 1 + 5 + std::max(curves, 0);
+    const double mean = timedLines > 0 ? double(timedBytes) / double(timedLines) : 0.0;
+    const double left = std::max<qint64>(bytesLeft, 0);
+    const double rest = std::min(left / std::max(mean, shortest) * 1.05, left / shortest);
+    return qint64(std::min(double(std::max<qint64>(timedLines, 0)) + rest, double(std::numeric_limits<int>::max())));
+}
+
 orvFileFormat::orvFileFormat(QObject* parent) : QObject(parent) {}
 
 QString orvFileFormat::read(QString fileName, lmwData* data)
@@ -586,7 +657,8 @@ QString orvFileFormat::read(QString fileName, lmwData* data)
     return read(fileName, data, lineColors(lmServices().configuration()));
 }
 
-QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors)
+QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                           int longestLine)
 {
     QFile file(fileName);
     // only plain files: a pipe or a device (/dev/zero) would block the task or never end
@@ -594,7 +666,27 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
         qDebug() << Q_FUNC_INFO << "Can not open file";
         return kCannotOpen;
     }
+    const int plotsBefore = data->plots.size();
+    const int notesBefore = data->notes.size();
+    try {
+        return readOpened(file, fileName, data, lineColors, longestLine);
+    } catch (const std::bad_alloc&) {
+        // Samples that do not fit: what the import made is gone with the stack, and nothing of the
+        // file stays in the tree.
+        while (data->plots.size() > plotsBefore)
+            delete data->plots.takeLast().data();
+        while (data->notes.size() > notesBefore)
+            data->notes.removeLast();
+        qWarning() << Q_FUNC_INFO << "out of memory:" << fileName;
+        return tr("There is not enough memory to hold the samples of this file.");
+    }
+}
 
+namespace {
+
+QString readOpened(QFile& file, const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                   int longestLine)
+{
     std::unique_ptr<lmwPlot> plot(new lmwPlot);
     plot->plotType = 0;
     plot->flagB = 1;
@@ -607,7 +699,7 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     // Two passes over the data lines: the first finds the start time the second measures from.
     // The data lines are read as they are; their line ends are handled by the reader.
     file.setTextModeEnabled(false);
-    LineReader lines(file);
+    LineReader lines(file, longestLine);
     LineParser parser(plot->curves.size());
     if (!lines.seek(start.pos))
         return kCannotOpen;
@@ -619,8 +711,11 @@ QString orvFileFormat::read(const QString& fileName, lmwData* data, const QList<
     for (int j = 0; j < plot->curves.size(); ++j)
         storeByTime(plot->curves.at(j), &samples[size_t(j)]);
 
-    data->plots.append(plot.release());
+    data->plots.append(plot.get());
+    plot.release();
     data->adoptPlotsAndCurves();
-    noteLeftOut(data, left);
+    noteLeftOut(data, left, lines.longest());
     return QString();
 }
+
+} // namespace

@@ -26,6 +26,12 @@ struct OrvCell
 // Classifies a cell as the file holds it (surrounding blanks and a decimal comma allowed).
 OrvCell classifyOrvCell(const QByteArray& cell);
 
+// How many lines a curve's samples make room for, once `timedLines` lines that carry a time
+// (`timedBytes` with their line ends) are read and `bytesLeft` bytes of the file follow: the rest
+// at the mean length of those lines, but never more lines than the rest holds at the shortest
+// line that can carry a time for `curves` columns.
+qint64 orvExpectedLines(qint64 timedLines, qint64 timedBytes, qint64 bytesLeft, int curves);
+
 // Import of the gauge maker's tab-separated text measurement files (".orv"). Stateless.
 class orvFileFormat : public QObject
 {
@@ -35,13 +41,17 @@ public:
 
     // Most value columns an import accepts (as many as one plot of a measurement file holds).
     static constexpr int maxColumns = 127;
+    // Longest line an import takes (512 MiB); a longer one is left out, and the notes say so.
+    static constexpr int maxLineBytes = 1 << 29;
 
     // Appends one plot with one curve per value column to `data`. Returns an empty text on
-    // success, "Can not open file", or a text why the file cannot be imported (nothing added).
-    // Curve colours come from the configured line colours.
+    // success, "Can not open file", or a text why the file cannot be imported (nothing added),
+    // also when its samples do not fit in memory. Curve colours come from the configured line colours.
     static QString read(QString fileName, lmwData* data);
-    // Same with the line colours given (colour i of a header's columns is lineColors[i mod size]).
-    static QString read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors);
+    // Same with the line colours given (colour i of a header's columns is lineColors[i mod size])
+    // and the longest line taken.
+    static QString read(const QString& fileName, lmwData* data, const QList<QColor>& lineColors,
+                        int longestLine = maxLineBytes);
 };
 
 #endif // ORVFILEFORMAT_H

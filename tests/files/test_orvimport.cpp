@@ -1,3 +1,4 @@
+#include "blockpool.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
@@ -11,7 +12,10 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,6 +57,12 @@ private Q_SLOTS:
     void longFileOutOfOrder();
     void leftOutLinesAreNamed_data();
     void leftOutLinesAreNamed();
+    void longLinesAreLeftOut_data();
+    void longLinesAreLeftOut();
+    void expectedLines_data();
+    void expectedLines();
+    void withinAnAddressSpaceLimit_data();
+    void withinAnAddressSpaceLimit();
     void sameAsTheOldImport_data();
     void sameAsTheOldImport();
 
@@ -104,6 +114,11 @@ void TestOrvImport::cellKinds_data()
     QTest::newRow("beyond double") << QByteArray("1e999") << tooLarge << 0.0;
     QTest::newRow("beyond double, negative") << QByteArray("-1,0e999") << tooLarge << 0.0;
     QTest::newRow("infinity") << QByteArray("inf") << tooLarge << 0.0;
+    // a string ends at a zero byte: the cell is not what comes before it
+    QTest::newRow("zero byte inside a number") << QByteArray("1e-3\0" "5", 6) << none << 0.0;
+    QTest::newRow("zero byte after a number") << QByteArray("1e-3\0", 5) << none << 0.0;
+    QTest::newRow("zero byte after zero") << QByteArray("0\0", 2) << none << 0.0;
+    QTest::newRow("zero byte after a range word") << QByteArray("UR\0", 3) << none << 0.0;
 }
 
 // One cell at a time: what a reading, a range mark, a zero and each kind of bad cell become.
@@ -166,6 +181,9 @@ void TestOrvImport::import_data()
                       "01.02.2020\t10:00:09\tnan\n")
         << "2020-02-01T09:00:00Z"
         << QStringList{"P|#000000|1300/4@0;1300/4@1;1e-10/2@2;1e-10/2@3;1e-10/2@4;250/0@8|7"};
+    QTest::newRow("zero byte inside a cell")
+        << QByteArray("x.set\t2\tA\tB\n01.02.2020\t10:00:00\t1e-3\0" "5\t2\n01.02.2020\t10:00:01\t3\t4\0\n", 66)
+        << "2020-02-01T09:00:00Z" << QStringList{"A|#000000|3/0@1|", "B|#ff0000|2/0@0|"};
     // Every view walks a curve in ascending time: samples are sorted by time, each keeping its
     // value and status, equal times keep the file order, error times are sorted too.
     QTest::newRow("lines out of time order")
@@ -385,6 +403,245 @@ void TestOrvImport::leftOutLinesAreNamed()
     for (int k = 0; k < c->values.size(); ++k)
         got << QStringLiteral("%1@%2").arg(c->values[k]).arg(c->timestamps[k]);
     QCOMPARE(got.join(';'), samples);
+}
+
+void TestOrvImport::longLinesAreLeftOut_data()
+{
+    QTest::addColumn<int>("longest");        // the longest line the import takes
+    QTest::addColumn<QByteArray>("lines");   // after "a.orv" and a header of one column
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("samples");    // value@time of the curve
+    const QByteArray good = "01.02.2020\t10:00:00\t1\n";
+    const QByteArray later = "01.02.2020\t10:00:02\t3\n";
+    const QByteArray digits(200, '7');
+    const QByteArray manyDigits(3000000, '7');  // longer than a piece the reader reads at once
+    QTest::newRow("a long line")
+        << 100 << good + "01.02.2020\t10:00:01\t" + digits + "\n" + later
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 4."} << "1@0;3@2";
+    QTest::newRow("a line as long as the longest")
+        << 21 << good + "01.02.2020\t10:00:01\t2\n" + later << QStringList() << "1@0;2@1;3@2";
+    QTest::newRow("its line feed is no part of it")
+        << 22 << good + "01.02.2020\t10:00:01\t2\r\n" + later << QStringList() << "1@0;2@1;3@2";
+    QTest::newRow("a long line across pieces")
+        << 2 * 1024 * 1024 << good + "01.02.2020\t10:00:01\t" + manyDigits + "\n" + later
+        << QStringList{"1 line is longer than 2 MiB, so it was left out: line 4."} << "1@0;3@2";
+    QTest::newRow("a long line first")
+        << 100 << "01.02.2020\t09:00:00\t" + digits + "\n" + good + later
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 3."} << "1@0;3@2";
+    QTest::newRow("a long last line without line end")
+        << 100 << good + later + "01.02.2020\t10:00:03\t" + digits
+        << QStringList{"1 line is longer than 100 bytes, so it was left out: line 5."} << "1@0;3@2";
+    QTest::newRow("a long last line across pieces without line end")
+        << 2 * 1024 * 1024 << good + later + "01.02.2020\t10:00:03\t" + manyDigits
+        << QStringList{"1 line is longer than 2 MiB, so it was left out: line 5."} << "1@0;3@2";
+    QTest::newRow("long lines among others")
+        << 100 << good + digits + "\n" + later + "32.01.2020\t10:00:04\t5\n" + digits + "\n"
+        << QStringList{"1 line has no readable date and time, so it was left out: line 6.",
+                       "2 lines are longer than 100 bytes, so they were left out: lines 4, 7."}
+        << "1@0;3@2";
+}
+
+// A line too long to take is left out, said so, and the lines after it are still read, wherever
+// it falls in the reader's pieces.
+void TestOrvImport::longLinesAreLeftOut()
+{
+    QFETCH(int, longest);
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, samples);
+    const QString path = writeFile(QByteArray("a.orv\nx.set\t1\tP\n") + lines);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours, longest), QString());
+    QVERIFY(d.isCleanLoad());
+    QCOMPARE(d.notes, notes);
+    QCOMPARE(d.plots.size(), 1);
+    QCOMPARE(QDateTime::fromMSecsSinceEpoch(d.plots[0]->startTime, Qt::UTC).toString(Qt::ISODate),
+             QStringLiteral("2020-02-01T09:00:00Z"));
+    QStringList got;
+    const lmwCurve* c = d.plots[0]->curves[0];
+    for (int k = 0; k < c->values.size(); ++k)
+        got << QStringLiteral("%1@%2").arg(c->values[k]).arg(c->timestamps[k]);
+    QCOMPARE(got.join(';'), samples);
+}
+
+void TestOrvImport::expectedLines_data()
+{
+    QTest::addColumn<qint64>("timedLines");
+    QTest::addColumn<qint64>("timedBytes");
+    QTest::addColumn<qint64>("bytesLeft");
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<qint64>("expected");
+    // 40-byte lines of two columns: the rest of the file at their length, and a little more
+    QTest::newRow("at the mean length") << qint64(1024) << qint64(40 * 1024) << qint64(40000000) << 2
+                                        << qint64(1024 + 1050000);
+    QTest::newRow("nothing after them") << qint64(1024) << qint64(40 * 1024) << qint64(0) << 2 << qint64(1024);
+    // a line of two columns carries a time in no fewer than 18 bytes: "dd.MM.yyyy", "HH:mm", three TABs
+    QTest::newRow("lines shorter than a time") << qint64(1024) << qint64(1024) << qint64(34000000) << 2
+                                               << qint64(1024 + 34000000 / 18);
+    QTest::newRow("just above the shortest") << qint64(1000) << qint64(18500) << qint64(18500000) << 2
+                                             << qint64(1000 + 18500000 / 18);
+    QTest::newRow("no timed lines") << qint64(0) << qint64(0) << qint64(1800) << 2 << qint64(100);
+    QTest::newRow("127 columns") << qint64(1024) << qint64(1024 * 100) << qint64(143000) << 127
+                                 << qint64(1024 + 1000);
+    QTest::newRow("beyond the samples a series holds") << qint64(1024) << qint64(40 * 1024)
+                                                       << (qint64(1) << 40) << 2
+                                                       << qint64(std::numeric_limits<int>::max());
+}
+
+// Room for a curve's samples follows the lines that carry a time, and never reaches past what
+// the rest of the file could hold at the shortest such line.
+void TestOrvImport::expectedLines()
+{
+    QFETCH(qint64, timedLines);
+    QFETCH(qint64, timedBytes);
+    QFETCH(qint64, bytesLeft);
+    QFETCH(int, curves);
+    QFETCH(qint64, expected);
+    const qint64 got = orvExpectedLines(timedLines, timedBytes, bytesLeft, curves);
+    QVERIFY2(qAbs(got - expected) <= 1, qPrintable(QStringLiteral("%1, expected %2").arg(got).arg(expected)));
+}
+
+namespace {
+
+// The address space of this process for a scope: what it holds now and `bytes` more.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 bytes)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+            }
+        }
+        m_set = used > 0 && ::getrlimit(RLIMIT_AS, &m_old) == 0;
+        rlimit lower = m_old;
+        lower.rlim_cur = rlim_t(used + bytes);
+        m_set = m_set && ::setrlimit(RLIMIT_AS, &lower) == 0;
+    }
+    ~AddressSpaceLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_AS, &m_old);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+// The warnings of this thread for a scope.
+class WarningLog
+{
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(record)) { s_log = &m_lines; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    int count(const QString& part) const { return int(m_lines.filter(part).size()); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && s_log)
+            s_log->append(text);
+    }
+    static QStringList* s_log;
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+QStringList* WarningLog::s_log = nullptr;
+
+// A header of `curves` columns and its data line, every cell 1.
+QByteArray header(int curves)
+{
+    QByteArray h = "x.set\t" + QByteArray::number(curves);
+    for (int i = 0; i < curves; ++i)
+        h += "\tP" + QByteArray::number(i);
+    return h + '\n';
+}
+QByteArray dataLineOf(int curves)
+{
+    return "01.02.2020\t10:00:00" + QByteArray("\t1").repeated(curves) + '\n';
+}
+
+} // namespace
+
+void TestOrvImport::withinAnAddressSpaceLimit_data()
+{
+    QTest::addColumn<int>("room");          // MiB of address space beyond what the test holds
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<QByteArray>("line");   // a data line, repeated
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("error");     // of the import; empty: every sample is there
+    QTest::addColumn<int>("roomNotMade");   // how often the room guessed for the samples was not there
+    // Blank lines carry no time: room for the samples follows the lines that do (at the blank
+    // lines' length room for 800 MB of samples was sought here, at the shortest time 45 MB).
+    const QByteArray commented = dataLineOf(2).replace('\n', '\t' + QByteArray(200, 'c') + '\n');
+    QTest::newRow("blank lines before the data")
+        << 32 << header(2) + QByteArray(1100, '\n') << 2 << commented << 85000 << QByteArray() << QString() << 0;
+    // Room for 155 MB of samples the rest of the file might hold cannot be had: the samples grow
+    // as they come.
+    QTest::newRow("a long tail without data")
+        << 64 << header(16) << 16 << dataLineOf(16) << 1024 << (QByteArray(999, 'x') + '\n').repeated(24000) << QString()
+        << 1;
+    // 96 MB of samples: the import ends with a message and leaves nothing behind.
+    QTest::newRow("more samples than memory")
+        << 64 << header(16) << 16 << dataLineOf(16) << 300000 << QByteArray()
+        << "There is not enough memory to hold the samples of this file." << 1;
+}
+
+// A file whose samples need more memory than the process can have ends with a message, not an
+// exception, and gives its memory back; a file whose samples fit is read, whatever room a guess
+// from its lines would have sought.
+void TestOrvImport::withinAnAddressSpaceLimit()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("a sanitizer reserves address space of its own");
+#endif
+    QFETCH(int, room);
+    QFETCH(QByteArray, head);
+    QFETCH(int, curves);
+    QFETCH(QByteArray, line);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, error);
+    QFETCH(int, roomNotMade);
+    const QString path = writeFile(head + line.repeated(lines) + tail);
+    const QString small = writeFile(header(2) + dataLineOf(2).repeated(3));
+    {
+        // the sample memory's own thread has its pools and heap before the limit
+        lmwData warm;
+        QCOMPARE(orvFileFormat::read(small, &warm, colours), QString());
+        QTRY_VERIFY(blockPool::allReady());
+    }
+    const AddressSpaceLimit limit(qint64(room) << 20);
+    QVERIFY(limit.isSet());
+    const WarningLog log;
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(path, &d, colours), error);
+    QCOMPARE(log.count(QStringLiteral("no room for the samples")), roomNotMade);
+    if (error.isEmpty()) {
+        QCOMPARE(d.plots.size(), 1);
+        QCOMPARE(d.plots[0]->curves.size(), curves);
+        for (const lmwCurve* c : d.plots[0]->curves)
+            QCOMPARE(c->values.size(), lines);
+    } else {
+        QVERIFY(d.plots.isEmpty());
+        QVERIFY(d.notes.isEmpty());
+    }
+    // what the import held is free again
+    lmwData after;
+    QCOMPARE(orvFileFormat::read(small, &after, colours), QString());
+    QCOMPARE(after.plots.size(), 1);
 }
 
 namespace {
