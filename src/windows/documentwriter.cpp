@@ -191,9 +191,15 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
     Q_EMIT savesInFlightChanged(savesInFlight());
 }
 
-bool WindowDocumentWriter::saveSegment(MeasurementDocument* document, const QString& fileName)
+bool WindowDocumentWriter::saveSegment(MeasurementDocument* document, const QString& fileName,
+                                       std::function<void(bool ok)> done)
 {
-    return startSave(document, fileName, {}, Keep::Always).isEmpty();
+    const auto written = [this, done = std::move(done)](const QString& error, bool) {
+        // Nobody is left to be told while the writer goes.
+        if (done && !endingQuietly)
+            done(error.isEmpty());
+    };
+    return startSave(document, fileName, written, Keep::Always).isEmpty();
 }
 
 bool WindowDocumentWriter::saveMeasurement(ui_graph_window* window)

@@ -53,7 +53,8 @@ public:
     void autoSave(MeasurementDocument* document) override;
     // A failed write hands the segment to the keeper: its samples are never let go before a
     // file holds them.
-    bool saveSegment(MeasurementDocument* document, const QString& fileName) override;
+    bool saveSegment(MeasurementDocument* document, const QString& fileName,
+                     std::function<void(bool ok)> done = {}) override;
 
     // Save with a dialog; `savedNote` is shown (status bar) once the file is really written.
     bool saveMeasurement(ui_graph_window* window, const QString& savedNote);

@@ -50,8 +50,11 @@ public:
     virtual bool saveMeasurement(ui_graph_window* window) = 0;
     virtual void autoSave(MeasurementDocument* document) = 0;
     // One restart-and-save segment, whose measurement goes on in a new measure: its samples
-    // are held until a file has them; a write that fails keeps them for the user.
-    virtual bool saveSegment(MeasurementDocument* document, const QString& fileName) = 0;
+    // are held until a file has them; a write that fails keeps them for the user. done(ok)
+    // runs in the GUI thread once the file is written (ok) or, after the data were handed
+    // over to be kept, the write failed (!ok).
+    virtual bool saveSegment(MeasurementDocument* document, const QString& fileName,
+                             std::function<void(bool ok)> done) = 0;
 };
 
 class ui_graph_window : public QWidget
@@ -164,7 +167,7 @@ private:
     void leaveMeasure();
     void measurementStarted(qint64 startTime);
     void startStopDone(bool started);
-    bool saveSegment(const QString& fileName);
+    bool saveSegment(const QString& fileName, std::function<void(bool written)> done);
     // The interval a save stores: the running (or last) measurement's, else the dialog's.
     qint32 measurementIntervalMs();
     // Countdown label.

@@ -46,13 +46,22 @@ void ui_graph_window::showCountdown(qint64 remainingMs)
     placeCountdown();
 }
 
-bool ui_graph_window::saveSegment(const QString& name)
+bool ui_graph_window::saveSegment(const QString& name, std::function<void(bool written)> done)
 {
     if (!m_writer) {
         qDebug() << "Can not save file to " << name << "(no document support)";
         return false;
     }
-    return m_writer->saveSegment(m_document, name);
+    QPointer<MeasurementDocument> document(m_document);
+    const quint64 edits = m_document->editCount();
+    const quint64 measures = m_document->measureCount();
+    return m_writer->saveSegment(m_document, name, [document, edits, measures, done = std::move(done)](bool written) {
+        // A run that ended at this restart still shows the segment, which the file now holds.
+        if (written && document && document->measureCount() == measures)
+            document->markSavedAsOf(edits);
+        if (done)
+            done(written);
+    });
 }
 
 void ui_graph_window::on_delayedStartButton_clicked()

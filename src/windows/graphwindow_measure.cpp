@@ -31,7 +31,8 @@ void ui_graph_window::bindSession()
 {
     MeasurementSession* s = m_session;
     s->setIntervalChooser(timebaseSettings.get());
-    s->setSegmentSaver([this](const QString& name) { return saveSegment(name); });
+    s->setSegmentSaver(
+        [this](const QString& name, std::function<void(bool)> done) { return saveSegment(name, std::move(done)); });
     connect(s, &MeasurementSession::measuringChanged, this, [this](bool on) {
         Q_EMIT isMeasureingChanged(on);
         ui->startButton->setIcon(QIcon(on ? QStringLiteral(":/images/Measurement/Measurement-Stop.svg")
@@ -46,11 +47,14 @@ void ui_graph_window::bindSession()
         }
     });
     connect(s, &MeasurementSession::nothingToStart, this, &ui_graph_window::tellNotStarted);
-    connect(s, &MeasurementSession::runEnded, this, [this](const QString& lastSegment) {
-        UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(),
-                                     tr("The delayed measurement of %1 ended at its restart: none of its devices "
+    // Told once the last segment's write is over: "saved" only of a written file. A failed one
+    // has been told already, with the window that keeps its data.
+    connect(s, &MeasurementSession::runEnded, this, [this](const QString& lastSegment, bool saved) {
+        const QString text = saved ? tr("The delayed measurement of %1 ended at its restart: none of its devices "
                                         "is there any more. Its last segment was saved to %2.")
-                                         .arg(getPlotTitle(), lastSegment));
+                                   : tr("The delayed measurement of %1 ended at its restart: none of its devices "
+                                        "is there any more. Its last segment could not be saved to %2.");
+        UserPrompt::instance()->tell(this, QMessageBox::Warning, windowTitle(), text.arg(getPlotTitle(), lastSegment));
     });
     connect(s, &MeasurementSession::startRefused, this, &ui_graph_window::refuseStart);
     connect(s, &MeasurementSession::measureCreated, this, &ui_graph_window::bindMeasure);

@@ -72,7 +72,12 @@ public:
     void setMode(WindowMode mode) { m_mode = mode; }
     bool isLoaded() const { return m_mode != WindowMode::Live; }
 
+    // Unsaved: something a file would hold is in no file yet. A document that holds no samples
+    // holds nothing unsaved: the mark goes when its samples do (a new measurement takes the
+    // channels' series, a stop leaves none, a channel is taken out), and an edit marks it only
+    // while there are samples to save with it.
     bool isUnsaved() const { return m_unsaved; }
+    bool holdsSamples() const;
     void setUnsaved(bool on)
     {
         if (on)
@@ -229,6 +234,7 @@ private:
     // extraOf: for an extra sensor channel, the channel it was split from (may be null).
     MeasurementChannel* addChannel(device* gauge, device::dataSource_t source, const QColor& colour,
                                    const QString& title, bool extra = false, MeasurementChannel* extraOf = nullptr);
+    void forgetUnsavedIfEmpty();
 
     WindowMode m_mode = WindowMode::Live;
     bool m_unsaved = false;

@@ -105,6 +105,23 @@ void MeasurementDocument::removeChannel(MeasurementChannel* channel)
     Q_EMIT channelRemoved(channel);
     // Its views may still read it while they go.
     channel->deleteLater();
+    // The samples it took away may have been the last (a running measurement marks its own).
+    if (channel->hasSamples() && !channel->isMeasureRunning())
+        forgetUnsavedIfEmpty();
+}
+
+bool MeasurementDocument::holdsSamples() const
+{
+    for (const MeasurementChannel* c : m_channels)
+        if (c->hasSamples())
+            return true;
+    return false;
+}
+
+void MeasurementDocument::forgetUnsavedIfEmpty()
+{
+    if (!holdsSamples())
+        m_unsaved = false;
 }
 
 QList<measureCfg> MeasurementDocument::plannedChannels() const
@@ -151,6 +168,8 @@ void MeasurementDocument::takeMeasure(const measure& m)
         }
         c->setMeasureRunning(true);
     }
+    // The previous samples are gone; the start marks what it measures.
+    forgetUnsavedIfEmpty();
 }
 
 void MeasurementDocument::leaveMeasure()
@@ -160,13 +179,12 @@ void MeasurementDocument::leaveMeasure()
             c->setState(MeasurementChannel::inactive);
         c->setMeasureRunning(false);
     }
+    // A measurement that took no sample leaves nothing to save.
+    forgetUnsavedIfEmpty();
 }
 
 void MeasurementDocument::markEdited()
 {
-    for (const MeasurementChannel* c : qAsConst(m_channels))
-        if (c->hasSamples()) {
-            markUnsaved();
-            return;
-        }
+    if (holdsSamples())
+        markUnsaved();
 }

@@ -96,7 +96,11 @@ void MeasurementSession::restart()
         m_document && m_measure ? m_document->continuedChannels(*m_measure) : QList<measureCfg>();
     if (channels.isEmpty()) {
         qDebug() << Q_FUNC_INFO << "no channel of the run is left";
-        Q_EMIT runEnded(restartFileNameFor(m_restartFile, m_restartCount));
+        // Where its last segment went is told only once the write is over.
+        if (m_lastSegmentWritten)
+            Q_EMIT runEnded(m_lastSegmentFile, *m_lastSegmentWritten);
+        else
+            m_endAwaits = m_segments;
         return;
     }
     launch(channels, m_measure->interval, false);
@@ -205,7 +209,15 @@ void MeasurementSession::restartAndSave()
 {
     m_nextRestart = now().addSecs(qint64(m_restartHours) * 3600);
     const QString name = restartFileNameFor(m_restartFile, m_restartCount + 1);
-    if (!m_saveSegment || !m_saveSegment(name)) {
+    const quint64 segment = ++m_segments;
+    m_lastSegmentFile = name;
+    m_lastSegmentWritten.reset();
+    QPointer<MeasurementSession> self(this);
+    const auto done = [self, segment, name](bool written) {
+        if (self)
+            self->segmentWritten(segment, name, written);
+    };
+    if (!m_saveSegment || !m_saveSegment(name, done)) {
         // Nothing was saved: the segment stays and goes on, so no reading is lost.
         Q_EMIT segmentNotSaved(name);
         return;
@@ -213,6 +225,16 @@ void MeasurementSession::restartAndSave()
     ++m_restartCount;
     m_restartPending = true;
     startStop(false);
+}
+
+void MeasurementSession::segmentWritten(quint64 segment, const QString& fileName, bool written)
+{
+    if (segment == m_segments)
+        m_lastSegmentWritten = written;
+    if (segment == m_endAwaits) {
+        m_endAwaits = 0;
+        Q_EMIT runEnded(fileName, written);
+    }
 }
 
 bool MeasurementSession::schedule(const QDateTime& start, const QDateTime& stop, int restartHours,

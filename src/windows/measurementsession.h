@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "intervalchooser.h"
 #include "measure.h"
@@ -35,7 +36,9 @@ public:
     // Without a chooser a start measures every second.
     void setIntervalChooser(intervalChooser* chooser) { m_intervals = chooser; }
     // Starts writing one restart-and-save segment; false when the write could not be started.
-    void setSegmentSaver(std::function<bool(const QString& fileName)> saver) { m_saveSegment = std::move(saver); }
+    // Once started, done(written) runs when the file is written or its write failed.
+    using SegmentSaver = std::function<bool(const QString& fileName, std::function<void(bool written)> done)>;
+    void setSegmentSaver(SegmentSaver saver) { m_saveSegment = std::move(saver); }
 
     // Measuring, or counting down to a delayed start.
     bool isMeasuring() const { return m_measuring; }
@@ -78,9 +81,9 @@ Q_SIGNALS:
     // delayed start that ends so is disarmed). delayed: a delayed measurement's start, at its
     // arming or at its start time.
     void nothingToStart(bool delayed);
-    // A restart found none of the run's gauges left: the run ended, disarmed, after its last
-    // segment was given to lastSegment.
-    void runEnded(QString lastSegment);
+    // A restart found none of the run's gauges left: the run ended, disarmed. Told once the
+    // write of its last segment to lastSegment is over: saved, or it failed.
+    void runEnded(QString lastSegment, bool saved);
     // A new measure replaced the previous one (deleted by now); it is not running yet.
     void measureCreated(measure* m);
     // A stop begins; the measure is still running.
@@ -106,12 +109,13 @@ private:
     void finishCountdown();
     void supervisionTick();
     void restartAndSave();
+    void segmentWritten(quint64 segment, const QString& fileName, bool written);
     void disarm();
 
     measurementManager* m_manager = nullptr;
     QPointer<MeasurementDocument> m_document;
     intervalChooser* m_intervals = nullptr;
-    std::function<bool(const QString&)> m_saveSegment;
+    SegmentSaver m_saveSegment;
 
     QPointer<measure> m_measure;
     bool m_measuring = false;
@@ -128,4 +132,10 @@ private:
     int m_restartCount = 0;
     QDateTime m_nextRestart;
     QString m_restartFile;
+    // Segment writes, counted over the session's life; the outcome of the last one once known,
+    // and the one whose outcome an ended run waits for (0: none).
+    quint64 m_segments = 0;
+    QString m_lastSegmentFile;
+    std::optional<bool> m_lastSegmentWritten;
+    quint64 m_endAwaits = 0;
 };

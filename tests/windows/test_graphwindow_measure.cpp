@@ -97,6 +97,7 @@ private Q_SLOTS:
         awake = recordingKeepAwake();
         doc.saves.clear();
         doc.whileSegment = nullptr;
+        doc.segmentDone = nullptr;
         doc.openOk = true;
         clock = testClock();
     }
@@ -388,9 +389,14 @@ private Q_SLOTS:
             QVERIFY(!s.w->isMeasureing());
             QVERIFY(!s.w->isDelayedMeasurementArmed());
             QVERIFY(!awake.held());
+            // Said once the file is written; the window then holds what the file does.
+            QVERIFY(!prompt.hasText(QStringLiteral("ended at its restart")));
+            QVERIFY(s.w->hasUnsavedData());
+            std::exchange(doc.segmentDone, nullptr)(true);
             QVERIFY(prompt.hasText(QStringLiteral("The delayed measurement of Graph 1 ended at its restart: none of "
                                                   "its devices is there any more. Its last segment was saved to "
                                                   "/data/run_1.lmw.")));
+            QVERIFY(!s.w->hasUnsavedData());
             return;
         }
         QVERIFY(s.w->isMeasureing());
@@ -613,6 +619,72 @@ private Q_SLOTS:
         QCOMPARE(kept.at(0)->curves.at(0)->values.toVector(), segment);
         QVERIFY(s.row(0)->getMeasureData()->values.isEmpty());
         s.w->startStopMeasurement(false);
+        s.w->setWriter(&doc);
+    }
+
+    // A run whose gauges are all gone at a restart ends there. Its message says "saved" only
+    // once the last segment's file is written; when that write fails, the warning that names
+    // the window keeping the data comes first, and the end says the segment was not saved.
+    void runEndedAtRestartSaysSavedOnlyOfAWrittenFile_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << false;
+        QTest::newRow("write fails") << true;
+    }
+    void runEndedAtRestartSaysSavedOnlyOfAWrittenFile()
+    {
+        QFETCH(bool, fails);
+        setup s(1, *this);
+        s.w->setPlotTitle(QStringLiteral("Graph 1"));
+        QStringList kept;
+        // As the main window's keeper: it tells where the unwritten data are kept.
+        WindowDocumentWriter writer([&](UnwrittenData&& data) {
+            kept << data.fileName;
+            UserPrompt::instance()->tell(nullptr, QMessageBox::Warning, QString(),
+                                         QStringLiteral("kept: ") + data.fileName);
+        });
+        s.w->setWriter(&writer);
+        QTemporaryDir dir;
+        const QString segment = dir.filePath("run_1.lmw");
+        s.tick(0);
+        s.w->updateMeasurementTimers({clock.t, clock.t.addDays(1)}, 1, dir.filePath("run.lmw"));
+        for (double v : {2.0, 3.0}) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.gauges[0]->pendingCount() > 0, kPatienceMs);
+            answerAll(s.gauges, v);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.row(0)->getMeasureData()->values.size() >= 2, kPatienceMs);
+        delete s.gauges[0];
+        s.gauges[0] = nullptr;
+        {
+            std::unique_ptr<fileSizeLimit> limit(fails ? new fileSizeLimit(16) : nullptr);
+            heldPool pool;
+            QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+            clock.t = clock.t.addSecs(3601);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.w->isMeasureing(), kPatienceMs);
+            QVERIFY(!s.w->isDelayedMeasurementArmed());
+            // The segment's write is held: nothing is said of it yet.
+            QVERIFY(!prompt.hasText(QStringLiteral("ended at its restart")));
+            pool.release();
+            QTRY_VERIFY_WITH_TIMEOUT(prompt.hasText(QStringLiteral("ended at its restart")), kPatienceMs);
+            QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, kPatienceMs);
+        }
+        const QString ended = QStringLiteral("The delayed measurement of Graph 1 ended at its restart: none of its "
+                                             "devices is there any more. Its last segment ");
+        if (!fails) {
+            QVERIFY(QFile::exists(segment));
+            QVERIFY(prompt.hasText(ended + QStringLiteral("was saved to %1.").arg(segment)));
+            QVERIFY(kept.isEmpty());
+            QVERIFY(!s.w->hasUnsavedData());
+        } else {
+            QVERIFY(!QFile::exists(segment));
+            QVERIFY(!prompt.hasText(QStringLiteral("was saved")));
+            QCOMPARE(kept, QStringList{segment});
+            QCOMPARE(prompt.calls.size(), 2);
+            QCOMPARE(prompt.calls.at(0).text, QStringLiteral("kept: ") + segment);
+            QCOMPARE(prompt.calls.at(1).text, ended + QStringLiteral("could not be saved to %1.").arg(segment));
+            // Its samples are still the window's, unsaved.
+            QVERIFY(s.w->hasUnsavedData());
+        }
         s.w->setWriter(&doc);
     }
 

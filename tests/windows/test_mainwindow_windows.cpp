@@ -562,6 +562,72 @@ private Q_SLOTS:
         keepAwake::instance()->setBackend(nullptr);
     }
 
+    // A delayed start over unsaved data, answered Yes, clears the curves; when nothing is ready at
+    // its start time the window stays empty. A window that holds no samples holds nothing
+    // unsaved: Start, closing its tab and quitting ask nothing about unsaved data.
+    void emptiedWindowHoldsNothingUnsaved_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("Start") << "start";
+        QTest::newRow("closing the tab") << "close tab";
+        QTest::newRow("quitting") << "quit";
+    }
+    void emptiedWindowHoldsNothingUnsaved()
+    {
+        QFETCH(QString, then);
+        recordingKeepAwake awake;
+        keepAwake::instance()->setBackend(&awake);
+        testClock clock;
+        clock.attach(fx->services);
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        MainWindow w;
+        w.show();
+        QPointer<ui_graph_window> gw = w.fileNew();
+        gw->setup_transmitterlist({QPointer<device>(gauge.get())});
+        auto* tick = gw->findChild<QCheckBox*>("checkBoxCurveEnabled");
+        QTRY_VERIFY(tick->isEnabled());
+        tick->setChecked(true);
+        gw->startStopMeasurement(false);
+        QTRY_VERIFY(gauge->pendingCount() > 0);
+        answerAll({gauge.get()}, 5.0);
+        QTRY_VERIFY(rowAt(*gw, 0)->getMeasureData() && !rowAt(*gw, 0)->getMeasureData()->values.isEmpty());
+        gw->startStopMeasurement(false);
+        QVERIFY(gw->hasUnsavedData());
+
+        fx->prompt.answers << QMessageBox::Yes;
+        gw->updateMeasurementTimers({clock.t.addSecs(5), clock.t.addDays(1)}, 0, QString());
+        QVERIFY(fx->prompt.hasText("overwrite this unsaved measurement"));
+        QVERIFY(gw->isMeasureing());
+        gauge->mtimer_respons(-1.0, QDateTime::currentMSecsSinceEpoch(), device::Error1, device::combi);
+        clock.t = clock.t.addSecs(6);
+        QTRY_VERIFY(!gw->isMeasureing());
+        QVERIFY(fx->prompt.hasText("was not started"));
+        QVERIFY(!rowAt(*gw, 0)->getMeasureData() || rowAt(*gw, 0)->getMeasureData()->values.isEmpty());
+        QVERIFY(!gw->hasUnsavedData());
+
+        // The gauge is back; whatever is asked now is answered No.
+        gauge->mtimer_respons(1.0e-3, QDateTime::currentMSecsSinceEpoch(), device::NoError, device::combi);
+        QTRY_VERIFY(tick->isEnabled());
+        tick->setChecked(true);
+        fx->prompt.clear();
+        fx->prompt.answers << QMessageBox::No << QMessageBox::No;
+        if (then == QLatin1String("start")) {
+            auto* start = gw->findChild<QPushButton*>("startButton");
+            QTRY_VERIFY(start->isEnabled());
+            start->click();
+            QVERIFY(gw->isMeasureing());
+            gw->startStopMeasurement(false);
+        } else if (then == QLatin1String("close tab")) {
+            QVERIFY(gw->parentWidget()->close());
+            QTRY_VERIFY(!gw);
+        } else {
+            QVERIFY(w.close());
+            QTRY_COMPARE(w.graphWindows().size(), 0);
+        }
+        QVERIFY2(fx->prompt.calls.isEmpty(), qPrintable(fx->prompt.calls.value(0).text));
+        keepAwake::instance()->setBackend(nullptr);
+    }
+
     // An entry whose gauge has gone says so and opens nothing.
     void dataLoggerEntryOfAGoneGauge()
     {

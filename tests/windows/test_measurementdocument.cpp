@@ -580,6 +580,58 @@ private Q_SLOTS:
         g.releaseReference();
     }
 
+    // A document that holds no samples holds nothing unsaved: the mark goes when its samples
+    // do, and stays while any are left or a measurement runs to take more.
+    void unsavedFollowsTheSamples_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("a new measure takes the series") << "new measure" << false;
+        QTest::newRow("a stop that took no sample") << "empty stop" << false;
+        QTest::newRow("a stop with samples") << "stop" << true;
+        QTest::newRow("the last samples taken out") << "remove" << false;
+        QTest::newRow("taken out, others left") << "remove, others left" << true;
+        QTest::newRow("taken out while measuring") << "remove while measuring" << true;
+    }
+    void unsavedFollowsTheSamples()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, unsaved);
+        measurementManager mm;
+        namedGauge g(QStringLiteral("A"));
+        MeasurementDocument doc(folder());
+        doc.addDevices(listOf({&g}));
+        MeasurementChannel* whole = doc.channels().first();
+        MeasurementChannel* extra = doc.addExtraChannel(&g, device::pirani, whole);
+        whole->setActive(true);
+        measureData held, other;
+        fill(held, 3);
+        fill(other, 2);
+        std::unique_ptr<measure> m;
+        if (what == QLatin1String("new measure")) {
+            whole->setData(&held);
+            doc.markUnsaved();
+            m.reset(mm.createMeasure(doc.plannedChannels(), 1000));
+            doc.takeMeasure(*m);
+        } else if (what.endsWith(QLatin1String("stop"))) {
+            m.reset(mm.createMeasure(doc.plannedChannels(), 1000));
+            doc.takeMeasure(*m);
+            doc.markUnsaved();  // as a start does
+            if (what == QLatin1String("stop"))
+                fill(*m->data.first(), 2);
+            doc.leaveMeasure();
+        } else {
+            extra->setData(&held);
+            if (what == QLatin1String("remove, others left"))
+                whole->setData(&other);
+            if (what == QLatin1String("remove while measuring"))
+                extra->setMeasureRunning(true);
+            doc.markUnsaved();
+            doc.removeChannel(extra);
+        }
+        QCOMPARE(doc.isUnsaved(), unsaved);
+    }
+
     // A document that was never measured nor loaded started when it was made, by the services'
     // clock; its channels' markings are asked of their sources while those answer.
     void newDocumentStartsAtItsCreation()

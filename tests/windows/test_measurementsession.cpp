@@ -31,6 +31,7 @@ class MeasurementSessionTest : public QObject
         QStringList saved;
         bool saveStarts = true;
         std::function<void()> whileSaving;  // runs once, as the next segment is handed over before its restart
+        std::function<void(bool)> segmentDone;  // the last segment's write, held until the test ends it
         explicit rig(int n)
         {
             QList<QPointer<device>> list;
@@ -45,8 +46,10 @@ class MeasurementSessionTest : public QObject
             session.setMeasurementManager(&mm);
             services.clock = [this] { return t; };
             session.setDocument(&document);
-            session.setSegmentSaver([this](const QString& name) {
+            session.setSegmentSaver([this](const QString& name, std::function<void(bool)> done) {
                 saved << name;
+                if (saveStarts)
+                    segmentDone = std::move(done);
                 if (whileSaving)
                     std::exchange(whileSaving, nullptr)();
                 return saveStarts;
@@ -266,12 +269,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(r.saved, QStringList{QStringLiteral("/data/run_1.lmw")}, 5000);
         QVERIFY(nothing.isEmpty());
         if (goOn == 0) {
-            QCOMPARE(ended.size(), 1);
-            QCOMPARE(ended.first().first().toString(), QStringLiteral("/data/run_1.lmw"));
             QVERIFY(!r.session.isMeasuring());
             QVERIFY(!r.session.isDelayedArmed());
             QVERIFY(!awake.held());
             QCOMPARE(r.mm.getNumOfRunningMeasures(), 0);
+            // Where the last segment went is told once its file is written.
+            QVERIFY(ended.isEmpty());
+            std::exchange(r.segmentDone, nullptr)(true);
+            QCOMPARE(ended.size(), 1);
+            QCOMPARE(ended.first().first().toString(), QStringLiteral("/data/run_1.lmw"));
+            QVERIFY(ended.first().at(1).toBool());
             return;
         }
         QVERIFY(ended.isEmpty());
@@ -302,6 +309,60 @@ private Q_SLOTS:
         QVERIFY(!r.session.isDelayedArmed());
         QVERIFY(nothing.isEmpty());
         QVERIFY(ended.isEmpty());
+    }
+
+    // A run that ends at its restart tells where its last segment went only once that write is
+    // over, and whether it landed: "saved" only of a written file. The write may also be over
+    // before the restart finds nothing left, or a later segment of another run may end first.
+    void runEndWaitsForItsLastSegment_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("written after the end") << true << "after";
+        QTest::newRow("failed after the end") << false << "after";
+        QTest::newRow("written before the end") << true << "before";
+        QTest::newRow("failed before the end") << false << "before";
+        QTest::newRow("failed after a new run's segment") << false << "new run";
+    }
+    void runEndWaitsForItsLastSegment()
+    {
+        QFETCH(bool, written);
+        QFETCH(QString, when);
+        rig r(1);
+        QSignalSpy ended(&r.session, &MeasurementSession::runEnded);
+        QVERIFY(r.session.schedule(r.t, r.t.addDays(2), 1, QStringLiteral("/data/run.lmw")));
+        r.session.arm();
+        r.whileSaving = [&] {
+            r.gauges.front().reset();
+            if (when == QLatin1String("before"))
+                std::exchange(r.segmentDone, nullptr)(written);
+        };
+        r.t = r.t.addSecs(3601);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session.isMeasuring(), 5000);
+        QCOMPARE(r.saved, QStringList{QStringLiteral("/data/run_1.lmw")});
+        if (when != QLatin1String("before")) {
+            QVERIFY(ended.isEmpty());
+            std::function<void(bool)> first = std::exchange(r.segmentDone, nullptr);
+            if (when == QLatin1String("new run")) {
+                // Another run of the window, on a gauge of its own, saves its first segment.
+                r.gauges.push_back(std::make_unique<fakeDevice>(nullptr, QStringLiteral("SP#ttyFAKE9")));
+                r.gauges.back()->set_connected(true);
+                r.document.addDevices({QPointer<device>(r.gauges.back().get())});
+                r.document.channels().last()->setActive(true);
+                QVERIFY(r.session.schedule(r.t, r.t.addDays(2), 1, QStringLiteral("/data/next.lmw")));
+                r.session.arm();
+                QVERIFY(r.session.isMeasuring());
+                r.t = r.t.addSecs(3601);
+                QTRY_COMPARE_WITH_TIMEOUT(r.saved.size(), 2, 5000);
+                std::exchange(r.segmentDone, nullptr)(true);
+                QVERIFY(ended.isEmpty());
+                r.session.startStop(false);
+            }
+            first(written);
+        }
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().at(0).toString(), QStringLiteral("/data/run_1.lmw"));
+        QCOMPARE(ended.first().at(1).toBool(), written);
     }
 
     // A running measurement takes a new stop time but is not armed again.

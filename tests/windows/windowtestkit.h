@@ -40,11 +40,14 @@ struct recordingDocument : DocumentWriter
     bool saveMeasurement(ui_graph_window*) override { return false; }
     void autoSave(MeasurementDocument*) override {}
     std::function<void()> whileSegment;  // runs once, as the next segment is handed over before its restart
-    bool saveSegment(MeasurementDocument*, const QString& fileName) override
+    std::function<void(bool)> segmentDone;  // the last segment's write, held until the test ends it
+    bool saveSegment(MeasurementDocument*, const QString& fileName, std::function<void(bool)> done) override
     {
         saves << fileName;
         if (whileSegment)
             std::exchange(whileSegment, nullptr)();
+        if (openOk)
+            segmentDone = std::move(done);
         return openOk;
     }
 };
