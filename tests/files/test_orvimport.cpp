@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <ctime>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void leftOutLinesAreNamed();
     void sameAsTheOldImport_data();
     void sameAsTheOldImport();
+    void clockChanges_data();
+    void clockChanges();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -659,6 +663,138 @@ void TestOrvImport::sameAsTheOldImport()
     const bool imported = orvFileFormat::read(path, &d, colours).isEmpty();
     const QString difference = orvReference::difference(expected, d, imported);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// A file whose lines hold their own number, and the UTC time each line must land at.
+struct TimedLines
+{
+    QByteArray content = "logger.orv\nlogger.set\t1\tLine\n";
+    QVector<qint64> utcMs;
+    // a line at the local time `wall` (read as UTC) that must land `offset` seconds before it
+    void add(const QDateTime& wall, qint64 offset)
+    {
+        content += wall.toString(QStringLiteral("dd.MM.yyyy\tHH:mm:ss\t")).toLatin1() + QByteArray::number(utcMs.size() + 1) + '\n';
+        utcMs << wall.toMSecsSinceEpoch() - offset * 1000;
+    }
+};
+
+QDateTime at(const char* iso)
+{
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+constexpr qint64 kH = 3600;
+
+// A logger whose clock follows the zone: one line every `step` s from `fromUtc`, the offset
+// `before` until the change at `changeUtc`, then `after`.
+TimedLines loggerLines(const char* fromUtc, int step, int count, const char* changeUtc, qint64 before, qint64 after)
+{
+    TimedLines l;
+    for (int k = 0; k < count; ++k) {
+        const QDateTime utc = at(fromUtc).addSecs(qint64(k) * step);
+        const qint64 offset = utc < at(changeUtc) ? before : after;
+        l.add(utc.addSecs(offset), offset);
+    }
+    return l;
+}
+
+// Lines every `step` s of local time from `fromWall`: those before `changeWall` land at the
+// offset `before`, the others at `after`.
+TimedLines wallLines(const char* fromWall, int step, int count, const char* changeWall, qint64 before, qint64 after)
+{
+    TimedLines l;
+    for (int k = 0; k < count; ++k) {
+        const QDateTime wall = at(fromWall).addSecs(qint64(k) * step);
+        l.add(wall, wall < at(changeWall) ? before : after);
+    }
+    return l;
+}
+
+} // namespace
+
+void TestOrvImport::clockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QVector<qint64>>("utcMs");
+    auto row = [](const char* name, const QByteArray& zone, const TimedLines& l) {
+        QTest::newRow(name) << zone << l.content << l.utcMs;
+    };
+    const QByteArray berlin("Europe/Berlin");
+    // 02:00-02:59 come twice: the second pass follows the first
+    row("Berlin autumn: logger, one line a minute", berlin,
+        loggerLines("2020-10-24T22:00:00", 60, 361, "2020-10-25T01:00:00", 2 * kH, kH));
+    row("Berlin autumn: logger, one line every 20 s", berlin,
+        loggerLines("2020-10-24T22:00:00", 20, 1081, "2020-10-25T01:00:00", 2 * kH, kH));
+    // the order cannot tell: summer time
+    row("Berlin autumn: one pass through 02:00-02:59", berlin,
+        wallLines("2020-10-25T00:00:00", 60, 301, "2020-10-25T03:00:00", 2 * kH, kH));
+    {
+        // the same lines in random order: nothing shows the repeat, so summer time
+        std::vector<QDateTime> walls;
+        for (int k = 0; k < 361; ++k) {
+            const QDateTime utc = at("2020-10-24T22:00:00").addSecs(60 * k);
+            walls.push_back(utc.addSecs(utc < at("2020-10-25T01:00:00") ? 2 * kH : kH));
+        }
+        std::shuffle(walls.begin(), walls.end(), std::mt19937(53));
+        TimedLines shuffled;
+        for (const QDateTime& wall : walls)
+            shuffled.add(wall, wall < at("2020-10-25T03:00:00") ? 2 * kH : kH);
+        row("Berlin autumn: the logger's lines shuffled", berlin, shuffled);
+    }
+    // 02:00-02:59 never occur: a clock that was not put forward stays at winter time
+    row("Berlin spring: clock not put forward, one line a minute", berlin,
+        wallLines("2020-03-29T00:00:00", 60, 301, "2020-03-29T03:00:00", kH, 2 * kH));
+    row("Berlin spring: clock not put forward, one line every 20 s", berlin,
+        wallLines("2020-03-29T00:00:00", 20, 901, "2020-03-29T03:00:00", kH, 2 * kH));
+    row("Berlin spring: logger", berlin, loggerLines("2020-03-28T23:00:00", 60, 301, "2020-03-29T01:00:00", kH, 2 * kH));
+    // half an hour: back from 02:00 to 01:30, forward from 02:00 to 02:30
+    const QByteArray lordHowe("Australia/Lord_Howe");
+    row("Lord Howe April: logger", lordHowe,
+        loggerLines("2020-04-04T13:00:00", 60, 241, "2020-04-04T15:00:00", 11 * kH, 21 * kH / 2));
+    row("Lord Howe October: clock not put forward", lordHowe,
+        wallLines("2020-10-04T00:00:00", 60, 241, "2020-10-04T02:30:00", 21 * kH / 2, 11 * kH));
+    // 30.12.2011 never occurred in Samoa: a clock that was not put forward stays at -10 h
+    {
+        TimedLines apia = wallLines("2011-12-29T20:00:00", 600, 49, "2011-12-31T00:00:00", -10 * kH, 14 * kH);
+        apia.add(at("2011-12-31T00:00:00"), 14 * kH);
+        row("Samoa: the skipped day, clock not put forward", "Pacific/Apia", apia);
+    }
+}
+
+// Lines at a clock change: each lands where the file's order puts it, none is left out.
+void TestOrvImport::clockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<qint64>, utcMs);
+    const ZoneScope scope(zone);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(writeFile(content), &d, colours), QString());
+    QCOMPARE(d.notes, QStringList());
+    const lmwCurve* c = d.plots.at(0)->curves.at(0);
+    QCOMPARE(c->values.size(), utcMs.size());
+    QVector<qint64> got(utcMs.size(), 0);
+    for (int k = 0; k < c->values.size(); ++k)
+        got[int(c->values[k]) - 1] = d.plots.at(0)->startTime + qRound64(c->timestamps[k] * 1000);
+    const QList<QByteArray> lines = content.split('\n');
+    int wrong = 0;
+    QString first;
+    for (int k = 0; k < utcMs.size(); ++k) {
+        if (got[k] == utcMs[k])
+            continue;
+        if (wrong++ == 0) {
+            first = QStringLiteral("line \"%1\" at %2 UTC, expected %3")
+                        .arg(QString::fromLatin1(lines.at(k + 2)).replace(QLatin1Char('\t'), QLatin1Char(' ')),
+                             QDateTime::fromMSecsSinceEpoch(got[k], Qt::UTC).toString(Qt::ISODate),
+                             QDateTime::fromMSecsSinceEpoch(utcMs[k], Qt::UTC).toString(Qt::ISODate));
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 lines wrong; first: %3").arg(wrong).arg(utcMs.size()).arg(first)));
 }
 
 int main(int argc, char** argv)
