@@ -30,7 +30,7 @@ qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
 }
 
 // Qt converts local times near and beyond the ends of a 32-bit time_t (1970, 2038) by rules of
-// its own: such dates keep its way.
+// its own: a time that occurs once keeps its way there.
 qint64 firstFastDay()
 {
     return QDate(1970, 1, 3).toJulianDay() - kUnixEpochJulianDay;
@@ -79,9 +79,10 @@ bool OrvLocalTime::toMSecs(const QDate& date, const QTime& time, qint64* ms)
     if (h.kind == OneOffset) {
         *ms = wallMs - h.offset * 1000;
     } else if (h.kind == Changes) {
-        *ms = atChange(m_changes[key], wallMs, &span, &pass);
+        int occurs = 0;
+        *ms = atChange(m_changes[key], wallMs, &occurs, &span, &pass);
         // a time that occurs once, where Qt has rules of its own
-        if (span == kNone && !fast && !viaQDateTime(date, time, ms))
+        if (occurs == 1 && !fast && !viaQDateTime(date, time, ms))
             return false;
     } else if (!viaQDateTime(date, time, ms)) {
         return false;
@@ -92,7 +93,7 @@ bool OrvLocalTime::toMSecs(const QDate& date, const QTime& time, qint64* ms)
 
 // A local time in an hour that a change of offset touches: its occurrences are the pieces whose
 // local times [start + offset, next start + offset) hold it, in UTC order.
-qint64 OrvLocalTime::atChange(const std::vector<Piece>& pieces, qint64 wallMs, qint64* span, int* pass)
+qint64 OrvLocalTime::atChange(const std::vector<Piece>& pieces, qint64 wallMs, int* occurs, qint64* span, int* pass)
 {
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -105,6 +106,7 @@ qint64 OrvLocalTime::atChange(const std::vector<Piece>& pieces, qint64 wallMs, q
         if (from(i) <= wallMs && wallMs < to(i) && count < 2)
             found[count++] = i;
     }
+    *occurs = count;
     *span = kNone;
     *pass = 0;
     if (count == 1)

@@ -55,7 +55,7 @@ private:
     bool findPieces(qint64 hourStart);
     bool offsetAt(qint64 utc, qint64* offset);
     bool sampledOffsetAt(qint64 utc, qint64* offset);
-    qint64 atChange(const std::vector<Piece>& pieces, qint64 wallMs, qint64* span, int* pass);
+    qint64 atChange(const std::vector<Piece>& pieces, qint64 wallMs, int* occurs, qint64* span, int* pass);
     void remember(qint64 wallMs, qint64 utcMs, qint64 span, int pass);
 
     qint64 m_lastKey = 0;

@@ -527,8 +527,8 @@ void TestOrvImport::sameAsTheOldImport_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QByteArray>("content");
-    // The C library decides a local time that occurs twice by its previous conversion: both
-    // imports start after the same one, in January or in July.
+    // The C library decides a local time that occurs twice by its previous conversion; the import
+    // must not: it starts after one in January or in July, the old import after one in January.
     QTest::addColumn<bool>("julyBefore");
 
     const QByteArray berlin("Europe/Berlin");
@@ -575,6 +575,14 @@ void TestOrvImport::sameAsTheOldImport_data()
                          "01.07.2040\t12:00:00\t10\t10\n01.07.1969\t12:00:00\t11\t11\n01.02.0001\t12:00:00\t12\t12\n"
                          "01.02.0202\t12:00:00\t13\t13\n01.07.2920\t12:00:00\t14\t14\n25.10.2037\t02:30:00\t15\t15\n"
                          "31.10.2038\t02:30:00\t16\t16\n"
+            << false;
+        // clock changes where Qt converts by rules of its own
+        QTest::newRow("Berlin: clock changes before 1970 and after 2037")
+            << berlin
+            << kHeader + "29.03.2020\t01:45:00\t1\t1\n29.03.2420\t02:00:00\t2\t2\n29.03.2420\t02:30:00\t3\t3\n"
+                         "27.10.2041\t02:30:00\t4\t4\n27.10.2041\t02:10:00\t5\t5\n31.03.2041\t02:30:00\t6\t6\n"
+                         "11.05.1947\t03:30:00\t7\t7\n29.06.1947\t02:30:00\t8\t8\n05.10.1947\t02:30:00\t9\t9\n"
+                         "31.12.2037\t12:00:00\t10\t10\n"
             << false;
         QTest::newRow("Berlin: odd date and time forms")
             << berlin
@@ -653,12 +661,12 @@ void TestOrvImport::sameAsTheOldImport()
     if (zone == "Europe/Berlin")
         QCOMPARE(QDateTime(QDate(2020, 7, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
     const QString path = writeFile(content);
-    auto lastConversion = [julyBefore] {
-        QDateTime(QDate(2019, julyBefore ? 7 : 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    auto lastConversion = [](int month) {
+        QDateTime(QDate(2019, month, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
     };
-    lastConversion();
+    lastConversion(1);
     const orvReference::Result expected = orvReference::import(path, colours);
-    lastConversion();
+    lastConversion(julyBefore ? 7 : 1);
     lmwData d;
     const bool imported = orvFileFormat::read(path, &d, colours).isEmpty();
     const QString difference = orvReference::difference(expected, d, imported);
