@@ -267,11 +267,13 @@ public:
 
     Line time(qint64* ms)
     {
-        const Span d = asText(trimmed(m_fields[0]));
-        return m_clock.toMSecs(date(d), time(asText(trimmed(m_fields[1]))), QLatin1String(d.b, d.size()), ms)
+        return m_clock.toMSecs(date(asText(trimmed(m_fields[0]))), time(asText(trimmed(m_fields[1]))), ms)
             ? Line::Timed
             : Line::NoTime;
     }
+
+    // The lines are read again from the first: a time that occurs twice is decided by the lines before it.
+    void restart() { m_clock.restart(); }
 
     Span cell(int j) const { return m_fields[size_t(j + 2)]; }
 
@@ -706,6 +708,7 @@ QString readOpened(QFile& file, const QString& fileName, lmwData* data, const QL
     plot->startTime = measurementStart(lines, parser);
     if (!lines.seek(start.pos))
         return kCannotOpen;
+    parser.restart();
     std::vector<ReadSamples> samples(size_t(plot->curves.size()));
     const LeftOutLines left = readDataLines(lines, parser, plot.get(), start.lineNo, &samples);
     for (int j = 0; j < plot->curves.size(); ++j)

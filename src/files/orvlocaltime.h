@@ -8,28 +8,34 @@
 
 #include <vector>
 
-// Local dates and times of an imported file's lines to milliseconds since the epoch: exactly what
-// QDate::fromString(dateText, "dd.MM.yyyy") and QDateTime(date, time, Qt::LocalTime) give, line by
-// line, without their cost (Qt asks the C library for each conversion, and the library rereads the
-// zone file every time).
+// Local dates and times of an imported file's lines to milliseconds since the epoch, in the zone
+// of the process, without asking Qt per line (Qt asks the C library for each conversion, and the
+// library rereads the zone file every time).
 //
-// The offset from UTC is found once per local hour, from the zone's own offsets. An hour that a
-// change of offset touches (times that occur twice, or never) still goes through Qt, as the line
-// always did: for a time that occurs twice the C library takes the offset of its own previous
-// conversion, which is the one QDate::fromString makes of the date's midnight (or, when that
-// midnight occurs twice itself, the previous line's), so those calls are made again first.
-// One object per file, used by one thread, for the lines in file order.
+// The offset from UTC is found once per local hour, from the zone's own offsets. Where a change
+// of offset touches a local time, the rule is this file's own, decided from the lines' order:
+// - a time that occurs twice (a clock turned back) takes its first occurrence, unless the file
+//   shows the repeat: the line before was the first occurrence of a later time of the same
+//   repeat, the two steps before it went forward at one pace (to the second, shorter than the
+//   repeat), and the second occurrence follows it at that pace; the lines after it go on in the
+//   second occurrence while their local time does not step back. Lines out of order, or a single
+//   pass, keep the first;
+// - a time that never occurs (a clock that was not put forward) takes the offset in force before
+//   the change.
+// One object per file, used by one thread, for the lines in file order; restart() before reading
+// the lines again.
 class OrvLocalTime
 {
 public:
     OrvLocalTime();
 
-    // `date` is what QDate::fromString makes of `dateText`. False when the date or the time is
-    // invalid, or the local time does not exist (a clock change skipped it): then QDateTime is
-    // invalid too.
-    bool toMSecs(const QDate& date, const QTime& time, QLatin1String dateText, qint64* ms);
+    // Forgets the lines converted so far.
+    void restart();
 
-    // The conversion as Qt makes it, for the hours a clock change touches.
+    // False when the date or the time is invalid.
+    bool toMSecs(const QDate& date, const QTime& time, qint64* ms);
+
+    // The conversion as Qt makes it, used for dates where Qt has rules of its own.
     static bool viaQDateTime(const QDate& date, const QTime& time, qint64* ms);
 
 private:
@@ -38,21 +44,40 @@ private:
         qint64 start;   // UTC seconds from which the offset holds
         qint64 offset;  // seconds east of UTC
     };
-    bool hourOffset(qint64 hourKey, qint64* offset);
-    bool findHourOffset(qint64 hourStart, qint64* offset);
+    enum HourKind { OneOffset, Changes, QtsWay };
+    struct Hour
+    {
+        HourKind kind = QtsWay;  // Changes: the pieces are in m_changes
+        qint64 offset = 0;       // OneOffset: every local time of the hour occurs once, at this offset
+    };
+    Hour hour(qint64 hourKey);
+    Hour classify(qint64 hourKey);
+    bool findPieces(qint64 hourStart);
     bool offsetAt(qint64 utc, qint64* offset);
     bool sampledOffsetAt(qint64 utc, qint64* offset);
+    qint64 atChange(const std::vector<Piece>& pieces, qint64 wallMs, int* occurs, qint64* span, int* pass);
+    void remember(qint64 wallMs, qint64 utcMs, qint64 span, int pass);
 
     qint64 m_lastKey = 0;
-    qint64 m_lastOffset = 0;
-    bool m_lastKnown = false;  // m_lastKey holds a fast offset
-    QHash<qint64, qint64> m_hours;    // local hour -> offset, or kNoOffset for QDateTime's own way
-    QHash<qint64, qint64> m_samples;  // UTC hour -> the zone's offset there
+    Hour m_lastHour;
+    bool m_lastKnown = false;  // m_lastKey holds m_lastHour
+    QHash<qint64, Hour> m_hours;                      // local hour -> what holds in it
+    QHash<qint64, std::vector<Piece>> m_changes;      // local hour -> the offsets around it
+    QHash<qint64, qint64> m_samples;                  // UTC hour -> the zone's offset there
     std::vector<Piece> m_pieces;
-    // The last line converted here without QDateTime, which QDateTime would have converted.
-    QDate m_pendingDate;
-    QTime m_pendingTime;
-    bool m_pending = false;
+
+    // The lines converted before, in file order: what decides a time that occurs twice.
+    struct Previous
+    {
+        int lines = 0;     // how many lines were converted (counted up to 3)
+        qint64 wallMs = 0;
+        qint64 utcMs = 0;
+        qint64 span = 0;   // the change whose repeated times it is in (its UTC start), if any
+        int pass = 0;      // 0 the first occurrence, 1 the second
+        qint64 step = 0;       // its time minus the one of the line before it
+        qint64 stepBefore = 0; // the step before that
+    };
+    Previous m_previous;
 };
 
 #endif // ORVLOCALTIME_H

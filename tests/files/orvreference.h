@@ -3,7 +3,9 @@
 // The ".orv" import as it was before it read its lines by hand: every line through QFile's text
 // mode and QByteArray::split, its date and time through QDate/QTime::fromString and QDateTime in
 // local time, every cell through classifyOrvCell. The import must give what this gives, line by
-// line: the tests and the fuzz target compare the two.
+// line: the tests and the fuzz target compare the two. Only a local time that a clock change
+// makes occur twice or never follows the rule for those times instead (clockChangeTime), which
+// the old import left to the C library's state.
 
 #include "device.h"
 #include "lmwdata.h"
@@ -15,11 +17,116 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace orvReference {
+
+// The zone's offset at a UTC second, from the C library's zone data: its wall clock minus the
+// time (timegm would count the leap seconds of a "right/" zone).
+inline bool zoneOffset(qint64 utc, qint64* offset)
+{
+    const time_t t = time_t(utc);
+    tm local;
+    if (!localtime_r(&t, &local))
+        return false;
+    const qint64 days = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).toJulianDay() - 2440588;
+    *offset = days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - utc;
+    return true;
+}
+
+// The UTC second of the change of offset from `from` within (lo, hi].
+inline qint64 changeAt(qint64 lo, qint64 hi, qint64 from)
+{
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        qint64 o = 0;
+        zoneOffset(mid, &o);
+        (o == from ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// The lines before, in file order, which decide a local time that occurs twice.
+struct Clock
+{
+    std::vector<qint64> utcs;  // of the last three lines
+    qint64 wallMs = 0;
+    bool twice = false;     // the last line's local time occurs twice
+    qint64 changeAt = 0;    // then: the change that repeats it
+    bool second = false;    //        and it was taken as the second occurrence
+    void remember(qint64 wall, qint64 utc, bool isTwice, qint64 change, bool isSecond)
+    {
+        utcs.push_back(utc);
+        if (utcs.size() > 3)
+            utcs.erase(utcs.begin());
+        wallMs = wall;
+        twice = isTwice;
+        changeAt = change;
+        second = isSecond;
+    }
+};
+
+// A local time (ms as if UTC) that a clock change makes occur twice or never: false when it
+// occurs exactly once. Twice: the first occurrence, or the second where the lines before show
+// the repeat (the line before was the first occurrence of a later time of the same repeat, the
+// three lines up to it went forward at one pace, to the second, by less than the repeat, and the
+// second occurrence follows at that pace), and the lines after that go on in the second while
+// they do not step back. Never: the offset in force before the change.
+inline bool clockChangeTime(qint64 wallMs, Clock* clock, qint64* utcMs)
+{
+    const qint64 wall = wallMs >= 0 ? wallMs / 1000 : -((-wallMs + 999) / 1000);
+    constexpr qint64 reach = 27 * 3600;
+    std::vector<qint64> offsets;
+    qint64 previous = 0;
+    bool havePrevious = false;
+    std::vector<qint64> seen;
+    for (qint64 u = wall - reach; u <= wall + reach; u += 3600) {
+        qint64 o = 0;
+        if (!zoneOffset(u, &o))
+            return false;
+        if (std::find(seen.begin(), seen.end(), o) == seen.end())
+            seen.push_back(o);
+        // skipped: the clock jumps over the time at a change from `previous` to `o`
+        if (havePrevious && o != previous) {
+            const qint64 t = changeAt(u - 3600, u, previous);
+            if (t + previous <= wall && wall < t + o) {
+                *utcMs = wallMs - previous * 1000;
+                clock->remember(wallMs, *utcMs, false, 0, false);
+                return true;
+            }
+        }
+        previous = o;
+        havePrevious = true;
+    }
+    for (qint64 o : seen) {
+        qint64 at = 0;
+        if (zoneOffset(wall - o, &at) && at == o)
+            offsets.push_back(o);
+    }
+    if (offsets.size() < 2)
+        return false;
+    std::sort(offsets.begin(), offsets.end(), [](qint64 a, qint64 b) { return a > b; });
+    const qint64 first = wallMs - offsets[0] * 1000;
+    const qint64 second = wallMs - offsets[1] * 1000;
+    const qint64 change = changeAt(wall - offsets[0], wall - offsets[1], offsets[0]);
+    const std::vector<qint64>& u = clock->utcs;
+    const bool sameRepeat = !u.empty() && clock->twice && clock->changeAt == change;
+    bool takeSecond = false;
+    if (sameRepeat && clock->second) {
+        takeSecond = wallMs >= clock->wallMs;
+    } else if (sameRepeat && u.size() == 3 && wallMs < clock->wallMs) {
+        const qint64 step = u[2] - u[1];
+        takeSecond = step > 0 && step < second - first && std::abs(step - (u[1] - u[0])) <= 1000
+            && std::abs(second - u[2] - step) <= 1000;
+    }
+    *utcMs = takeSecond ? second : first;
+    clock->remember(wallMs, *utcMs, true, change, takeSecond);
+    return true;
+}
 
 inline QList<QByteArray> splitFields(QByteArray line)
 {
@@ -42,27 +149,33 @@ inline lmwCurve* newCurve(const QString& name, const QColor& color)
 
 enum class Line { Short, NoTime, Timed };
 
-inline Line lineTime(const QList<QByteArray>& fields, int nCurves, qint64* ms)
+inline Line lineTime(const QList<QByteArray>& fields, int nCurves, Clock* clock, qint64* ms)
 {
     if (fields.size() < nCurves + 2)
         return Line::Short;
     const QDate date = QDate::fromString(QString::fromLatin1(fields.at(0).trimmed()), QStringLiteral("dd.MM.yyyy"));
     const QTime time = QTime::fromString(QString::fromLatin1(fields.at(1).trimmed()), Qt::TextDate);
+    if (!date.isValid() || !time.isValid())
+        return Line::NoTime;
+    if (clockChangeTime(QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch(), clock, ms))
+        return Line::Timed;
     const QDateTime when(date, time, Qt::LocalTime);
-    if (!date.isValid() || !time.isValid() || !when.isValid())
+    if (!when.isValid())
         return Line::NoTime;
     *ms = when.toMSecsSinceEpoch();
+    clock->remember(0, *ms, false, 0, false);
     return Line::Timed;
 }
 
 inline qint64 measurementStart(QFile& file, int nCurves)
 {
+    Clock clock;
     bool havePrevious = false;
     qint64 previous = 0;
     qint64 first = 0;
     while (!file.atEnd()) {
         qint64 ms = 0;
-        if (lineTime(splitFields(file.readLine()), nCurves, &ms) != Line::Timed)
+        if (lineTime(splitFields(file.readLine()), nCurves, &clock, &ms) != Line::Timed)
             continue;
         if (!havePrevious)
             first = ms;
@@ -110,11 +223,12 @@ inline void appendCell(lmwCurve* c, const OrvCell& cell, double t)
 inline LeftOut readDataLines(QFile& file, lmwPlot* plot, int firstLineNo)
 {
     LeftOut left;
+    Clock clock;
     const int nCurves = plot->curves.size();
     for (int lineNo = firstLineNo; !file.atEnd(); ++lineNo) {
         const QList<QByteArray> fields = splitFields(file.readLine());
         qint64 ms = 0;
-        const Line kind = lineTime(fields, nCurves, &ms);
+        const Line kind = lineTime(fields, nCurves, &clock, &ms);
         if (kind == Line::Short)
             continue;
         if (kind == Line::NoTime) {

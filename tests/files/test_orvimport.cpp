@@ -13,6 +13,8 @@
 
 #include <ctime>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include <sys/resource.h>
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void withinAnAddressSpaceLimit();
     void sameAsTheOldImport_data();
     void sameAsTheOldImport();
+    void clockChanges_data();
+    void clockChanges();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -780,8 +784,8 @@ void TestOrvImport::sameAsTheOldImport_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QByteArray>("content");
-    // The C library decides a local time that occurs twice by its previous conversion: both
-    // imports start after the same one, in January or in July.
+    // The C library decides a local time that occurs twice by its previous conversion; the import
+    // must not: it starts after one in January or in July, the old import after one in January.
     QTest::addColumn<bool>("julyBefore");
 
     const QByteArray berlin("Europe/Berlin");
@@ -828,6 +832,14 @@ void TestOrvImport::sameAsTheOldImport_data()
                          "01.07.2040\t12:00:00\t10\t10\n01.07.1969\t12:00:00\t11\t11\n01.02.0001\t12:00:00\t12\t12\n"
                          "01.02.0202\t12:00:00\t13\t13\n01.07.2920\t12:00:00\t14\t14\n25.10.2037\t02:30:00\t15\t15\n"
                          "31.10.2038\t02:30:00\t16\t16\n"
+            << false;
+        // clock changes where Qt converts by rules of its own
+        QTest::newRow("Berlin: clock changes before 1970 and after 2037")
+            << berlin
+            << kHeader + "29.03.2020\t01:45:00\t1\t1\n29.03.2420\t02:00:00\t2\t2\n29.03.2420\t02:30:00\t3\t3\n"
+                         "27.10.2041\t02:30:00\t4\t4\n27.10.2041\t02:10:00\t5\t5\n31.03.2041\t02:30:00\t6\t6\n"
+                         "11.05.1947\t03:30:00\t7\t7\n29.06.1947\t02:30:00\t8\t8\n05.10.1947\t02:30:00\t9\t9\n"
+                         "31.12.2037\t12:00:00\t10\t10\n"
             << false;
         QTest::newRow("Berlin: odd date and time forms")
             << berlin
@@ -895,7 +907,8 @@ void TestOrvImport::sameAsTheOldImport_data()
 
 // The import reads its lines by hand and finds each local hour's offset once: every file gives the
 // samples, times, flags, error times, start and notes that the import gave when each line went
-// through Qt's parsers and QDateTime, also around clock changes in many zones.
+// through Qt's parsers and QDateTime, also around clock changes in many zones; only the local
+// times that a change makes occur twice or never follow the rule for them instead.
 void TestOrvImport::sameAsTheOldImport()
 {
     QFETCH(QByteArray, zone);
@@ -906,16 +919,148 @@ void TestOrvImport::sameAsTheOldImport()
     if (zone == "Europe/Berlin")
         QCOMPARE(QDateTime(QDate(2020, 7, 1), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), 7200);
     const QString path = writeFile(content);
-    auto lastConversion = [julyBefore] {
-        QDateTime(QDate(2019, julyBefore ? 7 : 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    auto lastConversion = [](int month) {
+        QDateTime(QDate(2019, month, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
     };
-    lastConversion();
+    lastConversion(1);
     const orvReference::Result expected = orvReference::import(path, colours);
-    lastConversion();
+    lastConversion(julyBefore ? 7 : 1);
     lmwData d;
     const bool imported = orvFileFormat::read(path, &d, colours).isEmpty();
     const QString difference = orvReference::difference(expected, d, imported);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// A file whose lines hold their own number, and the UTC time each line must land at.
+struct TimedLines
+{
+    QByteArray content = "logger.orv\nlogger.set\t1\tLine\n";
+    QVector<qint64> utcMs;
+    // a line at the local time `wall` (read as UTC) that must land `offset` seconds before it
+    void add(const QDateTime& wall, qint64 offset)
+    {
+        content += wall.toString(QStringLiteral("dd.MM.yyyy\tHH:mm:ss\t")).toLatin1() + QByteArray::number(utcMs.size() + 1) + '\n';
+        utcMs << wall.toMSecsSinceEpoch() - offset * 1000;
+    }
+};
+
+QDateTime at(const char* iso)
+{
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+constexpr qint64 kH = 3600;
+
+// A logger whose clock follows the zone: one line every `step` s from `fromUtc`, the offset
+// `before` until the change at `changeUtc`, then `after`.
+TimedLines loggerLines(const char* fromUtc, int step, int count, const char* changeUtc, qint64 before, qint64 after)
+{
+    TimedLines l;
+    for (int k = 0; k < count; ++k) {
+        const QDateTime utc = at(fromUtc).addSecs(qint64(k) * step);
+        const qint64 offset = utc < at(changeUtc) ? before : after;
+        l.add(utc.addSecs(offset), offset);
+    }
+    return l;
+}
+
+// Lines every `step` s of local time from `fromWall`: those before `changeWall` land at the
+// offset `before`, the others at `after`.
+TimedLines wallLines(const char* fromWall, int step, int count, const char* changeWall, qint64 before, qint64 after)
+{
+    TimedLines l;
+    for (int k = 0; k < count; ++k) {
+        const QDateTime wall = at(fromWall).addSecs(qint64(k) * step);
+        l.add(wall, wall < at(changeWall) ? before : after);
+    }
+    return l;
+}
+
+} // namespace
+
+void TestOrvImport::clockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QVector<qint64>>("utcMs");
+    auto row = [](const char* name, const QByteArray& zone, const TimedLines& l) {
+        QTest::newRow(name) << zone << l.content << l.utcMs;
+    };
+    const QByteArray berlin("Europe/Berlin");
+    // 02:00-02:59 come twice: the second pass follows the first
+    row("Berlin autumn: logger, one line a minute", berlin,
+        loggerLines("2020-10-24T22:00:00", 60, 361, "2020-10-25T01:00:00", 2 * kH, kH));
+    row("Berlin autumn: logger, one line every 20 s", berlin,
+        loggerLines("2020-10-24T22:00:00", 20, 1081, "2020-10-25T01:00:00", 2 * kH, kH));
+    // the order cannot tell: summer time
+    row("Berlin autumn: one pass through 02:00-02:59", berlin,
+        wallLines("2020-10-25T00:00:00", 60, 301, "2020-10-25T03:00:00", 2 * kH, kH));
+    {
+        // the same lines in random order: nothing shows the repeat, so summer time
+        std::vector<QDateTime> walls;
+        for (int k = 0; k < 361; ++k) {
+            const QDateTime utc = at("2020-10-24T22:00:00").addSecs(60 * k);
+            walls.push_back(utc.addSecs(utc < at("2020-10-25T01:00:00") ? 2 * kH : kH));
+        }
+        std::shuffle(walls.begin(), walls.end(), std::mt19937(53));
+        TimedLines shuffled;
+        for (const QDateTime& wall : walls)
+            shuffled.add(wall, wall < at("2020-10-25T03:00:00") ? 2 * kH : kH);
+        row("Berlin autumn: the logger's lines shuffled", berlin, shuffled);
+    }
+    // 02:00-02:59 never occur: a clock that was not put forward stays at winter time
+    row("Berlin spring: clock not put forward, one line a minute", berlin,
+        wallLines("2020-03-29T00:00:00", 60, 301, "2020-03-29T03:00:00", kH, 2 * kH));
+    row("Berlin spring: clock not put forward, one line every 20 s", berlin,
+        wallLines("2020-03-29T00:00:00", 20, 901, "2020-03-29T03:00:00", kH, 2 * kH));
+    row("Berlin spring: logger", berlin, loggerLines("2020-03-28T23:00:00", 60, 301, "2020-03-29T01:00:00", kH, 2 * kH));
+    // half an hour: back from 02:00 to 01:30, forward from 02:00 to 02:30
+    const QByteArray lordHowe("Australia/Lord_Howe");
+    row("Lord Howe April: logger", lordHowe,
+        loggerLines("2020-04-04T13:00:00", 60, 241, "2020-04-04T15:00:00", 11 * kH, 21 * kH / 2));
+    row("Lord Howe October: clock not put forward", lordHowe,
+        wallLines("2020-10-04T00:00:00", 60, 241, "2020-10-04T02:30:00", 21 * kH / 2, 11 * kH));
+    // 30.12.2011 never occurred in Samoa: a clock that was not put forward stays at -10 h
+    {
+        TimedLines apia = wallLines("2011-12-29T20:00:00", 600, 49, "2011-12-31T00:00:00", -10 * kH, 14 * kH);
+        apia.add(at("2011-12-31T00:00:00"), 14 * kH);
+        row("Samoa: the skipped day, clock not put forward", "Pacific/Apia", apia);
+    }
+}
+
+// Lines at a clock change: each lands where the file's order puts it, none is left out.
+void TestOrvImport::clockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<qint64>, utcMs);
+    const ZoneScope scope(zone);
+    lmwData d;
+    QCOMPARE(orvFileFormat::read(writeFile(content), &d, colours), QString());
+    QCOMPARE(d.notes, QStringList());
+    const lmwCurve* c = d.plots.at(0)->curves.at(0);
+    QCOMPARE(c->values.size(), utcMs.size());
+    QVector<qint64> got(utcMs.size(), 0);
+    for (int k = 0; k < c->values.size(); ++k)
+        got[int(c->values[k]) - 1] = d.plots.at(0)->startTime + qRound64(c->timestamps[k] * 1000);
+    const QList<QByteArray> lines = content.split('\n');
+    int wrong = 0;
+    QString first;
+    for (int k = 0; k < utcMs.size(); ++k) {
+        if (got[k] == utcMs[k])
+            continue;
+        if (wrong++ == 0) {
+            first = QStringLiteral("line \"%1\" at %2 UTC, expected %3")
+                        .arg(QString::fromLatin1(lines.at(k + 2)).replace(QLatin1Char('\t'), QLatin1Char(' ')),
+                             QDateTime::fromMSecsSinceEpoch(got[k], Qt::UTC).toString(Qt::ISODate),
+                             QDateTime::fromMSecsSinceEpoch(utcMs[k], Qt::UTC).toString(Qt::ISODate));
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 lines wrong; first: %3").arg(wrong).arg(utcMs.size()).arg(first)));
 }
 
 int main(int argc, char** argv)

@@ -79,14 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QList<QColor> colours{Qt::black, Qt::red, Qt::green};
     static const bool zone = (qputenv("TZ", "Europe/Berlin"), tzset(), true);
     Q_UNUSED(zone);
-    // the C library decides a time that occurs twice by its previous conversion: both start after the same
-    auto lastConversion = [] { QDateTime(QDate(2019, 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch(); };
+    // the C library decides a time that occurs twice by its previous conversion, the import must not:
+    // the old import starts after one in January, the import after one in July
+    auto lastConversion = [](int month) { QDateTime(QDate(2019, month, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch(); };
     const bool compare = !hasCarriageReturnInsideALine(data, size);
     orvReference::Result expected;
     if (compare) {
-        lastConversion();
+        lastConversion(1);
         expected = orvReference::import(path, colours);
-        lastConversion();
+        lastConversion(7);
     }
     lmwData tree;
     const QString err = orvFileFormat::read(path, &tree, colours);
