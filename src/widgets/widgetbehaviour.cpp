@@ -18,10 +18,7 @@ void widgetBehaviour::installProgramWide()
     wheelGuard::installProgramWide();
 }
 
-namespace {
-
-// Mean grey inside `r` (a few pixels in from its edges) of a grab; -1 when too small.
-int meanGrey(const QImage& grab, const QRect& r)
+int widgetBehaviour::meanGrey(const QImage& grab, const QRect& r)
 {
     const qreal dpr = grab.devicePixelRatio();
     const QRect inner = QTransform::fromScale(dpr, dpr).mapRect(r.adjusted(3, 3, -3, -3)) & grab.rect();
@@ -34,7 +31,21 @@ int meanGrey(const QImage& grab, const QRect& r)
     return int(sum / (qint64(inner.width()) * inner.height()));
 }
 
-}  // namespace
+QRect widgetBehaviour::scrollBarPart(const QScrollBar* bar, int position, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = position;
+    opt.sliderValue = position;
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = false;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
 
 widgetBehaviour::Observation widgetBehaviour::observe()
 {
@@ -56,17 +67,7 @@ widgetBehaviour::Observation widgetBehaviour::observe()
     bar.setValue(0);
     bar.resize(16, 200);
     const QImage grab = bar.grab().toImage();
-    QStyleOptionSlider opt;
-    opt.initFrom(&bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Vertical;
-    opt.minimum = bar.minimum();
-    opt.maximum = bar.maximum();
-    opt.sliderPosition = opt.sliderValue = bar.value();
-    opt.singleStep = bar.singleStep();
-    opt.pageStep = bar.pageStep();
-    QStyle* style = bar.style();
-    seen.thumbGrey = meanGrey(grab, style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &bar));
-    seen.trackGrey = meanGrey(grab, style->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, &bar));
+    seen.thumbGrey = meanGrey(grab, scrollBarPart(&bar, bar.value(), QStyle::SC_ScrollBarSlider));
+    seen.trackGrey = meanGrey(grab, scrollBarPart(&bar, bar.value(), QStyle::SC_ScrollBarAddPage));
     return seen;
 }

@@ -3,6 +3,12 @@
 // the wheel only while it has focus) and the scroll-bar thumb drawn darker than its track. One
 // set-up for `main` and for the tests, so that the tests see what the program's users get.
 
+#include <QRect>
+#include <QStyle>
+
+class QImage;
+class QScrollBar;
+
 namespace widgetBehaviour {
 
 // Installs both; `main` calls it once, after the application object and before the first window.
@@ -17,5 +23,10 @@ struct Observation
     int trackGrey = -1;                     // and of the rest of its track; -1: not measurable
 };
 Observation observe();
+
+// Mean grey level inside `r` (a few pixels in from its edges) of a grab; -1 when too small.
+int meanGrey(const QImage& grab, const QRect& r);
+// Where a plain (not inverted) vertical bar has `part` (thumb, track above or below it) at `position`.
+QRect scrollBarPart(const QScrollBar* bar, int position, QStyle::SubControl part);
 
 }  // namespace widgetBehaviour

@@ -2,45 +2,17 @@
 // How a vertical scroll bar looks as drawn: the grey of its thumb against the grey of its track.
 // The thumb has to stand out (darker) and stand where the bar's value says.
 
+#include "widgetbehaviour.h"
+
 #include <QImage>
 #include <QScrollBar>
 #include <QString>
 #include <QStyle>
-#include <QStyleOptionSlider>
-#include <QTransform>
 
 namespace scrollBarLook {
 
-// Mean grey level inside `r` (a few pixels in from its edges) of a grab; -1 when too small.
-inline int meanGrey(const QImage& grab, const QRect& r)
-{
-    const qreal dpr = grab.devicePixelRatio();
-    const QRect inner = QTransform::fromScale(dpr, dpr).mapRect(r.adjusted(3, 3, -3, -3)) & grab.rect();
-    if (inner.isEmpty())
-        return -1;
-    qint64 sum = 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            sum += qGray(grab.pixel(x, y));
-    return int(sum / (qint64(inner.width()) * inner.height()));
-}
-
-// Where a plain (not inverted) vertical bar has its thumb and its track at `position`.
-inline QRect barPart(QScrollBar* bar, int position, QStyle::SubControl part)
-{
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Vertical;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = position;
-    opt.sliderValue = position;
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.upsideDown = false;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
+using widgetBehaviour::meanGrey;
+using widgetBehaviour::scrollBarPart;
 
 // What is wrong with the bar as it is drawn now at its minimum or maximum: the thumb is not at
 // that end of the bar, or not darker than the rest of the track by a clear margin. Empty when
@@ -52,8 +24,8 @@ inline QString thumbFault(QScrollBar* bar)
         return QStringLiteral("the bar stands at %1, at neither end").arg(position);
     const bool atTop = position == bar->minimum();
     const QImage grab = bar->grab().toImage();
-    const QRect thumb = barPart(bar, position, QStyle::SC_ScrollBarSlider);
-    const QRect track = barPart(bar, position, atTop ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+    const QRect thumb = scrollBarPart(bar, position, QStyle::SC_ScrollBarSlider);
+    const QRect track = scrollBarPart(bar, position, atTop ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
     if (atTop ? thumb.bottom() >= track.top() : thumb.top() <= track.bottom())
         return QStringLiteral("at %1 the thumb spans %2..%3, the track %4..%5")
             .arg(position).arg(thumb.top()).arg(thumb.bottom()).arg(track.top()).arg(track.bottom());
