@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <chrono>
+#include <utility>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -368,6 +369,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     const int n = frame.size();
     if (n <= 1)
         return; // a lone carriage return (baud switch)
+    releaseHeld();
     if (frame.startsWith(markerAddress))
         return;
     {
@@ -436,7 +438,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
                                 SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
                                 SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
-                                SimFault::Trickle};
+                                SimFault::Trickle,       SimFault::UntilNextFrame};
         for (SimFault s : all)
             on[s] = takeFault(f, s);
     }
@@ -485,6 +487,11 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         sleepMs(faults.delayMs);
     if (lateMs > 0)
         sleepMs(lateMs);
+    const int trickle = on.value(SimFault::Trickle) ? faults.trickleMs : 0;
+    if (on.value(SimFault::UntilNextFrame)) {
+        held_.append(Held{frame, out, trickle, g});
+        return;
+    }
     {
         // Taken before the first byte goes out: the program cannot have read it any earlier.
         QMutexLocker l(&lock_);
@@ -492,7 +499,23 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         if (sent_.size() > logLimit)
             sent_.removeFirst();
     }
-    writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
+    writeAll(out, trickle);
     ++written_;
     g->afterAnswer();
+}
+
+void GaugeSimulator::releaseHeld()
+{
+    const QList<Held> due = std::exchange(held_, {});
+    for (const Held& h : due) {
+        {
+            QMutexLocker l(&lock_);
+            sent_.append(SimSent{QDateTime::currentMSecsSinceEpoch(), h.request, h.answer});
+            if (sent_.size() > logLimit)
+                sent_.removeFirst();
+        }
+        writeAll(h.answer, h.trickleMs);
+        ++written_;
+        h.gauge->afterAnswer();
+    }
 }

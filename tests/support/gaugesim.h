@@ -113,7 +113,8 @@ enum class SimFault {
     Junk,              // bytes before and after the frame (setJunk)
     NoCarriageReturn,  // the final carriage return left out
     Late,              // the answer waits setDelayMs() first
-    Trickle            // one byte at a time, setTrickleMs() apart
+    Trickle,           // one byte at a time, setTrickleMs() apart
+    UntilNextFrame     // the answer waits until the next frame has come in (any address)
 };
 
 class GaugeSimulator
@@ -191,6 +192,8 @@ private:
     void handleFrame(const QByteArray& frame);
     bool takeFault(FaultState& f, SimFault which);
     void writeAll(const QByteArray& bytes, int trickleMs);
+    // Writes the answers that wait for a frame after their own (simulator thread).
+    void releaseHeld();
 
     int master_ = -1;
     int slave_ = -1;
@@ -204,4 +207,12 @@ private:
     QMap<int, FaultState> faults_;
     QList<QByteArray> received_;
     QList<SimSent> sent_;
+    struct Held
+    {
+        QByteArray request;
+        QByteArray answer;
+        int trickleMs = 0;
+        std::shared_ptr<SimGauge> gauge;
+    };
+    QList<Held> held_;  // simulator thread only
 };
