@@ -4,12 +4,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QDebug>
 #include <QMutexLocker>
 #include <chrono>
 #include <utility>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <string.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -35,6 +39,20 @@ QByteArray address3(int a)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+std::atomic<bool> answerInTime{true};
+
+// The thread only sleeps or answers, so being ahead of every ordinary thread costs nothing.
+void takeRealtimeScheduling()
+{
+    struct sched_param sp = {};
+    sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    static std::atomic<bool> told{false};
+    if (error != 0 && !told.exchange(true))
+        qDebug() << "GaugeSimulator: no real-time scheduling (" << strerror(error)
+                 << "); answers may come late on a loaded machine";
 }
 
 void sleepMs(int ms)
@@ -131,7 +149,17 @@ GaugeSimulator::GaugeSimulator()
     ::unlink(linkPath.constData()); // left behind by a killed process with the same id
     portName_ = ::symlink(name, linkPath.constData()) == 0 ? link : devicePath_;
     clearExclusive();
-    thread_ = std::thread([this] { loop(); });
+    const bool inTime = answerInTime.load();
+    thread_ = std::thread([this, inTime] {
+        if (inTime)
+            takeRealtimeScheduling();
+        loop();
+    });
+}
+
+void GaugeSimulator::setAnswerInTime(bool on)
+{
+    answerInTime = on;
 }
 
 GaugeSimulator::~GaugeSimulator()

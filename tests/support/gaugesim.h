@@ -122,6 +122,12 @@ class GaugeSimulator
 public:
     GaugeSimulator();
     ~GaugeSimulator();
+
+    // Whether simulators made from now on answer in time whatever the machine's load, as
+    // hardware does: their thread takes the lowest real-time priority where the system allows
+    // it (on by default). The program's budgets wait for the line, not for the simulator to get
+    // the processor.
+    static void setAnswerInTime(bool on);
     GaugeSimulator(const GaugeSimulator&) = delete;
     GaugeSimulator& operator=(const GaugeSimulator&) = delete;
 
