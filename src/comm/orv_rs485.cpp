@@ -752,15 +752,23 @@ void orv_rs485::send_search_frame()
     t.reopenDelayMs = 0;
     t.baudrate = searchBauds.value(baudIndex);
     const quint64 gen = searchGeneration;
-    t.callback = [this, gen](sc_resp r) { search_response(r, gen); };
+    t.callback = [this, gen, address](sc_resp r) { search_response(r, gen, address); };
     transport->transaction(t);
 }
 
-void orv_rs485::search_response(sc_resp resp, quint64 generation)
+void orv_rs485::search_response(sc_resp resp, quint64 generation, int probed)
 {
-    // An answer of a search that was cancelled or replaced since.
-    if (generation != searchGeneration || destroying)
+    if (destroying)
         return;
+    // An answer of a search that was cancelled or replaced since. Unanswered, its gauge may still
+    // answer late, while the next search probes another address.
+    if (generation != searchGeneration) {
+        if (resp.timeout) {
+            int& owed = cancelledProbesOwed[probed];
+            owed = qMin(owed + 1, 3);
+        }
+        return;
+    }
     const int baud = searchBauds.value(baudIndex);
     // A gauge that answered a probe too late for its budget: the answer was waiting in the line
     // when this probe went out, or came in front of its answer. It counts if it was heard at the
@@ -770,16 +778,16 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation)
         QByteArray leading;
         for (QByteArray f = answerFrames::takeFrame(late, leading); !f.isEmpty();
              f = answerFrames::takeFrame(late, leading))
-            acceptProbeAnswer(f, baud);
+            acceptProbeAnswer(f, baud, probed);
     }
-    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
+    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud, probed);
     if (accepted)
         repeatCount = 0;
     lateAnswerBaud = resp.timeout ? baud : 0;
     search_next();
 }
 
-bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
+bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud, int probed)
 {
     // Whatever came before the address (a late answer can follow other bytes) is not part of it.
     int lead = 0;
@@ -790,6 +798,16 @@ bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
     QByteArray type;
     if (!checkProbeAnswer(trimmed, &address, &type))
         return false;
+    const auto owed = cancelledProbesOwed.find(address);
+    if (owed != cancelledProbesOwed.end()) {
+        if (--owed.value() <= 0)
+            cancelledProbesOwed.erase(owed);
+        // Another address than the one probed, owed by a cancelled search: that search's answer.
+        if (address != probed) {
+            qDebug() << "Late answer to a cancelled search ignored: " << portName << trimmed;
+            return false;
+        }
+    }
     const QByteArray frame = trimmed.left(trimmed.lastIndexOf('\r') + 1);
     QMutexLocker l(&baudLock);
     if (deviceBaudrates.contains(qint16(address)))
@@ -818,6 +836,8 @@ void orv_rs485::search_next()
             Q_EMIT update_progress_val(progressValue);
             const QStringList found = getFoundDevices();
             searchQuit = true;
+            // Late answers come within a few probes; a whole search later nothing is owed any more.
+            cancelledProbesOwed.clear();
             Q_EMIT dev_search_cmpl(found);
             return;
         }

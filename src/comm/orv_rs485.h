@@ -7,6 +7,7 @@
 #include "sercom.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
@@ -188,11 +189,12 @@ private:
 
     void search_devices_msg();
     void send_search_frame();
-    void search_response(sc_resp resp, quint64 generation);
+    void search_response(sc_resp resp, quint64 generation, int probed);
     void search_next();
-    // Records a gauge that answered a probe (at the rate it was probed at); false when the
-    // answer is none or the address is known already.
-    bool acceptProbeAnswer(const QByteArray& answer, int baud);
+    // Records a gauge that answered the probe for `probed` (at the rate it was probed at); false
+    // when the answer is none, the address is known already, or it is the late answer to a
+    // cancelled search's probe.
+    bool acceptProbeAnswer(const QByteArray& answer, int baud, int probed);
     // Ends a running search without a completion signal; its late answers are ignored.
     void cancelSearch();
 
@@ -217,6 +219,9 @@ private:
     int addressIndex = 0;
     int lateAnswerBaud = 0;  // the rate of the last probe when it went unanswered
     QMultiMap<int, int> searchKeys;
+    // Address -> probes of cancelled searches that went unanswered: their gauge may still answer
+    // in the middle of a later search, which must not record it.
+    QHash<int, int> cancelledProbesOwed;
     QList<orv_rs485_request> pending;
     QMutex pendingLock;
     mutable QMutex baudLock;

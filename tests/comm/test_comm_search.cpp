@@ -3,9 +3,11 @@
 #include "commtesthelpers.h"
 #include "simports.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 class TestCommSearch : public QObject
 {
@@ -198,8 +200,11 @@ private Q_SLOTS:
     void cancelledSearchDoesNotLeakIntoTheNext()
     {
         QFETCH(int, how);
-        // The cancelled search's probe finds a gauge the next search does not look for.
+        // The cancelled search's probe finds a gauge the next search does not look for. Its answer
+        // comes after its budget, only once the next search's probe is on the line, as a slow
+        // gauge's (or a loaded machine's) would.
         sim->addGauge("TG1", 1, 9600);
+        sim->setFault(1, SimFault::UntilNextFrame, 1);
         openWith("9600");
         QMultiMap<int, int> first;
         first.insert(9600, 1);
@@ -208,6 +213,12 @@ private Q_SLOTS:
         second.insert(9600, 3);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
         orv->search(first);
+        // The probe is on the line before the search is cancelled. No event is processed while
+        // waiting for it: the search may not take its time-out and send a repeat meanwhile.
+        QDeadlineTimer patience(kPatienceMs);
+        while (sim->receivedCount() < 1 && !patience.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(probes(), QList<QByteArray>{"001"});
         if (how == 0) {
             orv->quit_search();
         } else if (how == 1) {

@@ -4,11 +4,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QDebug>
 #include <QMutexLocker>
 #include <chrono>
+#include <utility>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <string.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -34,6 +39,20 @@ QByteArray address3(int a)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+std::atomic<bool> answerInTime{true};
+
+// The thread only sleeps or answers, so being ahead of every ordinary thread costs nothing.
+void takeRealtimeScheduling()
+{
+    struct sched_param sp = {};
+    sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    static std::atomic<bool> told{false};
+    if (error != 0 && !told.exchange(true))
+        qDebug() << "GaugeSimulator: no real-time scheduling (" << strerror(error)
+                 << "); answers may come late on a loaded machine";
 }
 
 void sleepMs(int ms)
@@ -130,7 +149,17 @@ GaugeSimulator::GaugeSimulator()
     ::unlink(linkPath.constData()); // left behind by a killed process with the same id
     portName_ = ::symlink(name, linkPath.constData()) == 0 ? link : devicePath_;
     clearExclusive();
-    thread_ = std::thread([this] { loop(); });
+    const bool inTime = answerInTime.load();
+    thread_ = std::thread([this, inTime] {
+        if (inTime)
+            takeRealtimeScheduling();
+        loop();
+    });
+}
+
+void GaugeSimulator::setAnswerInTime(bool on)
+{
+    answerInTime = on;
 }
 
 GaugeSimulator::~GaugeSimulator()
@@ -368,6 +397,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     const int n = frame.size();
     if (n <= 1)
         return; // a lone carriage return (baud switch)
+    releaseHeld();
     if (frame.startsWith(markerAddress))
         return;
     {
@@ -436,7 +466,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
                                 SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
                                 SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
-                                SimFault::Trickle};
+                                SimFault::Trickle,       SimFault::UntilNextFrame};
         for (SimFault s : all)
             on[s] = takeFault(f, s);
     }
@@ -485,6 +515,11 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         sleepMs(faults.delayMs);
     if (lateMs > 0)
         sleepMs(lateMs);
+    const int trickle = on.value(SimFault::Trickle) ? faults.trickleMs : 0;
+    if (on.value(SimFault::UntilNextFrame)) {
+        held_.append(Held{frame, out, trickle, g});
+        return;
+    }
     {
         // Taken before the first byte goes out: the program cannot have read it any earlier.
         QMutexLocker l(&lock_);
@@ -492,7 +527,23 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
         if (sent_.size() > logLimit)
             sent_.removeFirst();
     }
-    writeAll(out, on.value(SimFault::Trickle) ? faults.trickleMs : 0);
+    writeAll(out, trickle);
     ++written_;
     g->afterAnswer();
+}
+
+void GaugeSimulator::releaseHeld()
+{
+    const QList<Held> due = std::exchange(held_, {});
+    for (const Held& h : due) {
+        {
+            QMutexLocker l(&lock_);
+            sent_.append(SimSent{QDateTime::currentMSecsSinceEpoch(), h.request, h.answer});
+            if (sent_.size() > logLimit)
+                sent_.removeFirst();
+        }
+        writeAll(h.answer, h.trickleMs);
+        ++written_;
+        h.gauge->afterAnswer();
+    }
 }

@@ -113,7 +113,8 @@ enum class SimFault {
     Junk,              // bytes before and after the frame (setJunk)
     NoCarriageReturn,  // the final carriage return left out
     Late,              // the answer waits setDelayMs() first
-    Trickle            // one byte at a time, setTrickleMs() apart
+    Trickle,           // one byte at a time, setTrickleMs() apart
+    UntilNextFrame     // the answer waits until the next frame has come in (any address)
 };
 
 class GaugeSimulator
@@ -121,6 +122,12 @@ class GaugeSimulator
 public:
     GaugeSimulator();
     ~GaugeSimulator();
+
+    // Whether simulators made from now on answer in time whatever the machine's load, as
+    // hardware does: their thread takes the lowest real-time priority where the system allows
+    // it (on by default). The program's budgets wait for the line, not for the simulator to get
+    // the processor.
+    static void setAnswerInTime(bool on);
     GaugeSimulator(const GaugeSimulator&) = delete;
     GaugeSimulator& operator=(const GaugeSimulator&) = delete;
 
@@ -191,6 +198,8 @@ private:
     void handleFrame(const QByteArray& frame);
     bool takeFault(FaultState& f, SimFault which);
     void writeAll(const QByteArray& bytes, int trickleMs);
+    // Writes the answers that wait for a frame after their own (simulator thread).
+    void releaseHeld();
 
     int master_ = -1;
     int slave_ = -1;
@@ -204,4 +213,12 @@ private:
     QMap<int, FaultState> faults_;
     QList<QByteArray> received_;
     QList<SimSent> sent_;
+    struct Held
+    {
+        QByteArray request;
+        QByteArray answer;
+        int trickleMs = 0;
+        std::shared_ptr<SimGauge> gauge;
+    };
+    QList<Held> held_;  // simulator thread only
 };

@@ -221,6 +221,8 @@ int main(int argc, char** argv)
                          std::strerror(errno));
     }
 
+    // The line threads take the scheduling asked for here, and no other.
+    GaugeSimulator::setAnswerInTime(false);
     std::vector<std::unique_ptr<GaugeSimulator>> sims;
     QList<std::shared_ptr<GaugeModel>> models;
     for (const QList<GaugeSpec>& line : lines) {
