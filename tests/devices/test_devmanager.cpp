@@ -70,6 +70,21 @@ class tst_devManager : public QObject
         }
     };
 
+    // Starts a search over 100 addresses of a line with one gauge at address 1: it finds that
+    // gauge first and goes on probing for long. False when no search runs.
+    bool searchLongBus(GaugeSimulator& sim, fixture& fx)
+    {
+        ports.addPort(sim.portName());
+        sim.addGauge("NDA208", 1);
+        static ioDescription_t longBus;
+        longBus.baudrates = {9600};
+        longBus.addresses.clear();
+        for (int i = 1; i <= 100; ++i)
+            longBus.addresses.append(i);
+        fx.mgr.trigger_search_transmitter({simInterface(sim, &longBus)});
+        return fx.mgr.isSearchActive();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -226,15 +241,8 @@ private Q_SLOTS:
     void cancelKeepsFound()
     {
         GaugeSimulator sim;
-        ports.addPort(sim.portName());
-        sim.addGauge("NDA208", 1);
-        static ioDescription_t longBus;
-        longBus.baudrates = {9600};
-        for (int i = 1; i <= 100; ++i)
-            longBus.addresses.append(i);
         fixture fx(&factory);
-        fx.mgr.trigger_search_transmitter({simInterface(sim, &longBus)});
-        QVERIFY(fx.mgr.isSearchActive());
+        QVERIFY(searchLongBus(sim, fx));
         QTRY_VERIFY_WITH_TIMEOUT(!fx.mgr.getOpenInterfaces().first()->getFoundDevices().isEmpty(), 10000);
         fx.mgr.quitSearch();
         QVERIFY(!fx.mgr.isSearchActive());
@@ -247,15 +255,8 @@ private Q_SLOTS:
     void sessionEndStopsSearchWithoutGauges()
     {
         GaugeSimulator sim;
-        ports.addPort(sim.portName());
-        sim.addGauge("NDA208", 1);
-        static ioDescription_t longBus;
-        longBus.baudrates = {9600};
-        for (int i = 1; i <= 100; ++i)
-            longBus.addresses.append(i);
         fixture fx(&factory);
-        fx.mgr.trigger_search_transmitter({simInterface(sim, &longBus)});
-        QVERIFY(fx.mgr.isSearchActive());
+        QVERIFY(searchLongBus(sim, fx));
         const QPointer<orv_rs485> tif = fx.mgr.getOpenInterfaces().first();
         QTRY_VERIFY_WITH_TIMEOUT(!tif->getFoundDevices().isEmpty(), 10000);
         fx.mgr.endSearches();
