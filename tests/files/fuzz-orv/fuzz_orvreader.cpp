@@ -61,6 +61,33 @@ bool hasCarriageReturnInsideALine(const uint8_t* data, size_t size)
     }
     return false;
 }
+
+// Qt converts local times before 1970-01-03 and after 2037-12-29 by rules of its own, whose result
+// for one and the same time depends on the C library's previous conversion (and the import's own
+// look at the zone is one). The import leaves such times to Qt, as the old import did, so a file
+// holding one is not compared with the old import; every other check still holds for it.
+bool outsideQtsSteadyRange(const lmwPlot* p)
+{
+    if (!p)
+        return false;
+    static const qint64 lo = QDateTime(QDate(1970, 1, 3), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 hi = QDateTime(QDate(2037, 12, 30), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const auto outside = [&](double seconds) {
+        const double ms = double(p->startTime) + seconds * 1000.0;
+        return ms < double(lo) || ms > double(hi);
+    };
+    if (outside(0))
+        return true;
+    for (const lmwCurve* c : p->curves) {
+        for (double t : c->timestamps)
+            if (outside(t))
+                return true;
+        for (double t : c->errorTimes)
+            if (outside(t))
+                return true;
+    }
+    return false;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     lmwData tree;
     const QString err = orvFileFormat::read(path, &tree, colours);
-    if (compare && !orvReference::difference(expected, tree, err.isEmpty()).isEmpty()) {
+    const bool steady = !outsideQtsSteadyRange(expected.plot.get())
+        && (tree.plots.isEmpty() || !outsideQtsSteadyRange(tree.plots[0]));
+    if (compare && steady && !orvReference::difference(expected, tree, err.isEmpty()).isEmpty()) {
         std::fprintf(stderr, "differs from the old import: %s\n",
                      qPrintable(orvReference::difference(expected, tree, err.isEmpty())));
         abort();
