@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
+#include <algorithm>
 
 QMessageBox::StandardButton ScriptedPrompt::ask(QWidget*, const Question& q)
 {
@@ -223,19 +224,18 @@ void TestControl::run(const QByteArray& line)
             else
                 b->click();
         } else {
-            // Every box a user could change is changed; greyed ones are named once.
+            // One greyed box refuses the whole command: a test that ticked only some of the
+            // boxes it named would go on from a state it did not ask for.
             const QList<QCheckBox*> boxes = gw->findChildren<QCheckBox*>(arg);
-            bool skipped = false;
-            for (QCheckBox* box : boxes) {
-                if (box->isEnabled())
-                    box->setChecked(cmd == "tick");
-                else
-                    skipped = true;
-            }
-            if (boxes.isEmpty())
+            const bool greyed = std::any_of(boxes.begin(), boxes.end(), [](QCheckBox* b) { return !b->isEnabled(); });
+            if (boxes.isEmpty()) {
                 say("ERROR no box " + arg.toUtf8());
-            else if (skipped)
+            } else if (greyed) {
                 say("ERROR disabled box " + arg.toUtf8());
+            } else {
+                for (QCheckBox* box : boxes)
+                    box->setChecked(cmd == "tick");
+            }
         }
     } else if (cmd == "schedule") {
         // schedule <seconds to start> <seconds to stop> <restart-and-save hours> <file>: what the

@@ -7,8 +7,8 @@
 //                               a disabled action is refused ("ERROR disabled action NAME")
 //   click NAME                  click the button NAME of the active measurement window; a disabled
 //                               one is refused ("ERROR disabled button NAME"), a missing one "ERROR no button NAME"
-//   tick NAME                   tick every check box NAME of the active measurement window that is
-//                               enabled; if any is disabled, "ERROR disabled box NAME" (none: "ERROR no box NAME")
+//   tick NAME                   tick every check box NAME of the active measurement window; if any of
+//                               them is greyed, none is ticked: "ERROR disabled box NAME" (none: "ERROR no box NAME")
 //   untick NAME                 the same, unticking
 //   schedule START STOP HOURS FILE   hand the active window a delayed measurement, as its dialog
 //                               would: start and stop in seconds from now, restart-and-save hours, file

@@ -416,6 +416,38 @@ private Q_SLOTS:
         QVERIFY(closeProgram(p));
     }
 
+    // A tick over several boxes of which one is greyed is refused whole, as a greyed box alone
+    // is: the enabled ones stay unticked. Graph 2's first gauge is free, its second in a sensor
+    // error with no samples to keep.
+    void tickOverAGreyedBoxTicksNone()
+    {
+        Process* sim = m_processes.first();
+        Process* p = program();
+        measure(p);
+        QVERIFY(waitForSamples(p, 2, 1));
+        sim->send("error 2");
+        QVERIFY(sim->process->waitForBytesWritten(10000));
+        // An error reading is no sample: the second row stops growing while the first goes on.
+        const QList<int> before = samplesOf(p);
+        QList<int> now = before;
+        QDeadlineTimer deadline(60000);
+        while (now.value(0) < before.value(0) + 10 && !deadline.hasExpired()) {
+            p->process->waitForReadyRead(100);
+            now = samplesOf(p);
+        }
+        QVERIFY2(now.value(0) >= before.value(0) + 10 && now.value(1) < before.value(1) + 3,
+                 qPrintable(QString("readings %1|%2").arg(now.value(0)).arg(now.value(1))));
+        QCOMPARE(saidTo(p, "click startButton"), QByteArray());  // Stop
+        QCOMPARE(saidTo(p, "untick checkBoxCurveEnabled"), QByteArray());  // frees both gauges
+        QCOMPARE(p->ask("trigger newAct", "WINDOW "), QByteArray("WINDOW Graph 2"));
+        QCOMPARE(saidTo(p, "tick checkBoxCurveEnabled"), QByteArray("ERROR disabled box checkBoxCurveEnabled\n"));
+        // Nothing ticked: nothing to start.
+        QCOMPARE(saidTo(p, "click startButton"), QByteArray("ERROR disabled button startButton\n"));
+        QCOMPARE(samplesOf(p), (QList<int>{0, 0}));
+        p->send("answer yes");
+        QVERIFY(closeProgram(p));
+    }
+
     // While a modal dialog is open no user reaches the windows: a command that would is refused,
     // naming the dialog, and nothing happens.
     void userCommandsRefusedWhileAModalDialogIsOpen()
