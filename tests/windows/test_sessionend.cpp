@@ -205,6 +205,9 @@ private Q_SLOTS:
             std::unique_ptr<heldPool> pool(whileWritten ? new heldPool : nullptr);
             gw->startStopMeasurement(false);
             QVERIFY(!gw->isMeasureing());
+            // Counted once the poll thread has ended: no tick asks any more.
+            const measureData* md = gw->document()->channels().value(0)->data();
+            QTRY_VERIFY_WITH_TIMEOUT(!md->isRunning(), kPatienceMs);
             held = readings(gw);
             late = gauge->pendingCount();
             if (!whileWritten) {
