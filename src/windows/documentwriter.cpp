@@ -172,7 +172,11 @@ void WindowDocumentWriter::finish(const std::shared_ptr<SaveJob>& job)
         kept.fileName = job->fileName;
         kept.error = error;
         kept.from = job->from;
-        kept.files = std::move(files);
+        // The document's files go with the data only while it holds nothing newer: a document
+        // that measures on (a restart's next segment, a new measurement) lets go of no more than
+        // the autosave file that holds these data.
+        kept.files = job->keep == Keep::Always || replaced ? HeldFiles::handOverAutoSave(files, job->measures)
+                                                           : std::move(files);
         if (endingQuietly) {
             qWarning() << "The program ends: the unwritten data of" << job->from
                        << "are lost, except what their files hold";
@@ -315,7 +319,8 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     QPointer<WindowDocumentWriter> self(this);
     QPointer<MeasurementDocument> model(document);
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
-    const auto written = [self, key, model, tabName, target, tmp](const QString& error, bool) {
+    const quint64 measures = document->measureCount();
+    const auto written = [self, key, model, tabName, target, tmp, measures](const QString& error, bool) {
         const bool ok = error.isEmpty();
         // A failed write keeps the previous autosave file; one whose document went is not
         // wanted (its files went with it, or a Save still being written holds them), so it
@@ -327,6 +332,7 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
             const bool renamed = QFile::rename(tmp, target);
             model->storeTabName(tabName);
             if (renamed) {
+                model->heldFiles()->autoSaveWritten(measures);
                 // Its own autosave holds the data now: what it was recovered from, or took over
                 // from a closed window whose Save failed, goes.
                 model->releaseRecoveryFile();

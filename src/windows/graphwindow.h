@@ -167,6 +167,9 @@ private:
     void leaveMeasure();
     void measurementStarted(qint64 startTime);
     void startStopDone(bool started);
+    void readingAfterStop();
+    // Autosaving is switched on in the settings.
+    static bool autoSaveOn();
     bool saveSegment(const QString& fileName, std::function<void(bool written)> done);
     // The interval a save stores: the running (or last) measurement's, else the dialog's.
     qint32 measurementIntervalMs();

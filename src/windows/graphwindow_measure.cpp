@@ -136,6 +136,28 @@ void ui_graph_window::bindMeasure(measure* m)
     m_document->takeMeasure(*m);
     timebaseSettings->setIntervalLocked(true);
     tableView->rebuildTable();
+    // Answers to the last polls still come in after a Stop.
+    for (const QPointer<measureData>& md : qAsConst(m->data)) {
+        if (md)
+            connect(md, &measureData::new_data_available, this, &ui_graph_window::readingAfterStop);
+    }
+}
+
+// A poll's answer that lands after the Stop: the Stop's autosave does not hold it, nor, when the
+// measurement had no reading before, is the window unsaved yet.
+void ui_graph_window::readingAfterStop()
+{
+    if (isMeasureing())
+        return;
+    m_document->markUnsaved();
+    if (autoSaveOn())
+        autoSave();
+}
+
+bool ui_graph_window::autoSaveOn()
+{
+    const settingsManager* settings = lmServices().settingsStore();
+    return !settings || settings->getAutoSaveInterval() != 0;
 }
 
 void ui_graph_window::measurementStarted(qint64 startTime)
@@ -163,9 +185,7 @@ void ui_graph_window::startStopDone(bool started)
     // more (not between the segments of a restart), so a crash after it loses nothing.
     if (!started && !isMeasureing() && autoSaveAtStop) {
         autoSaveAtStop = false;
-        const settingsManager* settings = lmServices().settingsStore();
-        const bool autoSaving = !settings || settings->getAutoSaveInterval() != 0;
-        if (autoSaving && hasUnsavedData())
+        if (autoSaveOn() && hasUnsavedData())
             autoSave();
     }
     Q_EMIT measurementStartStop();

@@ -31,10 +31,9 @@ void ui_graph_window::addRow(MeasurementChannel* channel)
     ui_device_item* parentRow = channel->isExtra() ? rowOf(channel->extraOf()) : nullptr;
     auto* row = new ui_device_item(getPressurePlot(), tableView, ui->scrollAreaColorTransparent, parentRow);
     const bool live = m_document->mode() == WindowMode::Live;
-    if (!live) {
-        // Stored curves: only a changed curve (moved, marked) changes the document.
-        connect(row, &ui_device_item::curveDataChanged, m_document, &MeasurementDocument::markUnsaved);
-    } else {
+    // A moved curve is stored in the file, whatever kind of window shows it.
+    connect(row, &ui_device_item::curveDataChanged, m_document, &MeasurementDocument::markEdited);
+    if (live) {
         connectRow(row);
         if (channel->isExtra())
             connectExtraRow(row, parentRow);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -15,7 +16,7 @@ MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject*
     const QString base = autoSaveFolder + QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_autoSaveFile = base + QStringLiteral(".lmw");
     m_autoSaveTmpFile = base + QStringLiteral("_tmp.lmw");
-    m_held->add(m_autoSaveFile);
+    m_held->setAutoSave(m_autoSaveFile);
 }
 
 MeasurementDocument::~MeasurementDocument() = default;
@@ -47,6 +48,23 @@ void HeldFiles::release(const QString& file)
     if (!QFile::remove(file) && QFile::exists(file))
         qWarning() << Q_FUNC_INFO << "could not remove" << file;
     QFile::remove(MeasurementDocument::tabNameFile(file));
+}
+
+std::shared_ptr<HeldFiles> HeldFiles::handOverAutoSave(const std::shared_ptr<HeldFiles>& from, quint64 measures)
+{
+    if (!from || from->m_autoSave.isEmpty() || from->m_autoSavedMeasures != measures ||
+        !QFile::exists(from->m_autoSave))
+        return nullptr;
+    const QString moved = QFileInfo(from->m_autoSave).absolutePath() + QLatin1Char('/') +
+                          QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lmw");
+    if (!QFile::rename(from->m_autoSave, moved)) {
+        qWarning() << Q_FUNC_INFO << "could not move" << from->m_autoSave << "to" << moved;
+        return from;
+    }
+    from->m_autoSavedMeasures.reset();
+    auto holder = std::make_shared<HeldFiles>();
+    holder->add(moved);
+    return holder;
 }
 
 void HeldFiles::takeOver(std::shared_ptr<HeldFiles> other)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "lmwmarker.h"
 #include "measurecfg.h"
@@ -41,6 +42,21 @@ public:
     Q_DISABLE_COPY(HeldFiles)
 
     void add(const QString& file);
+    // The document's own autosave file, and the measurement its last written autosave holds
+    // (the document's measure count when it was taken).
+    void setAutoSave(const QString& file)
+    {
+        m_autoSave = file;
+        add(file);
+    }
+    void autoSaveWritten(quint64 measures) { m_autoSavedMeasures = measures; }
+    // The data of measurement `measures` go to another window while the document lives on with
+    // other data (a restart's next segment, a new measurement): its autosave file, when it holds
+    // them, goes with them, moved to a name of its own in the same folder, so the document's later
+    // autosaves and its end touch it no more. Returns what holds the moved file (null: the
+    // autosave holds other data or none); when it cannot be moved, the document's files are
+    // shared with the data, as they may hold them.
+    static std::shared_ptr<HeldFiles> handOverAutoSave(const std::shared_ptr<HeldFiles>& from, quint64 measures);
     // The data are written elsewhere: the file goes now, whoever else holds a share.
     void release(const QString& file);
     // Another document's files stay at least as long as these: until dropTakenOver, or until
@@ -56,6 +72,8 @@ private:
     QStringList m_files;
     QList<std::shared_ptr<HeldFiles>> m_takenOver;
     bool m_kept = false;
+    QString m_autoSave;
+    std::optional<quint64> m_autoSavedMeasures;
 };
 
 class MeasurementDocument : public QObject

@@ -1,7 +1,10 @@
 // Measurement control of one window: start and stop, the load refusal, the overwrite question,
 // the delayed start with its countdown, restart-and-save and a gauge lost during a measurement.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +17,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "documentwriter.h"
+#include "plotcurve.h"
 #include "plotpressure.h"
 #include <qwt_plot_canvas.h>
 #include "measurementmanager.h"
@@ -100,6 +104,47 @@ private Q_SLOTS:
         doc.segmentDone = nullptr;
         doc.openOk = true;
         clock = testClock();
+    }
+
+    // A moved curve is an edit the file keeps, in a live window as in a loaded one: a window
+    // saved after its Stop is unsaved again, and closing it asks.
+    void movedCurveUnsavesASavedWindow()
+    {
+        setup s(1, *this);
+        s.w->resize(1000, 700);
+        s.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.w.get()));
+        s.tick(0);
+        QVERIFY(s.measureOnceAndStop());
+        // A curve is moved only once its poll thread has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!s.row(0)->getMeasureData()->isRunning(), kPatienceMs);
+        MeasurementDocument* document = s.w->document();
+        document->markSavedAsOf(document->editCount());  // as a written Save does
+        QVERIFY(!s.w->hasUnsavedData());
+
+        PlotPressure* plot = s.w->getPressurePlot();
+        plot->replot();
+        PlotCurve* curve = s.row(0)->getPlotCurve();
+        QVERIFY(curve && curve->dataSize() > 0);
+        const QPointF at = curve->sample(0);
+        const QPoint from(qRound(plot->transform(QwtPlot::xBottom, at.x())),
+                          qRound(plot->transform(QwtPlot::yLeft, at.y())));
+        QVERIFY(plot->canvas()->rect().contains(from));
+        s.w->setCurveMoverEnabled(true);
+        QWidget* canvas = plot->canvas();
+        const QPoint to = from + QPoint(80, 0);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(curve->getTimeOffset() > 0.0);  // it moved
+
+        QVERIFY(s.w->hasUnsavedData());
+        prompt.answers.enqueue(QMessageBox::No);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(s.w.get(), &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(prompt.hasText(QStringLiteral("unsaved data")));
     }
 
     void startMeasuresTickedRowsAndStopKeepsTheirSamples()

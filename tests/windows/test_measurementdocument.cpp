@@ -3,6 +3,7 @@
 // a loaded plot, byte for byte), its own autosave files and the recovery file it holds.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QSignalSpy>
@@ -752,6 +753,56 @@ private Q_SLOTS:
         QVERIFY(touch(held));
         doc.releaseRecoveryFile();
         QVERIFY(QFile::exists(held));
+    }
+
+    // The data of one measurement go to another window while the document measures on: its
+    // autosave file goes with them only when it holds that measurement, moved to a name of its
+    // own in the same folder, which the document's end leaves alone.
+    void autoSaveGoesWithTheDataItHolds_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("holds");  // the measure count its autosave was taken at
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("autosave of those data") << true << 3 << true;
+        QTest::newRow("autosave of the next measurement") << true << 4 << false;
+        QTest::newRow("no autosave yet") << false << 3 << false;
+    }
+    void autoSaveGoesWithTheDataItHolds()
+    {
+        QFETCH(bool, written);
+        QFETCH(int, holds);
+        QFETCH(bool, moves);
+        QTemporaryDir dir;
+        QString own;
+        std::shared_ptr<HeldFiles> taken;
+        {
+            MeasurementDocument doc(dir.path() + QLatin1Char('/'));
+            own = doc.autoSaveFileName();
+            if (written) {
+                QVERIFY(touch(own));
+                doc.heldFiles()->autoSaveWritten(quint64(holds));
+            }
+            taken = HeldFiles::handOverAutoSave(doc.heldFiles(), 3);
+            QCOMPARE(bool(taken), moves);
+            if (moves) {
+                QCOMPARE(taken->files().size(), 1);
+                const QString moved = taken->files().first();
+                QCOMPARE(QFileInfo(moved).absolutePath(), QFileInfo(own).absolutePath());
+                QVERIFY(moved.endsWith(QLatin1String(".lmw")) && moved != own);
+                QVERIFY(QFile::exists(moved));
+                QVERIFY(!QFile::exists(own));
+                // The document's next autosave is its own again.
+                QVERIFY(touch(own));
+            }
+            QCOMPARE(QFile::exists(own), written);
+        }
+        QVERIFY(!QFile::exists(own));
+        if (moves) {
+            const QString moved = taken->files().first();
+            QVERIFY(QFile::exists(moved));
+            taken.reset();
+            QVERIFY(!QFile::exists(moved));
+        }
     }
 };
 

@@ -310,6 +310,59 @@ private Q_SLOTS:
         checkKept(w, "Unsaved segment of Chamber A (run_1.lmw)", segment, target, fx->prompt.calls.at(0).text);
     }
 
+    // A restart segment whose write fails opens in a window of its own while the window it came
+    // from measures on. The autosave file that holds the segment goes with the kept data: once
+    // that window's next autosave holds the next segment and the user discards it, nothing of it
+    // stays to be offered at the next start, and the segment's file stays until the kept
+    // window's own autosave is written.
+    void failedSegmentTakesOnlyTheAutosaveThatHoldsIt()
+    {
+        const auto started = startedMainWindow();
+        MainWindow& w = *started;
+        const QDir folder(DocumentLoader::autoSaveFolder());
+        const auto samplesIn = [&folder](const QString& name) {
+            lmwData d;
+            if (!lmwFileFormat::read(folder.absoluteFilePath(name), &d).isEmpty() || d.plots.isEmpty() ||
+                d.plots.at(0)->curves.isEmpty())
+                return -1;
+            return int(d.plots.at(0)->curves.at(0)->values.size());
+        };
+        const auto lmwFiles = [&folder] { return folder.entryList({"*.lmw"}, QDir::Files); };
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->document()->setUnsaved(true);
+        const QString own = QFileInfo(source->document()->autoSaveFileName()).fileName();
+        w.documentWriter()->autoSave(source->document());
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        QCOMPARE(samplesIn(own), 20000);
+        {
+            // The segment and the kept window's autosave are too large to be written; the next
+            // segment's autosave is small.
+            fileSizeLimit limit(64 * 1024);
+            QVERIFY(w.documentWriter()->saveSegment(source->document(), fx->dir->filePath("run_1.lmw")));
+            QTRY_COMPARE(w.graphWindows().size(), 2);
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+            w.documentWriter()->autoSave(source->document(), std::unique_ptr<lmwPlot>(storedPlot(5)));
+            QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        }
+        QCOMPARE(samplesIn(own), 5);
+        fx->prompt.answers << QMessageBox::Yes;  // discard it
+        auto* sub = qobject_cast<QMdiSubWindow*>(source->parentWidget());
+        QVERIFY(sub);
+        sub->close();
+        QTRY_VERIFY(!source);
+        QCOMPARE(w.graphWindows().size(), 1);
+        QStringList left = lmwFiles();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(samplesIn(left.first()), 20000);
+
+        ui_graph_window* kept = w.graphWindows().at(0);
+        w.documentWriter()->autoSave(kept->document());
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        left = lmwFiles();
+        QCOMPARE(left, QStringList{QFileInfo(kept->document()->autoSaveFileName()).fileName()});
+        QCOMPARE(samplesIn(left.first()), 20000);
+    }
+
     // A Save whose window is closed while the file is written, and whose write then fails: the
     // data open as an unsaved window of their own, held in an autosave file, and the warning
     // names that window, not the one that is gone.

@@ -177,6 +177,54 @@ private Q_SLOTS:
         gw->setAskBeforeClose(false);
     }
 
+    // The answer of the last poll lands after the Stop, before or after the Stop's autosave is
+    // on disk: the autosave ends up holding it, and a window whose first reading it is holds
+    // unsaved data.
+    void stopAutosaveHoldsTheLastAnswer_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("whileWritten");
+        QTest::newRow("after the autosave is written") << 3 << false;
+        QTest::newRow("while the autosave is written") << 3 << true;
+        QTest::newRow("the first reading, after the Stop") << 0 << false;
+    }
+    void stopAutosaveHoldsTheLastAnswer()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, whileWritten);
+        std::unique_ptr<fakeDevice> gauge(makeGauge("Gauge A"));
+        auto w = startedMainWindow();
+        ui_graph_window* gw = measuring(*w, gauge.get(), before);
+        QVERIFY(gw);
+        // A poll is out when the measurement stops; its answer is held.
+        QTRY_VERIFY_WITH_TIMEOUT(gauge->pendingCount() > 0, kPatienceMs);
+        const QString file = gw->document()->autoSaveFileName();
+        int held = 0;
+        int late = 0;
+        {
+            std::unique_ptr<heldPool> pool(whileWritten ? new heldPool : nullptr);
+            gw->startStopMeasurement(false);
+            QVERIFY(!gw->isMeasureing());
+            // Counted once the poll thread has ended: no tick asks any more.
+            const measureData* md = gw->document()->channels().value(0)->data();
+            QTRY_VERIFY_WITH_TIMEOUT(!md->isRunning(), kPatienceMs);
+            held = readings(gw);
+            late = gauge->pendingCount();
+            if (!whileWritten) {
+                QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+                QCOMPARE(QFile::exists(file), held > 0);
+            }
+            answerAll({gauge.get()}, 0.25);
+        }
+        QVERIFY(late > 0);
+        QCOMPARE(readings(gw), held + late);
+        QVERIFY(gw->hasUnsavedData());
+        QTRY_COMPARE_WITH_TIMEOUT(w->documentWriter()->savesInFlight(), 0, kPatienceMs);
+        QCOMPARE(valuesIn(file), valuesOf(gw));
+        QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(file).fileName()});
+        gw->setAskBeforeClose(false);
+    }
+
     // The recovery offer at start-up may come late (the first-start wizard holds it up): a window
     // of this run that autosaved at its Stop is not offered, nor is its file removed by a No.
     void ownAutosaveIsNoRecovery()
