@@ -116,7 +116,7 @@ private:
     // The lines decided before, in file order.
     struct Previous
     {
-        int lines = 0;          // how many (counted up to 1)
+        int lines = 0;          // 0 before the first line, then 1
         qint64 wallMs = 0;
         qint64 utcMs = 0;
         int steps = 0;          // steps to a later time seen (counted up to 2)
