@@ -916,8 +916,9 @@ void TestOrvImport::sameAsTheOldImport_data()
 
 // The import reads its lines by hand and finds each local hour's offset once: every file gives the
 // samples, times, flags, error times, start and notes that the import gave when each line went
-// through Qt's parsers and QDateTime, also around clock changes in many zones; only the local
-// times that a change makes occur twice or never follow the rule for them instead.
+// through Qt's parsers and QDateTime, also around clock changes in many zones; only the lines at
+// a change follow the rule for them instead (a time that occurs twice or never, and the lines of
+// a logger that did not change its clock).
 void TestOrvImport::sameAsTheOldImport()
 {
     QFETCH(QByteArray, zone);
