@@ -14,22 +14,22 @@
 //
 // The offset from UTC is found once per local hour, from the zone's own offsets. Where a change
 // of offset touches a local time, the lines are read at the offset the logger's clock kept, as
-// their order shows it. A logger is steady when its last two steps forward were equal (lines
-// written twice at one time do not count); its pace is its last step.
-// - A time that occurs twice (a clock turned back) takes its first occurrence, unless the logger
-//   turned its clock back there: the line before was a first occurrence of the same repeat, and
-//   this line steps back to it or repeats that time, the step to its second occurrence being the
-//   pace, with the logger steady before it or after it (its next two steps at that pace); a step
-//   back also counts after a pause, when the logger is steady both before and after. The lines
-//   after it take the second occurrence until their local time leaves the repeated times, in
-//   whatever order. A line of that repeat read later cannot be placed: it takes the first
-//   occurrence and is marked unsure.
+// their order shows it. A logger is steady when its last two steps were equal and forward (to a
+// second; a time written twice is no step); its pace is its last step.
+// - A time that occurs twice (a clock turned back) takes its first occurrence, unless the line
+//   before was a first occurrence of the same repeat and this one steps back from it or repeats
+//   its time as a logger that turned its clock back: the step to this line's second occurrence is
+//   the pace, and the logger is steady before it or after it (its next two steps at its pace);
+//   after a pause, steady both before and after. From there the lines take the second occurrence
+//   until their local time leaves the repeated times, in whatever order. A line of that repeat
+//   read later cannot be placed: it takes the first occurrence and is marked unsure.
 // - A time that never occurs takes the offset in force before the change.
 // - A steady logger that passes at its pace through the times a clock put forward skips, or once
 //   through the times a clock turned back repeats, did not change its clock: its lines keep the
-//   offset before the change until its local time jumps by the change (its pace plus the change)
-//   or the zone agrees with that offset again.
-// Lines out of order, or steps that differ, keep the rules for single lines.
+//   offset before the change until its local time jumps by the change (a step of its pace plus
+//   the change), or the zone agrees with that offset again.
+// Lines out of order, steps that differ, and a change of a second (a leap second) keep the rules
+// for single lines.
 // One object per file, used by one thread, for the lines in file order; restart() before reading
 // the lines again.
 class OrvLocalTime
