@@ -1169,6 +1169,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n line(s) hold a time that occurs twice where the clock was turned back, and their order does not tell which of the two is meant; they were read as the earlier one: line(s) %1.</source>
+        <translation>
+            <numerusform>%n Zeile hat eine Uhrzeit, die es bei der Zeitumstellung zweimal gibt, und ihre Reihenfolge zeigt nicht, welche gemeint ist; sie wurde als die frühere gelesen: Zeile %1.</numerusform>
+            <numerusform>%n Zeilen haben eine Uhrzeit, die es bei der Zeitumstellung zweimal gibt, und ihre Reihenfolge zeigt nicht, welche gemeint ist; sie wurden als die frühere gelesen: Zeilen %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n line(s) are longer than %1, so they were left out: line(s) %2.</source>
         <translation>
             <numerusform>%n Zeile ist länger als %1 und wurde ausgelassen: Zeile %2.</numerusform>

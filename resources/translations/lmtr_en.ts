@@ -1151,6 +1151,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n line(s) hold a time that occurs twice where the clock was turned back, and their order does not tell which of the two is meant; they were read as the earlier one: line(s) %1.</source>
+        <translation>
+            <numerusform>%n line holds a time that occurs twice where the clock was turned back, and its order does not tell which of the two is meant; it was read as the earlier one: line %1.</numerusform>
+            <numerusform>%n lines hold a time that occurs twice where the clock was turned back, and their order does not tell which of the two is meant; they were read as the earlier one: lines %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n line(s) are longer than %1, so they were left out: line(s) %2.</source>
         <translation>
             <numerusform>%n line is longer than %1, so it was left out: line %2.</numerusform>

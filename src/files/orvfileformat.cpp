@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <cmath>
 #include <memory>
@@ -214,12 +215,9 @@ Span trimmed(Span s)
     return s;
 }
 
-// A field as Qt reads it into a string: up to a zero byte.
-Span asText(Span s)
+bool hasZero(Span s)
 {
-    if (const void* zero = std::memchr(s.b, '\0', size_t(s.size())))
-        s.e = static_cast<const char*>(zero);
-    return s;
+    return std::memchr(s.b, '\0', size_t(s.size())) != nullptr;
 }
 
 bool isDigit(char c)
@@ -265,14 +263,20 @@ public:
         return Line::Timed;
     }
 
-    Line time(qint64* ms)
+    // Hands the line's date and time to the clock, which gives the times back in file order once
+    // the lines around a clock change decide them. A zero byte would cut a string short ("10:00"
+    // of "10:00<NUL>:05"): such a line has no time.
+    Line time()
     {
-        return m_clock.toMSecs(date(asText(trimmed(m_fields[0]))), time(asText(trimmed(m_fields[1]))), ms)
-            ? Line::Timed
-            : Line::NoTime;
+        const Span d = trimmed(m_fields[0]);
+        const Span t = trimmed(m_fields[1]);
+        if (hasZero(d) || hasZero(t))
+            return Line::NoTime;
+        return m_clock.put(date(d), time(t)) ? Line::Timed : Line::NoTime;
     }
+    OrvLocalTime& clock() { return m_clock; }
 
-    // The lines are read again from the first: a time that occurs twice is decided by the lines before it.
+    // The lines are read again from the first: a time that occurs twice is decided by the lines around it.
     void restart() { m_clock.restart(); }
 
     Span cell(int j) const { return m_fields[size_t(j + 2)]; }
@@ -380,18 +384,33 @@ qint64 measurementStart(LineReader& lines, LineParser& parser)
     bool havePrevious = false;
     qint64 previous = 0;
     qint64 first = 0;
-    const char* b = nullptr;
-    const char* e = nullptr;
-    while (lines.next(&b, &e)) {
-        qint64 ms = 0;
-        if (parser.split(b, e) != Line::Timed || parser.time(&ms) != Line::Timed)
-            continue;
+    // true when the line's time and the one before agree
+    auto agrees = [&](qint64 ms) {
         if (!havePrevious)
             first = ms;
         else if (qAbs(ms - previous) <= lmwFileFormat::maxTimeMs)
-            return previous;
+            return true;
         previous = ms;
         havePrevious = true;
+        return false;
+    };
+    OrvLocalTime& clock = parser.clock();
+    qint64 ms = 0;
+    bool unsure = false;
+    const char* b = nullptr;
+    const char* e = nullptr;
+    while (lines.next(&b, &e)) {
+        if (parser.split(b, e) != Line::Timed || parser.time() != Line::Timed)
+            continue;
+        while (clock.take(&ms, &unsure)) {
+            if (agrees(ms))
+                return previous;
+        }
+    }
+    clock.finish();
+    while (clock.take(&ms, &unsure)) {
+        if (agrees(ms))
+            return previous;
     }
     return first;
 }
@@ -417,6 +436,7 @@ struct LeftOutLines
     LeftOut far;
     LeftOut untimed;
     LeftOut tooLong;
+    LeftOut unsure;  // not left out: placed at the first of two times
 };
 
 // A curve's samples as the lines give them, in file order.
@@ -478,12 +498,43 @@ void appendCell(ReadSamples* s, const lmwCurve* c, const OrvCell& cell, double t
     s->times.push_back(t);
 }
 
+// A line whose time waits for the lines after it: its cells as they were read.
+struct HeldLine
+{
+    int lineNo;
+    std::vector<OrvCell> cells;
+};
+
 // Reads the data lines into the curves' samples, times relative to the plot's start time.
 LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot* plot, int firstLineNo,
                            std::vector<ReadSamples>* samples)
 {
     LeftOutLines left;
     const int nCurves = plot->curves.size();
+    OrvLocalTime& clock = parser.clock();
+    // the line with its time: left out when far from the others, else its cells become samples
+    auto placeLine = [&](int lineNo, qint64 ms, bool unsure, auto&& cellOf) {
+        // A mistyped year would load but could never be saved: leave such a line out and say so.
+        if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
+            left.far.add(lineNo);
+            return;
+        }
+        if (unsure)
+            left.unsure.add(lineNo);
+        const double t = double(ms - plot->startTime) / 1000.0;
+        for (int j = 0; j < nCurves; ++j)
+            appendCell(&(*samples)[size_t(j)], plot->curves.at(j), cellOf(j), t);
+    };
+    std::deque<HeldLine> heldLines;
+    auto placeHeld = [&]() {
+        qint64 ms = 0;
+        bool unsure = false;
+        while (clock.take(&ms, &unsure)) {
+            const HeldLine& h = heldLines.front();
+            placeLine(h.lineNo, ms, unsure, [&](int j) { return h.cells[size_t(j)]; });
+            heldLines.pop_front();
+        }
+    };
     const char* b = nullptr;
     const char* e = nullptr;
     // room is made once this many lines have given samples, for the rest of the file at their length
@@ -500,15 +551,9 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
         }
         if (parser.split(b, e) == Line::Short)
             continue;
-        qint64 ms = 0;
-        if (parser.time(&ms) == Line::NoTime) {
+        if (parser.time() == Line::NoTime) {
             // A line without a usable time cannot be placed on the time axis.
             left.untimed.add(lineNo);
-            continue;
-        }
-        // A mistyped year would load but could never be saved: leave such a line out and say so.
-        if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
-            left.far.add(lineNo);
             continue;
         }
         if (timedLines < kSampleLines) {
@@ -516,10 +561,21 @@ LeftOutLines readDataLines(LineReader& lines, LineParser& parser, const lmwPlot*
             if (++timedLines == kSampleLines)
                 makeRoom(samples, orvExpectedLines(timedLines, timedBytes, lines.bytesLeft(), nCurves));
         }
-        const double t = double(ms - plot->startTime) / 1000.0;
+        qint64 ms = 0;
+        bool unsure = false;
+        if (clock.held() == 1 && clock.take(&ms, &unsure)) {
+            placeLine(lineNo, ms, unsure, [&](int j) { return classifyCell(parser.cell(j)); });
+            continue;
+        }
+        // near a clock change a line may wait for the lines after it; its cells wait with it
+        HeldLine held{lineNo, std::vector<OrvCell>(size_t(nCurves))};
         for (int j = 0; j < nCurves; ++j)
-            appendCell(&(*samples)[size_t(j)], plot->curves.at(j), classifyCell(parser.cell(j)), t);
+            held.cells[size_t(j)] = classifyCell(parser.cell(j));
+        heldLines.push_back(std::move(held));
+        placeHeld();
     }
+    clock.finish();
+    placeHeld();
     return left;
 }
 
@@ -604,6 +660,13 @@ void noteLeftOut(lmwData* data, const LeftOutLines& left, int longestLine)
                                          "line(s) %1.",
                                          nullptr, left.untimed.count)
                            .arg(left.untimed.list());
+    }
+    if (left.unsure.count > 0) {
+        data->notes << orvFileFormat::tr("%n line(s) hold a time that occurs twice where the clock was turned "
+                                         "back, and their order does not tell which of the two is meant; they "
+                                         "were read as the earlier one: line(s) %1.",
+                                         nullptr, left.unsure.count)
+                           .arg(left.unsure.list());
     }
     if (left.tooLong.count > 0) {
         data->notes << orvFileFormat::tr("%n line(s) are longer than %1, so they were left out: line(s) %2.",

@@ -18,6 +18,12 @@ constexpr qint64 kMaxSamples = 1 << 16;
 // How far a logger's steps may differ and still count as one pace (times are written to the second).
 constexpr qint64 kPaceMs = 1000;
 
+// A change within a pace's tolerance (a leap second) cannot show what a clock did.
+bool telling(qint64 before, qint64 after)
+{
+    return qAbs(before - after) * 1000 > kPaceMs;
+}
+
 // Days since 1970-01-01 of a proleptic Gregorian date.
 qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
 {
@@ -50,7 +56,12 @@ OrvLocalTime::OrvLocalTime()
 
 void OrvLocalTime::restart()
 {
+    m_waiting.clear();
+    m_ready.clear();
+    m_readyHead = 0;
     m_previous = Previous();
+    m_kept = Kept();
+    m_shown.clear();
 }
 
 bool OrvLocalTime::viaQDateTime(const QDate& date, const QTime& time, qint64* ms)
@@ -62,87 +73,203 @@ bool OrvLocalTime::viaQDateTime(const QDate& date, const QTime& time, qint64* ms
     return true;
 }
 
-bool OrvLocalTime::toMSecs(const QDate& date, const QTime& time, qint64* ms)
+bool OrvLocalTime::put(const QDate& date, const QTime& time)
 {
     if (!date.isValid() || !time.isValid())
         return false;
     const int msOfDay = time.msecsSinceStartOfDay();
     const qint64 day = date.toJulianDay() - kUnixEpochJulianDay;
-    const qint64 wallMs = day * kDay * 1000 + msOfDay;
-    const qint64 key = day * 24 + msOfDay / (1000 * kHour);
-    const Hour h = hour(key);
+    Line line{day * kDay * 1000 + msOfDay, day * 24 + msOfDay / (1000 * kHour), 0, false};
+    const Hour h = hour(line.key);
+    if (h.kind == OneOffset && m_waiting.empty() && !m_kept.active && !m_previous.inRepeat) {
+        // the common line: one offset, and nothing before it that a change left open
+        const qint64 ms = line.wallMs - h.offset * 1000;
+        remember(line.wallMs, ms, nullptr, 0);
+        m_ready.push_back({ms, false});
+        return true;
+    }
     static const qint64 first = firstFastDay();
     static const qint64 last = lastFastDay();
-    const bool fast = day >= first && day <= last;
-    qint64 span = kNone;
-    int pass = 0;
-    if (h.kind == OneOffset) {
-        *ms = wallMs - h.offset * 1000;
-    } else if (h.kind == Changes) {
-        int occurs = 0;
-        *ms = atChange(m_changes[key], wallMs, &occurs, &span, &pass);
-        // a time that occurs once, where Qt has rules of its own
-        if (occurs == 1 && !fast && !viaQDateTime(date, time, ms))
+    // where Qt has rules of its own, a time that occurs once keeps its way there
+    if (h.kind == QtsWay || (h.kind == Changes && (day < first || day > last))) {
+        line.viaQt = viaQDateTime(date, time, &line.qtMs);
+        if (!line.viaQt && (h.kind == QtsWay || place(line).occurs == 1))
             return false;
-    } else if (!viaQDateTime(date, time, ms)) {
-        return false;
     }
-    remember(wallMs, *ms, span, pass);
+    m_waiting.push_back(line);
+    while (!m_waiting.empty() && decideFirst(false)) {
+    }
     return true;
 }
 
-// A local time in an hour that a change of offset touches: its occurrences are the pieces whose
-// local times [start + offset, next start + offset) hold it, in UTC order.
-qint64 OrvLocalTime::atChange(const std::vector<Piece>& pieces, qint64 wallMs, int* occurs, qint64* span, int* pass)
+void OrvLocalTime::finish()
 {
+    while (!m_waiting.empty())
+        decideFirst(true);
+}
+
+bool OrvLocalTime::take(qint64* ms, bool* unsure)
+{
+    if (m_readyHead == m_ready.size())
+        return false;
+    *ms = m_ready[m_readyHead].ms;
+    *unsure = m_ready[m_readyHead].unsure;
+    if (++m_readyHead == m_ready.size()) {
+        m_ready.clear();
+        m_readyHead = 0;
+    }
+    return true;
+}
+
+// The occurrences of a line's local time: the pieces whose local times [start + offset, next
+// start + offset) hold it, in UTC order.
+OrvLocalTime::Place OrvLocalTime::place(const Line& line)
+{
+    Place at;
+    const Hour h = hour(line.key);
+    if (h.kind != Changes) {
+        at.onceMs = h.kind == OneOffset ? line.wallMs - h.offset * 1000 : line.qtMs;
+        return at;
+    }
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const std::vector<Piece>& pieces = m_changes[line.key];
     const size_t n = pieces.size();
     auto from = [&](size_t i) { return i == 0 ? kMin : (pieces[i].start + pieces[i].offset) * 1000; };
     auto to = [&](size_t i) { return i + 1 < n ? (pieces[i + 1].start + pieces[i].offset) * 1000 : kMax; };
+    const qint64 wallMs = line.wallMs;
     size_t found[2] = {0, 0};
     int count = 0;
     for (size_t i = 0; i < n; ++i) {
         if (from(i) <= wallMs && wallMs < to(i) && count < 2)
             found[count++] = i;
     }
-    *occurs = count;
-    *span = kNone;
-    *pass = 0;
-    if (count == 1)
-        return wallMs - pieces[found[0]].offset * 1000;
-    if (count == 0) {
-        // skipped by a clock put forward: the offset in force before the change
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (to(i) <= wallMs && wallMs < from(i + 1))
-                return wallMs - pieces[i].offset * 1000;
-        }
-        return wallMs - pieces[0].offset * 1000;
+    at.occurs = count;
+    if (count == 1) {
+        at.onceMs = line.viaQt ? line.qtMs : wallMs - pieces[found[0]].offset * 1000;
+    } else if (count == 0) {
+        size_t i = 0;
+        while (i + 1 < n && !(to(i) <= wallMs && wallMs < from(i + 1)))
+            ++i;
+        at.before = pieces[i].offset;
+        at.after = pieces[std::min(i + 1, n - 1)].offset;
+        at.change = pieces[std::min(i + 1, n - 1)].start;
+    } else {
+        at.before = pieces[found[0]].offset;
+        at.after = pieces[found[1]].offset;
+        at.change = pieces[found[1]].start;
+        at.repeatEndMs = to(found[0]);
     }
-    // occurs twice: the second pass only where the file's order shows it
-    const qint64 firstMs = wallMs - pieces[found[0]].offset * 1000;
-    const qint64 secondMs = wallMs - pieces[found[1]].offset * 1000;
-    const qint64 repeatMs = secondMs - firstMs;
-    *span = pieces[found[1]].start;
-    const Previous& p = m_previous;
-    const bool sameSpan = p.lines > 0 && p.span == *span;
-    const bool goesOn = sameSpan && p.pass == 1 && wallMs >= p.wallMs;
-    // a logger's steady pace: two equal steps forward, and the second occurrence one more step on
-    const bool stepsBack = sameSpan && p.pass == 0 && wallMs < p.wallMs && p.lines >= 3 && p.step > 0
-        && p.step < repeatMs && qAbs(p.step - p.stepBefore) <= kPaceMs && qAbs(secondMs - p.utcMs - p.step) <= kPaceMs;
-    *pass = goesOn || stepsBack ? 1 : 0;
-    return *pass ? secondMs : firstMs;
+    return at;
 }
 
-void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, qint64 span, int pass)
+bool OrvLocalTime::occursAt(const Place& at, qint64 wallMs, qint64 offset) const
+{
+    if (at.occurs == 1)
+        return at.onceMs == wallMs - offset * 1000;
+    return at.occurs == 2 && (at.before == offset || at.after == offset);
+}
+
+bool OrvLocalTime::shown(qint64 change) const
+{
+    return std::find(m_shown.begin(), m_shown.end(), change) != m_shown.end();
+}
+
+// Decides the first waiting line; false when it needs lines that have not come yet.
+bool OrvLocalTime::decideFirst(bool atEnd)
+{
+    const Line line = m_waiting.front();
+    const Place at = place(line);
+    const Previous& p = m_previous;
+    const qint64 wallMs = line.wallMs;
+    const bool steady = p.steps >= 2 && p.pace > 0 && qAbs(p.pace - p.paceBefore) <= kPaceMs;
+    qint64 ms = 0;
+    int pass = 0;
+    bool unsure = false;
+    if (m_kept.active) {
+        // a clock that kept its offset: until it jumps by the change, or the zone agrees again
+        const qint64 jump = p.pace + (m_kept.after - m_kept.offset) * 1000;
+        qint64 offset = m_kept.offset;
+        if (p.steps >= 1 && qAbs(wallMs - p.wallMs - jump) <= kPaceMs) {
+            offset = m_kept.after;
+            m_kept.active = false;
+        } else if (occursAt(at, wallMs, offset)) {
+            m_kept.active = false;
+        }
+        ms = wallMs - offset * 1000;
+        if (at.occurs == 2 && offset == at.after) {
+            pass = 1;
+            if (!shown(at.change))
+                m_shown.push_back(at.change);
+        }
+    } else if (at.occurs == 1) {
+        ms = at.onceMs;
+        // once through the repeated times at its pace: the logger did not turn its clock back
+        if (p.lines > 0 && p.inRepeat && p.pass == 0 && wallMs >= p.repeat.repeatEndMs && steady
+            && qAbs(wallMs - p.wallMs - p.pace) <= kPaceMs && telling(p.repeat.before, p.repeat.after)) {
+            m_kept = {true, p.repeat.before, p.repeat.after};
+            ms = wallMs - p.repeat.before * 1000;
+        }
+    } else if (at.occurs == 0) {
+        // skipped by a clock put forward: the offset in force before the change
+        ms = wallMs - at.before * 1000;
+        if (p.lines > 0 && steady && qAbs(ms - p.utcMs - p.pace) <= kPaceMs && telling(at.before, at.after))
+            m_kept = {true, at.before, at.after};
+    } else {
+        const qint64 firstMs = wallMs - at.before * 1000;
+        const qint64 secondMs = wallMs - at.after * 1000;
+        const bool sameRepeat = p.lines > 0 && p.inRepeat && p.repeat.change == at.change;
+        if (sameRepeat && p.pass == 1) {
+            pass = 1;
+        } else if (sameRepeat && wallMs <= p.wallMs && telling(at.before, at.after)) {
+            // back to, or again at, a time of the first pass: did the logger turn its clock back?
+            const bool known = p.steps >= 1 && p.pace > 0;
+            const bool atPace = known && qAbs(secondMs - p.utcMs - p.pace) <= kPaceMs;
+            const bool stepBack = wallMs < p.wallMs;
+            const bool needAfter =
+                known && !(steady && atPace) && (stepBack ? steady || atPace : atPace);
+            bool steadyAfter = false;
+            if (needAfter) {
+                if (m_waiting.size() < 3 && !atEnd)
+                    return false;
+                if (m_waiting.size() >= 3) {
+                    const qint64 a1 = m_waiting[1].wallMs - wallMs;
+                    const qint64 a2 = m_waiting[2].wallMs - m_waiting[1].wallMs;
+                    steadyAfter = qAbs(a1 - p.pace) <= kPaceMs && qAbs(a2 - p.pace) <= kPaceMs;
+                }
+            }
+            const bool turned = stepBack ? (steady && (atPace || steadyAfter)) || (atPace && steadyAfter)
+                                         : atPace && (steady || steadyAfter);
+            if (turned) {
+                pass = 1;
+                if (!shown(at.change))
+                    m_shown.push_back(at.change);
+            }
+        }
+        ms = pass ? secondMs : firstMs;
+        unsure = pass == 0 && shown(at.change);
+    }
+    m_waiting.erase(m_waiting.begin());
+    remember(wallMs, ms, at.occurs == 2 ? &at : nullptr, pass);
+    m_ready.push_back({ms, unsure});
+    return true;
+}
+
+void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, const Place* repeat, int pass)
 {
     Previous& p = m_previous;
-    p.stepBefore = p.step;
-    p.step = utcMs - p.utcMs;
-    p.lines = std::min(p.lines + 1, 3);
+    const qint64 step = utcMs - p.utcMs;
+    if (p.lines > 0 && step != 0) {
+        p.paceBefore = p.pace;
+        p.pace = step;
+        p.steps = std::min(p.steps + 1, 2);
+    }
+    p.lines = 1;
     p.wallMs = wallMs;
     p.utcMs = utcMs;
-    p.span = span;
+    p.inRepeat = repeat != nullptr;
+    if (repeat)
+        p.repeat = *repeat;
     p.pass = pass;
 }
 

@@ -13,15 +13,23 @@
 // library rereads the zone file every time).
 //
 // The offset from UTC is found once per local hour, from the zone's own offsets. Where a change
-// of offset touches a local time, the rule is this file's own, decided from the lines' order:
-// - a time that occurs twice (a clock turned back) takes its first occurrence, unless the file
-//   shows the repeat: the line before was the first occurrence of a later time of the same
-//   repeat, the two steps before it went forward at one pace (to the second, shorter than the
-//   repeat), and the second occurrence follows it at that pace; the lines after it go on in the
-//   second occurrence while their local time does not step back. Lines out of order, or a single
-//   pass, keep the first;
-// - a time that never occurs (a clock that was not put forward) takes the offset in force before
-//   the change.
+// of offset touches a local time, the lines are read at the offset the logger's clock kept, as
+// their order shows it. A logger is steady when its last two steps were equal and forward (to a
+// second; a time written twice is no step); its pace is its last step.
+// - A time that occurs twice (a clock turned back) takes its first occurrence, unless the line
+//   before was a first occurrence of the same repeat and this one steps back from it or repeats
+//   its time as a logger that turned its clock back: the step to this line's second occurrence is
+//   the pace, and the logger is steady before it or after it (its next two steps at its pace);
+//   after a pause, steady both before and after. From there the lines take the second occurrence
+//   until their local time leaves the repeated times, in whatever order. A line of that repeat
+//   read later cannot be placed: it takes the first occurrence and is marked unsure.
+// - A time that never occurs takes the offset in force before the change.
+// - A steady logger that passes at its pace through the times a clock put forward skips, or once
+//   through the times a clock turned back repeats, did not change its clock: its lines keep the
+//   offset before the change until its local time jumps by the change (a step of its pace plus
+//   the change), or the zone agrees with that offset again.
+// Lines out of order, steps that differ, and a change of a second (a leap second) keep the rules
+// for single lines.
 // One object per file, used by one thread, for the lines in file order; restart() before reading
 // the lines again.
 class OrvLocalTime
@@ -32,8 +40,16 @@ public:
     // Forgets the lines converted so far.
     void restart();
 
-    // False when the date or the time is invalid.
-    bool toMSecs(const QDate& date, const QTime& time, qint64* ms);
+    // Takes the next line's date and time; false when either is invalid (the line has no time and
+    // takes no place in the order).
+    bool put(const QDate& date, const QTime& time);
+    // There are no more lines: the lines held back for the ones after them are decided.
+    void finish();
+    // The time of the next line put, in file order, once it is decided; `unsure` when its time
+    // occurs twice at a change the file shows and its order cannot tell which occurrence it is.
+    bool take(qint64* ms, bool* unsure);
+    // The lines put and not yet taken.
+    int held() const { return int(m_waiting.size() + m_ready.size() - m_readyHead); }
 
     // The conversion as Qt makes it, used for dates where Qt has rules of its own.
     static bool viaQDateTime(const QDate& date, const QTime& time, qint64* ms);
@@ -50,13 +66,40 @@ private:
         HourKind kind = QtsWay;  // Changes: the pieces are in m_changes
         qint64 offset = 0;       // OneOffset: every local time of the hour occurs once, at this offset
     };
+    // A line waiting for its decision.
+    struct Line
+    {
+        qint64 wallMs;
+        qint64 key;      // its local hour
+        qint64 qtMs;     // the conversion by Qt's rules, where those decide
+        bool viaQt;
+    };
+    // Where a local time lies among the zone's offsets.
+    struct Place
+    {
+        int occurs = 1;          // 0, 1 or 2 times
+        qint64 onceMs = 0;       // occurs once: its time
+        qint64 before = 0;       // occurs never or twice: the offsets before and after the change
+        qint64 after = 0;
+        qint64 change = 0;       //   and its UTC start
+        qint64 repeatEndMs = 0;  // twice: the local time where the repeated times end
+    };
+    struct Ready
+    {
+        qint64 ms;
+        bool unsure;
+    };
+
     Hour hour(qint64 hourKey);
     Hour classify(qint64 hourKey);
     bool findPieces(qint64 hourStart);
     bool offsetAt(qint64 utc, qint64* offset);
     bool sampledOffsetAt(qint64 utc, qint64* offset);
-    qint64 atChange(const std::vector<Piece>& pieces, qint64 wallMs, int* occurs, qint64* span, int* pass);
-    void remember(qint64 wallMs, qint64 utcMs, qint64 span, int pass);
+    Place place(const Line& line);
+    bool decideFirst(bool atEnd);
+    bool occursAt(const Place& at, qint64 wallMs, qint64 offset) const;
+    void remember(qint64 wallMs, qint64 utcMs, const Place* repeat, int pass);
+    bool shown(qint64 change) const;
 
     qint64 m_lastKey = 0;
     Hour m_lastHour;
@@ -66,18 +109,33 @@ private:
     QHash<qint64, qint64> m_samples;                  // UTC hour -> the zone's offset there
     std::vector<Piece> m_pieces;
 
-    // The lines converted before, in file order: what decides a time that occurs twice.
+    std::vector<Line> m_waiting;     // put, not decided: a line that needs the lines after it, and those
+    std::vector<Ready> m_ready;      // decided, not taken
+    size_t m_readyHead = 0;
+
+    // The lines decided before, in file order.
     struct Previous
     {
-        int lines = 0;     // how many lines were converted (counted up to 3)
+        int lines = 0;          // 0 before the first line, then 1
         qint64 wallMs = 0;
         qint64 utcMs = 0;
-        qint64 span = 0;   // the change whose repeated times it is in (its UTC start), if any
-        int pass = 0;      // 0 the first occurrence, 1 the second
-        qint64 step = 0;       // its time minus the one of the line before it
-        qint64 stepBefore = 0; // the step before that
+        int steps = 0;          // steps to a later time seen (counted up to 2)
+        qint64 pace = 0;        // the last of them
+        qint64 paceBefore = 0;  // the one before
+        bool inRepeat = false;  // its time occurs twice: at `repeat`, the occurrence `pass` (0, 1)
+        Place repeat;
+        int pass = 0;
     };
     Previous m_previous;
+    // A logger whose clock kept `offset` past a change to `after`.
+    struct Kept
+    {
+        bool active = false;
+        qint64 offset = 0;
+        qint64 after = 0;
+    };
+    Kept m_kept;
+    std::vector<qint64> m_shown;  // the changes whose repeat the file showed
 };
 
 #endif // ORVLOCALTIME_H

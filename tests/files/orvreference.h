@@ -3,9 +3,9 @@
 // The ".orv" import as it was before it read its lines by hand: every line through QFile's text
 // mode and QByteArray::split, its date and time through QDate/QTime::fromString and QDateTime in
 // local time, every cell through classifyOrvCell. The import must give what this gives, line by
-// line: the tests and the fuzz target compare the two. Only a local time that a clock change
-// makes occur twice or never follows the rule for those times instead (clockChangeTime), which
-// the old import left to the C library's state.
+// line: the tests and the fuzz target compare the two. Only the times around a clock change
+// follow the rule for them instead (clockTimes): the old import left a time that occurs twice to
+// the C library's state, and read every line at the zone's offset of the moment.
 
 #include "device.h"
 #include "lmwdata.h"
@@ -50,82 +50,171 @@ inline qint64 changeAt(qint64 lo, qint64 hi, qint64 from)
     return hi;
 }
 
-// The lines before, in file order, which decide a local time that occurs twice.
-struct Clock
+// Where the zone puts a local time (seconds as if UTC): `count` -1 when it occurs once and no
+// change touches it; else 0 (skipped) or 2 (repeated) with the offsets before and after the
+// change, its UTC second and, for a repeat, the local second where the repeated times end.
+struct ZonePlace
 {
-    std::vector<qint64> utcs;  // of the last three lines
-    qint64 wallMs = 0;
-    bool twice = false;     // the last line's local time occurs twice
-    qint64 changeAt = 0;    // then: the change that repeats it
-    bool second = false;    //        and it was taken as the second occurrence
-    void remember(qint64 wall, qint64 utc, bool isTwice, qint64 change, bool isSecond)
-    {
-        utcs.push_back(utc);
-        if (utcs.size() > 3)
-            utcs.erase(utcs.begin());
-        wallMs = wall;
-        twice = isTwice;
-        changeAt = change;
-        second = isSecond;
-    }
+    int count = -1;
+    qint64 before = 0;
+    qint64 after = 0;
+    qint64 change = 0;
+    qint64 repeatEnd = 0;
 };
 
-// A local time (ms as if UTC) that a clock change makes occur twice or never: false when it
-// occurs exactly once. Twice: the first occurrence, or the second where the lines before show
-// the repeat (the line before was the first occurrence of a later time of the same repeat, the
-// three lines up to it went forward at one pace, to the second, by less than the repeat, and the
-// second occurrence follows at that pace), and the lines after that go on in the second while
-// they do not step back. Never: the offset in force before the change.
-inline bool clockChangeTime(qint64 wallMs, Clock* clock, qint64* utcMs)
+inline ZonePlace zonePlace(qint64 wall)
 {
-    const qint64 wall = wallMs >= 0 ? wallMs / 1000 : -((-wallMs + 999) / 1000);
+    ZonePlace place;
     constexpr qint64 reach = 27 * 3600;
-    std::vector<qint64> offsets;
     qint64 previous = 0;
     bool havePrevious = false;
     std::vector<qint64> seen;
     for (qint64 u = wall - reach; u <= wall + reach; u += 3600) {
         qint64 o = 0;
         if (!zoneOffset(u, &o))
-            return false;
+            return place;
         if (std::find(seen.begin(), seen.end(), o) == seen.end())
             seen.push_back(o);
         // skipped: the clock jumps over the time at a change from `previous` to `o`
         if (havePrevious && o != previous) {
             const qint64 t = changeAt(u - 3600, u, previous);
             if (t + previous <= wall && wall < t + o) {
-                *utcMs = wallMs - previous * 1000;
-                clock->remember(wallMs, *utcMs, false, 0, false);
-                return true;
+                place.count = 0;
+                place.before = previous;
+                place.after = o;
+                place.change = t;
+                return place;
             }
         }
         previous = o;
         havePrevious = true;
     }
+    std::vector<qint64> offsets;
     for (qint64 o : seen) {
         qint64 at = 0;
         if (zoneOffset(wall - o, &at) && at == o)
             offsets.push_back(o);
     }
     if (offsets.size() < 2)
-        return false;
+        return place;
     std::sort(offsets.begin(), offsets.end(), [](qint64 a, qint64 b) { return a > b; });
-    const qint64 first = wallMs - offsets[0] * 1000;
-    const qint64 second = wallMs - offsets[1] * 1000;
-    const qint64 change = changeAt(wall - offsets[0], wall - offsets[1], offsets[0]);
-    const std::vector<qint64>& u = clock->utcs;
-    const bool sameRepeat = !u.empty() && clock->twice && clock->changeAt == change;
-    bool takeSecond = false;
-    if (sameRepeat && clock->second) {
-        takeSecond = wallMs >= clock->wallMs;
-    } else if (sameRepeat && u.size() == 3 && wallMs < clock->wallMs) {
-        const qint64 step = u[2] - u[1];
-        takeSecond = step > 0 && step < second - first && std::abs(step - (u[1] - u[0])) <= 1000
-            && std::abs(second - u[2] - step) <= 1000;
+    place.count = 2;
+    place.before = offsets[0];
+    place.after = offsets[1];
+    place.change = changeAt(wall - offsets[0], wall - offsets[1], offsets[0]);
+    place.repeatEnd = place.change + place.before;
+    return place;
+}
+
+// A data line with a date and time: its local time (ms as if UTC), its time as QDateTime gives
+// it, and the time the clock rule gives it.
+struct TimedLine
+{
+    qint64 wallMs = 0;
+    qint64 qtMs = 0;
+    bool qtValid = false;
+    ZonePlace place;
+    qint64 ms = 0;
+    bool unsure = false;  // a repeated time the file's order cannot place
+};
+
+// The times of the lines in file order, read at the offset the logger's clock kept:
+// - a time that occurs once: QDateTime's;
+// - a skipped time: the offset before the change;
+// - a repeated time: the first occurrence, unless the line before was a first occurrence of the
+//   same repeat and this one goes back to it or repeats its time: the second, when the step to
+//   the second occurrence is the logger's pace and its steps before or the next two are steady
+//   at that pace, or (going back after a pause) its steps before and the next two are; after
+//   that every line in the same repeated times is the second, until one is not. A first
+//   occurrence in a repeat the file has shown is unsure;
+// - a logger steady at its pace through skipped times, or out of repeated times it passed once,
+//   kept the offset before the change: from there its lines take that offset until its local
+//   time jumps by its pace plus the change (then the offset after it), or a line occurs at it.
+// The pace is the last step between two lines' times that is not zero, steady when the one
+// before it is the same (to a second). A change of a second (a leap second) shows nothing.
+inline void clockTimes(std::vector<TimedLine>* lines)
+{
+    const qint64 tolerance = 1000;
+    std::vector<qint64> steps;  // the last two steps that were not zero
+    const TimedLine* previous = nullptr;
+    int previousPass = 0;
+    bool kept = false;
+    qint64 keptOffset = 0;
+    qint64 keptAfter = 0;
+    std::vector<qint64> shownChanges;
+    auto shown = [&](qint64 change) {
+        return std::find(shownChanges.begin(), shownChanges.end(), change) != shownChanges.end();
+    };
+    for (size_t i = 0; i < lines->size(); ++i) {
+        TimedLine& l = (*lines)[i];
+        const qint64 w = l.wallMs;
+        const ZonePlace& z = l.place;
+        const qint64 pace = steps.empty() ? 0 : steps.back();
+        const bool steady = steps.size() == 2 && pace > 0 && std::abs(steps[1] - steps[0]) <= tolerance;
+        int pass = 0;
+        if (kept) {
+            qint64 offset = keptOffset;
+            const bool occursThere = z.count == -1 ? l.qtMs == w - offset * 1000
+                                                   : z.count == 2 && (z.before == offset || z.after == offset);
+            if (!steps.empty() && std::abs(w - previous->wallMs - pace - (keptAfter - keptOffset) * 1000) <= tolerance) {
+                offset = keptAfter;
+                kept = false;
+            } else if (occursThere) {
+                kept = false;
+            }
+            l.ms = w - offset * 1000;
+            if (z.count == 2 && offset == z.after) {
+                pass = 1;
+                if (!shown(z.change))
+                    shownChanges.push_back(z.change);
+            }
+        } else if (z.count == -1) {
+            l.ms = l.qtMs;
+            if (previous && previous->place.count == 2 && previousPass == 0 && w >= previous->place.repeatEnd * 1000
+                && steady && std::abs(w - previous->wallMs - pace) <= tolerance
+                && std::abs(previous->place.before - previous->place.after) > 1) {
+                kept = true;
+                keptOffset = previous->place.before;
+                keptAfter = previous->place.after;
+                l.ms = w - keptOffset * 1000;
+            }
+        } else if (z.count == 0) {
+            l.ms = w - z.before * 1000;
+            if (previous && steady && std::abs(l.ms - previous->ms - pace) <= tolerance && std::abs(z.before - z.after) > 1) {
+                kept = true;
+                keptOffset = z.before;
+                keptAfter = z.after;
+            }
+        } else {
+            const qint64 first = w - z.before * 1000;
+            const qint64 second = w - z.after * 1000;
+            const bool sameRepeat = previous && previous->place.count == 2 && previous->place.change == z.change;
+            if (sameRepeat && previousPass == 1) {
+                pass = 1;
+            } else if (sameRepeat && w <= previous->wallMs && std::abs(z.before - z.after) > 1) {
+                const bool atPace = pace > 0 && std::abs(second - previous->ms - pace) <= tolerance;
+                const bool steadyAfter = i + 2 < lines->size()
+                    && std::abs((*lines)[i + 1].wallMs - w - pace) <= tolerance
+                    && std::abs((*lines)[i + 2].wallMs - (*lines)[i + 1].wallMs - pace) <= tolerance;
+                const bool turned = w < previous->wallMs ? (steady && (atPace || steadyAfter)) || (atPace && steadyAfter)
+                                                         : atPace && (steady || steadyAfter);
+                if (turned) {
+                    pass = 1;
+                    if (!shown(z.change))
+                        shownChanges.push_back(z.change);
+                }
+            }
+            l.ms = pass ? second : first;
+            l.unsure = pass == 0 && shown(z.change);
+        }
+        if (previous && l.ms != previous->ms) {
+            steps.push_back(l.ms - previous->ms);
+            if (steps.size() > 2)
+                steps.erase(steps.begin());
+        }
+        previous = &l;
+        previousPass = pass;
     }
-    *utcMs = takeSecond ? second : first;
-    clock->remember(wallMs, *utcMs, true, change, takeSecond);
-    return true;
 }
 
 inline QList<QByteArray> splitFields(QByteArray line)
@@ -149,34 +238,65 @@ inline lmwCurve* newCurve(const QString& name, const QColor& color)
 
 enum class Line { Short, NoTime, Timed };
 
-inline Line lineTime(const QList<QByteArray>& fields, int nCurves, Clock* clock, qint64* ms)
+// A data line of the file: its fields, and its time when it has one.
+struct DataLine
 {
-    if (fields.size() < nCurves + 2)
-        return Line::Short;
-    const QDate date = QDate::fromString(QString::fromLatin1(fields.at(0).trimmed()), QStringLiteral("dd.MM.yyyy"));
-    const QTime time = QTime::fromString(QString::fromLatin1(fields.at(1).trimmed()), Qt::TextDate);
-    if (!date.isValid() || !time.isValid())
-        return Line::NoTime;
-    if (clockChangeTime(QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch(), clock, ms))
-        return Line::Timed;
-    const QDateTime when(date, time, Qt::LocalTime);
-    if (!when.isValid())
-        return Line::NoTime;
-    *ms = when.toMSecsSinceEpoch();
-    clock->remember(0, *ms, false, 0, false);
-    return Line::Timed;
+    int lineNo = 0;
+    QList<QByteArray> fields;
+    Line kind = Line::Short;
+    TimedLine time;
+};
+
+// The data lines from the file's position on, each line's time decided by the lines around it.
+inline std::vector<DataLine> readLines(QFile& file, int firstLineNo, int nCurves)
+{
+    std::vector<DataLine> lines;
+    std::vector<TimedLine> timed;
+    for (int lineNo = firstLineNo; !file.atEnd(); ++lineNo) {
+        DataLine l;
+        l.lineNo = lineNo;
+        l.fields = splitFields(file.readLine());
+        if (l.fields.size() >= nCurves + 2) {
+            l.kind = Line::NoTime;
+            // a string ends at a zero byte: such a date or time is not what comes before it
+            const QByteArray dateText = l.fields.at(0).trimmed();
+            const QByteArray timeText = l.fields.at(1).trimmed();
+            const QDate date = QDate::fromString(QString::fromLatin1(dateText), QStringLiteral("dd.MM.yyyy"));
+            const QTime time = QTime::fromString(QString::fromLatin1(timeText), Qt::TextDate);
+            if (!dateText.contains('\0') && !timeText.contains('\0') && date.isValid() && time.isValid()) {
+                TimedLine& t = l.time;
+                t.wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+                const qint64 wall = t.wallMs >= 0 ? t.wallMs / 1000 : -((-t.wallMs + 999) / 1000);
+                t.place = zonePlace(wall);
+                const QDateTime when(date, time, Qt::LocalTime);
+                t.qtValid = when.isValid();
+                t.qtMs = t.qtValid ? when.toMSecsSinceEpoch() : 0;
+                if (t.place.count != -1 || t.qtValid) {
+                    l.kind = Line::Timed;
+                    timed.push_back(t);
+                }
+            }
+        }
+        lines.push_back(std::move(l));
+    }
+    clockTimes(&timed);
+    size_t k = 0;
+    for (DataLine& l : lines) {
+        if (l.kind == Line::Timed)
+            l.time = timed[k++];
+    }
+    return lines;
 }
 
-inline qint64 measurementStart(QFile& file, int nCurves)
+inline qint64 measurementStart(const std::vector<DataLine>& lines)
 {
-    Clock clock;
     bool havePrevious = false;
     qint64 previous = 0;
     qint64 first = 0;
-    while (!file.atEnd()) {
-        qint64 ms = 0;
-        if (lineTime(splitFields(file.readLine()), nCurves, &clock, &ms) != Line::Timed)
+    for (const DataLine& l : lines) {
+        if (l.kind != Line::Timed)
             continue;
+        const qint64 ms = l.time.ms;
         if (!havePrevious)
             first = ms;
         else if (qAbs(ms - previous) <= lmwFileFormat::maxTimeMs)
@@ -192,6 +312,7 @@ struct LeftOut
 {
     QList<int> far;
     QList<int> untimed;
+    QList<int> unsure;
 };
 
 inline void appendCell(lmwCurve* c, const OrvCell& cell, double t)
@@ -220,28 +341,27 @@ inline void appendCell(lmwCurve* c, const OrvCell& cell, double t)
     c->timestamps.append(t);
 }
 
-inline LeftOut readDataLines(QFile& file, lmwPlot* plot, int firstLineNo)
+inline LeftOut readDataLines(const std::vector<DataLine>& lines, lmwPlot* plot)
 {
     LeftOut left;
-    Clock clock;
     const int nCurves = plot->curves.size();
-    for (int lineNo = firstLineNo; !file.atEnd(); ++lineNo) {
-        const QList<QByteArray> fields = splitFields(file.readLine());
-        qint64 ms = 0;
-        const Line kind = lineTime(fields, nCurves, &clock, &ms);
-        if (kind == Line::Short)
+    for (const DataLine& l : lines) {
+        if (l.kind == Line::Short)
             continue;
-        if (kind == Line::NoTime) {
-            left.untimed << lineNo;
+        if (l.kind == Line::NoTime) {
+            left.untimed << l.lineNo;
             continue;
         }
+        const qint64 ms = l.time.ms;
         if (qAbs(ms - plot->startTime) > lmwFileFormat::maxTimeMs) {
-            left.far << lineNo;
+            left.far << l.lineNo;
             continue;
         }
+        if (l.time.unsure)
+            left.unsure << l.lineNo;
         const double t = double(ms - plot->startTime) / 1000.0;
         for (int j = 0; j < nCurves; ++j)
-            appendCell(plot->curves.at(j), classifyOrvCell(fields.at(j + 2)), t);
+            appendCell(plot->curves.at(j), classifyOrvCell(l.fields.at(j + 2)), t);
     }
     return left;
 }
@@ -307,10 +427,9 @@ inline bool read(const QString& fileName, const QList<QColor>& lineColors, std::
     }
     if (!file.seek(pos))
         return false;
-    plot->startTime = measurementStart(file, plot->curves.size());
-    if (!file.seek(pos))
-        return false;
-    *left = readDataLines(file, plot.get(), lineNo);
+    const std::vector<DataLine> lines = readLines(file, lineNo, plot->curves.size());
+    plot->startTime = measurementStart(lines);
+    *left = readDataLines(lines, plot.get());
     for (lmwCurve* c : plot->curves)
         sortByTime(c);
     *result = std::move(plot);
@@ -340,6 +459,13 @@ inline QStringList notes(const LeftOut& left)
                                "line(s) %1.",
                                nullptr, left.untimed.size())
                  .arg(list(left.untimed));
+    }
+    if (!left.unsure.isEmpty()) {
+        n << orvFileFormat::tr("%n line(s) hold a time that occurs twice where the clock was turned "
+                               "back, and their order does not tell which of the two is meant; they "
+                               "were read as the earlier one: line(s) %1.",
+                               nullptr, left.unsure.size())
+                 .arg(list(left.unsure));
     }
     return n;
 }

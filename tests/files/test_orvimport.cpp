@@ -378,6 +378,15 @@ void TestOrvImport::leftOutLinesAreNamed_data()
         << good + "32.01.2020\t10:00:01\t2\n01.02.2020\t10:00:02\t3\n"
         << "1 line has no readable date and time, so it was left out: line 4."
         << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    // a string would end at the zero byte: "10:00" five seconds early, or the date alone
+    QTest::newRow("zero byte inside the time")
+        << good + QByteArray("01.02.2020\t10:00\0:05\t2\n", 23) + "01.02.2020\t10:00:02\t3\n"
+        << "1 line has no readable date and time, so it was left out: line 4."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
+    QTest::newRow("zero byte after the date")
+        << good + QByteArray("01.02.2020\0\t10:00:05\t2\n", 23) + "01.02.2020\t10:00:02\t3\n"
+        << "1 line has no readable date and time, so it was left out: line 4."
+        << "2020-02-01T09:00:00Z" << "1@0;3@2";
     QByteArray many = good + "01.02.2020\t10:00:01\t2\n";
     for (int i = 0; i < 12; ++i)
         many += "01.02.2920\t10:00:01\t2\n";
@@ -907,8 +916,9 @@ void TestOrvImport::sameAsTheOldImport_data()
 
 // The import reads its lines by hand and finds each local hour's offset once: every file gives the
 // samples, times, flags, error times, start and notes that the import gave when each line went
-// through Qt's parsers and QDateTime, also around clock changes in many zones; only the local
-// times that a change makes occur twice or never follow the rule for them instead.
+// through Qt's parsers and QDateTime, also around clock changes in many zones; only the lines at
+// a change follow the rule for them instead (a time that occurs twice or never, and the lines of
+// a logger that did not change its clock).
 void TestOrvImport::sameAsTheOldImport()
 {
     QFETCH(QByteArray, zone);
@@ -955,30 +965,80 @@ QDateTime at(const char* iso)
 
 constexpr qint64 kH = 3600;
 
-// A logger whose clock follows the zone: one line every `step` s from `fromUtc`, the offset
-// `before` until the change at `changeUtc`, then `after`.
-TimedLines loggerLines(const char* fromUtc, int step, int count, const char* changeUtc, qint64 before, qint64 after)
+// The lines of a file before they are written: each line's local time (read as UTC) and the
+// offset it must land at.
+struct Stamp
+{
+    QDateTime wall;
+    qint64 offset;
+    QDateTime utc() const { return wall.addSecs(-offset); }
+};
+using Stamps = std::vector<Stamp>;
+
+TimedLines linesOf(const Stamps& stamps)
 {
     TimedLines l;
+    for (const Stamp& s : stamps)
+        l.add(s.wall, s.offset);
+    return l;
+}
+
+// A logger whose clock follows the zone: one line every `step` s from `fromUtc`, the offset
+// `before` until the change at `changeUtc`, then `after`.
+Stamps loggerStamps(const QDateTime& fromUtc, int step, int count, const QDateTime& changeUtc, qint64 before, qint64 after)
+{
+    Stamps l;
     for (int k = 0; k < count; ++k) {
-        const QDateTime utc = at(fromUtc).addSecs(qint64(k) * step);
-        const qint64 offset = utc < at(changeUtc) ? before : after;
-        l.add(utc.addSecs(offset), offset);
+        const QDateTime utc = fromUtc.addSecs(qint64(k) * step);
+        const qint64 offset = utc < changeUtc ? before : after;
+        l.push_back({utc.addSecs(offset), offset});
     }
     return l;
 }
 
+TimedLines loggerLines(const char* fromUtc, int step, int count, const char* changeUtc, qint64 before, qint64 after)
+{
+    return linesOf(loggerStamps(at(fromUtc), step, count, at(changeUtc), before, after));
+}
+
 // Lines every `step` s of local time from `fromWall`: those before `changeWall` land at the
 // offset `before`, the others at `after`.
-TimedLines wallLines(const char* fromWall, int step, int count, const char* changeWall, qint64 before, qint64 after)
+Stamps wallStamps(const QDateTime& fromWall, int step, int count, const QDateTime& changeWall, qint64 before, qint64 after)
 {
-    TimedLines l;
+    Stamps l;
     for (int k = 0; k < count; ++k) {
-        const QDateTime wall = at(fromWall).addSecs(qint64(k) * step);
-        l.add(wall, wall < at(changeWall) ? before : after);
+        const QDateTime wall = fromWall.addSecs(qint64(k) * step);
+        l.push_back({wall, wall < changeWall ? before : after});
     }
     return l;
 }
+
+TimedLines wallLines(const char* fromWall, int step, int count, const char* changeWall, qint64 before, qint64 after)
+{
+    return linesOf(wallStamps(at(fromWall), step, count, at(changeWall), before, after));
+}
+
+// The position of the line written at a UTC time.
+size_t lineAt(const Stamps& l, const QDateTime& utc)
+{
+    size_t k = 0;
+    while (k < l.size() && l[k].utc() != utc)
+        ++k;
+    return k;
+}
+
+// A clock turned back (or put forward) in a zone: when, and the offsets before and after.
+struct Change
+{
+    const char* name;
+    QByteArray zone;
+    QDateTime utc;
+    qint64 before;
+    qint64 after;
+};
+
+// An arbitrary fixed seed: the shuffled lines are the same in every run.
+constexpr std::mt19937::result_type kShuffleSeed = 0x9e3779b9u;
 
 } // namespace
 
@@ -987,8 +1047,9 @@ void TestOrvImport::clockChanges_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QVector<qint64>>("utcMs");
-    auto row = [](const char* name, const QByteArray& zone, const TimedLines& l) {
-        QTest::newRow(name) << zone << l.content << l.utcMs;
+    QTest::addColumn<QStringList>("notes");
+    auto row = [](const QByteArray& name, const QByteArray& zone, const TimedLines& l, const QStringList& notes = {}) {
+        QTest::newRow(name.constData()) << zone << l.content << l.utcMs << notes;
     };
     const QByteArray berlin("Europe/Berlin");
     // 02:00-02:59 come twice: the second pass follows the first
@@ -996,9 +1057,6 @@ void TestOrvImport::clockChanges_data()
         loggerLines("2020-10-24T22:00:00", 60, 361, "2020-10-25T01:00:00", 2 * kH, kH));
     row("Berlin autumn: logger, one line every 20 s", berlin,
         loggerLines("2020-10-24T22:00:00", 20, 1081, "2020-10-25T01:00:00", 2 * kH, kH));
-    // the order cannot tell: summer time
-    row("Berlin autumn: one pass through 02:00-02:59", berlin,
-        wallLines("2020-10-25T00:00:00", 60, 301, "2020-10-25T03:00:00", 2 * kH, kH));
     {
         // the same lines in random order: nothing shows the repeat, so summer time
         std::vector<QDateTime> walls;
@@ -1006,7 +1064,7 @@ void TestOrvImport::clockChanges_data()
             const QDateTime utc = at("2020-10-24T22:00:00").addSecs(60 * k);
             walls.push_back(utc.addSecs(utc < at("2020-10-25T01:00:00") ? 2 * kH : kH));
         }
-        std::shuffle(walls.begin(), walls.end(), std::mt19937(53));
+        std::shuffle(walls.begin(), walls.end(), std::mt19937(kShuffleSeed));
         TimedLines shuffled;
         for (const QDateTime& wall : walls)
             shuffled.add(wall, wall < at("2020-10-25T03:00:00") ? 2 * kH : kH);
@@ -1014,34 +1072,94 @@ void TestOrvImport::clockChanges_data()
     }
     // 02:00-02:59 never occur: a clock that was not put forward stays at winter time
     row("Berlin spring: clock not put forward, one line a minute", berlin,
-        wallLines("2020-03-29T00:00:00", 60, 301, "2020-03-29T03:00:00", kH, 2 * kH));
+        wallLines("2020-03-29T00:00:00", 60, 301, "2020-03-29T03:00:00", kH, kH));
     row("Berlin spring: clock not put forward, one line every 20 s", berlin,
-        wallLines("2020-03-29T00:00:00", 20, 901, "2020-03-29T03:00:00", kH, 2 * kH));
+        wallLines("2020-03-29T00:00:00", 20, 901, "2020-03-29T03:00:00", kH, kH));
+    {
+        // put forward at last, between 04:59 and 06:00
+        Stamps late = wallStamps(at("2020-03-29T00:00:00"), 60, 300, at("2020-03-29T05:00:00"), kH, kH);
+        const Stamps after = wallStamps(at("2020-03-29T06:00:00"), 60, 60, at("2020-03-29T06:00:00"), kH, 2 * kH);
+        late.insert(late.end(), after.begin(), after.end());
+        row("Berlin spring: clock put forward an hour late", berlin, linesOf(late));
+    }
     row("Berlin spring: logger", berlin, loggerLines("2020-03-28T23:00:00", 60, 301, "2020-03-29T01:00:00", kH, 2 * kH));
     // half an hour: back from 02:00 to 01:30, forward from 02:00 to 02:30
     const QByteArray lordHowe("Australia/Lord_Howe");
     row("Lord Howe April: logger", lordHowe,
         loggerLines("2020-04-04T13:00:00", 60, 241, "2020-04-04T15:00:00", 11 * kH, 21 * kH / 2));
     row("Lord Howe October: clock not put forward", lordHowe,
-        wallLines("2020-10-04T00:00:00", 60, 241, "2020-10-04T02:30:00", 21 * kH / 2, 11 * kH));
-    // 30.12.2011 never occurred in Samoa: a clock that was not put forward stays at -10 h
+        wallLines("2020-10-04T00:00:00", 60, 241, "2020-10-04T02:30:00", 21 * kH / 2, 21 * kH / 2));
+    // 30.12.2011 never occurred in Samoa: a clock that was not put forward stays at -10 h until
+    // it jumps a day (and one step) ahead
     {
-        TimedLines apia = wallLines("2011-12-29T20:00:00", 600, 49, "2011-12-31T00:00:00", -10 * kH, 14 * kH);
-        apia.add(at("2011-12-31T00:00:00"), 14 * kH);
-        row("Samoa: the skipped day, clock not put forward", "Pacific/Apia", apia);
+        Stamps apia = wallStamps(at("2011-12-29T20:00:00"), 600, 49, at("2011-12-31T00:00:00"), -10 * kH, 14 * kH);
+        const Stamps ahead = wallStamps(at("2011-12-31T04:10:00"), 600, 6, at("2011-12-31T00:00:00"), -10 * kH, 14 * kH);
+        apia.insert(apia.end(), ahead.begin(), ahead.end());
+        row("Samoa: the skipped day, clock not put forward, then put forward", "Pacific/Apia", linesOf(apia));
+    }
+
+    // Clocks turned back, by an hour and by half an hour: what shows that a logger turned its
+    // clock back, and what shows that it did not.
+    const QList<Change> back{{"Berlin", berlin, at("2020-10-25T01:00:00"), 2 * kH, kH},
+                             {"Lord Howe", lordHowe, at("2020-04-04T15:00:00"), 11 * kH, 21 * kH / 2},
+                             {"Samoa", "Pacific/Apia", at("2012-03-31T14:00:00"), 14 * kH, 13 * kH}};
+    for (const Change& c : back) {
+        const QByteArray name = QByteArray(c.name) + " clock turned back: ";
+        const int repeat = int(c.before - c.after);
+        const QDateTime from = c.utc.addSecs(-3 * kH);
+        // one line at each repeat: the second of the repeated times equals the first
+        row(name + "a line at each repeat's length", c.zone, linesOf(loggerStamps(c.utc.addSecs(-8 * repeat), repeat, 16, c.utc, c.before, c.after)));
+        Stamps minutes = loggerStamps(from, 60, 6 * 60, c.utc, c.before, c.after);
+        {
+            // the logger paused for ten minutes at the change
+            Stamps paused = minutes;
+            const size_t k = lineAt(paused, c.utc);
+            paused.erase(paused.begin() + long(k), paused.begin() + long(k) + 10);
+            row(name + "a pause at the change", c.zone, linesOf(paused));
+        }
+        {
+            // the last line before the change written twice
+            Stamps twice = minutes;
+            const size_t k = lineAt(twice, c.utc.addSecs(-60));
+            twice.insert(twice.begin() + long(k), twice[k]);
+            row(name + "the last time before the change twice", c.zone, linesOf(twice));
+        }
+        {
+            Stamps swapped = minutes;
+            const size_t k = lineAt(swapped, c.utc.addSecs(repeat / 3));
+            std::swap(swapped[k], swapped[k + 1]);
+            row(name + "two lines swapped in the second pass", c.zone, linesOf(swapped));
+        }
+        row(name + "the file starts two lines before the change", c.zone,
+            linesOf(loggerStamps(c.utc.addSecs(-120), 60, repeat / 60 + 60, c.utc, c.before, c.after)));
+        {
+            // a line of the repeated times long after both passes: which pass is not shown
+            Stamps stray = minutes;
+            const QDateTime wall = c.utc.addSecs(c.after + repeat / 2);
+            stray.push_back({wall, c.before});
+            row(name + "a line of the repeat after both passes", c.zone, linesOf(stray),
+                {QStringLiteral("1 line holds a time that occurs twice where the clock was turned back, and its order "
+                                "does not tell which of the two is meant; it was read as the earlier one: line %1.")
+                     .arg(stray.size() + 2)});
+        }
+        // the lines pass once through the repeated times at their pace: not turned back
+        row(name + "not turned back, one line a minute", c.zone,
+            linesOf(wallStamps(from.addSecs(c.before), 60, 6 * 60, from, c.before, c.before)));
     }
 }
 
-// Lines at a clock change: each lands where the file's order puts it, none is left out.
+// Lines at a clock change: each lands at the offset its logger's clock kept, as the file's order
+// shows it; none is left out, and a line whose pass the order cannot show is named.
 void TestOrvImport::clockChanges()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QByteArray, content);
     QFETCH(QVector<qint64>, utcMs);
+    QFETCH(QStringList, notes);
     const ZoneScope scope(zone);
     lmwData d;
     QCOMPARE(orvFileFormat::read(writeFile(content), &d, colours), QString());
-    QCOMPARE(d.notes, QStringList());
+    QCOMPARE(d.notes, notes);
     const lmwCurve* c = d.plots.at(0)->curves.at(0);
     QCOMPARE(c->values.size(), utcMs.size());
     QVector<qint64> got(utcMs.size(), 0);
