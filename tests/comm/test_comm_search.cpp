@@ -37,6 +37,34 @@ class TestCommSearch : public QObject
         return out;
     }
 
+    // The ways a search ends early: quit_search, close and open, open again while searching.
+    static void cancelWays()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("quit") << 0;
+        QTest::newRow("close and reopen") << 1;
+        QTest::newRow("reopen while searching") << 2;
+    }
+    // Starts a search of `keys` and ends it `how` while its first probe, of `address`, is on the
+    // line. No event is processed while waiting for the probe: the search may not take its
+    // time-out and send a repeat meanwhile.
+    void cancelWithProbeOut(int how, const QMultiMap<int, int>& keys, const QByteArray& address)
+    {
+        orv->search(keys);
+        QDeadlineTimer patience(kPatienceMs);
+        while (sim->receivedCount() < 1 && !patience.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(probes(), QList<QByteArray>{address});
+        if (how == 0) {
+            orv->quit_search();
+        } else if (how == 1) {
+            orv->close();
+            openWith("9600");
+        } else {
+            openWith("9600");
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -190,13 +218,7 @@ private Q_SLOTS:
     }
 
     // A search that was cancelled leaves no late answer behind for the next one.
-    void cancelledSearchDoesNotLeakIntoTheNext_data()
-    {
-        QTest::addColumn<int>("how"); // 0 quit_search, 1 close and open, 2 open again
-        QTest::newRow("quit") << 0;
-        QTest::newRow("close and reopen") << 1;
-        QTest::newRow("reopen while searching") << 2;
-    }
+    void cancelledSearchDoesNotLeakIntoTheNext_data() { cancelWays(); }
     void cancelledSearchDoesNotLeakIntoTheNext()
     {
         QFETCH(int, how);
@@ -212,21 +234,9 @@ private Q_SLOTS:
         second.insert(9600, 2);
         second.insert(9600, 3);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        orv->search(first);
-        // The probe is on the line before the search is cancelled. No event is processed while
-        // waiting for it: the search may not take its time-out and send a repeat meanwhile.
-        QDeadlineTimer patience(kPatienceMs);
-        while (sim->receivedCount() < 1 && !patience.hasExpired())
-            QThread::msleep(1);
-        QCOMPARE(probes(), QList<QByteArray>{"001"});
-        if (how == 0) {
-            orv->quit_search();
-        } else if (how == 1) {
-            orv->close();
-            openWith("9600");
-        } else {
-            openWith("9600");
-        }
+        cancelWithProbeOut(how, first, "001");
+        if (QTest::currentTestFailed())
+            return;
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
         orv->search(second); // not refused: the old search has ended
         QVERIFY(done.wait(kPatienceMs));
@@ -235,6 +245,37 @@ private Q_SLOTS:
         QCOMPARE(ints(progress), (QList<int>{1, 2, 2}));
         QCOMPARE(orv->getFoundDevices(), QStringList());
         QCOMPARE(orv->getDeviceBaudrate(1), -1);
+    }
+
+    // Only what the cancelled search still owes is ignored: a gauge that did not answer its probe
+    // there, and answers the next search's probe late, is found.
+    void slowGaugeFoundAfterCancelledSearch_data() { cancelWays(); }
+    void slowGaugeFoundAfterCancelledSearch()
+    {
+        QFETCH(int, how);
+        // Silent to the cancelled search's probe; the next search's probe it answers only once
+        // the probe after it is on the line. It is not the first address, which is probed thrice.
+        sim->addGauge("TG3", 3, 9600);
+        sim->setFault(3, SimFault::Silent, 1);
+        sim->setHeldAnswer(3, "T", 2);
+        openWith("9600");
+        QMultiMap<int, int> first;
+        first.insert(9600, 3);
+        QMultiMap<int, int> second;
+        second.insert(9600, 2);
+        second.insert(9600, 3);
+        second.insert(9600, 4);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        cancelWithProbeOut(how, first, "003");
+        if (QTest::currentTestFailed())
+            return;
+        orv->search(second);
+        QVERIFY(done.wait(kPatienceMs));
+        QVERIFY(settle(orv));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(probes(), (QList<QByteArray>{"003", "002", "002", "002", "003", "004"}));
+        QCOMPARE(orv->getFoundDevices(), QStringList{"003TG3@SP#" + sim->portName()});
+        QCOMPARE(orv->getDeviceBaudrate(3), 9600);
     }
 
     // Quitting lets the repeats already due go out, then no further probe and no completion.

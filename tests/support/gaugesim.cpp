@@ -286,6 +286,14 @@ void GaugeSimulator::setLateAnswer(int address, const QByteArray& cmd, int occur
     f.lateMs = ms;
 }
 
+void GaugeSimulator::setHeldAnswer(int address, const QByteArray& cmd, int occurrence)
+{
+    QMutexLocker l(&lock_);
+    FaultState& f = faults_[address];
+    f.heldCmd = cmd;
+    f.heldCountdown = occurrence;
+}
+
 void GaugeSimulator::setTrickleMs(int address, int ms)
 {
     QMutexLocker l(&lock_);
@@ -458,11 +466,14 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     // Consume the fault counters of this answer.
     QMap<SimFault, bool> on;
     int lateMs = 0;
+    bool held = false;
     {
         QMutexLocker l(&lock_);
         FaultState& f = faults_[address];
         if (f.lateCountdown > 0 && cmd == f.lateCmd && --f.lateCountdown == 0)
             lateMs = f.lateMs;
+        if (f.heldCountdown > 0 && cmd == f.heldCmd && --f.heldCountdown == 0)
+            held = true;
         const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
                                 SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
                                 SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
@@ -516,7 +527,7 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     if (lateMs > 0)
         sleepMs(lateMs);
     const int trickle = on.value(SimFault::Trickle) ? faults.trickleMs : 0;
-    if (on.value(SimFault::UntilNextFrame)) {
+    if (held || on.value(SimFault::UntilNextFrame)) {
         held_.append(Held{frame, out, trickle, g});
         return;
     }

@@ -155,6 +155,9 @@ public:
     // The answer to the `occurrence`-th request of `cmd` (V1 letter or V2 code; counted from this
     // call, 1 = the next one) at `address` waits `ms` first.
     void setLateAnswer(int address, const QByteArray& cmd, int occurrence, int ms);
+    // The answer to the `occurrence`-th request of `cmd` at `address` (counted as above) waits
+    // until the next frame has come in, as with UntilNextFrame.
+    void setHeldAnswer(int address, const QByteArray& cmd, int occurrence);
 
     // Closes the line as a vanished adapter would: the port can no longer be opened by its name,
     // and the name is not reused by another simulator while this one exists.
@@ -192,6 +195,8 @@ private:
         QByteArray lateCmd;
         int lateCountdown = 0;
         int lateMs = 0;
+        QByteArray heldCmd;
+        int heldCountdown = 0;
     };
 
     void loop();
