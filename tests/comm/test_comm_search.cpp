@@ -218,15 +218,32 @@ private Q_SLOTS:
     }
 
     // A search that was cancelled leaves no late answer behind for the next one.
-    void cancelledSearchDoesNotLeakIntoTheNext_data() { cancelWays(); }
+    void cancelledSearchDoesNotLeakIntoTheNext_data()
+    {
+        QTest::addColumn<int>("how");          // as cancelWays()
+        QTest::addColumn<int>("owedMs");       // how long a late answer may take (0: as in use)
+        QTest::addColumn<int>("pauseMs");      // before the next search starts
+        QTest::addColumn<int>("probeOfNext");  // the answer comes with this probe of the next search
+        QTest::newRow("quit") << 0 << 0 << 0 << 1;
+        QTest::newRow("close and reopen") << 1 << 0 << 0 << 1;
+        QTest::newRow("reopen while searching") << 2 << 0 << 0 << 1;
+        // As on a loaded machine, which can hold the next probe back that long.
+        QTest::newRow("searched again after the late-answer time") << 1 << 100 << 300 << 1;
+        QTest::newRow("answered with the next search's last probe") << 1 << kPatienceMs << 0 << 4;
+    }
     void cancelledSearchDoesNotLeakIntoTheNext()
     {
         QFETCH(int, how);
+        QFETCH(int, owedMs);
+        QFETCH(int, pauseMs);
+        QFETCH(int, probeOfNext);
         // The cancelled search's probe finds a gauge the next search does not look for. Its answer
-        // comes after its budget, only once the next search's probe is on the line, as a slow
+        // comes after its budget, only once a probe of the next search is on the line, as a slow
         // gauge's (or a loaded machine's) would.
         sim->addGauge("TG1", 1, 9600);
-        sim->setFault(1, SimFault::UntilNextFrame, 1);
+        sim->setHeldAnswer(1, "T", 1, probeOfNext);
+        if (owedMs > 0)
+            orv->setOwedAnswerMs(owedMs);
         openWith("9600");
         QMultiMap<int, int> first;
         first.insert(9600, 1);
@@ -237,6 +254,8 @@ private Q_SLOTS:
         cancelWithProbeOut(how, first, "001");
         if (QTest::currentTestFailed())
             return;
+        if (pauseMs > 0) // else no event: a quit search's probe must still be out
+            QTest::qWait(pauseMs);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
         orv->search(second); // not refused: the old search has ended
         QVERIFY(done.wait(kPatienceMs));
@@ -276,6 +295,33 @@ private Q_SLOTS:
         QCOMPARE(probes(), (QList<QByteArray>{"003", "002", "002", "002", "003", "004"}));
         QCOMPARE(orv->getFoundDevices(), QStringList{"003TG3@SP#" + sim->portName()});
         QCOMPARE(orv->getDeviceBaudrate(3), 9600);
+    }
+
+    // What a cancelled search owes lapses once its answer can no longer come: a frame from that
+    // address is an answer again, wherever it comes.
+    void owedAnswerLapses()
+    {
+        // Nothing answers the cancelled search's probe of 5. The gauge at 4 answers the later
+        // search's probe as 5, once, before 5 is probed: recorded under the answering address.
+        sim->addGauge("TG4", 4, 9600);
+        sim->setFault(4, SimFault::WrongAddress, 1);
+        orv->setOwedAnswerMs(100);
+        openWith("9600");
+        QMultiMap<int, int> first;
+        first.insert(9600, 5);
+        QMultiMap<int, int> later;
+        for (int a = 1; a <= 5; ++a)
+            later.insert(9600, a);
+        cancelWithProbeOut(1, first, "005");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(settle(orv)); // the cancelled probe has had its time-out
+        QTest::qWait(300);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(later);
+        QVERIFY(done.wait(kPatienceMs));
+        QCOMPARE(orv->getFoundDevices(), QStringList{"005TG4@SP#" + sim->portName()});
+        QCOMPARE(orv->getDeviceBaudrate(5), 9600);
     }
 
     // Quitting lets the repeats already due go out, then no further probe and no completion.
