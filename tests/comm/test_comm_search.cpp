@@ -37,6 +37,13 @@ class TestCommSearch : public QObject
         return out;
     }
 
+    static QMultiMap<int, int> at9600(const QList<int>& addresses)
+    {
+        QMultiMap<int, int> keys;
+        for (int a : addresses)
+            keys.insert(9600, a);
+        return keys;
+    }
     // The ways a search ends early: quit_search, close and open, open again while searching.
     static void cancelWays()
     {
@@ -245,19 +252,14 @@ private Q_SLOTS:
         if (owedMs > 0)
             orv->setOwedAnswerMs(owedMs);
         openWith("9600");
-        QMultiMap<int, int> first;
-        first.insert(9600, 1);
-        QMultiMap<int, int> second;
-        second.insert(9600, 2);
-        second.insert(9600, 3);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        cancelWithProbeOut(how, first, "001");
+        cancelWithProbeOut(how, at9600({1}), "001");
         if (QTest::currentTestFailed())
             return;
         if (pauseMs > 0) // else no event: a quit search's probe must still be out
             QTest::qWait(pauseMs);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
-        orv->search(second); // not refused: the old search has ended
+        orv->search(at9600({2, 3})); // not refused: the old search has ended
         QVERIFY(done.wait(kPatienceMs));
         QVERIFY(settle(orv));
         QCOMPARE(done.size(), 1);
@@ -278,17 +280,11 @@ private Q_SLOTS:
         sim->setFault(3, SimFault::Silent, 1);
         sim->setHeldAnswer(3, "T", 2);
         openWith("9600");
-        QMultiMap<int, int> first;
-        first.insert(9600, 3);
-        QMultiMap<int, int> second;
-        second.insert(9600, 2);
-        second.insert(9600, 3);
-        second.insert(9600, 4);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        cancelWithProbeOut(how, first, "003");
+        cancelWithProbeOut(how, at9600({3}), "003");
         if (QTest::currentTestFailed())
             return;
-        orv->search(second);
+        orv->search(at9600({2, 3, 4}));
         QVERIFY(done.wait(kPatienceMs));
         QVERIFY(settle(orv));
         QCOMPARE(done.size(), 1);
@@ -307,18 +303,13 @@ private Q_SLOTS:
         sim->setFault(4, SimFault::WrongAddress, 1);
         orv->setOwedAnswerMs(100);
         openWith("9600");
-        QMultiMap<int, int> first;
-        first.insert(9600, 5);
-        QMultiMap<int, int> later;
-        for (int a = 1; a <= 5; ++a)
-            later.insert(9600, a);
-        cancelWithProbeOut(1, first, "005");
+        cancelWithProbeOut(1, at9600({5}), "005");
         if (QTest::currentTestFailed())
             return;
         QVERIFY(settle(orv)); // the cancelled probe has had its time-out
         QTest::qWait(300);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        orv->search(later);
+        orv->search(at9600({1, 2, 3, 4, 5}));
         QVERIFY(done.wait(kPatienceMs));
         QCOMPARE(orv->getFoundDevices(), QStringList{"005TG4@SP#" + sim->portName()});
         QCOMPARE(orv->getDeviceBaudrate(5), 9600);
