@@ -764,11 +764,14 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation, int probed)
     // answer late, while the next search probes another address.
     if (generation != searchGeneration) {
         if (resp.timeout) {
-            int& owed = cancelledProbesOwed[probed];
-            owed = qMin(owed + 1, 3);
+            OwedAnswer& owed = cancelledProbesOwed[probed];
+            owed.count = qMin(owed.count + 1, 3);
+            owed.until = resp.timestamp + owedAnswerMs;
+            owed.probesLeft = owedAnswerProbes;
         }
         return;
     }
+    settleOwedAnswers(resp.timestamp);
     const int baud = searchBauds.value(baudIndex);
     // A gauge that answered a probe too late for its budget: the answer was waiting in the line
     // when this probe went out, or came in front of its answer. It counts if it was heard at the
@@ -778,16 +781,35 @@ void orv_rs485::search_response(sc_resp resp, quint64 generation, int probed)
         QByteArray leading;
         for (QByteArray f = answerFrames::takeFrame(late, leading); !f.isEmpty();
              f = answerFrames::takeFrame(late, leading))
-            acceptProbeAnswer(f, baud, probed);
+            acceptProbeAnswer(f, baud);
     }
-    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud, probed);
+    const bool accepted = !resp.timeout && acceptProbeAnswer(resp.data, baud);
     if (accepted)
         repeatCount = 0;
     lateAnswerBaud = resp.timeout ? baud : 0;
     search_next();
 }
 
-bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud, int probed)
+bool orv_rs485::probedAtThisRate(int address) const
+{
+    const int at = searchAddresses.indexOf(address);
+    return at >= 0 && at <= addressIndex;
+}
+
+void orv_rs485::settleOwedAnswers(qint64 heardAt)
+{
+    for (auto it = cancelledProbesOwed.begin(); it != cancelledProbesOwed.end();) {
+        if (it->probesLeft == 0 && heardAt > it->until) {
+            it = cancelledProbesOwed.erase(it);
+            continue;
+        }
+        if (it->probesLeft > 0)
+            --it->probesLeft;
+        ++it;
+    }
+}
+
+bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud)
 {
     // Whatever came before the address (a late answer can follow other bytes) is not part of it.
     int lead = 0;
@@ -800,10 +822,13 @@ bool orv_rs485::acceptProbeAnswer(const QByteArray& answer, int baud, int probed
         return false;
     const auto owed = cancelledProbesOwed.find(address);
     if (owed != cancelledProbesOwed.end()) {
-        if (--owed.value() <= 0)
+        // This search has asked that address at this rate too: whichever probe the frame answers,
+        // the gauge is there, and nothing is owed from it any more.
+        if (probedAtThisRate(address)) {
             cancelledProbesOwed.erase(owed);
-        // Another address than the one probed, owed by a cancelled search: that search's answer.
-        if (address != probed) {
+        } else {
+            if (--owed->count <= 0)
+                cancelledProbesOwed.erase(owed);
             qDebug() << "Late answer to a cancelled search ignored: " << portName << trimmed;
             return false;
         }

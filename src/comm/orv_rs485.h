@@ -134,6 +134,14 @@ public:
     static bool checkProbeAnswer(const QByteArray& answer, qint32* address, QByteArray* type);
     static QString errorText(qint32 code, bool v2);
 
+    // How long after its time-out a probe of a cancelled search may still be answered, on the
+    // transport's clock. Its debt also outlasts the next search's first few probes, which a
+    // loaded machine can spread over a longer time.
+    static constexpr int defaultOwedAnswerMs = 1000;
+    static constexpr int owedAnswerProbes = 3;
+    // Test seam: another time for the above.
+    void setOwedAnswerMs(int ms) { owedAnswerMs = ms; }
+
     // Test seam: where the transport learns whether its port is still present.
     void setPortEnumerator(PortEnumerator* enumerator) { enumerator_ = enumerator; }
     // Requests still waiting for their answer (for diagnostics and tests).
@@ -191,10 +199,16 @@ private:
     void send_search_frame();
     void search_response(sc_resp resp, quint64 generation, int probed);
     void search_next();
-    // Records a gauge that answered the probe for `probed` (at the rate it was probed at); false
+    // Records a gauge that answered a probe of this search (at the rate it was probed at); false
     // when the answer is none, the address is known already, or it is the late answer to a
     // cancelled search's probe.
-    bool acceptProbeAnswer(const QByteArray& answer, int baud, int probed);
+    bool acceptProbeAnswer(const QByteArray& answer, int baud);
+    // Whether the running search has probed `address` at its current rate, the probe in hand
+    // included.
+    bool probedAtThisRate(int address) const;
+    // Before a probe's answer heard at `heardAt` is judged: drops what cancelled searches' probes
+    // owe once their answers can no longer come, and counts the probe.
+    void settleOwedAnswers(qint64 heardAt);
     // Ends a running search without a completion signal; its late answers are ignored.
     void cancelSearch();
 
@@ -219,9 +233,17 @@ private:
     int addressIndex = 0;
     int lateAnswerBaud = 0;  // the rate of the last probe when it went unanswered
     QMultiMap<int, int> searchKeys;
-    // Address -> probes of cancelled searches that went unanswered: their gauge may still answer
-    // in the middle of a later search, which must not record it.
-    QHash<int, int> cancelledProbesOwed;
+    // Probes of cancelled searches that went unanswered: their gauge may still answer, once each,
+    // in the middle of a later search, which must not take that for an answer of its own unless it
+    // has asked that address itself.
+    struct OwedAnswer
+    {
+        int count = 0;         // answers that may still come
+        qint64 until = 0;      // transport clock (ms since the epoch): none comes after this
+        int probesLeft = 0;    // probes of later searches it outlasts at least
+    };
+    QHash<int, OwedAnswer> cancelledProbesOwed;  // by address
+    int owedAnswerMs = defaultOwedAnswerMs;
     QList<orv_rs485_request> pending;
     QMutex pendingLock;
     mutable QMutex baudLock;

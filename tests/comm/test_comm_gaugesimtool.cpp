@@ -83,6 +83,43 @@ private Q_SLOTS:
         for (const QString& port : ports)
             QVERIFY(!QFileInfo::exists(port));
     }
+
+    // Commands on stdin silence a gauge, slow it down and make it answer normally again. The
+    // program applies them when it reads them, so each is awaited on the line.
+    void commandsSilenceAndSlowAGauge()
+    {
+        QProcess p;
+        p.start(LM_GAUGESIM_PATH, {"--steady", "TST9:7"});
+        QVERIFY(p.waitForStarted(kPatienceMs));
+        const QStringList ports = readPorts(p, 1);
+        QCOMPARE(ports.size(), 1);
+        orv_rs485 a;
+        a.open(line(ports.first()));
+        // The time the gauge takes to answer a type request; -1: no answer within `budget`.
+        auto answerMs = [&a](int budget) {
+            Answers got;
+            QElapsedTimer t;
+            t.start();
+            a.send_orv_v1(7, 'T', "", got.cb(), -1, 3, 0, budget, 0, -1, 0);
+            if (!got.wait(1))
+                return qint64(-2);
+            return got.got.first().error == 0 ? t.elapsed() : qint64(-1);
+        };
+        p.write("silent 1\n");
+        QTRY_COMPARE_WITH_TIMEOUT(answerMs(200), qint64(-1), kPatienceMs);
+        QCOMPARE(answerMs(200), qint64(-1));
+        p.write("normal 1\n");
+        QTRY_VERIFY_WITH_TIMEOUT(answerMs(kAnswerBudget) >= 0, kPatienceMs);
+        p.write("slow 1 300\n");
+        QTRY_VERIFY_WITH_TIMEOUT(answerMs(kAnswerBudget) >= 300, kPatienceMs);
+        QVERIFY(answerMs(kAnswerBudget) >= 300);
+        a.close();
+
+        p.write("slow 1 x\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(kPatienceMs));
+        QVERIFY(p.readAllStandardError().contains("unknown command 'slow 1 x'"));
+    }
 };
 
 QTEST_MAIN(TestCommGaugeSimTool)

@@ -37,6 +37,41 @@ class TestCommSearch : public QObject
         return out;
     }
 
+    static QMultiMap<int, int> at9600(const QList<int>& addresses)
+    {
+        QMultiMap<int, int> keys;
+        for (int a : addresses)
+            keys.insert(9600, a);
+        return keys;
+    }
+    // The ways a search ends early: quit_search, close and open, open again while searching.
+    static void cancelWays()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("quit") << 0;
+        QTest::newRow("close and reopen") << 1;
+        QTest::newRow("reopen while searching") << 2;
+    }
+    // Starts a search of `keys` and ends it `how` while its first probe, of `address`, is on the
+    // line. No event is processed while waiting for the probe: the search may not take its
+    // time-out and send a repeat meanwhile.
+    void cancelWithProbeOut(int how, const QMultiMap<int, int>& keys, const QByteArray& address)
+    {
+        orv->search(keys);
+        QDeadlineTimer patience(kPatienceMs);
+        while (sim->receivedCount() < 1 && !patience.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(probes(), QList<QByteArray>{address});
+        if (how == 0) {
+            orv->quit_search();
+        } else if (how == 1) {
+            orv->close();
+            openWith("9600");
+        } else {
+            openWith("9600");
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -192,49 +227,92 @@ private Q_SLOTS:
     // A search that was cancelled leaves no late answer behind for the next one.
     void cancelledSearchDoesNotLeakIntoTheNext_data()
     {
-        QTest::addColumn<int>("how"); // 0 quit_search, 1 close and open, 2 open again
-        QTest::newRow("quit") << 0;
-        QTest::newRow("close and reopen") << 1;
-        QTest::newRow("reopen while searching") << 2;
+        QTest::addColumn<int>("how");          // as cancelWays()
+        QTest::addColumn<int>("owedMs");       // how long a late answer may take (0: as in use)
+        QTest::addColumn<int>("pauseMs");      // before the next search starts
+        QTest::addColumn<int>("probeOfNext");  // the answer comes with this probe of the next search
+        QTest::newRow("quit") << 0 << 0 << 0 << 1;
+        QTest::newRow("close and reopen") << 1 << 0 << 0 << 1;
+        QTest::newRow("reopen while searching") << 2 << 0 << 0 << 1;
+        // As on a loaded machine, which can hold the next probe back that long.
+        QTest::newRow("searched again after the late-answer time") << 1 << 100 << 300 << 1;
+        QTest::newRow("answered with the next search's last probe") << 1 << kPatienceMs << 0 << 4;
     }
     void cancelledSearchDoesNotLeakIntoTheNext()
     {
         QFETCH(int, how);
+        QFETCH(int, owedMs);
+        QFETCH(int, pauseMs);
+        QFETCH(int, probeOfNext);
         // The cancelled search's probe finds a gauge the next search does not look for. Its answer
-        // comes after its budget, only once the next search's probe is on the line, as a slow
+        // comes after its budget, only once a probe of the next search is on the line, as a slow
         // gauge's (or a loaded machine's) would.
         sim->addGauge("TG1", 1, 9600);
-        sim->setFault(1, SimFault::UntilNextFrame, 1);
+        sim->setHeldAnswer(1, "T", 1, probeOfNext);
+        if (owedMs > 0)
+            orv->setOwedAnswerMs(owedMs);
         openWith("9600");
-        QMultiMap<int, int> first;
-        first.insert(9600, 1);
-        QMultiMap<int, int> second;
-        second.insert(9600, 2);
-        second.insert(9600, 3);
         QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
-        orv->search(first);
-        // The probe is on the line before the search is cancelled. No event is processed while
-        // waiting for it: the search may not take its time-out and send a repeat meanwhile.
-        QDeadlineTimer patience(kPatienceMs);
-        while (sim->receivedCount() < 1 && !patience.hasExpired())
-            QThread::msleep(1);
-        QCOMPARE(probes(), QList<QByteArray>{"001"});
-        if (how == 0) {
-            orv->quit_search();
-        } else if (how == 1) {
-            orv->close();
-            openWith("9600");
-        } else {
-            openWith("9600");
-        }
+        cancelWithProbeOut(how, at9600({1}), "001");
+        if (QTest::currentTestFailed())
+            return;
+        if (pauseMs > 0) // else no event: a quit search's probe must still be out
+            QTest::qWait(pauseMs);
         QSignalSpy progress(orv, &orv_rs485::update_progress_val);
-        orv->search(second); // not refused: the old search has ended
+        orv->search(at9600({2, 3})); // not refused: the old search has ended
         QVERIFY(done.wait(kPatienceMs));
         QVERIFY(settle(orv));
         QCOMPARE(done.size(), 1);
         QCOMPARE(ints(progress), (QList<int>{1, 2, 2}));
         QCOMPARE(orv->getFoundDevices(), QStringList());
         QCOMPARE(orv->getDeviceBaudrate(1), -1);
+    }
+
+    // Only what the cancelled search still owes is ignored: a gauge that did not answer its probe
+    // there, and answers the next search's probe late, is found.
+    void slowGaugeFoundAfterCancelledSearch_data() { cancelWays(); }
+    void slowGaugeFoundAfterCancelledSearch()
+    {
+        QFETCH(int, how);
+        // Silent to the cancelled search's probe; the next search's probe it answers only once
+        // the probe after it is on the line. It is not the first address, which is probed thrice.
+        sim->addGauge("TG3", 3, 9600);
+        sim->setFault(3, SimFault::Silent, 1);
+        sim->setHeldAnswer(3, "T", 2);
+        openWith("9600");
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        cancelWithProbeOut(how, at9600({3}), "003");
+        if (QTest::currentTestFailed())
+            return;
+        orv->search(at9600({2, 3, 4}));
+        QVERIFY(done.wait(kPatienceMs));
+        QVERIFY(settle(orv));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(probes(), (QList<QByteArray>{"003", "002", "002", "002", "003", "004"}));
+        QCOMPARE(orv->getFoundDevices(), QStringList{"003TG3@SP#" + sim->portName()});
+        QCOMPARE(orv->getDeviceBaudrate(3), 9600);
+    }
+
+    // What a cancelled search owes lapses once its answer can no longer come: a frame from that
+    // address is an answer again, wherever it comes.
+    void owedAnswerLapses()
+    {
+        // Nothing answers the cancelled search's probe of 5. The gauge at 4 answers the later
+        // search's probe as 5, once, before 5 is probed: recorded under the answering address.
+        sim->addGauge("TG4", 4, 9600);
+        sim->setFault(4, SimFault::WrongAddress, 1);
+        orv->setOwedAnswerMs(100);
+        openWith("9600");
+        cancelWithProbeOut(1, at9600({5}), "005");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(settle(orv)); // the cancelled probe has had its time-out
+        QTest::qWait(300);
+        QSignalSpy done(orv, &orv_rs485::dev_search_cmpl);
+        orv->search(at9600({1, 2, 3, 4, 5}));
+        QVERIFY(done.wait(kPatienceMs));
+        QCOMPARE(orv->getFoundDevices(), QStringList{"005TG4@SP#" + sim->portName()});
+        QCOMPARE(orv->getDeviceBaudrate(5), 9600);
     }
 
     // Quitting lets the repeats already due go out, then no further probe and no completion.

@@ -286,6 +286,15 @@ void GaugeSimulator::setLateAnswer(int address, const QByteArray& cmd, int occur
     f.lateMs = ms;
 }
 
+void GaugeSimulator::setHeldAnswer(int address, const QByteArray& cmd, int occurrence, int frames)
+{
+    QMutexLocker l(&lock_);
+    FaultState& f = faults_[address];
+    f.heldCmd = cmd;
+    f.heldCountdown = occurrence;
+    f.heldFrames = qMax(1, frames);
+}
+
 void GaugeSimulator::setTrickleMs(int address, int ms)
 {
     QMutexLocker l(&lock_);
@@ -458,11 +467,14 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     // Consume the fault counters of this answer.
     QMap<SimFault, bool> on;
     int lateMs = 0;
+    int heldFrames = 0;
     {
         QMutexLocker l(&lock_);
         FaultState& f = faults_[address];
         if (f.lateCountdown > 0 && cmd == f.lateCmd && --f.lateCountdown == 0)
             lateMs = f.lateMs;
+        if (f.heldCountdown > 0 && cmd == f.heldCmd && --f.heldCountdown == 0)
+            heldFrames = f.heldFrames;
         const SimFault all[] = {SimFault::Silent,        SimFault::BadChecksum,      SimFault::WrongAddress,
                                 SimFault::ErrorWord,     SimFault::V2ErrorAccess,    SimFault::WrongLength,
                                 SimFault::Junk,          SimFault::NoCarriageReturn, SimFault::Late,
@@ -516,8 +528,8 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
     if (lateMs > 0)
         sleepMs(lateMs);
     const int trickle = on.value(SimFault::Trickle) ? faults.trickleMs : 0;
-    if (on.value(SimFault::UntilNextFrame)) {
-        held_.append(Held{frame, out, trickle, g});
+    if (heldFrames > 0 || on.value(SimFault::UntilNextFrame)) {
+        held_.append(Held{frame, out, trickle, g, qMax(1, heldFrames)});
         return;
     }
     {
@@ -534,7 +546,15 @@ void GaugeSimulator::handleFrame(const QByteArray& frame)
 
 void GaugeSimulator::releaseHeld()
 {
-    const QList<Held> due = std::exchange(held_, {});
+    QList<Held> due;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (--it->framesLeft > 0) {
+            ++it;
+            continue;
+        }
+        due.append(*it);
+        it = held_.erase(it);
+    }
     for (const Held& h : due) {
         {
             QMutexLocker l(&lock_);

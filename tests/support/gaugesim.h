@@ -155,6 +155,9 @@ public:
     // The answer to the `occurrence`-th request of `cmd` (V1 letter or V2 code; counted from this
     // call, 1 = the next one) at `address` waits `ms` first.
     void setLateAnswer(int address, const QByteArray& cmd, int occurrence, int ms);
+    // The answer to the `occurrence`-th request of `cmd` at `address` (counted as above) waits
+    // until `frames` more frames have come in (1: the next one, as with UntilNextFrame).
+    void setHeldAnswer(int address, const QByteArray& cmd, int occurrence, int frames = 1);
 
     // Closes the line as a vanished adapter would: the port can no longer be opened by its name,
     // and the name is not reused by another simulator while this one exists.
@@ -192,13 +195,16 @@ private:
         QByteArray lateCmd;
         int lateCountdown = 0;
         int lateMs = 0;
+        QByteArray heldCmd;
+        int heldCountdown = 0;
+        int heldFrames = 1;
     };
 
     void loop();
     void handleFrame(const QByteArray& frame);
     bool takeFault(FaultState& f, SimFault which);
     void writeAll(const QByteArray& bytes, int trickleMs);
-    // Writes the answers that wait for a frame after their own (simulator thread).
+    // Writes the answers that have waited for enough frames after their own (simulator thread).
     void releaseHeld();
 
     int master_ = -1;
@@ -219,6 +225,7 @@ private:
         QByteArray answer;
         int trickleMs = 0;
         std::shared_ptr<SimGauge> gauge;
+        int framesLeft = 1;  // frames still to come in before it goes out
     };
     QList<Held> held_;  // simulator thread only
 };

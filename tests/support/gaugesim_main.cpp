@@ -49,7 +49,9 @@ const char* usage()
            "order given):\n"
            "  error N    gauge N answers every combined measurement with its error 1, until\n"
            "             normal N (the pressure drift goes on underneath)\n"
-           "  normal N   gauge N measures normally again\n"
+           "  silent N   gauge N answers nothing at all, until normal N\n"
+           "  slow N MS  gauge N answers every request MS milliseconds late, until normal N\n"
+           "  normal N   gauge N measures and answers normally again\n"
            "  unplug L   line L vanishes as an unplugged adapter would\n"
            "\n"
            "Options:\n"
@@ -136,20 +138,32 @@ void trace(const QList<std::shared_ptr<GaugeModel>>& models, QList<int>& seen)
 }
 
 // One command line from stdin; see usage().
+// `lineOf` gives the simulator (line) of each gauge, in the order of `models`.
 void command(const QByteArray& line, const QList<std::shared_ptr<GaugeModel>>& models,
-             const std::vector<std::unique_ptr<GaugeSimulator>>& sims)
+             const std::vector<std::unique_ptr<GaugeSimulator>>& sims, const QList<GaugeSimulator*>& lineOf)
 {
     const QList<QByteArray> w = line.simplified().split(' ');
     bool ok = false;
-    const int n = w.size() == 2 ? w.at(1).toInt(&ok) : 0;
-    if (ok && w.at(0) == "error" && n >= 1 && n <= models.size())
+    const int n = w.size() >= 2 ? w.at(1).toInt(&ok) : 0;
+    bool msOk = false;
+    const int ms = w.size() == 3 ? w.at(2).toInt(&msOk) : -1;
+    const bool gauge = ok && n >= 1 && n <= models.size();
+    if (gauge && w.size() == 2 && w.at(0) == "error") {
         models.at(n - 1)->setMeasurementAnswer(0, GaugeAnswer::v1Error("E1"));
-    else if (ok && w.at(0) == "normal" && n >= 1 && n <= models.size())
+    } else if (gauge && w.size() == 2 && w.at(0) == "normal") {
         models.at(n - 1)->clearMeasurementAnswer(0);
-    else if (ok && w.at(0) == "unplug" && n >= 1 && n <= int(sims.size()))
+        lineOf.at(n - 1)->clearFaults(models.at(n - 1)->address());
+    } else if (gauge && w.size() == 2 && w.at(0) == "silent") {
+        lineOf.at(n - 1)->setFault(models.at(n - 1)->address(), SimFault::Silent, -1);
+    } else if (gauge && msOk && ms >= 0 && w.at(0) == "slow") {
+        const int address = models.at(n - 1)->address();
+        lineOf.at(n - 1)->setDelayMs(address, ms);
+        lineOf.at(n - 1)->setFault(address, SimFault::Late, ms > 0 ? -1 : 0);
+    } else if (ok && w.size() == 2 && w.at(0) == "unplug" && n >= 1 && n <= int(sims.size())) {
         sims.at(std::size_t(n - 1))->unplug();
-    else if (!line.isEmpty())
+    } else if (!line.isEmpty()) {
         std::fprintf(stderr, "lumeroc-gaugesim: unknown command '%s'\n", line.constData());
+    }
 }
 
 } // namespace
@@ -225,6 +239,7 @@ int main(int argc, char** argv)
     GaugeSimulator::setAnswerInTime(false);
     std::vector<std::unique_ptr<GaugeSimulator>> sims;
     QList<std::shared_ptr<GaugeModel>> models;
+    QList<GaugeSimulator*> lineOf;
     for (const QList<GaugeSpec>& line : lines) {
         auto sim = std::make_unique<GaugeSimulator>();
         if (!sim->isValid()) {
@@ -233,6 +248,7 @@ int main(int argc, char** argv)
         }
         for (const GaugeSpec& s : line) {
             models.append(addModelGauge(*sim, makeModel(s), s.baud));
+            lineOf.append(sim.get());
             for (const auto& kv : s.settings)
                 models.last()->setSetting(kv.first, kv.second);
         }
@@ -263,7 +279,7 @@ int main(int argc, char** argv)
                 break; // stdin closed
             pending.append(buf, int(n));
             for (int eol = pending.indexOf('\n'); eol >= 0; eol = pending.indexOf('\n')) {
-                command(pending.left(eol).trimmed(), models, sims);
+                command(pending.left(eol).trimmed(), models, sims, lineOf);
                 pending.remove(0, eol + 1);
             }
         }
