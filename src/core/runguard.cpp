@@ -1,5 +1,7 @@
 #include "runguard.h"
 
+#include "lockfile.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -13,21 +15,7 @@
 
 namespace {
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// flock, retried when a signal interrupts it; returns 0 or the errno.
-int flockRetrying(int fd, int operation)
-{
-    for (;;) {
-        if (::flock(fd, operation) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
-}
+using lockfile::systemError;
 
 bool isPrivateFolder(const struct stat& st)
 {
@@ -62,20 +50,9 @@ bool RunGuard::openLockFile()
 {
     if (fd >= 0)
         return true;
-    // Not inherited by programs we start (a help viewer would keep us "running" after we end);
-    // never through a link; a file of our own only.
-    const int f = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (f < 0) {
-        error = systemError(errno);
+    fd = lockfile::open(QFile::encodeName(lockFile), &error);
+    if (fd < 0)
         return false;
-    }
-    struct stat st;
-    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(f);
-        error = QStringLiteral("not a file of this user's own");
-        return false;
-    }
-    fd = f;
     error.clear();
     return true;
 }
@@ -85,9 +62,9 @@ bool RunGuard::isAnotherRunning()
     if (held || !openLockFile())
         return false;
     // A shared lock is refused only while someone holds the exclusive one.
-    const int rc = flockRetrying(fd, LOCK_SH | LOCK_NB);
+    const int rc = lockfile::flock(fd, LOCK_SH | LOCK_NB);
     if (rc == 0) {
-        flockRetrying(fd, LOCK_UN);
+        lockfile::flock(fd, LOCK_UN);
         return false;
     }
     if (rc == EWOULDBLOCK)
@@ -102,7 +79,7 @@ bool RunGuard::tryToRun()
         return true;
     if (!openLockFile())
         return false;
-    const int rc = flockRetrying(fd, LOCK_EX | LOCK_NB);
+    const int rc = lockfile::flock(fd, LOCK_EX | LOCK_NB);
     if (rc == 0) {
         held = true;
         return true;
@@ -117,7 +94,7 @@ void RunGuard::release()
     // The file stays: removing it would let a later start lock a new file while a starter that
     // opened the old one locks that one.
     if (held)
-        flockRetrying(fd, LOCK_UN);
+        lockfile::flock(fd, LOCK_UN);
     held = false;
 }
 

@@ -6,6 +6,7 @@
 #include "lmwdata.h"
 #include "lmwfileformat.h"
 #include "orvfileformat.h"
+#include "ownerlock.h"
 #include "services.h"
 #include "userprompt.h"
 
@@ -56,14 +57,10 @@ bool DocumentLoader::isOpenableDocument(const QString& path)
 QString DocumentLoader::autoSaveFolder() { return MeasurementDocument::defaultAutoSaveFolder(); }
 
 namespace {
-// The measurement an autosave file belongs to: "<id>.lmw", "<id>_tmp.lmw" (written, not yet
-// renamed) and "<id>_tmp.lmw.XXXXXX" (a write cut short) are one measurement.
+// The measurement an autosave file belongs to.
 QString measurementKey(const QString& name)
 {
-    QString key = name.left(name.indexOf(QLatin1String(".lmw")));
-    if (key.endsWith(QLatin1String("_tmp")))
-        key.chop(4);
-    return key;
+    return MeasurementDocument::measurementStem(name);
 }
 
 // Which file of a measurement is opened: the renamed-to-be temporary file is complete and the
@@ -107,6 +104,37 @@ QList<DocumentLoader::Recovery> DocumentLoader::recoveryCandidates(const QString
     return found;
 }
 
+QList<DocumentLoader::Recovery> DocumentLoader::takeOverRecoveries(const QString& folder)
+{
+    const QDir dir(folder);
+    QHash<QString, std::shared_ptr<OwnerLock>> taken;  // by lock file
+    QSet<QString> tried;
+    for (const QString& n : dir.entryList(QDir::Files)) {
+        QString lock;
+        if (n.endsWith(QLatin1String(".lock")))
+            lock = dir.absoluteFilePath(n);
+        else if (n.contains(QLatin1String(".lmw")))
+            lock = MeasurementDocument::lockFile(dir.absoluteFilePath(n));
+        if (lock.isEmpty() || tried.contains(lock))
+            continue;
+        tried.insert(lock);
+        QString why;
+        if (std::shared_ptr<OwnerLock> owner = OwnerLock::takeOver(lock, &why))
+            taken.insert(lock, std::move(owner));
+        else
+            qDebug() << "Not offered for recovery:" << n << why;
+    }
+    // Listed again now that they are ours: an owner that let its measurement go meanwhile took
+    // the files along.
+    QList<Recovery> found = recoveryCandidates(folder);
+    for (auto it = found.begin(); it != found.end();) {
+        it->owner = taken.value(MeasurementDocument::lockFile(it->file));
+        it = it->owner ? it + 1 : found.erase(it);
+    }
+    // The locks of measurements no longer there go here, and their lock files with them.
+    return found;
+}
+
 QString DocumentLoader::recoveredTitle(const QString& tabName, qint64 startTime, const QString& fileName)
 {
     if (!tabName.isEmpty())
@@ -119,7 +147,7 @@ QString DocumentLoader::recoveredTitle(const QString& tabName, qint64 startTime,
 
 void DocumentLoader::loadFile(const QString& fileName, bool removeAfterLoad)
 {
-    const Recovery recovery{fileName, {}, removeAfterLoad ? MeasurementDocument::readTabName(fileName) : QString()};
+    const Recovery recovery{fileName, {}, removeAfterLoad ? MeasurementDocument::readTabName(fileName) : QString(), {}};
     startLoad(fileName, removeAfterLoad ? &recovery : nullptr, nullptr);
 }
 
@@ -131,11 +159,14 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
     const bool recovery = recoveryInfo != nullptr;
     const QStringList superseded = recovery ? recoveryInfo->superseded : QStringList();
     const QString tabName = recovery ? recoveryInfo->tabName : QString();
+    // Held until the load has ended: by then the window holds the file, or it is nobody's.
+    auto owner = std::make_shared<std::shared_ptr<OwnerLock>>(recovery ? recoveryInfo->owner : nullptr);
     // The tree belongs to the GUI thread; the reader fills it on the pool and nothing else
     // touches it until the read has finished.
     auto* data = new lmwData();
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [=] {
+        const std::shared_ptr<OwnerLock> owned = std::move(*owner);
         --running;
         const QString error = watcher->result();
         watcher->deleteLater();
@@ -254,7 +285,7 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
     QSet<QString> own;
     for (const QString& f : ownFiles)
         own.insert(measurementKey(QFileInfo(f).fileName()));
-    QList<Recovery> found = recoveryCandidates(folder);
+    QList<Recovery> found = takeOverRecoveries(folder);
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&own](const Recovery& r) { return own.contains(measurementKey(QFileInfo(r.file).fileName())); }),
                 found.end());

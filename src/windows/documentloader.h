@@ -11,6 +11,7 @@
 class QStatusBar;
 class QWidget;
 class lmwPlot;
+class OwnerLock;
 
 class DocumentLoader : public QObject
 {
@@ -38,13 +39,19 @@ public:
         QString file;
         QStringList superseded;
         QString tabName;  // the window's name when the autosave kept it
+        // The measurement's lock, taken over from its owner that is gone; held until the files
+        // are removed or a window holds them.
+        std::shared_ptr<OwnerLock> owner;
     };
-    // The autosave folder and the measurements in it that are offered for recovery, one each.
+    // The autosave folder and the measurements in it, one each, whether an owner runs or not.
     static QString autoSaveFolder();
     static QList<Recovery> recoveryCandidates(const QString& folder);
-    // Asks once for all autosaved measurements; Yes opens them, No removes their files. The
-    // autosave files of windows open in this program (ownFiles) are not from the last session:
-    // they are neither offered nor removed.
+    // The measurements of the folder whose owner is gone, each taken over: what a running
+    // program holds, this one included, is left out. Lock files left with no measurement go.
+    static QList<Recovery> takeOverRecoveries(const QString& folder);
+    // Asks once for all autosaved measurements whose owner is gone; Yes opens them, No removes
+    // their files. The autosave files of windows open in this program (ownFiles) or in another
+    // running instance are not from the last session: they are neither offered nor removed.
     void recoverAutoSavedFiles(const QStringList& ownFiles = {});
     // The title of a recovered window: the name its tab had, else when its measurement started,
     // so the user can tell which measurement it is (the file name is a random identifier).

@@ -4,6 +4,7 @@
 #include "lmconf.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "ownerlock.h"
 #include "services.h"
 #include "settingsmanager.h"
 #include "userprompt.h"
@@ -320,7 +321,9 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     QPointer<MeasurementDocument> model(document);
     const QString tabName = document->givenTabName();  // a name the program chose is not kept
     const quint64 measures = document->measureCount();
-    const auto written = [self, key, model, tabName, target, tmp, measures](const QString& error, bool) {
+    // Its files are this program's until the write is over, even when the document goes first.
+    const std::shared_ptr<OwnerLock> owned = OwnerLock::hold(MeasurementDocument::lockFile(target));
+    const auto written = [self, key, model, tabName, target, tmp, measures, owned](const QString& error, bool) {
         const bool ok = error.isEmpty();
         // A failed write keeps the previous autosave file; one whose document went is not
         // wanted (its files went with it, or a Save still being written holds them), so it

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "ownerlock.h"
 #include "services.h"
 
 MeasurementDocument::MeasurementDocument(const QString& autoSaveFolder, QObject* parent)
@@ -36,8 +37,17 @@ HeldFiles::~HeldFiles()
 
 void HeldFiles::add(const QString& file)
 {
-    if (!file.isEmpty() && !m_files.contains(file))
-        m_files.append(file);
+    if (file.isEmpty() || m_files.contains(file))
+        return;
+    m_files.append(file);
+    // Nothing is written where there is no folder.
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        return;
+    QString why;
+    if (std::shared_ptr<OwnerLock> lock = OwnerLock::hold(MeasurementDocument::lockFile(file), &why))
+        m_owned.insert(file, std::move(lock));
+    else
+        qWarning() << "Another instance may take" << file << "for a measurement to recover:" << why;
 }
 
 void HeldFiles::release(const QString& file)
@@ -48,6 +58,7 @@ void HeldFiles::release(const QString& file)
     if (!QFile::remove(file) && QFile::exists(file))
         qWarning() << Q_FUNC_INFO << "could not remove" << file;
     QFile::remove(MeasurementDocument::tabNameFile(file));
+    m_owned.remove(file);
 }
 
 std::shared_ptr<HeldFiles> HeldFiles::handOverAutoSave(const std::shared_ptr<HeldFiles>& from, quint64 measures)
@@ -57,13 +68,14 @@ std::shared_ptr<HeldFiles> HeldFiles::handOverAutoSave(const std::shared_ptr<Hel
         return nullptr;
     const QString moved = QFileInfo(from->m_autoSave).absolutePath() + QLatin1Char('/') +
                           QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lmw");
+    // Held before it has its name, so that another instance never finds it free.
+    auto holder = std::make_shared<HeldFiles>();
+    holder->add(moved);
     if (!QFile::rename(from->m_autoSave, moved)) {
         qWarning() << Q_FUNC_INFO << "could not move" << from->m_autoSave << "to" << moved;
         return from;
     }
     from->m_autoSavedMeasures.reset();
-    auto holder = std::make_shared<HeldFiles>();
-    holder->add(moved);
     return holder;
 }
 
@@ -78,12 +90,26 @@ void HeldFiles::dropTakenOver()
     m_takenOver.clear();
 }
 
+QString MeasurementDocument::measurementStem(const QString& autoSaveFile)
+{
+    // "<id>.lmw", "<id>_tmp.lmw" (written, not yet renamed) and "<id>_tmp.lmw.XXXXXX" (a write
+    // cut short) are one measurement.
+    const int name = autoSaveFile.lastIndexOf(QLatin1Char('/')) + 1;
+    const int suffix = autoSaveFile.indexOf(QLatin1String(".lmw"), name);
+    QString stem = autoSaveFile.left(suffix);
+    if (stem.endsWith(QLatin1String("_tmp")))
+        stem.chop(4);
+    return stem;
+}
+
 QString MeasurementDocument::tabNameFile(const QString& autoSaveFile)
 {
-    QString base = autoSaveFile.left(autoSaveFile.lastIndexOf(QLatin1String(".lmw")));
-    if (base.endsWith(QLatin1String("_tmp")))
-        base.chop(4);
-    return base + QStringLiteral(".tabname");
+    return measurementStem(autoSaveFile) + QStringLiteral(".tabname");
+}
+
+QString MeasurementDocument::lockFile(const QString& autoSaveFile)
+{
+    return measurementStem(autoSaveFile) + QStringLiteral(".lock");
 }
 
 QString MeasurementDocument::readTabName(const QString& autoSaveFile)

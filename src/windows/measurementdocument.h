@@ -11,6 +11,7 @@
 // markers) and its curves' leakage-rate markings are asked of them by the snapshot itself (the
 // plot editor and each channel's marking source); without them the snapshot writes what was loaded.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,12 +29,17 @@ enum class WindowMode { Live, LoadedFile, DataLogger };
 
 class lmwPlot;
 class measure;
+class OwnerLock;
 
 // Files on disk that hold a document's data for a recovery after a crash: its autosave file, the
 // recovery file it was filled from, each with the tab name stored beside it, and what it took
 // over from another document. Whoever still counts on them holds a share: the document, each
 // Save of it still being written, the window that keeps the data of a failed Save. The last
 // share to go removes them, unless they were kept for the next start.
+//
+// While a file is held, the lock of its measurement (MeasurementDocument::lockFile) is held for
+// this process, so that another instance, whatever its runtime folder, neither offers nor
+// removes it; the lock goes only after the file.
 class HeldFiles
 {
 public:
@@ -70,6 +76,7 @@ public:
 
 private:
     QStringList m_files;
+    QHash<QString, std::shared_ptr<OwnerLock>> m_owned;  // by file
     QList<std::shared_ptr<HeldFiles>> m_takenOver;
     bool m_kept = false;
     QString m_autoSave;
@@ -228,6 +235,11 @@ public:
     // "<id>_tmp.lmw", ...); readTabName is empty when there is none.
     static QString tabNameFile(const QString& autoSaveFile);
     static QString readTabName(const QString& autoSaveFile);
+    // What the files of one measurement's autosave share: their folder and "<id>".
+    static QString measurementStem(const QString& autoSaveFile);
+    // The lock file ("<id>.lock") that a running program holds while it owns the measurement's
+    // files (HeldFiles, OwnerLock).
+    static QString lockFile(const QString& autoSaveFile);
     // Stores the tab name for this document's autosave file (none: removes a stored one); false
     // when it could not be written.
     bool storeTabName(const QString& tabName) const;

@@ -4,9 +4,11 @@
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
+#include "measurementdocument.h"
 #include "throwawayhome.h"
 #include "recordingprompts.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -75,6 +77,48 @@ class DocumentsTest : public QObject
         disconnect(c2);
         disconnect(c3);
         return out;
+    }
+
+    static QString emptyAutoSaveFolder()
+    {
+        const QString folder = DocumentLoader::autoSaveFolder();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return folder;
+    }
+    static bool touch(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    }
+    // Another running program that holds `files` as its windows hold their autosave and
+    // recovery files, until it is killed.
+    static std::unique_ptr<QProcess> startOwner(const QStringList& files)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(AUTOSAVE_HOLDER), QStringList{"hold"} + files);
+        while (p->waitForReadyRead(20000) && !p->canReadLine()) {
+        }
+        if (p->readLine().trimmed() != "held")
+            return nullptr;
+        return p;
+    }
+    // What another program starting now would offer for recovery (names; "failed" when it could not say).
+    static QStringList offeredByAnotherStart(const QString& folder)
+    {
+        QProcess p;
+        p.start(QStringLiteral(AUTOSAVE_HOLDER), {"offer", folder});
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return {"failed"};
+        QStringList names;
+        const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+        if (!lines.contains("end"))
+            return {"failed"};
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("offer "))
+                names << QString::fromUtf8(line.mid(6));
+        }
+        return names;
     }
 
 private Q_SLOTS:
@@ -350,6 +394,93 @@ private Q_SLOTS:
         QCOMPARE(held, QStringList{QString()});  // shown, but the file is not the window's to delete
         QVERIFY(QFile::exists(bad));
         QVERIFY(m_prompt.hasText("was kept"));
+    }
+
+    // A program started without the user's runtime folder runs beside the desktop's one, with the
+    // same autosave folder: the files a running program holds are no measurement of a last
+    // session, whatever the answer. Once that program is gone (killed), they are. Lock files left
+    // by owners that are gone are cleared away, never offered.
+    void recoveryLeavesWhatARunningProgramHolds_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("yes opens only what a program that is gone left") << true;
+        QTest::newRow("no removes only what a program that is gone left") << false;
+    }
+    void recoveryLeavesWhatARunningProgramHolds()
+    {
+        QFETCH(bool, accept);
+        const QString folder = emptyAutoSaveFolder();
+        QVERIFY(QFile::copy(writeSample("live.lmw"), folder + "1a1a.lmw"));
+        QVERIFY(QFile::copy(writeSample("left.lmw"), folder + "2b2b.lmw"));
+        QVERIFY(touch(folder + "2b2b.lock"));  // its owner was killed
+        QVERIFY(touch(folder + "3c3c.lock"));  // killed before it wrote anything
+        std::unique_ptr<QProcess> owner = startOwner({folder + "1a1a.lmw"});
+        QVERIFY(owner);
+        m_prompt.clear();
+        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
+        DocumentLoader docs(nullptr);
+        QStringList held;
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+            held << QFileInfo(file).fileName();
+            delete p;
+        });
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QVERIFY2(m_prompt.calls.at(0).text.contains("found 1 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QCOMPARE(held, accept ? QStringList{"2b2b.lmw"} : QStringList());
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 accept ? QStringList({"1a1a.lmw", "1a1a.lock", "2b2b.lmw"}) : QStringList({"1a1a.lmw", "1a1a.lock"}));
+
+        owner->kill();
+        QVERIFY(owner->waitForFinished(10000));
+        m_prompt.clear();
+        m_prompt.answers.enqueue(QMessageBox::No);
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(m_prompt.calls.size(), 1);
+        const QString offered = accept ? "found 2 measurement(s)" : "found 1 measurement(s)";
+        QVERIFY2(m_prompt.calls.at(0).text.contains(offered), qPrintable(m_prompt.calls.at(0).text));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // What this program holds, another one starting beside it does not offer: a window's own
+    // autosave, and a recovered measurement from the moment it is taken over, through its load,
+    // to the window that holds it; once that lets it go for the next start, it is offered.
+    void anotherStartLeavesWhatThisProgramHolds()
+    {
+        const QString folder = emptyAutoSaveFolder();
+        QVERIFY(QFile::copy(writeSample("crashed.lmw"), folder + "4d4d.lmw"));
+        auto live = std::make_unique<MeasurementDocument>(folder);
+        const QString liveFile = QFileInfo(live->autoSaveFileName()).fileName();
+        QVERIFY(touch(live->autoSaveFileName()));
+        m_prompt.clear();
+        m_prompt.answers.enqueue(QMessageBox::Yes);
+        DocumentLoader docs(nullptr);
+        std::shared_ptr<HeldFiles> window;
+        QStringList offeredWhileOpening;
+        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
+            window = std::make_shared<HeldFiles>();
+            window->add(file);  // as the recovered window does when it opens
+            delete p;
+            offeredWhileOpening = offeredByAnotherStart(folder);
+        });
+        docs.recoverAutoSavedFiles();
+        QCOMPARE(docs.runningLoads(), 1);
+        QCOMPARE(offeredByAnotherStart(folder), QStringList());  // being read
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        QVERIFY(window);
+        QCOMPARE(offeredWhileOpening, QStringList());
+        QCOMPARE(offeredByAnotherStart(folder), QStringList());
+        // The program ends with the data unsaved: kept for the next start, and ours no longer.
+        window->keep();
+        window.reset();
+        live->keepFilesForRecovery();
+        live.reset();
+        QStringList next = offeredByAnotherStart(folder);
+        next.sort();
+        QStringList kept{"4d4d.lmw", liveFile};
+        kept.sort();
+        QCOMPARE(next, kept);
     }
 
     // Cancelling a batch discards that batch only; a file handed over afterwards still opens.

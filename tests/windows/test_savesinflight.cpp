@@ -468,7 +468,10 @@ private Q_SLOTS:
         pool->release();
         checkKept(w, "Unsaved data of " + from + " (run.lmw)", values, target, failureWarning(fx->prompt));
         QVERIFY(!QFile::exists(held));
-        QCOMPARE(autoSaveFiles(), QStringList{QFileInfo(w.graphWindows().at(0)->document()->autoSaveFileName()).fileName()});
+        // The kept window's own autosave, and the lock that says that this program holds it.
+        const QString own = w.graphWindows().at(0)->document()->autoSaveFileName();
+        QCOMPARE(autoSaveFiles(),
+                 QStringList({QFileInfo(own).fileName(), QFileInfo(MeasurementDocument::lockFile(own)).fileName()}));
     }
 
     // An autosave asked for with the contents a window is being filled with, while an autosave

@@ -1,0 +1,17 @@
+#pragma once
+// The file side of the program's advisory locks (the run guard, the owners of autosave files).
+
+#include <QByteArray>
+#include <QString>
+
+namespace lockfile {
+
+// Opens the lock file `path`, made with mode 0600 when missing: a regular file of this user's
+// own, never reached through a link, and not inherited by programs we start (a help viewer
+// would hold our locks after we end). -1 on failure, with `error` saying why.
+int open(const QByteArray& path, QString* error);
+// flock, retried when a signal interrupts it; returns 0 or the errno.
+int flock(int fd, int operation);
+QString systemError(int code);
+
+} // namespace lockfile
