@@ -13,7 +13,8 @@ public:
     explicit sercom_232(QObject* parent = nullptr);
     ~sercom_232() override;
 
-    // True when the system lists a port with exactly this name, description and manufacturer.
+    // True when the system lists a port with exactly this name, description and manufacturer,
+    // or when a stop request came before the list (worker thread).
     bool isPortPresent(QString portName, QString description, QString manufacturer);
 
 protected:
