@@ -3,6 +3,7 @@
 #include "handover.h"
 #include "lmconf.h"
 #include "messagehandler.h"
+#include "portenumerator.h"
 #include "programdialogswiring.h"
 #include "programservices.h"
 #include "runguard.h"
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -204,8 +206,7 @@ int main(int argc, char** argv)
     // sudden end.
     auto sessionEnd = std::make_unique<SessionEndSignals>();
     QObject::connect(sessionEnd.get(), &SessionEndSignals::sessionEnding, window.get(), [&program, &window] {
-        program.silencePrompts();
-        program.stopSearches();
+        program.endSession();
         window->endSession();
         QCoreApplication::exit(0);
     });
@@ -231,5 +232,12 @@ int main(int argc, char** argv)
     translators.reset();
     guard.reset();
     app.reset();
+    // A thread left waiting for the system's port list (a hanging adapter or driver) may come
+    // back at any moment and would touch Qt's and the program's static objects on its way out.
+    // Everything is written and closed by now: the process ends without freeing them.
+    if (PortEnumerator::anyLeftInList()) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

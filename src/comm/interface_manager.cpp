@@ -47,6 +47,7 @@ struct interface_manager::shared_t
     QMutex wakeLock;  // the discovery thread waits with it between scans
     QWaitCondition wake;
     bool wakePending = false;  // guarded by wakeLock: a wake-up during a scan is not lost
+    std::function<void(scanOutcome)> scanEnded;
 };
 
 class interface_manager::discoveryThread : public QThread
@@ -73,6 +74,7 @@ interface_manager::interface_manager(environment_t environment, QObject* parent)
     if (!env.enumerator)
         env.enumerator = PortEnumerator::instance();
     shared->enumerator = env.enumerator;
+    shared->scanEnded = env.scanEnded;
     init();
 }
 
@@ -98,6 +100,7 @@ interface_manager::~interface_manager()
         // takes long to go), and never terminated. It reports nothing and goes when it returns.
         qDebug() << "interface_manager::~interface_manager()"
                  << "discovery still scanning, left to end on its own";
+        PortEnumerator::noteLeftInList();
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         if (thread->isFinished())
             thread->deleteLater();
@@ -141,10 +144,16 @@ void interface_manager::runDiscovery(const std::shared_ptr<shared_t>& s, interfa
             break;
         const quint64 ticket = ++s->tickets;
         const QList<portInfo_t> ports = s->enumerator->availablePorts();  // may block for long
-        QMutexLocker g(&s->gate);
-        if (s->stop)
+        scanOutcome outcome = scanOutcome::Stopped;
+        {
+            QMutexLocker g(&s->gate);
+            if (!s->stop)
+                outcome = self->applyScan(ports, ticket) ? scanOutcome::Applied : scanOutcome::Older;
+        }
+        if (s->scanEnded)
+            s->scanEnded(outcome);
+        if (outcome == scanOutcome::Stopped)
             break;
-        self->applyScan(ports, ticket);
     }
 }
 
@@ -154,7 +163,7 @@ void interface_manager::discoverInterfaces()
     applyScan(shared->enumerator->availablePorts(), ticket);
 }
 
-void interface_manager::applyScan(const QList<portInfo_t>& ports, quint64 ticket)
+bool interface_manager::applyScan(const QList<portInfo_t>& ports, quint64 ticket)
 {
     // Changes are collected under the lock and reported after it, so a receiver in this thread
     // may call the getters.
@@ -164,7 +173,7 @@ void interface_manager::applyScan(const QList<portInfo_t>& ports, quint64 ticket
         // Two scans may ask for the list at once (this thread's and the owner's): an older list
         // applied after a newer one would bring back what the newer one saw go.
         if (ticket < appliedTicket)
-            return;
+            return false;
         appliedTicket = ticket;
         QStringList available;
         for (const portInfo_t& p : ports)
@@ -178,6 +187,7 @@ void interface_manager::applyScan(const QList<portInfo_t>& ports, quint64 ticket
         }
     }
     announce(report);
+    return true;
 }
 
 void interface_manager::retireVanished(const QStringList& available, scanReport_t& report)

@@ -29,6 +29,10 @@ class interface_manager : public QObject
 {
     Q_OBJECT
 public:
+    // How a scan of the discovery thread ended: its list applied, or changed nothing because a
+    // newer one was applied first, or reported nothing because discovery was stopped.
+    enum class scanOutcome { Applied, Older, Stopped };
+
     // What a scan reads; tests pass their own, the program the process-wide objects. All of it
     // must outlive the manager: the destructor stops the discovery thread that reads it.
     struct environment_t
@@ -38,6 +42,9 @@ public:
         QMap<qint32, ioDescription_t*> ioDescriptions;   // owned by the configuration
         bool showOnlyKnownUSBDevices = false;
         std::function<bool()> autoSelectDevices;         // read on the discovery thread
+        // For tests: called on the discovery thread after each of its scans has ended, also
+        // once the manager is gone (the thread keeps its own copy).
+        std::function<void(scanOutcome)> scanEnded;
     };
 
     // Uses the process-wide configuration, settings store and settings manager.
@@ -87,8 +94,8 @@ private:
     // The discovery thread's loop.
     static void runDiscovery(const std::shared_ptr<shared_t>& shared, interface_manager* self);
     // One scan from ports listed under `ticket`; a scan listed before the last one applied
-    // changes nothing (its list is older).
-    void applyScan(const QList<portInfo_t>& ports, quint64 ticket);
+    // changes nothing (its list is older) and returns false.
+    bool applyScan(const QList<portInfo_t>& ports, quint64 ticket);
     interface_t* findLocked(const QString& identifier) const;
     // The steps of a scan; all but the last run under the lock.
     // A listed port the system no longer shows is marked unplugged; the next scan that still

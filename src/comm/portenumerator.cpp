@@ -2,10 +2,76 @@
 
 #include "services.h"
 
+#include <QDebug>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSerialPortInfo>
+#include <QWaitCondition>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Trivially destructible: read at the very end of the program.
+std::atomic<bool> leftInList{false};
+
+// One list asked for on a thread of its own; held by that thread and by the caller.
+struct listing_t
+{
+    QMutex lock;
+    QWaitCondition done;
+    bool finished = false;  // guarded by lock
+    QList<portInfo_t> ports;
+};
+
+}  // namespace
 
 PortEnumerator::~PortEnumerator() = default;
+
+bool PortEnumerator::listUnlessStopped(PortEnumerator* enumerator, const std::atomic<bool>& stop,
+                                       QList<portInfo_t>& ports)
+{
+    if (stop)
+        return false;
+    auto listing = std::make_shared<listing_t>();
+    try {
+        std::thread([listing, enumerator] {
+            QList<portInfo_t> list = enumerator->availablePorts();  // may block for long
+            QMutexLocker l(&listing->lock);
+            listing->ports = std::move(list);
+            listing->finished = true;
+            listing->done.wakeAll();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: asked here, as before.
+        ports = enumerator->availablePorts();
+        return true;
+    }
+    QMutexLocker l(&listing->lock);
+    // Short steps: the stop request comes without a wake-up of this condition.
+    while (!listing->finished) {
+        if (stop) {
+            qDebug() << "Port list still under way at the stop, left to end on its own";
+            noteLeftInList();
+            return false;
+        }
+        listing->done.wait(&listing->lock, 10);
+    }
+    ports = std::move(listing->ports);
+    return true;
+}
+
+void PortEnumerator::noteLeftInList()
+{
+    leftInList = true;
+}
+
+bool PortEnumerator::anyLeftInList()
+{
+    return leftInList;
+}
 
 PortEnumerator* PortEnumerator::instance()
 {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 
 struct portInfo_t
 {
@@ -24,6 +25,18 @@ public:
 
     // The services' enumerator; the system one when none is set.
     static PortEnumerator* instance();
+
+    // The system's list can take long (a hanging adapter or driver). A caller that must stay
+    // able to stop asks through this: `enumerator` is asked on a thread of its own, which the
+    // caller leaves to end by itself once `stop` is set; that thread then touches nothing but
+    // what it owns and `enumerator` (which must outlive it). False when left that way.
+    static bool listUnlessStopped(PortEnumerator* enumerator, const std::atomic<bool>& stop,
+                                  QList<portInfo_t>& ports);
+    // A thread was left inside a port list to end by itself (also the interface discovery's).
+    // The program then ends without freeing its static objects, which such a thread may touch
+    // on its way out.
+    static void noteLeftInList();
+    static bool anyLeftInList();
 };
 
 // Wraps QSerialPortInfo. Device paths named in LUMEROC_EXTRA_PORTS (":"-separated, e.g.

@@ -43,7 +43,8 @@ void sercom::stopWorker()
         stop = true;
         wake.wakeAll();
     }
-    // The worker's own waits are bounded, so it always ends; never terminate it.
+    // The worker's own waits are bounded and it does not wait for a slow port list once asked
+    // to stop, so it ends; it is never terminated.
     if (!wait(3000)) {
         qDebug() << "virtual sercom::~sercom()"
                  << "Thread still busy, waiting";

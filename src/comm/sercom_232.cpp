@@ -46,7 +46,10 @@ sercom_232::~sercom_232()
 bool sercom_232::isPortPresent(QString name, QString description, QString manufacturer)
 {
     bool found = false;
-    const auto ports = portEnumerator()->availablePorts();
+    QList<portInfo_t> ports;
+    // A stop request does not wait for a slow list, and nothing is decided without it.
+    if (!PortEnumerator::listUnlessStopped(portEnumerator(), stop, ports))
+        return true;
     for (const portInfo_t& p : ports) {
         if (p.portName == name && p.description == description && p.manufacturer == manufacturer) {
             found = true;
@@ -95,10 +98,21 @@ void sercom_232::run()
             portLock.unlock();
             break;
         }
-        if (w.reopenPending && isPortPresent(w.openedName, w.description, w.manufacturer)) {
-            qDebug() << "Try to reopen port";
-            w.port.close();
-            w.reopenPending = !w.port.open(QIODevice::ReadWrite);
+        if (w.reopenPending) {
+            // The port list can take long: producers and a stop request need the lock meanwhile.
+            portLock.unlock();
+            const bool back = isPortPresent(w.openedName, w.description, w.manufacturer);
+            portLock.lock();
+            if (stop) {
+                giveUpTask(w);
+                portLock.unlock();
+                break;
+            }
+            if (back) {
+                qDebug() << "Try to reopen port";
+                w.port.close();
+                w.reopenPending = !w.port.open(QIODevice::ReadWrite);
+            }
         }
         if (closed) {
             w.port.close();
@@ -192,7 +206,11 @@ bool sercom_232::openPort(runState& w)
     }
     w.description.clear();
     w.manufacturer.clear();
-    const auto ports = portEnumerator()->availablePorts();
+    // Without the lock, as in the unplug check.
+    QList<portInfo_t> ports;
+    portLock.unlock();
+    PortEnumerator::listUnlessStopped(portEnumerator(), stop, ports);
+    portLock.lock();
     for (const portInfo_t& p : ports) {
         if (p.portName == w.openedName) {
             w.description = p.description;

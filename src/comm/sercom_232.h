@@ -13,7 +13,8 @@ public:
     explicit sercom_232(QObject* parent = nullptr);
     ~sercom_232() override;
 
-    // True when the system lists a port with exactly this name, description and manufacturer.
+    // True when the system lists a port with exactly this name, description and manufacturer,
+    // or when a stop request came before the list (worker thread).
     bool isPortPresent(QString portName, QString description, QString manufacturer);
 
 protected:
@@ -26,7 +27,8 @@ private:
 
     // The steps of the worker loop. Under portLock: takeNextTask (waits for work; false on a
     // stop request), openPort (false: the first opening failed, fatalError emitted and portLock
-    // released) and switchBaudrate. The exchange runs without the lock.
+    // released) and switchBaudrate. The exchange and every port list (which can take long) run
+    // without the lock.
     bool takeNextTask(runState& w);
     void giveUpTask(runState& w);
     bool openPort(runState& w);

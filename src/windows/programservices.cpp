@@ -178,6 +178,12 @@ void ProgramServices::stopSearches()
         g_devManager->endSearches();
 }
 
+void ProgramServices::endSession()
+{
+    silencePrompts();
+    stopSearches();
+}
+
 void ProgramServices::stopTestControl()
 {
     m_services.userPrompt = nullptr;

@@ -53,6 +53,9 @@ public:
     // For the same end: interface discovery and every device search stop, and nothing waits
     // for a scan under way.
     void stopSearches();
+    // The session ends (logout, shutdown, a closed terminal): both of the above. A scan or probe
+    // still under way reports nothing when its answer comes.
+    void endSession();
 
 private:
     void notify(const QString& text, int kind, int displayTimeMs) const;

@@ -7,77 +7,12 @@
 #include "settingsmanager.h"
 #include "simports.h"
 
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWaitCondition>
 #include <memory>
-
-namespace {
-
-// A system slow to list its ports (a hanging adapter or driver): the call after holdNext() waits
-// until released, then answers the list as it was when asked. So that a broken test cannot hang,
-// it gives up waiting after kPatienceMs.
-class HeldPortEnumerator : public PortEnumerator
-{
-public:
-    explicit HeldPortEnumerator(PortEnumerator& inner) : inner(inner) {}
-    void holdNext()
-    {
-        QMutexLocker l(&m);
-        hold = true;
-        returned = false;
-    }
-    bool waitUntilHeld() { return waitFor([this] { return held; }); }
-    bool isHeld()
-    {
-        QMutexLocker l(&m);
-        return held;
-    }
-    void release()
-    {
-        QMutexLocker l(&m);
-        released = true;
-        changed.wakeAll();
-    }
-    bool waitUntilReturned() { return waitFor([this] { return returned; }); }
-    QList<portInfo_t> availablePorts() override
-    {
-        const QList<portInfo_t> list = inner.availablePorts();
-        QMutexLocker l(&m);
-        if (!hold)
-            return list;
-        hold = false;
-        held = true;
-        changed.wakeAll();
-        QDeadlineTimer patience(kPatienceMs);
-        while (!released && changed.wait(&m, patience)) {
-        }
-        held = released = false;
-        returned = true;
-        changed.wakeAll();
-        return list;
-    }
-
-private:
-    bool waitFor(const std::function<bool()>& done)
-    {
-        QMutexLocker l(&m);
-        QDeadlineTimer patience(kPatienceMs);
-        while (!done() && changed.wait(&m, patience)) {
-        }
-        return done();
-    }
-    PortEnumerator& inner;
-    QMutex m;
-    QWaitCondition changed;
-    bool hold = false, held = false, released = false, returned = false;
-};
-
-} // namespace
 
 class TestCommInterfaces : public QObject
 {
@@ -232,13 +167,16 @@ private Q_SLOTS:
 
     // The program's end while the system is slow to list its ports: the manager goes at once,
     // the scan is left to end on its own, and when its list comes nothing of the manager is
-    // touched (the sanitizer build sees any touch) and nothing is reported.
+    // touched (the sanitizer build sees any touch; its later steps are waited for) and nothing
+    // is reported.
     void endDoesNotWaitForAHeldScan()
     {
         ports.addPort("COM1");
         slowPorts.holdNext();
         interface_manager::environment_t e = env();
         e.enumerator = &slowPorts;
+        auto ends = std::make_shared<ScanEnds>();
+        e.scanEnded = ScanEnds::recorder(ends);
         auto m = std::make_unique<interface_manager>(e);
         QVERIFY(slowPorts.waitUntilHeld());
         QObject context;
@@ -247,7 +185,8 @@ private Q_SLOTS:
         m.reset();
         QVERIFY2(slowPorts.isHeld(), "the end waited for the held scan");
         slowPorts.release();
-        QVERIFY(slowPorts.waitUntilReturned());
+        QVERIFY(ends->waitForFirst());
+        QCOMPARE(ends->first(), ScanEnds::outcome::Stopped);
         QCoreApplication::processEvents();
         QCOMPARE(reported, 0);
     }
@@ -259,12 +198,14 @@ private Q_SLOTS:
         slowPorts.holdNext();
         interface_manager::environment_t e = env();
         e.enumerator = &slowPorts;
+        auto ends = std::make_shared<ScanEnds>();
+        e.scanEnded = ScanEnds::recorder(ends);
         interface_manager m(e);
         QVERIFY(slowPorts.waitUntilHeld());
         QSignalSpy found(&m, &interface_manager::newInterfacefound);
         m.stopDiscovery();
         slowPorts.release();
-        QVERIFY(slowPorts.waitUntilReturned());
+        QVERIFY(ends->waitForFirst());
         QCoreApplication::processEvents();
         QCOMPARE(found.size(), 0);
         QVERIFY(m.getInterfaces().isEmpty());
@@ -278,6 +219,8 @@ private Q_SLOTS:
         slowPorts.holdNext();
         interface_manager::environment_t e = env();
         e.enumerator = &slowPorts;
+        auto ends = std::make_shared<ScanEnds>();
+        e.scanEnded = ScanEnds::recorder(ends);
         interface_manager m(e);
         QVERIFY(slowPorts.waitUntilHeld());  // with COM1
         ports.dropPort("COM1");
@@ -285,8 +228,7 @@ private Q_SLOTS:
         m.discoverInterfaces();
         QCOMPARE(ids(m.getInterfaces()), QStringList{"SP#COM2"});
         slowPorts.release();
-        QVERIFY(slowPorts.waitUntilReturned());
-        m.stopDiscovery();  // takes the gate: the older scan has applied, or never will
+        QVERIFY(ends->waitForFirst());
         QCOMPARE(ids(m.getInterfaces()), QStringList{"SP#COM2"});
         QCOMPARE(find(m, "SP#COM2").status, 1);
     }

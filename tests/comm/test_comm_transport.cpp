@@ -14,6 +14,8 @@ class TestCommTransport : public QObject
     Q_OBJECT
     GaugeSimulator* sim = nullptr;
     SimPortEnumerator ports;
+    // Outlives every port list a test leaves behind.
+    HeldPortEnumerator slowPorts{ports};
     sercom_232* t = nullptr;
     QList<sc_resp> got;
 
@@ -183,6 +185,44 @@ private Q_SLOTS:
         delete t;
         t = nullptr;
         QCOMPARE(got.size(), 4);
+    }
+
+    // The end of the program while the system is slow to list its ports, in the check after a
+    // failed exchange or in the wait for an unplugged port to come back: the transport goes
+    // without waiting for the list and answers every task; the list comes back to nothing of it.
+    void endDoesNotWaitForAHeldPortCheck_data()
+    {
+        QTest::addColumn<bool>("unplugged");
+        QTest::newRow("unplug check") << false;
+        QTest::newRow("waiting for the port to come back") << true;
+    }
+    void endDoesNotWaitForAHeldPortCheck()
+    {
+        QFETCH(bool, unplugged);
+        t->setPortEnumerator(&slowPorts);
+        t->transaction(task("001T"));
+        QVERIFY(waitFor(1));
+        int tasks = 1;
+        if (unplugged) {
+            // Nobody answers at address 9 and the port is not listed: the check finds it gone,
+            // and from the next task on the worker looks for it before each.
+            ports.dropPort(sim->portName());
+            t->transaction(task("009T", 9600, 20));
+            t->transaction(task("001T"));
+            tasks += 2;
+            QVERIFY(waitFor(tasks));
+        }
+        slowPorts.holdNext();
+        t->transaction(task(unplugged ? "001T" : "009T", 9600, 20));
+        QVERIFY(slowPorts.waitUntilHeld());
+        t->transaction(task("001T"));
+        tasks += 2;
+        delete t;
+        t = nullptr;
+        QVERIFY2(slowPorts.isHeld(), "the end waited for the held port list");
+        QCOMPARE(got.size(), tasks);
+        slowPorts.release();
+        QVERIFY(slowPorts.waitUntilReturned());
     }
 };
 

@@ -3,9 +3,13 @@
 // descriptions and USB ids, and can make a port vanish.
 
 #include "fakeservices.h"
+#include "interface_manager.h"
 #include "portenumerator.h"
 
 #include <QMutex>
+#include <QWaitCondition>
+#include <functional>
+#include <memory>
 
 class SimPortEnumerator : public PortEnumerator
 {
@@ -29,4 +33,44 @@ public:
 
 private:
     FakeServices services;
+};
+
+// A system slow to list its ports (a hanging adapter or driver): the call after holdNext() waits
+// until released, then answers the list as it was when asked. So that a broken test cannot hang,
+// it gives up waiting after patienceMs. It must outlive every thread that may still ask it.
+class HeldPortEnumerator : public PortEnumerator
+{
+public:
+    static constexpr int patienceMs = 20000;
+    explicit HeldPortEnumerator(PortEnumerator& inner) : inner(inner) {}
+    void holdNext();
+    bool waitUntilHeld();
+    bool isHeld();
+    void release();
+    bool waitUntilReturned();
+    QList<portInfo_t> availablePorts() override;
+
+private:
+    bool waitFor(const std::function<bool()>& done);
+    PortEnumerator& inner;
+    QMutex m;
+    QWaitCondition changed;
+    bool hold = false, held = false, released = false, returned = false;
+};
+
+// How the discovery thread's scans ended, in order, for a test to wait on. The hook holds it, so
+// a thread left behind by its manager still finds it.
+class ScanEnds
+{
+public:
+    using outcome = interface_manager::scanOutcome;
+    static std::function<void(outcome)> recorder(const std::shared_ptr<ScanEnds>& ends);
+    // Waits up to HeldPortEnumerator::patienceMs for the first end; false when none came.
+    bool waitForFirst();
+    outcome first();
+
+private:
+    QMutex m;
+    QWaitCondition changed;
+    QList<outcome> ends;
 };

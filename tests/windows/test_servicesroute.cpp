@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "exportcsvpage.h"
+#include "interface_manager.h"
 #include "fakeservices.h"
 #include "lmconf.h"
 #include "mainwindowhooks.h"
@@ -28,6 +30,7 @@
 #include "qnotifier.h"
 #include "settingsdialog.h"
 #include "settingsmanager.h"
+#include "simports.h"
 #include "tableview.h"
 #include "testcontrol.h"
 #include "timebasesettings.h"
@@ -94,6 +97,9 @@ class ServicesRouteTest : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
+    SimPortEnumerator ports;
+    // Outlives every discovery thread a test leaves behind.
+    HeldPortEnumerator slowPorts{ports};
 
     static QString observe(const QString& reader, Route& route)
     {
@@ -271,6 +277,28 @@ private Q_SLOTS:
         program.stopTestControl();
         QVERIFY(!lmServices().userPrompt);
         QVERIFY(!lmServices().filePrompt);
+    }
+
+    // At the end of the session the interface discovery stops: a scan still waiting for the
+    // system's port list changes and reports nothing when the list comes.
+    void sessionEndStopsDiscovery()
+    {
+        ProgramServices program;
+        ports.addPort("COM1");
+        slowPorts.holdNext();
+        interface_manager::environment_t e;
+        e.enumerator = &slowPorts;
+        auto ends = std::make_shared<ScanEnds>();
+        e.scanEnded = ScanEnds::recorder(ends);
+        g_interfaceManager = new interface_manager(e);  // the program's services delete it
+        QVERIFY(slowPorts.waitUntilHeld());
+        QSignalSpy found(g_interfaceManager, &interface_manager::newInterfacefound);
+        program.endSession();
+        slowPorts.release();
+        QVERIFY(ends->waitForFirst());
+        QCoreApplication::processEvents();
+        QCOMPARE(found.size(), 0);
+        QVERIFY(g_interfaceManager->getInterfaces().isEmpty());
     }
 
     // The test control answers a question with the next scripted word, else with the question's
