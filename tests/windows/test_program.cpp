@@ -221,6 +221,18 @@ class ProgramTest : public QObject
         return counts;
     }
 
+    // The autosave folder holds one file, with at least `before` readings in each row; `kept`
+    // gets the readings it holds.
+    void verifyOneAutosaveHolds(const QList<int>& before, QList<int>& kept)
+    {
+        const QStringList files = autoSaves();
+        QCOMPARE(files.size(), 1);
+        kept = samplesIn(autoSaveDir() + "/" + files.first());
+        QCOMPARE(kept.size(), before.size());
+        for (int i = 0; i < kept.size(); ++i)
+            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -582,12 +594,10 @@ private Q_SLOTS:
         QCOMPARE(p->err.count("PROMPT"), promptsBefore);  // nothing asked on the way out
         QVERIFY2(!p->err.contains("the session ends:"), p->err.constData());
 
-        const QStringList files = autoSaves();
-        QCOMPARE(files.size(), 1);
-        const QList<int> kept = samplesIn(autoSaveDir() + "/" + files.first());
-        QCOMPARE(kept.size(), 2);
-        for (int i = 0; i < 2; ++i)
-            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
+        QList<int> kept;
+        verifyOneAutosaveHolds(before, kept);
+        if (QTest::currentTestFailed())
+            return;
 
         Process* next = program({}, "yes");
         QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
@@ -643,12 +653,8 @@ private Q_SLOTS:
                 said << QString::fromUtf8(line);
         QCOMPARE(said, QStringList{"HOLD scan held"});
 
-        const QStringList files = autoSaves();
-        QCOMPARE(files.size(), 1);
-        const QList<int> kept = samplesIn(autoSaveDir() + "/" + files.first());
-        QCOMPARE(kept.size(), 2);
-        for (int i = 0; i < 2; ++i)
-            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
+        QList<int> kept;
+        verifyOneAutosaveHolds(before, kept);
     }
 
     // An edited file (a curve hidden) is kept with its edit, a file opened and left as it was is
