@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <memory>
 
 class TestCommTransport : public QObject
 {
@@ -17,7 +18,11 @@ class TestCommTransport : public QObject
     // Outlives every port list a test leaves behind.
     HeldPortEnumerator slowPorts{ports};
     sercom_232* t = nullptr;
+    // A second line, for a test that switches ports.
+    std::unique_ptr<GaugeSimulator> otherSim;
     QList<sc_resp> got;
+    // Where the worker asks for the port list.
+    enum HeldIn { FirstOpen, OpenAfterReopenDelay, OpenOfAnotherPort, FailedReopen, UnplugCheck, WaitForReturn };
 
     sc_task task(const QByteArray& body, int baud = 9600, int timeoutMs = kAnswerBudget)
     {
@@ -64,6 +69,8 @@ private Q_SLOTS:
     void cleanup()
     {
         delete t;
+        t = nullptr;
+        otherSim.reset();
         delete sim;
     }
 
@@ -187,23 +194,66 @@ private Q_SLOTS:
         QCOMPARE(got.size(), 4);
     }
 
-    // The end of the program while the system is slow to list its ports, in the check after a
-    // failed exchange or in the wait for an unplugged port to come back: the transport goes
-    // without waiting for the list and answers every task; the list comes back to nothing of it.
+    // The end of the program while the system is slow to list its ports, in any place the worker
+    // asks for it: opening a port, the check after a failed exchange, the wait for an unplugged
+    // port to come back. The transport goes without waiting for the list and answers every task;
+    // the list comes back to nothing of it.
     void endDoesNotWaitForAHeldPortCheck_data()
     {
-        QTest::addColumn<bool>("unplugged");
-        QTest::newRow("unplug check") << false;
-        QTest::newRow("waiting for the port to come back") << true;
+        QTest::addColumn<int>("heldIn");
+        QTest::newRow("first open of the port") << int(FirstOpen);
+        QTest::newRow("open after a reopen delay") << int(OpenAfterReopenDelay);
+        QTest::newRow("open of another port") << int(OpenOfAnotherPort);
+        QTest::newRow("open of a port that is not there") << int(FailedReopen);
+        QTest::newRow("unplug check") << int(UnplugCheck);
+        QTest::newRow("waiting for the port to come back") << int(WaitForReturn);
     }
     void endDoesNotWaitForAHeldPortCheck()
     {
-        QFETCH(bool, unplugged);
-        t->setPortEnumerator(&slowPorts);
-        t->transaction(task("001T"));
-        QVERIFY(waitFor(1));
-        int tasks = 1;
-        if (unplugged) {
+        QFETCH(int, heldIn);
+        int tasks = 0;
+        if (heldIn == FirstOpen) {
+            // A fresh worker opens its port before the first task.
+            delete t;
+            t = new sercom_232;
+            t->setPortEnumerator(&slowPorts);
+            slowPorts.holdNext();
+            t->open(sim->portName(), 9600);
+        } else {
+            t->setPortEnumerator(&slowPorts);
+            t->transaction(task("001T"));
+            QVERIFY(waitFor(++tasks));
+        }
+        switch (heldIn) {
+        case OpenAfterReopenDelay: {
+            // The port is closed after this answer and opened again for the next task.
+            sc_task k = task("001T");
+            k.reopenDelayMs = 30;
+            t->transaction(k);
+            QVERIFY(waitFor(++tasks));
+            slowPorts.holdNext();
+            t->transaction(task("001T"));
+            ++tasks;
+            break;
+        }
+        case OpenOfAnotherPort:
+            otherSim = std::make_unique<GaugeSimulator>();
+            QVERIFY(otherSim->isValid());
+            ports.addPort(otherSim->portName());
+            slowPorts.holdNext();
+            t->open(otherSim->portName(), 9600);
+            break;
+        case FailedReopen:
+            slowPorts.holdNext();
+            t->open(QStringLiteral("/nonexistent/lumeroc-port"), 9600);
+            break;
+        case UnplugCheck:
+            // Nobody answers at address 9: the check follows the time-out.
+            slowPorts.holdNext();
+            t->transaction(task("009T", 9600, 20));
+            ++tasks;
+            break;
+        case WaitForReturn:
             // Nobody answers at address 9 and the port is not listed: the check finds it gone,
             // and from the next task on the worker looks for it before each.
             ports.dropPort(sim->portName());
@@ -211,12 +261,14 @@ private Q_SLOTS:
             t->transaction(task("001T"));
             tasks += 2;
             QVERIFY(waitFor(tasks));
+            slowPorts.holdNext();
+            t->transaction(task("001T"));
+            ++tasks;
+            break;
         }
-        slowPorts.holdNext();
-        t->transaction(task(unplugged ? "001T" : "009T", 9600, 20));
         QVERIFY(slowPorts.waitUntilHeld());
         t->transaction(task("001T"));
-        tasks += 2;
+        ++tasks;
         delete t;
         t = nullptr;
         QVERIFY2(slowPorts.isHeld(), "the end waited for the held port list");

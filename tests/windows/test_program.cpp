@@ -74,7 +74,8 @@ class ProgramTest : public QObject
     QString settingsFile() const { return m_dir->filePath("config/Quendrel/Lumeroc 11.conf"); }
     QString autoSaveDir() const { return m_dir->filePath("data/Quendrel/Lumeroc/autoSave"); }
 
-    Process* start(const QString& exe, const QStringList& args, const QByteArray& answers = {})
+    Process* start(const QString& exe, const QStringList& args, const QByteArray& answers = {},
+                   const QMap<QString, QString>& extraEnv = {})
     {
         auto* p = new Process;
         m_processes.append(p);
@@ -89,14 +90,17 @@ class ProgramTest : public QObject
         env.insert("LUMEROC_EXTRA_PORTS", m_port);
         if (!answers.isEmpty())
             env.insert("LUMEROC_TEST_ANSWERS", answers);
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         p->process->setProcessEnvironment(env);
         p->process->setWorkingDirectory(m_dir->filePath("home"));
         p->process->start(exe, args);
         return p;
     }
-    Process* program(const QStringList& args = {}, const QByteArray& answers = {})
+    Process* program(const QStringList& args = {}, const QByteArray& answers = {},
+                     const QMap<QString, QString>& extraEnv = {})
     {
-        return start(QStringLiteral(LUMEROC_EXE), args, answers);
+        return start(QStringLiteral(LUMEROC_EXE), args, answers, extraEnv);
     }
     // Waits for the program's end: by itself, with exit code 0; otherwise its last words are shown.
     static bool endedCleanly(Process* p, int timeoutMs)
@@ -215,6 +219,18 @@ class ProgramTest : public QObject
         for (const QPointer<lmwCurve>& c : data.plots.at(0)->curves)
             counts.append(c->values.size());
         return counts;
+    }
+
+    // The autosave folder holds one file, with at least `before` readings in each row; `kept`
+    // gets the readings it holds.
+    void verifyOneAutosaveHolds(const QList<int>& before, QList<int>& kept)
+    {
+        const QStringList files = autoSaves();
+        QCOMPARE(files.size(), 1);
+        kept = samplesIn(autoSaveDir() + "/" + files.first());
+        QCOMPARE(kept.size(), before.size());
+        for (int i = 0; i < kept.size(); ++i)
+            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
     }
 
 private Q_SLOTS:
@@ -578,12 +594,10 @@ private Q_SLOTS:
         QCOMPARE(p->err.count("PROMPT"), promptsBefore);  // nothing asked on the way out
         QVERIFY2(!p->err.contains("the session ends:"), p->err.constData());
 
-        const QStringList files = autoSaves();
-        QCOMPARE(files.size(), 1);
-        const QList<int> kept = samplesIn(autoSaveDir() + "/" + files.first());
-        QCOMPARE(kept.size(), 2);
-        for (int i = 0; i < 2; ++i)
-            QVERIFY2(kept.at(i) >= before.at(i), qPrintable(QString("%1 < %2").arg(kept.at(i)).arg(before.at(i))));
+        QList<int> kept;
+        verifyOneAutosaveHolds(before, kept);
+        if (QTest::currentTestFailed())
+            return;
 
         Process* next = program({}, "yes");
         QCOMPARE(next->waitForLine("READY"), QByteArray("READY listening"));
@@ -593,6 +607,54 @@ private Q_SLOTS:
         QCOMPARE(samplesOf(next), kept);
         next->send("answer yes");
         QVERIFY(closeProgram(next));
+    }
+
+    // The session ends while a thread is held inside the system's port list (a hanging adapter
+    // or driver): the transport's check after a time-out, or a scan of interface discovery. The
+    // program writes every reading and ends at once with exit code 0, without freeing the static
+    // objects that thread comes back into: the scan is still held when the process is gone.
+    void sessionEndWithAThreadHeldInThePortList_data()
+    {
+        QTest::addColumn<QString>("thread");
+        QTest::newRow("transport's check after a time-out") << QStringLiteral("sercom");
+        QTest::newRow("scan of interface discovery") << QStringLiteral("interface");
+    }
+    void sessionEndWithAThreadHeldInThePortList()
+    {
+        QFETCH(QString, thread);
+        const QString armed = m_dir->filePath("hold-armed");
+        // A sanitizer's runtime wants to be loaded first; the shim comes before it.
+        QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        asan += QLatin1String(asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0");
+        Process* p = program({}, {},
+                             {{"LD_PRELOAD", QStringLiteral(PORTLIST_HOLD_SHIM)},
+                              {"LUMEROC_HOLD_SCAN_ARMED", armed},
+                              {"LUMEROC_HOLD_SCAN_THREAD", thread},
+                              {"ASAN_OPTIONS", asan}});
+        measure(p);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitForSamples(p, 2, 3));
+        QVERIFY(QFile(armed).open(QIODevice::WriteOnly));
+        if (thread == QLatin1String("sercom")) {
+            Process* sim = m_processes.first();
+            sim->send("silent 1");
+            QVERIFY(sim->process->waitForBytesWritten(10000));
+        } else {
+            p->send("trigger settingsAct");  // wakes discovery for a scan
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("HOLD scan held")), 30000);
+        const QList<int> before = samplesOf(p);
+        QCOMPARE(before.size(), 2);
+        QVERIFY(endsCleanlyOn(p, SIGTERM));
+        QStringList said;
+        for (const QByteArray& line : p->err.split('\n'))
+            if (line.startsWith("HOLD "))
+                said << QString::fromUtf8(line);
+        QCOMPARE(said, QStringList{"HOLD scan held"});
+
+        QList<int> kept;
+        verifyOneAutosaveHolds(before, kept);
     }
 
     // An edited file (a curve hidden) is kept with its edit, a file opened and left as it was is
