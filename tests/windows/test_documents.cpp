@@ -537,7 +537,8 @@ private Q_SLOTS:
             why = QString::fromLocal8Bit(std::strerror(EACCES));
         } else if (lockFile == "other user's") {
             QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-            if (::chown(QFile::encodeName(lock).constData(), 65534, 65534) == 0) {
+            const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+            if (::chown(QFile::encodeName(lock).constData(), other, other) == 0) {
                 why = "not a file of this user's own";
             } else {
                 // Without root no file of another user can be made: its open is refused as the
