@@ -108,6 +108,23 @@ class DocumentsTest : public QObject
             return nullptr;
         return p;
     }
+    // Answers the recovery question of a start with `answer` and waits for its loads: the names
+    // of the files the recovered windows hold.
+    QStringList recoverAnswering(DocumentLoader& docs, QMessageBox::StandardButton answer)
+    {
+        m_prompt.clear();
+        m_prompt.answers.enqueue(answer);
+        QStringList held;
+        const auto c = connect(&docs, &DocumentLoader::plotRecovered, this,
+                               [&](lmwPlot* p, const QString&, const QString& file) {
+                                   held << QFileInfo(file).fileName();
+                                   delete p;
+                               });
+        docs.recoverAutoSavedFiles();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000); }();
+        disconnect(c);
+        return held;
+    }
     // The lock files of `folder` fail as a file system in the way fails them: the read-write
     // open (or making the file) with openFails, the exclusive lock with lockFails (0: they run).
     static void failLockCalls(FakeServices& services, const QString& folder, int openFails, int lockFails)
@@ -444,18 +461,10 @@ private Q_SLOTS:
         QVERIFY(touch(folder + "3c3c.lock"));  // killed before it wrote anything
         std::unique_ptr<QProcess> owner = startOwner({folder + "1a1a.lmw"});
         QVERIFY(owner);
-        m_prompt.clear();
-        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         DocumentLoader docs(nullptr);
-        QStringList held;
-        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
-            held << QFileInfo(file).fileName();
-            delete p;
-        });
-        docs.recoverAutoSavedFiles();
+        const QStringList held = recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No);
         QCOMPARE(m_prompt.calls.size(), 1);
         QVERIFY2(m_prompt.calls.at(0).text.contains("found 1 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
-        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
         QCOMPARE(held, accept ? QStringList{"2b2b.lmw"} : QStringList());
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  accept ? QStringList({"1a1a.lmw", "1a1a.lock", "2b2b.lmw"}) : QStringList({"1a1a.lmw", "1a1a.lock"}));
@@ -553,16 +562,8 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("^Offered for recovery without its lock.*5a5a\\.lmw.*" +
                                                     QRegularExpression::escape(why)));
-        m_prompt.clear();
-        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         DocumentLoader docs(nullptr);
-        QStringList opened;
-        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
-            opened << QFileInfo(file).fileName();
-            delete p;
-        });
-        docs.recoverAutoSavedFiles();
-        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        const QStringList opened = recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No);
         if (offered) {
             QCOMPARE(m_prompt.calls.size(), 1);
             QVERIFY2(m_prompt.calls.at(0).text.contains("found 1 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
