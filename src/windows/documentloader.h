@@ -50,10 +50,10 @@ public:
     // program holds, this one included, is left out. Where no lock can be made or taken at all
     // (a read-only folder or lock file, another user's lock file, no space, a file system without
     // locks), a measurement that no process is seen to hold comes without one, with a warning.
-    // Lock files left with no measurement go.
+    // Lock files left with no measurement go where they can be taken.
     static QList<Recovery> takeOverRecoveries(const QString& folder);
-    // Asks once for the autosaved measurements of takeOverRecoveries; Yes opens them, No
-    // removes their files. The autosave files of windows open in this program (ownFiles) or in another
+    // Asks once for the autosaved measurements of takeOverRecoveries; Yes opens them, No removes
+    // their files. The autosave files of windows open in this program (ownFiles) or in another
     // running instance are not from the last session: they are neither offered nor removed.
     void recoverAutoSavedFiles(const QStringList& ownFiles = {});
     // The title of a recovered window: the name its tab had, else when its measurement started,
