@@ -24,9 +24,21 @@ int flock(int fd, int operation)
     }
 }
 
-int open(const QByteArray& path, QString* error)
+int open(const QByteArray& path, QString* error, bool* made)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+    bool created = false;
+    int fd = -1;
+    // Opened when there, else made: made here alone tells the caller that nobody else uses it.
+    for (int attempt = 0; fd < 0 && attempt < 4; ++attempt) {
+        fd = ::open(path.constData(), flags);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
+        created = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
         if (error)
             *error = systemError(errno);
@@ -39,7 +51,26 @@ int open(const QByteArray& path, QString* error)
             *error = QStringLiteral("not a file of this user's own");
         return -1;
     }
+    if (made)
+        *made = created;
     return fd;
+}
+
+int probe(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return errno;
+    // Only a regular file is opened: a device or a pipe planted under the name is nobody's lock.
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // A shared lock is refused only while someone holds the exclusive one; closing lets it go.
+    const int rc = flock(fd, LOCK_SH | LOCK_NB);
+    ::close(fd);
+    return rc;
 }
 
 } // namespace lockfile

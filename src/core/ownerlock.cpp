@@ -1,6 +1,7 @@
 #include "ownerlock.h"
 
 #include "lockfile.h"
+#include "services.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,16 +61,23 @@ OwnerLock::~OwnerLock()
 
 std::shared_ptr<OwnerLock> OwnerLock::hold(const QString& path, QString* why)
 {
-    return acquire(path, true, why);
+    return acquire(path, true, why, nullptr);
 }
 
-std::shared_ptr<OwnerLock> OwnerLock::takeOver(const QString& path, QString* why)
+std::shared_ptr<OwnerLock> OwnerLock::takeOver(const QString& path, QString* why, Refusal* refusal)
 {
-    return acquire(path, false, why);
+    return acquire(path, false, why, refusal);
 }
 
-std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn, QString* why)
+std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn, QString* why, Refusal* refusal)
 {
+    const auto refuse = [why, refusal](Refusal kind, const QString& reason) {
+        if (why)
+            *why = reason;
+        if (refusal)
+            *refusal = kind;
+        return nullptr;
+    };
     const QString key = QDir::cleanPath(QDir(path).absolutePath());
     Holds& h = holds();
     // Goes after the lock is let go: when another thread drops the last other share meanwhile,
@@ -80,27 +88,39 @@ std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn
     if (own) {
         if (shareOwn)
             return own;
-        if (why)
-            *why = QStringLiteral("held by this process");
-        return nullptr;
+        return refuse(Refusal::Held, QStringLiteral("held by this process"));
     }
     const QByteArray name = QFile::encodeName(key);
+    const auto& fault = lmServices().lockFault;
     // The owner may remove the name between our open and our lock, and a new owner make it
     // again: a lock on a file the name no longer leads to is worth nothing, so try the name anew.
     for (int attempt = 0; attempt < 16; ++attempt) {
         QString error;
-        const int fd = lockfile::open(name, &error);
+        bool made = false;
+        const int failed = fault ? fault(Services::LockCall::OpenForWriting, name) : 0;
+        if (failed)
+            error = lockfile::systemError(failed);
+        const int fd = failed ? -1 : lockfile::open(name, &error, &made);
         if (fd < 0) {
-            if (why)
-                *why = error;
-            return nullptr;
+            // A file we may not write (another user's, read-only, on a read-only mount) can
+            // still be locked by its owner: that shows through a read-only descriptor.
+            if (lockfile::probe(name) == EWOULDBLOCK)
+                return refuse(Refusal::Held, QStringLiteral("held by another process"));
+            return refuse(Refusal::Unlockable, error);
         }
-        const int rc = lockfile::flock(fd, LOCK_EX | LOCK_NB);
-        if (rc != 0) {
+        int rc = fault ? fault(Services::LockCall::LockExclusive, name) : 0;
+        if (rc == 0)
+            rc = lockfile::flock(fd, LOCK_EX | LOCK_NB);
+        if (rc == EWOULDBLOCK) {
             ::close(fd);
-            if (why)
-                *why = rc == EWOULDBLOCK ? QStringLiteral("held by another process") : lockfile::systemError(rc);
-            return nullptr;
+            return refuse(Refusal::Held, QStringLiteral("held by another process"));
+        }
+        if (rc != 0) {
+            // No lock here at all (ENOLCK, EOPNOTSUPP, ...): a file made only for it is left to nobody.
+            if (made && namesFile(name, fd))
+                ::unlink(name.constData());
+            ::close(fd);
+            return refuse(Refusal::Unlockable, lockfile::systemError(rc));
         }
         if (!namesFile(name, fd)) {
             ::close(fd);
@@ -110,7 +130,6 @@ std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn
         h.byPath.insert(key, lock);
         return lock;
     }
-    if (why)
-        *why = QStringLiteral("the lock file keeps changing");
-    return nullptr;
+    // Others keep making and removing it: they are running.
+    return refuse(Refusal::Held, QStringLiteral("the lock file keeps changing"));
 }

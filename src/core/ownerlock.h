@@ -19,19 +19,28 @@ public:
     OwnerLock(const OwnerLock&) = delete;
     OwnerLock& operator=(const OwnerLock&) = delete;
 
+    // Why no lock came.
+    enum class Refusal {
+        Held,        // a process holds it
+        // No lock can be made or taken there (a read-only folder or lock file, another user's
+        // lock file, no space, a file system without locks), and no process is seen to hold one.
+        Unlockable,
+    };
+
     // Holds the lock file `path` for this process: a share of the hold it has, else the lock
     // taken. Null while another process holds it, or when the file cannot be used (`why`, when
     // given, says which).
     static std::shared_ptr<OwnerLock> hold(const QString& path, QString* why = nullptr);
     // Takes the lock only from an owner that is gone: null while any process holds it, this one
-    // included, or when the file cannot be used.
-    static std::shared_ptr<OwnerLock> takeOver(const QString& path, QString* why = nullptr);
+    // included, or when the file cannot be used (`refusal` tells these apart).
+    static std::shared_ptr<OwnerLock> takeOver(const QString& path, QString* why = nullptr,
+                                               Refusal* refusal = nullptr);
 
     QString path() const { return m_path; }
 
 private:
     OwnerLock(const QString& path, int fd);
-    static std::shared_ptr<OwnerLock> acquire(const QString& path, bool shareOwn, QString* why);
+    static std::shared_ptr<OwnerLock> acquire(const QString& path, bool shareOwn, QString* why, Refusal* refusal);
 
     const QString m_path;
     const int m_fd;

@@ -6,6 +6,7 @@
 // used then, which is also what a test gets unless it installs its own Services.
 // The members are read by many threads: install and fill a Services before anything runs.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -63,6 +64,11 @@ struct Services
     std::function<int(Plot*, double)> axisDialog;
     // Colour, font and file choices of the plot dialogs; null: the standard dialogs. Not owned.
     PlotDialogChooser* plotDialogChooser = nullptr;
+    // The owner locks' system calls on their lock files, failed as a file system in the way
+    // fails them (a read-only folder or lock file, no space, no locks): given the call and the
+    // lock file, the errno it fails with, 0 to let it run; empty: every call runs.
+    enum class LockCall { OpenForWriting, LockExclusive };
+    std::function<int(LockCall, const QByteArray&)> lockFault;
 
     // ---- lookups with their defaults
     settingsManager* settingsStore() const;

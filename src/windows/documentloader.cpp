@@ -108,6 +108,7 @@ QList<DocumentLoader::Recovery> DocumentLoader::takeOverRecoveries(const QString
 {
     const QDir dir(folder);
     QHash<QString, std::shared_ptr<OwnerLock>> taken;  // by lock file
+    QHash<QString, QString> unlockable;  // lock file -> why no lock can be taken there
     QSet<QString> tried;
     for (const QString& n : dir.entryList(QDir::Files)) {
         QString lock;
@@ -119,8 +120,11 @@ QList<DocumentLoader::Recovery> DocumentLoader::takeOverRecoveries(const QString
             continue;
         tried.insert(lock);
         QString why;
-        if (std::shared_ptr<OwnerLock> owner = OwnerLock::takeOver(lock, &why))
+        OwnerLock::Refusal refusal = OwnerLock::Refusal::Held;
+        if (std::shared_ptr<OwnerLock> owner = OwnerLock::takeOver(lock, &why, &refusal))
             taken.insert(lock, std::move(owner));
+        else if (refusal == OwnerLock::Refusal::Unlockable)
+            unlockable.insert(lock, why);
         else
             qDebug() << "Not offered for recovery:" << n << why;
     }
@@ -128,8 +132,19 @@ QList<DocumentLoader::Recovery> DocumentLoader::takeOverRecoveries(const QString
     // the files along.
     QList<Recovery> found = recoveryCandidates(folder);
     for (auto it = found.begin(); it != found.end();) {
-        it->owner = taken.value(MeasurementDocument::lockFile(it->file));
-        it = it->owner ? it + 1 : found.erase(it);
+        const QString lock = MeasurementDocument::lockFile(it->file);
+        it->owner = taken.value(lock);
+        if (it->owner) {
+            ++it;
+        } else if (unlockable.contains(lock)) {
+            // Nobody is seen to hold it: offered as before there were locks, though another
+            // start may offer it too, rather than hidden for good.
+            qWarning() << "Offered for recovery without its lock, which cannot be taken:" << it->file
+                       << unlockable.value(lock);
+            ++it;
+        } else {
+            it = found.erase(it);
+        }
     }
     // The locks of measurements no longer there go here, and their lock files with them.
     return found;

@@ -40,16 +40,19 @@ public:
         QStringList superseded;
         QString tabName;  // the window's name when the autosave kept it
         // The measurement's lock, taken over from its owner that is gone; held until the files
-        // are removed or a window holds them.
+        // are removed or a window holds them. Null where no lock can be taken there.
         std::shared_ptr<OwnerLock> owner;
     };
     // The autosave folder and the measurements in it, one each, whether an owner runs or not.
     static QString autoSaveFolder();
     static QList<Recovery> recoveryCandidates(const QString& folder);
     // The measurements of the folder whose owner is gone, each taken over: what a running
-    // program holds, this one included, is left out. Lock files left with no measurement go.
+    // program holds, this one included, is left out. Where no lock can be made or taken at all
+    // (a read-only folder or lock file, another user's lock file, no space, a file system without
+    // locks), a measurement that no process is seen to hold comes without one, with a warning.
+    // Lock files left with no measurement go where they can be taken.
     static QList<Recovery> takeOverRecoveries(const QString& folder);
-    // Asks once for all autosaved measurements whose owner is gone; Yes opens them, No removes
+    // Asks once for the autosaved measurements of takeOverRecoveries; Yes opens them, No removes
     // their files. The autosave files of windows open in this program (ownFiles) or in another
     // running instance are not from the last session: they are neither offered nor removed.
     void recoverAutoSavedFiles(const QStringList& ownFiles = {});

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "documentloader.h"
+#include "documentwriter.h"
 #include "fakeservices.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -11,6 +12,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Files are read in the background; every failure is reported with the file name, a damaged
 // file still opens with a warning, and a recovery file is deleted only after a clean load.
@@ -102,6 +107,46 @@ class DocumentsTest : public QObject
         if (p->readLine().trimmed() != "held")
             return nullptr;
         return p;
+    }
+    // Answers the recovery question of a start with `answer` and waits for its loads: the names
+    // of the files the recovered windows hold.
+    QStringList recoverAnswering(DocumentLoader& docs, QMessageBox::StandardButton answer)
+    {
+        m_prompt.clear();
+        m_prompt.answers.enqueue(answer);
+        QStringList held;
+        const auto c = connect(&docs, &DocumentLoader::plotRecovered, this,
+                               [&](lmwPlot* p, const QString&, const QString& file) {
+                                   held << QFileInfo(file).fileName();
+                                   delete p;
+                               });
+        docs.recoverAutoSavedFiles();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000); }();
+        disconnect(c);
+        return held;
+    }
+    // The lock files of `folder` fail as a file system in the way fails them: the read-write
+    // open (or making the file) with openFails, the exclusive lock with lockFails (0: they run).
+    static void failLockCalls(FakeServices& services, const QString& folder, int openFails, int lockFails)
+    {
+        const QByteArray under = QFile::encodeName(folder);
+        services.lockFault = [under, openFails, lockFails](Services::LockCall call, const QByteArray& path) {
+            if (!path.startsWith(under))
+                return 0;
+            return call == Services::LockCall::OpenForWriting ? openFails : lockFails;
+        };
+    }
+    // Whether file modes keep this process from writing (not so for root).
+    static bool modesDenyWriting(const QString& folder)
+    {
+        const QString probe = folder + "mode-probe";
+        if (!touch(probe) || !QFile::setPermissions(probe, QFile::ReadOwner))
+            return false;
+        const int fd = ::open(QFile::encodeName(probe).constData(), O_RDWR);
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(probe);
+        return fd < 0;
     }
     // What another program starting now would offer for recovery (names; "failed" when it could not say).
     static QStringList offeredByAnotherStart(const QString& folder)
@@ -416,18 +461,10 @@ private Q_SLOTS:
         QVERIFY(touch(folder + "3c3c.lock"));  // killed before it wrote anything
         std::unique_ptr<QProcess> owner = startOwner({folder + "1a1a.lmw"});
         QVERIFY(owner);
-        m_prompt.clear();
-        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
         DocumentLoader docs(nullptr);
-        QStringList held;
-        connect(&docs, &DocumentLoader::plotRecovered, this, [&](lmwPlot* p, const QString&, const QString& file) {
-            held << QFileInfo(file).fileName();
-            delete p;
-        });
-        docs.recoverAutoSavedFiles();
+        const QStringList held = recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No);
         QCOMPARE(m_prompt.calls.size(), 1);
         QVERIFY2(m_prompt.calls.at(0).text.contains("found 1 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
-        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
         QCOMPARE(held, accept ? QStringList{"2b2b.lmw"} : QStringList());
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  accept ? QStringList({"1a1a.lmw", "1a1a.lock", "2b2b.lmw"}) : QStringList({"1a1a.lmw", "1a1a.lock"}));
@@ -440,6 +477,157 @@ private Q_SLOTS:
         QCOMPARE(m_prompt.calls.size(), 1);
         const QString offered = accept ? "found 2 measurement(s)" : "found 1 measurement(s)";
         QVERIFY2(m_prompt.calls.at(0).text.contains(offered), qPrintable(m_prompt.calls.at(0).text));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
+
+    // Only a lock that another process holds hides a measurement. Where no lock can be made or
+    // taken (the folder, the file system or a lock file that is not ours to write is in the way),
+    // a measurement that nobody is seen to hold is offered, opened and removed as before there
+    // were locks, and the log says why; a lock held through a file we may only read still hides it.
+    void recoveryWhereNoLockCanBeTaken_data()
+    {
+        QTest::addColumn<QString>("lockFile");  // none, stale, read-only, other user's
+        QTest::addColumn<bool>("ownerRuns");  // another program holds the measurement
+        QTest::addColumn<int>("openFails");  // errno of the lock file's read-write open
+        QTest::addColumn<int>("lockFails");  // errno of its exclusive lock
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("accept");
+        const struct
+        {
+            const char* name;
+            const char* lockFile;
+            bool ownerRuns;
+            int openFails;
+            int lockFails;
+            bool offered;
+        } cases[] = {
+            {"file system without locks (ENOLCK)", "stale", false, 0, ENOLCK, true},
+            {"no free inode for the lock file (ENOSPC)", "none", false, ENOSPC, 0, true},
+            {"read-only folder, no lock file (EACCES)", "none", false, EACCES, 0, true},
+            {"read-only file system (EROFS)", "stale", false, EROFS, 0, true},
+            {"lock file we may only read", "read-only", false, 0, 0, true},
+            {"lock file of another user", "other user's", false, 0, 0, true},
+            {"held by another process", "stale", true, 0, 0, false},
+            {"held by another process, lock file we may only read", "read-only", true, 0, 0, false},
+            {"held by another process, lock file of another user", "other user's", true, 0, 0, false},
+            {"held by another process, read-only file system (EROFS)", "stale", true, EROFS, 0, false},
+        };
+        for (const auto& c : cases) {
+            for (bool accept : {true, false})
+                QTest::addRow("%s, %s", c.name, accept ? "yes" : "no")
+                    << QString(c.lockFile) << c.ownerRuns << c.openFails << c.lockFails << c.offered << accept;
+        }
+    }
+    void recoveryWhereNoLockCanBeTaken()
+    {
+        QFETCH(QString, lockFile);
+        QFETCH(bool, ownerRuns);
+        QFETCH(int, openFails);
+        QFETCH(int, lockFails);
+        QFETCH(bool, offered);
+        QFETCH(bool, accept);
+        const QString folder = emptyAutoSaveFolder();
+        const QString measurement = folder + "5a5a.lmw";
+        const QString lock = folder + "5a5a.lock";
+        QVERIFY(QFile::copy(writeSample("crashed.lmw"), measurement));
+        std::unique_ptr<QProcess> owner;
+        if (ownerRuns) {
+            owner = startOwner({measurement});
+            QVERIFY(owner);
+        } else if (lockFile != "none") {
+            QVERIFY(touch(lock));  // left by an owner that is gone
+        }
+        QString why = QString::fromLocal8Bit(std::strerror(openFails ? openFails : lockFails));
+        if (lockFile == "read-only") {
+            QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            // Root writes whatever the mode says: its open is refused as the mode refuses others'.
+            if (!modesDenyWriting(folder))
+                openFails = EACCES;
+            why = QString::fromLocal8Bit(std::strerror(EACCES));
+        } else if (lockFile == "other user's") {
+            QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+            if (::chown(QFile::encodeName(lock).constData(), other, other) == 0) {
+                why = "not a file of this user's own";
+            } else {
+                // Without root no file of another user can be made: its open is refused as the
+                // other user's mode refuses ours.
+                openFails = EACCES;
+                why = QString::fromLocal8Bit(std::strerror(EACCES));
+            }
+        }
+        FakeServices faults;
+        failLockCalls(faults, folder, openFails, lockFails);
+        if (offered)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Offered for recovery without its lock.*5a5a\\.lmw.*" +
+                                                    QRegularExpression::escape(why)));
+        DocumentLoader docs(nullptr);
+        const QStringList opened = recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No);
+        if (offered) {
+            QCOMPARE(m_prompt.calls.size(), 1);
+            QVERIFY2(m_prompt.calls.at(0).text.contains("found 1 measurement(s)"), qPrintable(m_prompt.calls.at(0).text));
+        } else {
+            QCOMPARE(m_prompt.calls.size(), 0);
+        }
+        // Opened and held by its window on Yes, removed on No; what was not offered stays.
+        QCOMPARE(opened, offered && accept ? QStringList{"5a5a.lmw"} : QStringList());
+        QCOMPARE(QFile::exists(measurement), !offered || accept);
+        if (owner) {
+            owner->kill();
+            QVERIFY(owner->waitForFinished(10000));
+        }
+    }
+
+    // Where this program cannot make or take its own lock, its windows autosave as before: only
+    // the guard against another instance is lost, said once in the log, and no lock file made for
+    // nothing is left behind.
+    void autoSaveWhereNoLockCanBeMade_data()
+    {
+        QTest::addColumn<int>("openFails");
+        QTest::addColumn<int>("lockFails");
+        QTest::newRow("file system without locks (ENOLCK)") << 0 << ENOLCK;
+        QTest::newRow("lock file cannot be made (EACCES)") << EACCES << 0;
+        QTest::newRow("no free inode for the lock file (ENOSPC)") << ENOSPC << 0;
+    }
+    void autoSaveWhereNoLockCanBeMade()
+    {
+        QFETCH(int, openFails);
+        QFETCH(int, lockFails);
+        const QString folder = emptyAutoSaveFolder();
+        FakeServices faults;
+        failLockCalls(faults, folder, openFails, lockFails);
+        static QStringList warnings;
+        warnings.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+            previous(type, context, text);
+        });
+        auto document = std::make_unique<MeasurementDocument>(folder);
+        const QString autoSave = document->autoSaveFileName();
+        WindowDocumentWriter writer([](UnwrittenData&&) { QFAIL("an autosave keeps nothing"); });
+        QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+        for (int samples : {3, 5}) {
+            lmwData sample;
+            QVERIFY(lmwFileFormat::read(writeSample("live.lmw", samples), &sample).isEmpty());
+            std::unique_ptr<lmwPlot> contents(sample.plots.at(0)->copy());
+            writer.autoSave(document.get(), std::move(contents));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QVERIFY2(finished.at(0).at(1).toBool(), qPrintable(finished.at(0).at(2).toString()));
+            finished.clear();
+            lmwData written;
+            QVERIFY(lmwFileFormat::read(autoSave, &written).isEmpty());
+            QCOMPARE(written.plots.size(), 1);
+            QCOMPARE(written.plots.at(0)->curves.at(0)->values.size(), samples);
+        }
+        qInstallMessageHandler(previous);
+        const QString why = QString::fromLocal8Bit(std::strerror(openFails ? openFails : lockFails));
+        QCOMPARE(warnings.filter("Another instance may take").size(), 1);
+        QVERIFY2(warnings.filter(why).size() == 1, qPrintable(warnings.join('\n')));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(autoSave).fileName()});
+        document.reset();
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
     }
 
