@@ -820,6 +820,26 @@ void TestOrvImport::sameAsTheOldImport_data()
             << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << false;
         QTest::newRow("Berlin: first line in the autumn hour, July before")
             << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << true;
+        // a step back with one line before it, lines swapped across it, a logger that starts inside
+        // the repeated hour, steps that wobble
+        auto autumnAt = [&](std::initializer_list<int> seconds) {
+            QByteArray out;
+            int k = 0;
+            for (int second : seconds)
+                out += dataLine(autumn, second, k++);
+            return out;
+        };
+        QTest::newRow("Berlin: logger from the line before the step back")
+            << berlin << kHeader + logger(utc("2020-10-25T00:59:00Z"), 60, 120) << false;
+        QTest::newRow("Berlin: logger, the lines across the step back swapped")
+            << berlin << kHeader + autumnAt({10620, 10680, 7200, 10740, 7260}) + wallClock(autumn, 7320, 60, 70) << false;
+        QTest::newRow("Berlin: hourly logger, the lines after the repeat swapped")
+            << berlin << kHeader + autumnAt({0, 3600, 7200, 10800, 7200, 14400, 18000, 21600}) << true;
+        QTest::newRow("Berlin: logger from inside the repeated hour") << berlin << kHeader + wallClock(autumn, 9000, 60, 91)
+                                                                     << false;
+        QTest::newRow("Berlin: wobbling logger across autumn")
+            << berlin << kHeader + autumnAt({10679, 10740, 10799, 7260, 7319, 7380, 7441, 7500, 7559}) + wallClock(autumn, 7620, 60, 70)
+            << false;
         QTest::newRow("Berlin: skipped time, then a time twice")
             << berlin << kHeader + dataLine(autumn, 3600, 0) + dataLine(spring, 9000, 1) + dataLine(autumn, 9000, 2)
                    + dataLine(autumn, 4 * 3600, 3) + dataLine(spring, 9000, 4) + dataLine(autumn, 9000, 5)
