@@ -15,8 +15,11 @@ constexpr qint64 kUnixEpochJulianDay = 2440588;
 constexpr qint64 kReach = 26 * kHour;
 constexpr qint64 kNone = std::numeric_limits<qint64>::min();
 constexpr qint64 kMaxSamples = 1 << 16;
-// How far a logger's steps may differ and still count as one pace (times are written to the second).
-constexpr qint64 kPaceMs = 1000;
+// How far a logger's steps may differ and still count as one pace (times are written to the second,
+// and a logger's clock wobbles by one).
+constexpr qint64 kPaceMs = 2000;
+// The lines after a step back that must show the logger's pace.
+constexpr size_t kAfter = 4;
 
 // A change within a pace's tolerance (a leap second) cannot show what a clock did.
 bool telling(qint64 before, qint64 after)
@@ -60,6 +63,8 @@ void OrvLocalTime::restart()
     m_ready.clear();
     m_readyHead = 0;
     m_previous = Previous();
+    m_decided = 0;
+    m_turned = Turned();
     m_kept = Kept();
     m_shown.clear();
 }
@@ -79,7 +84,9 @@ bool OrvLocalTime::put(const QDate& date, const QTime& time)
         return false;
     const int msOfDay = time.msecsSinceStartOfDay();
     const qint64 day = date.toJulianDay() - kUnixEpochJulianDay;
-    Line line{day * kDay * 1000 + msOfDay, day * 24 + msOfDay / (1000 * kHour), 0, false};
+    Line line;
+    line.wallMs = day * kDay * 1000 + msOfDay;
+    line.key = day * 24 + msOfDay / (1000 * kHour);
     const Hour h = hour(line.key);
     if (h.kind == OneOffset && m_waiting.empty() && !m_kept.active && !m_previous.inRepeat) {
         // the common line: one offset, and nothing before it that a change left open
@@ -197,18 +204,23 @@ bool OrvLocalTime::decideFirst(bool atEnd)
             m_kept.active = false;
         }
         ms = wallMs - offset * 1000;
-        if (at.occurs == 2 && offset == at.after) {
+        if (at.occurs == 2 && offset == at.after)
             pass = 1;
-            if (!shown(at.change))
-                m_shown.push_back(at.change);
-        }
     } else if (at.occurs == 1) {
         ms = at.onceMs;
-        // once through the repeated times at its pace: the logger did not turn its clock back
-        if (p.lines > 0 && p.inRepeat && p.pass == 0 && wallMs >= p.repeat.repeatEndMs && steady
-            && qAbs(wallMs - p.wallMs - p.pace) <= kPaceMs && telling(p.repeat.before, p.repeat.after)) {
-            m_kept = {true, p.repeat.before, p.repeat.after};
-            ms = wallMs - p.repeat.before * 1000;
+        // entered the repeated times from before them and left them at its pace: the logger did
+        // not turn its clock back
+        if (p.lines > 0 && p.inRepeat && p.pass == 0 && p.entered && !p.steppedBack && !shown(p.repeat.change)
+            && wallMs >= p.repeat.repeatEndMs && steady && qAbs(wallMs - p.wallMs - p.pace) <= kPaceMs
+            && telling(p.repeat.before, p.repeat.after)) {
+            // ... and does not step back into them right after
+            if (m_waiting.size() < 2 && !atEnd)
+                return false;
+            const Place next = m_waiting.size() < 2 ? Place() : place(m_waiting[1]);
+            if (!(next.occurs == 2 && next.change == p.repeat.change)) {
+                m_kept = {true, p.repeat.before, p.repeat.after};
+                ms = wallMs - p.repeat.before * 1000;
+            }
         }
     } else if (at.occurs == 0) {
         // skipped by a clock put forward: the offset in force before the change
@@ -216,43 +228,163 @@ bool OrvLocalTime::decideFirst(bool atEnd)
         if (p.lines > 0 && steady && qAbs(ms - p.utcMs - p.pace) <= kPaceMs && telling(at.before, at.after))
             m_kept = {true, at.before, at.after};
     } else {
-        const qint64 firstMs = wallMs - at.before * 1000;
-        const qint64 secondMs = wallMs - at.after * 1000;
-        const bool sameRepeat = p.lines > 0 && p.inRepeat && p.repeat.change == at.change;
-        if (sameRepeat && p.pass == 1) {
-            pass = 1;
-        } else if (sameRepeat && wallMs <= p.wallMs && telling(at.before, at.after)) {
-            // back to, or again at, a time of the first pass: did the logger turn its clock back?
-            const bool known = p.steps >= 1 && p.pace > 0;
-            const bool atPace = known && qAbs(secondMs - p.utcMs - p.pace) <= kPaceMs;
-            const bool stepBack = wallMs < p.wallMs;
-            const bool needAfter =
-                known && !(steady && atPace) && (stepBack ? steady || atPace : atPace);
-            bool steadyAfter = false;
-            if (needAfter) {
-                if (m_waiting.size() < 3 && !atEnd)
-                    return false;
-                if (m_waiting.size() >= 3) {
-                    const qint64 a1 = m_waiting[1].wallMs - wallMs;
-                    const qint64 a2 = m_waiting[2].wallMs - m_waiting[1].wallMs;
-                    steadyAfter = qAbs(a1 - p.pace) <= kPaceMs && qAbs(a2 - p.pace) <= kPaceMs;
-                }
-            }
-            const bool turned = stepBack ? (steady && (atPace || steadyAfter)) || (atPace && steadyAfter)
-                                         : atPace && (steady || steadyAfter);
-            if (turned) {
-                pass = 1;
-                if (!shown(at.change))
-                    m_shown.push_back(at.change);
-            }
+        if (m_turned.active && m_turned.change == at.change) {
+            pass = line.lastOfFirst ? 0 : 1;
+        } else if (telling(at.before, at.after)) {
+            const Turn turn = turnedBack(at, atEnd);
+            if (turn == Turn::Wait)
+                return false;
+            pass = turn == Turn::Back ? 1 : 0;
         }
-        ms = pass ? secondMs : firstMs;
-        unsure = pass == 0 && shown(at.change);
+        ms = wallMs - (pass ? at.after : at.before) * 1000;
+        unsure = pass == 0 && !line.lastOfFirst && shown(at.change);
+    }
+    if (pass == 1) {
+        m_turned = {true, at.change};
+        if (!shown(at.change))
+            m_shown.push_back(at.change);
+    } else if (m_turned.active && !(at.occurs == 2 && at.change == m_turned.change)) {
+        m_turned.active = false;  // local time left the repeated times
     }
     m_waiting.erase(m_waiting.begin());
     remember(wallMs, ms, at.occurs == 2 ? &at : nullptr, pass);
     m_ready.push_back({ms, unsure});
     return true;
+}
+
+// Whether the first waiting line, whose time occurs twice at `at`, is where the logger turned its
+// clock back; Wait when that needs lines that have not come yet.
+OrvLocalTime::Turn OrvLocalTime::turnedBack(const Place& at, bool atEnd)
+{
+    const Line& line = m_waiting.front();
+    const Previous& p = m_previous;
+    const qint64 wallMs = line.wallMs;
+    const qint64 secondMs = wallMs - at.after * 1000;
+    // from the line before: back to, or again at, a time of the first pass
+    const bool fromPrevious = p.lines > 0 && p.inRepeat && p.pass == 0 && p.repeat.change == at.change
+        && wallMs <= p.wallMs;
+    const bool steady = p.steps >= 2 && p.pace > 0 && qAbs(p.pace - p.paceBefore) <= kPaceMs;
+    const bool known = fromPrevious && p.steps >= 1 && p.pace > 0;
+    const bool atPace = known && qAbs(secondMs - p.utcMs - p.pace) <= kPaceMs;
+    const bool stepBack = wallMs < p.wallMs;
+    const bool previousNeedsAfter = known && !(steady && atPace) && (stepBack ? steady || atPace : atPace);
+    // from the run: the latest line of the first pass among the last lines, or, for the first line
+    // of the repeat, the next line when it lies at the end of the repeated times
+    qint64 frontWall = kNone;
+    for (int i = 0, n = recentCount(); i < n; ++i) {
+        if (m_recent[i].firstPassOf == at.change)
+            frontWall = std::max(frontWall, m_recent[i].wallMs);
+    }
+    const bool afterFront = frontWall != kNone && wallMs <= frontWall;
+    bool beforeFront = false;
+    if (frontWall == kNone) {
+        if (m_waiting.size() < 2 && !atEnd)
+            return Turn::Wait;
+        if (m_waiting.size() >= 2) {
+            const Line& next = m_waiting[1];
+            const Place n = place(next);
+            beforeFront = n.occurs == 2 && n.change == at.change
+                && (next.wallMs - wallMs) * 2 >= (at.before - at.after) * 1000
+                && next.wallMs - n.before * 1000 < secondMs;
+        }
+    }
+    if (!afterFront && !beforeFront && !previousNeedsAfter)
+        return Turn::Stays;
+    if (m_waiting.size() < 1 + kAfter && !atEnd)
+        return Turn::Wait;
+    const qint64 frontMs = afterFront ? frontWall - at.before * 1000 : kNone;
+    if (afterFront || beforeFront) {
+        Run run = steadyRun(at, frontMs, false);
+        if (run == Run::None)
+            run = steadyRun(at, frontMs, true);
+        if (run != Run::None)
+            return run == Run::TurnsBack ? Turn::Back : Turn::Stays;
+    }
+    if (steady && atPace)
+        return Turn::Back;
+    if (previousNeedsAfter && m_waiting.size() >= 3) {
+        const qint64 a1 = m_waiting[1].wallMs - wallMs;
+        const qint64 a2 = m_waiting[2].wallMs - m_waiting[1].wallMs;
+        const bool steadyAfter = qAbs(a1 - p.pace) <= kPaceMs && qAbs(a2 - p.pace) <= kPaceMs;
+        if (steadyAfter && (stepBack ? steady || atPace : atPace))
+            return Turn::Back;
+    }
+    return Turn::Stays;
+}
+
+// Whether the first waiting line at its second occurrence, the lines after it, the first pass's
+// latest time (`frontMs`; kNone: the next line is that) and the later times of the last lines
+// make one steady run (TurnsBack), or one in which this line ends the first pass (EndsFirstPass).
+// `lastOfFirst`: the next line is read as the first pass's last line, and is marked so when the
+// clock turned back here.
+OrvLocalTime::Run OrvLocalTime::steadyRun(const Place& at, qint64 frontMs, bool lastOfFirst)
+{
+    const Line& line = m_waiting.front();
+    const qint64 firstMs = line.wallMs - at.before * 1000;
+    const qint64 secondMs = line.wallMs - at.after * 1000;
+    const size_t lines = std::min(m_waiting.size(), 1 + kAfter);
+    if (frontMs == kNone && !lastOfFirst)
+        return Run::None;
+    qint64 ahead[1 + kAfter];  // this line's time and those of the lines after it, in file order
+    int n = 0;
+    ahead[n++] = secondMs;
+    for (size_t j = 1; j < lines; ++j) {
+        const Line& l = m_waiting[j];
+        const Place lp = place(l);
+        qint64 ms = lp.occurs == 1 ? lp.onceMs : l.wallMs - lp.before * 1000;
+        if (lp.occurs == 2 && lp.change == at.change && !(j == 1 && lastOfFirst))
+            ms = l.wallMs - lp.after * 1000;
+        if (j == 1 && lastOfFirst) {
+            if (lp.occurs != 2 || lp.change != at.change || ms >= secondMs || (frontMs != kNone && ms <= frontMs))
+                return Run::None;
+            if (frontMs == kNone)
+                frontMs = ms;
+        }
+        // only the next line may lie before this one (a swapped pair); a time comes again only
+        // right after itself (a line written twice)
+        if (j >= 2 && ms < secondMs)
+            return Run::None;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (ahead[i] == ms && ahead[n - 1] != ms)
+                return Run::None;
+        }
+        ahead[n++] = ms;
+    }
+    qint64 run[1 + kRecent + 1 + kAfter];
+    int m = 0;
+    run[m++] = frontMs;
+    qint64 below = kNone;  // the latest of the last lines before the front
+    for (int i = 0, n = recentCount(); i < n; ++i) {
+        if (m_recent[i].utcMs > frontMs)
+            run[m++] = m_recent[i].utcMs;
+        else if (m_recent[i].utcMs < frontMs)
+            below = std::max(below, m_recent[i].utcMs);
+    }
+    std::copy(ahead, ahead + n, run + m);
+    m += n;
+    std::sort(run, run + m);
+    m = int(std::unique(run, run + m) - run);
+    if (m < 4)
+        return Run::None;
+    qint64 pace = std::numeric_limits<qint64>::max();
+    qint64 longest = 0;
+    for (int i = 1; i < m; ++i) {
+        pace = std::min(pace, run[i] - run[i - 1]);
+        longest = std::max(longest, run[i] - run[i - 1]);
+    }
+    if (longest - pace > kPaceMs)
+        return Run::None;
+    // This line's first occurrence ends the first pass: it is one line missing just before the
+    // front, or the front itself or the line before it and the next line repeats its time. It is
+    // of the first pass (written late or twice), and the clock turned back after it.
+    const bool lineBefore = qAbs(frontMs - firstMs - pace) <= kPaceMs;
+    if (below != kNone && qAbs(frontMs - below - 2 * pace) <= kPaceMs && lineBefore)
+        return Run::EndsFirstPass;
+    if ((firstMs == frontMs || lineBefore) && lines >= 2 && m_waiting[1].wallMs == line.wallMs)
+        return Run::EndsFirstPass;
+    if (lastOfFirst)
+        m_waiting[1].lastOfFirst = true;
+    return Run::TurnsBack;
 }
 
 void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, const Place* repeat, int pass)
@@ -264,6 +396,15 @@ void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, const Place* repeat, in
         p.pace = step;
         p.steps = std::min(p.steps + 1, 2);
     }
+    if (repeat && pass == 0) {
+        if (p.lines > 0 && p.inRepeat && p.pass == 0 && p.repeat.change == repeat->change) {
+            p.steppedBack = p.steppedBack || wallMs < p.wallMs;
+        } else {
+            const qint64 repeatStartMs = repeat->repeatEndMs - (repeat->before - repeat->after) * 1000;
+            p.entered = p.lines > 0 && !p.inRepeat && p.wallMs < repeatStartMs && p.wallMs < wallMs;
+            p.steppedBack = false;
+        }
+    }
     p.lines = 1;
     p.wallMs = wallMs;
     p.utcMs = utcMs;
@@ -271,6 +412,7 @@ void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, const Place* repeat, in
     if (repeat)
         p.repeat = *repeat;
     p.pass = pass;
+    m_recent[m_decided++ % kRecent] = {wallMs, utcMs, repeat && pass == 0 ? repeat->change : kNoRepeat};
 }
 
 OrvLocalTime::Hour OrvLocalTime::hour(qint64 hourKey)

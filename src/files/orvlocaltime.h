@@ -6,6 +6,8 @@
 #include <QTime>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 // Local dates and times of an imported file's lines to milliseconds since the epoch, in the zone
@@ -13,23 +15,35 @@
 // library rereads the zone file every time).
 //
 // The offset from UTC is found once per local hour, from the zone's own offsets. Where a change
-// of offset touches a local time, the lines are read at the offset the logger's clock kept, as
-// their order shows it. A logger is steady when its last two steps were equal and forward (to a
-// second; a time written twice is no step); its pace is its last step.
-// - A time that occurs twice (a clock turned back) takes its first occurrence, unless the line
-//   before was a first occurrence of the same repeat and this one steps back from it or repeats
-//   its time as a logger that turned its clock back: the step to this line's second occurrence is
-//   the pace, and the logger is steady before it or after it (its next two steps at its pace);
-//   after a pause, steady both before and after. From there the lines take the second occurrence
-//   until their local time leaves the repeated times, in whatever order. A line of that repeat
-//   read later cannot be placed: it takes the first occurrence and is marked unsure.
+// of offset touches a local time, a line leaves the zone's offset only where the file shows what
+// the logger's clock did. A logger is steady when its steps (a time written twice is no step)
+// differ by a second or two at most; its pace is its step.
+// - A time that occurs twice (a clock turned back) takes its first occurrence, unless the logger
+//   turned its clock back there: its local time steps back to, or repeats, a time of the first
+//   pass written among its last few lines, and
+//   - the steps after it show the pace: this line's second occurrence, the next few lines and the
+//     latest time of the first pass make one steady run, whatever came before (one line, a pause,
+//     a swapped pair). Only the next line may lie before this one, and is then the first pass's
+//     last line when its first occurrence fits there; a time comes again only right after itself.
+//     A first line of the repeat whose next line is such a last line counts too. A line whose
+//     first occurrence fills a one-line gap just before the first pass's latest, or is that
+//     latest or the line before it while the next line repeats it, is of the first pass: the
+//     clock turned back after it.
+//   - or, failing such a run, the line before was of the first pass and the logger is steady at
+//     the step to this line's second occurrence, or steady before and after it (a pause).
+//   From there the lines take the second occurrence until their local time leaves the repeated
+//   times, in whatever order. A line of that repeat read later cannot be placed: it takes the
+//   first occurrence and is marked unsure.
 // - A time that never occurs takes the offset in force before the change.
-// - A steady logger that passes at its pace through the times a clock put forward skips, or once
-//   through the times a clock turned back repeats, did not change its clock: its lines keep the
-//   offset before the change until its local time jumps by the change (a step of its pace plus
-//   the change), or the zone agrees with that offset again.
-// Lines out of order, steps that differ, and a change of a second (a leap second) keep the rules
-// for single lines.
+// - A steady logger that passes at its pace through the times a clock put forward skips, or that
+//   enters the times a clock turned back repeats from a line before them and leaves them at its
+//   pace without stepping back (nor back into them with the next line), did not change its
+//   clock: its lines keep the offset before the change until its local time jumps by the change
+//   (a step of its pace plus the change), or the zone agrees with that offset again. A file that
+//   starts inside the repeated times shows neither: its lines there take the first occurrence,
+//   the lines after them the zone's offset.
+// Lines out of order, steps that differ, and a change of a second or two (a leap second) keep the
+// rules for single lines.
 // One object per file, used by one thread, for the lines in file order; restart() before reading
 // the lines again.
 class OrvLocalTime
@@ -69,10 +83,11 @@ private:
     // A line waiting for its decision.
     struct Line
     {
-        qint64 wallMs;
-        qint64 key;      // its local hour
-        qint64 qtMs;     // the conversion by Qt's rules, where those decide
-        bool viaQt;
+        qint64 wallMs = 0;
+        qint64 key = 0;          // its local hour
+        qint64 qtMs = 0;         // the conversion by Qt's rules, where those decide
+        bool viaQt = false;
+        bool lastOfFirst = false;  // of a repeat the file shows: the first pass's last line, written late
     };
     // Where a local time lies among the zone's offsets.
     struct Place
@@ -97,6 +112,10 @@ private:
     bool sampledOffsetAt(qint64 utc, qint64* offset);
     Place place(const Line& line);
     bool decideFirst(bool atEnd);
+    enum class Turn { Stays, Back, Wait };
+    Turn turnedBack(const Place& at, bool atEnd);
+    enum class Run { None, TurnsBack, EndsFirstPass };
+    Run steadyRun(const Place& at, qint64 frontMs, bool lastOfFirst);
     bool occursAt(const Place& at, qint64 wallMs, qint64 offset) const;
     void remember(qint64 wallMs, qint64 utcMs, const Place* repeat, int pass);
     bool shown(qint64 change) const;
@@ -125,8 +144,32 @@ private:
         bool inRepeat = false;  // its time occurs twice: at `repeat`, the occurrence `pass` (0, 1)
         Place repeat;
         int pass = 0;
+        // its first pass through `repeat`: entered from a line before the repeated times, and
+        // stepped back since
+        bool entered = false;
+        bool steppedBack = false;
     };
     Previous m_previous;
+    // The last lines decided, line n at n % kRecent.
+    struct Recent
+    {
+        qint64 wallMs;
+        qint64 utcMs;
+        qint64 firstPassOf;  // at the first occurrence of a time that occurs twice: that change's UTC
+                             // start; else kNoRepeat
+    };
+    static constexpr unsigned kRecent = 4;
+    static constexpr qint64 kNoRepeat = std::numeric_limits<qint64>::min();
+    Recent m_recent[kRecent] = {};
+    quint64 m_decided = 0;  // lines decided since the start
+    int recentCount() const { return int(std::min<quint64>(m_decided, kRecent)); }
+    // The repeat whose second pass the lines are in.
+    struct Turned
+    {
+        bool active = false;
+        qint64 change = 0;
+    };
+    Turned m_turned;
     // A logger whose clock kept `offset` past a change to `after`.
     struct Kept
     {

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -118,39 +119,152 @@ struct TimedLine
     bool unsure = false;  // a repeated time the file's order cannot place
 };
 
-// The times of the lines in file order, read at the offset the logger's clock kept:
+// The times of the lines in file order, read at the offset the logger's clock kept, with the
+// whole file at hand:
 // - a time that occurs once: QDateTime's;
 // - a skipped time: the offset before the change;
-// - a repeated time: the first occurrence, unless the line before was a first occurrence of the
-//   same repeat and this one goes back to it or repeats its time: the second, when the step to
-//   the second occurrence is the logger's pace and its steps before or the next two are steady
-//   at that pace, or (going back after a pause) its steps before and the next two are; after
-//   that every line in the same repeated times is the second, until one is not. A first
-//   occurrence in a repeat the file has shown is unsure;
-// - a logger steady at its pace through skipped times, or out of repeated times it passed once,
-//   kept the offset before the change: from there its lines take that offset until its local
-//   time jumps by its pace plus the change (then the offset after it), or a line occurs at it.
+// - a repeated time: the first occurrence, unless the clock turned back at the line (see
+//   turnedBack); from there every line in the same repeated times is the second, except the next
+//   line when the turn found it to be the first pass's last line, until one is not in them. A
+//   first occurrence in a repeat the file has shown is unsure;
+// - a logger steady at its pace through skipped times, or out of repeated times it entered from a
+//   line before them and passed once without stepping back (nor right after), kept the offset
+//   before the change: from there its lines take that offset until its local time jumps by its
+//   pace plus the change (then the offset after it), or a line occurs at it.
 // The pace is the last step between two lines' times that is not zero, steady when the one
-// before it is the same (to a second). A change of a second (a leap second) shows nothing.
-inline void clockTimes(std::vector<TimedLine>* lines)
+// before it is the same (to two seconds). A change of two seconds or less shows nothing.
+inline void clockTimes(std::vector<TimedLine>* all)
 {
-    const qint64 tolerance = 1000;
+    std::vector<TimedLine>& lines = *all;
+    const qint64 tolerance = 2000;
+    const size_t after = 4;   // the lines after a step back that show the pace
+    const size_t recent = 4;  // the lines before it that hold the first pass's latest
+    const qint64 none = std::numeric_limits<qint64>::min();
+    std::vector<int> passes(lines.size(), 0);
+    std::vector<bool> lastOfFirst(lines.size(), false);
     std::vector<qint64> steps;  // the last two steps that were not zero
-    const TimedLine* previous = nullptr;
-    int previousPass = 0;
     bool kept = false;
     qint64 keptOffset = 0;
     qint64 keptAfter = 0;
+    bool turned = false;
+    qint64 turnedChange = 0;
+    bool entered = false;      // the first pass through the latest repeat came from a line before it
+    bool steppedBack = false;  // and stepped back since
     std::vector<qint64> shownChanges;
     auto shown = [&](qint64 change) {
         return std::find(shownChanges.begin(), shownChanges.end(), change) != shownChanges.end();
     };
-    for (size_t i = 0; i < lines->size(); ++i) {
-        TimedLine& l = (*lines)[i];
+    auto telling = [](const ZonePlace& z) { return std::abs(z.before - z.after) > 2; };
+    auto firstPass = [&](size_t k, qint64 change) {
+        return lines[k].place.count == 2 && passes[k] == 0 && lines[k].place.change == change;
+    };
+    const size_t n = lines.size();
+    for (size_t i = 0; i < n; ++i) {
+        TimedLine& l = lines[i];
         const qint64 w = l.wallMs;
         const ZonePlace& z = l.place;
+        const TimedLine* previous = i > 0 ? &lines[i - 1] : nullptr;
+        const int previousPass = i > 0 ? passes[i - 1] : 0;
         const qint64 pace = steps.empty() ? 0 : steps.back();
         const bool steady = steps.size() == 2 && pace > 0 && std::abs(steps[1] - steps[0]) <= tolerance;
+        const size_t from = i > recent ? i - recent : 0;
+
+        // Line i's second occurrence, the `after` lines after it, the first pass's latest time
+        // and the later times of the `recent` lines before: 1 when they make one steady run, 2
+        // when line i ends the first pass in it, 0 otherwise; `readFirst`: line i + 1 read as the
+        // first pass's last line.
+        auto run = [&](qint64 front, bool readFirst) {
+            const qint64 first = w - z.before * 1000;
+            const qint64 second = w - z.after * 1000;
+            if (front == none && !readFirst)
+                return 0;
+            std::vector<qint64> ahead{second};
+            for (size_t j = i + 1; j < n && j <= i + after; ++j) {
+                const ZonePlace& p = lines[j].place;
+                const bool same = p.count == 2 && p.change == z.change;
+                qint64 ms = p.count == -1 ? lines[j].qtMs : lines[j].wallMs - p.before * 1000;
+                if (same && !(j == i + 1 && readFirst))
+                    ms = lines[j].wallMs - p.after * 1000;
+                if (j == i + 1 && readFirst) {
+                    if (!same || ms >= second || (front != none && ms <= front))
+                        return 0;
+                    if (front == none)
+                        front = ms;
+                }
+                if (j >= i + 2 && ms < second)
+                    return 0;
+                for (size_t k = 0; k + 1 < ahead.size(); ++k) {
+                    if (ahead[k] == ms && ahead.back() != ms)
+                        return 0;
+                }
+                ahead.push_back(ms);
+            }
+            std::vector<qint64> times{front};
+            qint64 below = none;
+            for (size_t k = from; k < i; ++k) {
+                if (lines[k].ms > front)
+                    times.push_back(lines[k].ms);
+                else if (lines[k].ms < front)
+                    below = std::max(below, lines[k].ms);
+            }
+            times.insert(times.end(), ahead.begin(), ahead.end());
+            std::sort(times.begin(), times.end());
+            times.erase(std::unique(times.begin(), times.end()), times.end());
+            if (times.size() < 4)
+                return 0;
+            std::vector<qint64> gaps;
+            for (size_t k = 1; k < times.size(); ++k)
+                gaps.push_back(times[k] - times[k - 1]);
+            const qint64 shortest = *std::min_element(gaps.begin(), gaps.end());
+            if (*std::max_element(gaps.begin(), gaps.end()) - shortest > tolerance)
+                return 0;
+            const bool justBefore = std::abs(front - first - shortest) <= tolerance;
+            if (below != none && std::abs(front - below - 2 * shortest) <= tolerance && justBefore)
+                return 2;
+            if ((first == front || justBefore) && i + 1 < n && lines[i + 1].wallMs == w)
+                return 2;
+            if (readFirst)
+                lastOfFirst[i + 1] = true;
+            return 1;
+        };
+
+        // Whether the clock turned back at line i: back to or again at a time of the first pass,
+        // the latest of the recent lines (or, for the repeat's first line, the next line).
+        auto turnedBack = [&]() {
+            const qint64 second = w - z.after * 1000;
+            const bool fromPrevious = previous && previous->place.count == 2 && previousPass == 0
+                && previous->place.change == z.change && w <= previous->wallMs;
+            const bool known = fromPrevious && pace > 0;
+            const bool atPace = known && std::abs(second - previous->ms - pace) <= tolerance;
+            const bool stepBack = previous && w < previous->wallMs;
+            const bool previousNeedsAfter = known && !(steady && atPace) && (stepBack ? steady || atPace : atPace);
+            qint64 frontWall = none;
+            for (size_t k = from; k < i; ++k) {
+                if (firstPass(k, z.change))
+                    frontWall = std::max(frontWall, lines[k].wallMs);
+            }
+            const bool afterFront = frontWall != none && w <= frontWall;
+            const bool beforeFront = frontWall == none && i + 1 < n && lines[i + 1].place.count == 2
+                && lines[i + 1].place.change == z.change && (lines[i + 1].wallMs - w) * 2 >= (z.before - z.after) * 1000
+                && lines[i + 1].wallMs - lines[i + 1].place.before * 1000 < second;
+            if (afterFront || beforeFront) {
+                const qint64 front = afterFront ? frontWall - z.before * 1000 : none;
+                int r = run(front, false);
+                if (r == 0)
+                    r = run(front, true);
+                if (r != 0)
+                    return r == 1;
+            }
+            if (steady && atPace)
+                return true;
+            if (previousNeedsAfter && i + 2 < n) {
+                const bool steadyAfter = std::abs(lines[i + 1].wallMs - w - pace) <= tolerance
+                    && std::abs(lines[i + 2].wallMs - lines[i + 1].wallMs - pace) <= tolerance;
+                return steadyAfter && (stepBack ? steady || atPace : atPace);
+            }
+            return false;
+        };
+
         int pass = 0;
         if (kept) {
             qint64 offset = keptOffset;
@@ -163,57 +277,58 @@ inline void clockTimes(std::vector<TimedLine>* lines)
                 kept = false;
             }
             l.ms = w - offset * 1000;
-            if (z.count == 2 && offset == z.after) {
+            if (z.count == 2 && offset == z.after)
                 pass = 1;
-                if (!shown(z.change))
-                    shownChanges.push_back(z.change);
-            }
         } else if (z.count == -1) {
             l.ms = l.qtMs;
-            if (previous && previous->place.count == 2 && previousPass == 0 && w >= previous->place.repeatEnd * 1000
-                && steady && std::abs(w - previous->wallMs - pace) <= tolerance
-                && std::abs(previous->place.before - previous->place.after) > 1) {
+            const ZonePlace* p = previous ? &previous->place : nullptr;
+            if (p && p->count == 2 && previousPass == 0 && entered && !steppedBack && !shown(p->change)
+                && w >= p->repeatEnd * 1000 && steady && std::abs(w - previous->wallMs - pace) <= tolerance
+                && telling(*p)
+                && !(i + 1 < n && lines[i + 1].place.count == 2 && lines[i + 1].place.change == p->change)) {
                 kept = true;
-                keptOffset = previous->place.before;
-                keptAfter = previous->place.after;
+                keptOffset = p->before;
+                keptAfter = p->after;
                 l.ms = w - keptOffset * 1000;
             }
         } else if (z.count == 0) {
             l.ms = w - z.before * 1000;
-            if (previous && steady && std::abs(l.ms - previous->ms - pace) <= tolerance && std::abs(z.before - z.after) > 1) {
+            if (previous && steady && std::abs(l.ms - previous->ms - pace) <= tolerance && telling(z)) {
                 kept = true;
                 keptOffset = z.before;
                 keptAfter = z.after;
             }
         } else {
-            const qint64 first = w - z.before * 1000;
-            const qint64 second = w - z.after * 1000;
-            const bool sameRepeat = previous && previous->place.count == 2 && previous->place.change == z.change;
-            if (sameRepeat && previousPass == 1) {
-                pass = 1;
-            } else if (sameRepeat && w <= previous->wallMs && std::abs(z.before - z.after) > 1) {
-                const bool atPace = pace > 0 && std::abs(second - previous->ms - pace) <= tolerance;
-                const bool steadyAfter = i + 2 < lines->size()
-                    && std::abs((*lines)[i + 1].wallMs - w - pace) <= tolerance
-                    && std::abs((*lines)[i + 2].wallMs - (*lines)[i + 1].wallMs - pace) <= tolerance;
-                const bool turned = w < previous->wallMs ? (steady && (atPace || steadyAfter)) || (atPace && steadyAfter)
-                                                         : atPace && (steady || steadyAfter);
-                if (turned) {
-                    pass = 1;
-                    if (!shown(z.change))
-                        shownChanges.push_back(z.change);
-                }
+            if (turned && turnedChange == z.change)
+                pass = lastOfFirst[i] ? 0 : 1;
+            else if (telling(z))
+                pass = turnedBack() ? 1 : 0;
+            l.ms = w - (pass ? z.after : z.before) * 1000;
+            l.unsure = pass == 0 && !lastOfFirst[i] && shown(z.change);
+        }
+        if (pass == 1) {
+            turned = true;
+            turnedChange = z.change;
+            if (!shown(z.change))
+                shownChanges.push_back(z.change);
+        } else if (turned && !(z.count == 2 && z.change == turnedChange)) {
+            turned = false;
+        }
+        passes[i] = pass;
+        if (z.count == 2 && pass == 0) {
+            if (previous && previous->place.count == 2 && previousPass == 0 && previous->place.change == z.change) {
+                steppedBack = steppedBack || w < previous->wallMs;
+            } else {
+                const qint64 repeatStart = (z.repeatEnd - (z.before - z.after)) * 1000;
+                entered = previous && previous->place.count != 2 && previous->wallMs < repeatStart && previous->wallMs < w;
+                steppedBack = false;
             }
-            l.ms = pass ? second : first;
-            l.unsure = pass == 0 && shown(z.change);
         }
         if (previous && l.ms != previous->ms) {
             steps.push_back(l.ms - previous->ms);
             if (steps.size() > 2)
                 steps.erase(steps.begin());
         }
-        previous = &l;
-        previousPass = pass;
     }
 }
 

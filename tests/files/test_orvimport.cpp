@@ -11,7 +11,10 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void sameAsTheOldImport();
     void clockChanges_data();
     void clockChanges();
+    void loggersAtAClockChange_data();
+    void loggersAtAClockChange();
 
 private:
     QString writeFile(const QByteArray& content)
@@ -815,6 +820,26 @@ void TestOrvImport::sameAsTheOldImport_data()
             << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << false;
         QTest::newRow("Berlin: first line in the autumn hour, July before")
             << berlin << kHeader + wallClock(autumn, 9000, 60, 5) << true;
+        // a step back with one line before it, lines swapped across it, a logger that starts inside
+        // the repeated hour, steps that wobble
+        auto autumnAt = [&](std::initializer_list<int> seconds) {
+            QByteArray out;
+            int k = 0;
+            for (int second : seconds)
+                out += dataLine(autumn, second, k++);
+            return out;
+        };
+        QTest::newRow("Berlin: logger from the line before the step back")
+            << berlin << kHeader + logger(utc("2020-10-25T00:59:00Z"), 60, 120) << false;
+        QTest::newRow("Berlin: logger, the lines across the step back swapped")
+            << berlin << kHeader + autumnAt({10620, 10680, 7200, 10740, 7260}) + wallClock(autumn, 7320, 60, 70) << false;
+        QTest::newRow("Berlin: hourly logger, the lines after the repeat swapped")
+            << berlin << kHeader + autumnAt({0, 3600, 7200, 10800, 7200, 14400, 18000, 21600}) << true;
+        QTest::newRow("Berlin: logger from inside the repeated hour") << berlin << kHeader + wallClock(autumn, 9000, 60, 91)
+                                                                     << false;
+        QTest::newRow("Berlin: wobbling logger across autumn")
+            << berlin << kHeader + autumnAt({10679, 10740, 10799, 7260, 7319, 7380, 7441, 7500, 7559}) + wallClock(autumn, 7620, 60, 70)
+            << false;
         QTest::newRow("Berlin: skipped time, then a time twice")
             << berlin << kHeader + dataLine(autumn, 3600, 0) + dataLine(spring, 9000, 1) + dataLine(autumn, 9000, 2)
                    + dataLine(autumn, 4 * 3600, 3) + dataLine(spring, 9000, 4) + dataLine(autumn, 9000, 5)
@@ -1179,6 +1204,273 @@ void TestOrvImport::clockChanges()
         }
     }
     QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 lines wrong; first: %3").arg(wrong).arg(utcMs.size()).arg(first)));
+}
+
+namespace {
+
+// A clock change as the zone's data have it: its UTC time and the offsets before and after it.
+struct ZoneChange
+{
+    const char* name;
+    const char* zone;
+    const char* utc;
+    qint64 before;
+    qint64 after;
+};
+
+// Turned back by an hour and (Lord Howe) by half an hour, east and west of UTC.
+const ZoneChange kTurnedBack[] = {{"Berlin", "Europe/Berlin", "2024-10-27T01:00:00", 2 * kH, kH},
+                                  {"New York", "America/New_York", "2024-11-03T06:00:00", -4 * kH, -5 * kH},
+                                  {"Lord Howe", "Australia/Lord_Howe", "2024-04-06T15:00:00", 11 * kH, 21 * kH / 2},
+                                  {"Apia", "Pacific/Apia", "2020-04-04T14:00:00", 14 * kH, 13 * kH}};
+const ZoneChange kPutForward[] = {{"Berlin", "Europe/Berlin", "2024-03-31T01:00:00", kH, 2 * kH},
+                                  {"New York", "America/New_York", "2024-03-10T07:00:00", -5 * kH, -4 * kH},
+                                  {"Lord Howe", "Australia/Lord_Howe", "2024-10-05T15:30:00", 21 * kH / 2, 11 * kH},
+                                  {"Apia", "Pacific/Apia", "2020-09-26T14:00:00", 13 * kH, 14 * kH}};
+
+// What happened to a logger's lines besides its clock. Line k = 0 is its first at or after the
+// change, k = -1 its last before it.
+enum Disturbance {
+    Undisturbed,
+    Pause,           // lines missing, ending `pauseEnd` lines before the change
+    LastBeforeTwice, // line -1 written twice
+    SwapBefore,      // lines -2 and -1 swapped
+    SwapAcross,      // lines -1 and 0 swapped
+    SwapAfter,       // lines 0 and 1 swapped
+    Wobble           // steps one second longer and shorter in turn
+};
+constexpr int kPauseLines = 7;
+constexpr qint64 kNoOffset = std::numeric_limits<qint64>::min();
+
+// A line a logger wrote: its true instant and the local time its clock showed (read as UTC), in s.
+struct Written
+{
+    qint64 utc;
+    qint64 wall;
+};
+
+// The lines k = first..last of a logger writing every `pace` s with line 0 at the change; its clock
+// followed the zone's change, or kept the offset before it.
+std::vector<Written> loggerWrote(const ZoneChange& c, qint64 change, int pace, int first, int last, bool wobble, bool kept)
+{
+    std::vector<Written> lines;
+    for (int k = first; k <= last; ++k) {
+        const qint64 utc = change + qint64(k) * pace + (wobble && (k % 3 + 3) % 3 == 1 ? 1 : 0);
+        lines.push_back({utc, utc + (kept || utc < change ? c.before : c.after)});
+    }
+    return lines;
+}
+
+void disturb(std::vector<Written>* lines, int first, Disturbance d, int pauseEnd)
+{
+    auto line = [&](int k) { return lines->begin() + (k - first); };
+    switch (d) {
+    case Pause:
+        lines->erase(line(-pauseEnd - kPauseLines), line(-pauseEnd));
+        break;
+    case LastBeforeTwice:
+        lines->insert(line(-1), *line(-1));
+        break;
+    case SwapBefore:
+        std::iter_swap(line(-2), line(-1));
+        break;
+    case SwapAcross:
+        std::iter_swap(line(-1), line(0));
+        break;
+    case SwapAfter:
+        std::iter_swap(line(0), line(1));
+        break;
+    case Undisturbed:
+    case Wobble:
+        break;
+    }
+}
+
+// "dd.MM.yyyy<TAB>HH:mm:ss<TAB>number" of a local time read as UTC seconds.
+QByteArray orvLine(qint64 wall, int number)
+{
+    const qint64 day = wall >= 0 ? wall / 86400 : -((-wall + 86399) / 86400);
+    const int s = int(wall - day * 86400);
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(day + 2440588).getDate(&y, &m, &d);
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%02d.%02d.%04d\t%02d:%02d:%02d\t%d\n", d, m, y, s / 3600, s / 60 % 60,
+                                s % 60, number);
+    return QByteArray(text, n);
+}
+
+qint64 zoneOffsetAt(qint64 utc)
+{
+    const time_t t = time_t(utc);
+    tm local;
+    return localtime_r(&t, &local) ? qint64(local.tm_gmtoff) : kNoOffset;
+}
+
+} // namespace
+
+void TestOrvImport::loggersAtAClockChange_data()
+{
+    QTest::addColumn<bool>("autumn");
+    QTest::addColumn<int>("change");      // in kTurnedBack or kPutForward
+    QTest::addColumn<bool>("kept");       // the logger's clock kept the offset before the change
+    QTest::addColumn<int>("pace");        // s
+    QTest::addColumn<int>("first");       // the logger's lines k = first..last
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("disturbance");
+    QTest::addColumn<int>("pauseEnd");
+    const QList<QPair<int, QByteArray>> paces{{1, "1 s"}, {20, "20 s"}, {60, "1 min"}, {900, "15 min"}, {3600, "1 h"}};
+    auto row = [](const QByteArray& name, bool autumn, int change, bool kept, int pace, int first, int last,
+                  Disturbance d, int pauseEnd = 0) {
+        QTest::newRow(name.constData()) << autumn << change << kept << pace << first << last << int(d) << pauseEnd;
+    };
+    for (int z = 0; z < int(std::size(kTurnedBack)); ++z) {
+        const ZoneChange& c = kTurnedBack[z];
+        const int repeat = int(c.before - c.after);
+        for (const auto& pace : paces) {
+            const int p = pace.first;
+            const int secondPass = (repeat + p - 1) / p;  // lines of the second pass
+            const int last = secondPass + 4;              // and four after it
+            const QByteArray name = QByteArray(c.name) + " autumn, " + pace.second + ", ";
+            for (int s = 1; s <= 5; ++s) {
+                const QByteArray from = name + "turned back, from " + QByteArray::number(s) + " before the change";
+                row(from, true, z, false, p, -s, last, Undisturbed);
+                row(from + ", wobbling", true, z, false, p, -s, last, Wobble);
+                row(from + ", the last line before twice", true, z, false, p, -s, last, LastBeforeTwice);
+                if (s >= 2)
+                    row(from + ", the two lines before swapped", true, z, false, p, -s, last, SwapBefore);
+                row(from + ", the lines across swapped", true, z, false, p, -s, last, SwapAcross);
+                row(from + ", the two lines after swapped", true, z, false, p, -s, last, SwapAfter);
+                for (int e = 1; e < s && e <= 3; ++e) {
+                    row(from + ", a pause ending " + QByteArray::number(e) + " before", true, z, false, p,
+                        -s - kPauseLines, last, Pause, e);
+                }
+            }
+            row(name + "turned back, from inside the second pass", true, z, false, p, secondPass / 2, last, Undisturbed);
+            row(name + "turned back, from inside the second pass, wobbling", true, z, false, p, secondPass / 2, last, Wobble);
+            const int inRepeat = repeat / p;  // lines of a clock that kept its offset in the repeated times
+            for (int s : {1, 3}) {
+                if (s == 1 && inRepeat < 2)
+                    continue;  // one step into the repeated times and one out of them are no run
+                const QByteArray from = name + "kept, from " + QByteArray::number(s) + " before the repeated times";
+                row(from, true, z, true, p, -inRepeat - s, last, Undisturbed);
+                row(from + ", wobbling", true, z, true, p, -inRepeat - s, last, Wobble);
+                // a repeated time at an hourly pace is a clock turned back
+                if (inRepeat >= 2)
+                    row(from + ", the last line before twice", true, z, true, p, -inRepeat - s, last, LastBeforeTwice);
+            }
+            if (inRepeat >= 1) {
+                row(name + "kept, from inside the repeated times", true, z, true, p, -1 - inRepeat / 2, last, Undisturbed);
+                row(name + "kept, from inside the repeated times, wobbling", true, z, true, p, -1 - inRepeat / 2, last, Wobble);
+            }
+        }
+    }
+    for (int z = 0; z < int(std::size(kPutForward)); ++z) {
+        const ZoneChange& c = kPutForward[z];
+        const int skipped = int(c.after - c.before);
+        for (const auto& pace : paces) {
+            const int p = pace.first;
+            const int last = (skipped + p - 1) / p + 4;
+            const QByteArray name = QByteArray(c.name) + " spring, " + pace.second + ", ";
+            row(name + "put forward", false, z, false, p, -5, last, Undisturbed);
+            row(name + "put forward, wobbling", false, z, false, p, -5, last, Wobble);
+            row(name + "not put forward", false, z, true, p, -5, last, Undisturbed);
+            row(name + "not put forward, wobbling", false, z, true, p, -5, last, Wobble);
+        }
+    }
+}
+
+// A logger's lines around a clock change, written as its clock showed them: each line lands at
+// its true time wherever the file shows what the clock did. Where it cannot, the line is read at
+// the zone's offset (a time that occurs twice at its first occurrence), and no note is given: a
+// note names only lines of a repeat the file shows.
+void TestOrvImport::loggersAtAClockChange()
+{
+    QFETCH(bool, autumn);
+    QFETCH(int, change);
+    QFETCH(bool, kept);
+    QFETCH(int, pace);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, disturbance);
+    QFETCH(int, pauseEnd);
+    const ZoneChange& c = autumn ? kTurnedBack[change] : kPutForward[change];
+    const ZoneScope scope(c.zone);
+    const qint64 at = QDateTime::fromString(QString::fromLatin1(c.utc) + QLatin1Char('Z'), Qt::ISODate).toSecsSinceEpoch();
+    // the zone's data change the clock as the table says
+    QCOMPARE(zoneOffsetAt(at - 1), c.before);
+    QCOMPARE(zoneOffsetAt(at), c.after);
+    const Disturbance d = Disturbance(disturbance);
+    std::vector<Written> lines = loggerWrote(c, at, pace, first, last, d == Wobble, kept);
+    disturb(&lines, first, d, pauseEnd);
+
+    // where the lines must land, in ms
+    std::vector<qint64> expected;
+    for (const Written& w : lines)
+        expected.push_back(w.utc * 1000);
+    if (autumn) {
+        const qint64 repeat = c.before - c.after;
+        auto count = [&](qint64 from, qint64 to) {
+            return std::count_if(lines.begin(), lines.end(), [&](const Written& w) { return from <= w.utc && w.utc < to; });
+        };
+        const bool before = count(std::numeric_limits<qint64>::min(), at - repeat) > 0;
+        const bool firstPass = count(at - repeat, at) > 0;
+        const bool secondPass = count(at, at + repeat) > 0;
+        const bool after = count(at, std::numeric_limits<qint64>::max()) > 0;
+        if (!kept && !(firstPass && secondPass)) {
+            // No line of the first pass, so no step back and no time repeated (a file that starts
+            // inside the second pass; at Lord Howe an hourly logger's one line of the half hour):
+            // the times that occur twice are read at their first occurrence.
+            for (size_t k = 0; k < lines.size(); ++k) {
+                if (at + c.after <= lines[k].wall && lines[k].wall < at + c.before)
+                    expected[k] = (lines[k].wall - c.before) * 1000;
+            }
+        }
+        if (kept && !(before && firstPass && after)) {
+            // The run does not enter the repeated times from a line before them: the lines after
+            // them are read at the zone's offset.
+            for (size_t k = 0; k < lines.size(); ++k) {
+                if (lines[k].utc >= at)
+                    expected[k] = (lines[k].wall - c.after) * 1000;
+            }
+        }
+        if (!kept && pace == repeat && d == SwapAcross) {
+            // An hourly logger's lines -1 and 0 have the same text: swapped, they read as in order.
+            const size_t last = size_t(-1 - first);  // where line -1 was written
+            {
+                expected[last] = (lines[last].wall - c.before) * 1000;
+                expected[last + 1] = (lines[last + 1].wall - c.after) * 1000;
+            }
+        }
+    }
+
+    QByteArray content("logger.orv\nlogger.set\t1\tLine\n");
+    for (size_t k = 0; k < lines.size(); ++k)
+        content += orvLine(lines[k].wall, int(k) + 1);
+    const QString path = writeFile(content);
+    lmwData data;
+    QCOMPARE(orvFileFormat::read(path, &data, colours), QString());
+    QFile::remove(path);
+    QCOMPARE(data.notes, QStringList());
+    const lmwPlot* plot = data.plots.at(0);
+    const lmwCurve* curve = plot->curves.at(0);
+    QCOMPARE(size_t(curve->values.size()), lines.size());
+    std::vector<qint64> got(lines.size(), 0);
+    for (int k = 0; k < curve->values.size(); ++k)
+        got[size_t(curve->values[k]) - 1] = plot->startTime + qRound64(curve->timestamps[k] * 1000);
+    QStringList wrong;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (got[k] != expected[k]) {
+            wrong << QStringLiteral("line %1 (%2): %3, expected %4")
+                         .arg(k + 1)
+                         .arg(QString::fromLatin1(orvLine(lines[k].wall, int(k) + 1).trimmed()).replace(QLatin1Char('\t'), QLatin1Char(' ')))
+                         .arg(QDateTime::fromMSecsSinceEpoch(got[k], Qt::UTC).toString(Qt::ISODate))
+                         .arg(QDateTime::fromMSecsSinceEpoch(expected[k], Qt::UTC).toString(Qt::ISODate));
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 lines wrong; %3")
+                                             .arg(wrong.size())
+                                             .arg(lines.size())
+                                             .arg(wrong.mid(0, 3).join(QStringLiteral("; ")))));
 }
 
 int main(int argc, char** argv)
