@@ -323,22 +323,30 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
     const quint64 measures = document->measureCount();
     // Its files are this program's until the write is over, even when the document goes first.
     const std::shared_ptr<OwnerLock> owned = OwnerLock::hold(MeasurementDocument::lockFile(target));
-    const auto written = [self, key, model, tabName, target, tmp, measures, owned](const QString& error, bool) {
+    // Not a share: the write alone does not keep the document's files.
+    const std::weak_ptr<HeldFiles> heldFiles = document->heldFiles();
+    const auto written = [self, key, model, tabName, target, tmp, measures, owned, heldFiles](const QString& error,
+                                                                                             bool) {
         const bool ok = error.isEmpty();
-        // A failed write keeps the previous autosave file; one whose document went is not
-        // wanted (its files went with it, or a Save still being written holds them), so it
-        // must not come back.
-        if (!ok || !model) {
+        // A document that went may still have its files held: by a Save of it still being
+        // written, or by the window keeping the data of that Save, which failed. Until then this
+        // file may be the only one on disk holding its data, so it lands and stays with them.
+        // When nothing holds them, it is not wanted (the user let the data go) and must not
+        // come back.
+        const std::shared_ptr<HeldFiles> files = model ? model->heldFiles() : heldFiles.lock();
+        // A failed write keeps the previous autosave file.
+        if (!ok || !files) {
             QFile::remove(tmp);
         } else {
             QFile::remove(target);
             const bool renamed = QFile::rename(tmp, target);
-            model->storeTabName(tabName);
+            MeasurementDocument::storeTabName(target, tabName);
             if (renamed) {
-                model->heldFiles()->autoSaveWritten(measures);
+                files->autoSaveWritten(measures);
                 // Its own autosave holds the data now: what it was recovered from, or took over
                 // from a closed window whose Save failed, goes.
-                model->releaseRecoveryFile();
+                if (model)
+                    model->releaseRecoveryFile();
             } else {
                 qWarning() << "autosave: could not rename" << tmp << "to" << target;
             }

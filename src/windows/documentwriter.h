@@ -6,8 +6,9 @@
 // live measurement keeps running and nothing long is copied on the GUI thread), then writes it
 // on the thread pool; it counts as done only when the file was written and committed. Autosaves
 // of one document never overlap, and the previous autosave file is replaced only by a complete
-// one; an autosave whose document went meanwhile is thrown away. Each write owns its file and
-// tree until it ends, whoever goes first; the writer, when it goes, waits for the writes still
+// one; an autosave whose document went meanwhile is thrown away, unless the document's files
+// are still held (below): then it lands and stays with them. Each write owns its file and tree
+// until it ends, whoever goes first; the writer, when it goes, waits for the writes still
 // running.
 //
 // Data that a failed write leaves with nobody else holding them (a restart segment, or a Save

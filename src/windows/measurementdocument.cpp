@@ -121,13 +121,13 @@ QString MeasurementDocument::readTabName(const QString& autoSaveFile)
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-bool MeasurementDocument::storeTabName(const QString& tabName) const
+bool MeasurementDocument::storeTabName(const QString& autoSaveFile, const QString& tabName)
 {
     if (tabName.isEmpty()) {
-        const QString stored = tabNameFile(m_autoSaveFile);
+        const QString stored = tabNameFile(autoSaveFile);
         return !QFile::exists(stored) || QFile::remove(stored);
     }
-    QSaveFile f(tabNameFile(m_autoSaveFile));
+    QSaveFile f(tabNameFile(autoSaveFile));
     if (!f.open(QIODevice::WriteOnly) || f.write(tabName.toUtf8()) < 0 || !f.commit()) {
         qWarning() << Q_FUNC_INFO << "could not write" << f.fileName() << f.errorString();
         return false;

@@ -240,9 +240,9 @@ public:
     // The lock file ("<id>.lock") that a running program holds while it owns the measurement's
     // files (HeldFiles, OwnerLock).
     static QString lockFile(const QString& autoSaveFile);
-    // Stores the tab name for this document's autosave file (none: removes a stored one); false
-    // when it could not be written.
-    bool storeTabName(const QString& tabName) const;
+    // Stores the tab name for an autosave file (none: removes a stored one); false when it could
+    // not be written.
+    static bool storeTabName(const QString& autoSaveFile, const QString& tabName);
 
 public Q_SLOTS:
     void markUnsaved()

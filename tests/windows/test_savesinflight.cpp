@@ -69,6 +69,9 @@ struct questionWithEvents : RecordingUserPrompt
     }
 };
 
+// What follows the close of a window whose Save and autosave are being written.
+enum class AfterClose { SaveLands, SaveFails, SessionEnds };
+
 } // namespace
 
 class SavesInFlightTest : public QObject
@@ -472,6 +475,93 @@ private Q_SLOTS:
         const QString own = w.graphWindows().at(0)->document()->autoSaveFileName();
         QCOMPARE(autoSaveFiles(),
                  QStringList({QFileInfo(own).fileName(), QFileInfo(MeasurementDocument::lockFile(own)).fileName()}));
+    }
+
+    // The window's autosave (as its Stop writes it) is still being written when the window is
+    // saved and closed at once, with no earlier autosave on disk: once written, that file is the
+    // only one holding the data until the Save has landed, so it lands and stays, held by this
+    // program, until then, also while the end of the session waits for the Save. When the Save
+    // fails, it stays with the window keeping the data until that window's own autosave is
+    // written.
+    void autosaveInFlightAtCloseStaysUntilTheSaveHasLanded_data()
+    {
+        QTest::addColumn<int>("then");
+        QTest::newRow("save lands") << int(AfterClose::SaveLands);
+        QTest::newRow("save fails") << int(AfterClose::SaveFails);
+        QTest::newRow("session ends while the save is written") << int(AfterClose::SessionEnds);
+    }
+    void autosaveInFlightAtCloseStaysUntilTheSaveHasLanded()
+    {
+        QFETCH(int, then);
+        auto started = startedMainWindow();
+        MainWindow& w = *started;
+        const QString folder = QDir(DocumentLoader::autoSaveFolder()).absolutePath();
+        QPointer<ui_graph_window> source = w.openLmw(storedPlot(20000), "Chamber A");
+        source->renamePlot("Chamber A");
+        source->document()->setUnsaved(true);
+        const QVector<double> values = valuesOf(source);
+        const QString own = source->document()->autoSaveFileName();
+        const QString target = fx->dir->filePath("run.lmw");
+        auto pool = std::make_unique<heldPool>();
+        w.documentWriter()->autoSave(source->document());
+        pool->queueHold();  // between the autosave and the Save
+        fx->files.answers.enqueue({target});
+        w.fileSave();
+        QCOMPARE(w.documentWriter()->savesInFlight(), 2);
+        fx->prompt.answers << QMessageBox::Yes;  // close it, unsaved as it is
+        w.findChild<QMdiArea*>("mdiArea")->closeActiveSubWindow();
+        QTRY_VERIFY(!source);
+        QVERIFY(!QFile::exists(own));
+
+        // The autosave is written; the Save waits in the queue.
+        pool->releaseOne();
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 1);
+        QVERIFY2(QFile::exists(own), "the autosave written after the close was thrown away");
+        QFile landed(own);
+        QVERIFY(landed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = landed.readAll();  // read once the pool is free: the reader uses it
+        QCOMPARE(MeasurementDocument::readTabName(own), QString("Chamber A"));
+        QCOMPARE(DocumentLoader::recoveryCandidates(folder).size(), 1);
+        QVERIFY2(DocumentLoader::takeOverRecoveries(folder).isEmpty(), "its lock is not held");
+
+        if (then == int(AfterClose::SaveFails)) {
+            auto limit = std::make_unique<fileSizeLimit>(64 * 1024);
+            pool->release();
+            QThreadPool::globalInstance()->waitForDone();
+            // The failure is handled at the next turn of the event loop; the kept window's own
+            // autosave is then held on the pool.
+            pool = std::make_unique<heldPool>();
+            limit.reset();
+            QTRY_COMPARE(w.graphWindows().size(), 1);
+            QCOMPARE(w.documentWriter()->savesInFlight(), 1);
+            QVERIFY2(QFile::exists(own), "the file went before the kept window's autosave was written");
+        }
+        bool heldAtEnd = true;
+        if (then == int(AfterClose::SessionEnds)) {
+            // Runs while the end waits for the Save.
+            QTimer::singleShot(0, [&] {
+                heldAtEnd = QFile::exists(own);
+                pool->release();
+            });
+            w.endSession();
+        } else {
+            pool->release();
+        }
+        QVERIFY2(heldAtEnd, "the autosave went while the Save was still being written");
+        lmwData back;
+        QCOMPARE(lmwFileFormat::readFromMemory(bytes, &back), QString());
+        QCOMPARE(valuesOf(back.plots.at(0)), values);
+        if (then == int(AfterClose::SaveFails)) {
+            checkKept(w, "Unsaved data of Chamber A (run.lmw)", values, target, failureWarning(fx->prompt));
+            QVERIFY(!QFile::exists(own));
+            return;
+        }
+        QTRY_COMPARE(w.documentWriter()->savesInFlight(), 0);
+        started.reset();
+        lmwData saved;
+        QCOMPARE(lmwFileFormat::read(target, &saved), QString());
+        QCOMPARE(valuesOf(saved.plots.at(0)), values);
+        QCOMPARE(autoSaveFiles(), QStringList());
     }
 
     // An autosave asked for with the contents a window is being filled with, while an autosave

@@ -240,5 +240,20 @@ struct heldPool
         gate->release(held);
         held = 0;
     }
+    // Queues a task that holds the thread taking it, like the others: the tasks queued after it
+    // wait until release() even once the tasks before it have run (releaseOne).
+    void queueHold()
+    {
+        ++held;
+        QThreadPool::globalInstance()->start([gate = gate] { gate->acquire(); });
+    }
+    // Lets one held thread go on to the tasks queued, in order, until it meets a queued hold.
+    void releaseOne()
+    {
+        if (held == 0)
+            return;
+        gate->release(1);
+        --held;
+    }
     ~heldPool() { release(); }
 };
