@@ -208,10 +208,12 @@ bool OrvLocalTime::decideFirst(bool atEnd)
             pass = 1;
     } else if (at.occurs == 1) {
         ms = at.onceMs;
-        // entered the repeated times from before them and left them at its pace: the logger did
-        // not turn its clock back
-        if (p.lines > 0 && p.inRepeat && p.pass == 0 && p.entered && !p.steppedBack && !shown(p.repeat.change)
-            && wallMs >= p.repeat.repeatEndMs && steady && qAbs(wallMs - p.wallMs - p.pace) <= kPaceMs
+        // entered the repeated times from before them, went through them at one pace and left
+        // them at it: the logger did not turn its clock back (a pause or a new pace inside them
+        // may hide a clock turned back)
+        if (p.lines > 0 && p.inRepeat && p.pass == 0 && p.entered && !p.steppedBack && p.onePace
+            && !shown(p.repeat.change) && wallMs >= p.repeat.repeatEndMs && steady
+            && qAbs(wallMs - p.wallMs - p.pace) <= kPaceMs && qAbs(wallMs - p.wallMs - p.entryStep) <= kPaceMs
             && telling(p.repeat.before, p.repeat.after)) {
             // ... and does not step back into them right after
             if (m_waiting.size() < 2 && !atEnd)
@@ -399,10 +401,14 @@ void OrvLocalTime::remember(qint64 wallMs, qint64 utcMs, const Place* repeat, in
     if (repeat && pass == 0) {
         if (p.lines > 0 && p.inRepeat && p.pass == 0 && p.repeat.change == repeat->change) {
             p.steppedBack = p.steppedBack || wallMs < p.wallMs;
+            // a time written twice is no step
+            p.onePace = p.onePace && (step == 0 || qAbs(step - p.entryStep) <= kPaceMs);
         } else {
             const qint64 repeatStartMs = repeat->repeatEndMs - (repeat->before - repeat->after) * 1000;
             p.entered = p.lines > 0 && !p.inRepeat && p.wallMs < repeatStartMs && p.wallMs < wallMs;
             p.steppedBack = false;
+            p.entryStep = step;
+            p.onePace = true;
         }
     }
     p.lines = 1;

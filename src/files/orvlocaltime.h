@@ -36,12 +36,13 @@
 //   first occurrence and is marked unsure.
 // - A time that never occurs takes the offset in force before the change.
 // - A steady logger that passes at its pace through the times a clock put forward skips, or that
-//   enters the times a clock turned back repeats from a line before them and leaves them at its
-//   pace without stepping back (nor back into them with the next line), did not change its
-//   clock: its lines keep the offset before the change until its local time jumps by the change
-//   (a step of its pace plus the change), or the zone agrees with that offset again. A file that
-//   starts inside the repeated times shows neither: its lines there take the first occurrence,
-//   the lines after them the zone's offset.
+//   enters the times a clock turned back repeats from a line before them, goes through them at
+//   the pace of its step into them and leaves them at that pace without stepping back (nor back
+//   into them with the next line), did not change its clock: its lines keep the offset before the
+//   change until its local time jumps by the change (a step of its pace plus the change), or the
+//   zone agrees with that offset again. A file that starts inside the repeated times shows
+//   neither, nor does a pause or a new pace inside them (the clock may have turned back there):
+//   the lines there take the first occurrence, the lines after them the zone's offset.
 // Lines out of order, steps that differ, and a change of a second or two (a leap second) keep the
 // rules for single lines.
 // One object per file, used by one thread, for the lines in file order; restart() before reading
@@ -145,9 +146,11 @@ private:
         Place repeat;
         int pass = 0;
         // its first pass through `repeat`: entered from a line before the repeated times, and
-        // stepped back since
+        // stepped back since; the step into it, and whether every step since was that step
         bool entered = false;
         bool steppedBack = false;
+        qint64 entryStep = 0;
+        bool onePace = false;
     };
     Previous m_previous;
     // The last lines decided, line n at n % kRecent.

@@ -128,9 +128,10 @@ struct TimedLine
 //   line when the turn found it to be the first pass's last line, until one is not in them. A
 //   first occurrence in a repeat the file has shown is unsure;
 // - a logger steady at its pace through skipped times, or out of repeated times it entered from a
-//   line before them and passed once without stepping back (nor right after), kept the offset
-//   before the change: from there its lines take that offset until its local time jumps by its
-//   pace plus the change (then the offset after it), or a line occurs at it.
+//   line before them and passed once without stepping back (nor right after), every step from the
+//   line before them to the one after them that of its step into them (see onePace), kept the
+//   offset before the change: from there its lines take that offset until its local time jumps by
+//   its pace plus the change (then the offset after it), or a line occurs at it.
 // The pace is the last step between two lines' times that is not zero, steady when the one
 // before it is the same (to two seconds). A change of two seconds or less shows nothing.
 inline void clockTimes(std::vector<TimedLine>* all)
@@ -265,6 +266,24 @@ inline void clockTimes(std::vector<TimedLine>* all)
             return false;
         };
 
+        // Whether line i, the first after a first pass through repeated times, ends one pace: the
+        // lines of that pass and the line before it, looked up backwards, step by the step into
+        // the pass (a time written twice is no step), and so does line i's local time.
+        auto onePace = [&](qint64 change) {
+            size_t k = i - 1;
+            while (k > 0 && firstPass(k - 1, change))
+                --k;
+            if (k == 0)
+                return false;
+            const qint64 into = lines[k].ms - lines[k - 1].ms;
+            for (size_t j = k + 1; j < i; ++j) {
+                const qint64 step = lines[j].ms - lines[j - 1].ms;
+                if (step != 0 && std::abs(step - into) > tolerance)
+                    return false;
+            }
+            return std::abs(w - previous->wallMs - into) <= tolerance;
+        };
+
         int pass = 0;
         if (kept) {
             qint64 offset = keptOffset;
@@ -284,7 +303,7 @@ inline void clockTimes(std::vector<TimedLine>* all)
             const ZonePlace* p = previous ? &previous->place : nullptr;
             if (p && p->count == 2 && previousPass == 0 && entered && !steppedBack && !shown(p->change)
                 && w >= p->repeatEnd * 1000 && steady && std::abs(w - previous->wallMs - pace) <= tolerance
-                && telling(*p)
+                && telling(*p) && onePace(p->change)
                 && !(i + 1 < n && lines[i + 1].place.count == 2 && lines[i + 1].place.change == p->change)) {
                 kept = true;
                 keptOffset = p->before;

@@ -840,6 +840,15 @@ void TestOrvImport::sameAsTheOldImport_data()
         QTest::newRow("Berlin: wobbling logger across autumn")
             << berlin << kHeader + autumnAt({10679, 10740, 10799, 7260, 7319, 7380, 7441, 7500, 7559}) + wallClock(autumn, 7620, 60, 70)
             << false;
+        // a pause or a new pace inside the repeated hour, entered from a line before it
+        QTest::newRow("Berlin: 15 min logger, a pause inside the repeated hour, then every minute")
+            << berlin << kHeader + wallClock(autumn, 0, 900, 9) + wallClock(autumn, 7500, 60, 116) << false;
+        QTest::newRow("Berlin: hourly logger, a pause inside the repeated hour, then every 15 min")
+            << berlin << kHeader + wallClock(autumn, 0, 3600, 3) + wallClock(autumn, 8100, 900, 20) << false;
+        QTest::newRow("Berlin: 1 min logger, a pause inside the repeated hour, then every 15 min")
+            << berlin << kHeader + wallClock(autumn, 6600, 60, 20) + wallClock(autumn, 8100, 900, 12) << true;
+        QTest::newRow("Berlin: 1 min logger, every 5 min from inside the repeated hour")
+            << berlin << kHeader + wallClock(autumn, 6600, 60, 15) + wallClock(autumn, 7740, 300, 20) << false;
         QTest::newRow("Berlin: skipped time, then a time twice")
             << berlin << kHeader + dataLine(autumn, 3600, 0) + dataLine(spring, 9000, 1) + dataLine(autumn, 9000, 2)
                    + dataLine(autumn, 4 * 3600, 3) + dataLine(spring, 9000, 4) + dataLine(autumn, 9000, 5)
@@ -1218,11 +1227,17 @@ struct ZoneChange
     qint64 after;
 };
 
-// Turned back by an hour and (Lord Howe) by half an hour, east and west of UTC.
+// Turned back by an hour and (Lord Howe) by half an hour, east and west of UTC; then, for the
+// loggers that go on at another pace inside the repeated times only, at midnight (Sao Paulo) and
+// where the zone's data call the offset before the change standard time and the one after it
+// summer time (Dublin): the local times repeat all the same.
 const ZoneChange kTurnedBack[] = {{"Berlin", "Europe/Berlin", "2024-10-27T01:00:00", 2 * kH, kH},
                                   {"New York", "America/New_York", "2024-11-03T06:00:00", -4 * kH, -5 * kH},
                                   {"Lord Howe", "Australia/Lord_Howe", "2024-04-06T15:00:00", 11 * kH, 21 * kH / 2},
-                                  {"Apia", "Pacific/Apia", "2020-04-04T14:00:00", 14 * kH, 13 * kH}};
+                                  {"Apia", "Pacific/Apia", "2020-04-04T14:00:00", 14 * kH, 13 * kH},
+                                  {"Sao Paulo", "America/Sao_Paulo", "2019-02-17T02:00:00", -2 * kH, -3 * kH},
+                                  {"Dublin", "Europe/Dublin", "2024-10-27T01:00:00", kH, 0}};
+constexpr int kEveryDisturbance = 4;  // the changes that take every disturbance
 const ZoneChange kPutForward[] = {{"Berlin", "Europe/Berlin", "2024-03-31T01:00:00", kH, 2 * kH},
                                   {"New York", "America/New_York", "2024-03-10T07:00:00", -5 * kH, -4 * kH},
                                   {"Lord Howe", "Australia/Lord_Howe", "2024-10-05T15:30:00", 21 * kH / 2, 11 * kH},
@@ -1237,7 +1252,12 @@ enum Disturbance {
     SwapBefore,      // lines -2 and -1 swapped
     SwapAcross,      // lines -1 and 0 swapped
     SwapAfter,       // lines 0 and 1 swapped
-    Wobble           // steps one second longer and shorter in turn
+    Wobble,          // steps one second longer and shorter in turn
+    // Lines from `first` steps before the repeated times through their first quarter; the clock
+    // turned back in a pause, and the lines go on in the second pass at `paceAfter`, `last` steps
+    // past the repeated times:
+    PauseInRepeat,   // 5 min of local time after the first pass's last line
+    NewPaceInRepeat  // one step of the new pace after it
 };
 constexpr int kPauseLines = 7;
 constexpr qint64 kNoOffset = std::numeric_limits<qint64>::min();
@@ -1258,6 +1278,23 @@ std::vector<Written> loggerWrote(const ZoneChange& c, qint64 change, int pace, i
         const qint64 utc = change + qint64(k) * pace + (wobble && (k % 3 + 3) % 3 == 1 ? 1 : 0);
         lines.push_back({utc, utc + (kept || utc < change ? c.before : c.after)});
     }
+    return lines;
+}
+
+// A logger's lines as PauseInRepeat and NewPaceInRepeat have them: the local time `gap` s after the
+// first pass's last line is in the second pass.
+std::vector<Written> onAtAnotherPace(const ZoneChange& c, qint64 change, int pace, int paceAfter, qint64 gap, int first,
+                                     int last)
+{
+    const qint64 repeat = c.before - c.after;
+    const qint64 firstPass = change - repeat;
+    std::vector<Written> lines;
+    for (qint64 k = first; k * pace <= repeat / 4; ++k) {
+        const qint64 utc = firstPass + k * pace;
+        lines.push_back({utc, utc + c.before});
+    }
+    for (qint64 utc = lines.back().wall + gap - c.after; utc < change + repeat + qint64(last) * paceAfter; utc += paceAfter)
+        lines.push_back({utc, utc + c.after});
     return lines;
 }
 
@@ -1282,6 +1319,8 @@ void disturb(std::vector<Written>* lines, int first, Disturbance d, int pauseEnd
         break;
     case Undisturbed:
     case Wobble:
+    case PauseInRepeat:
+    case NewPaceInRepeat:
         break;
     }
 }
@@ -1318,12 +1357,14 @@ void TestOrvImport::loggersAtAClockChange_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<int>("disturbance");
     QTest::addColumn<int>("pauseEnd");
+    QTest::addColumn<int>("paceAfter");   // s, of PauseInRepeat and NewPaceInRepeat
     const QList<QPair<int, QByteArray>> paces{{1, "1 s"}, {20, "20 s"}, {60, "1 min"}, {900, "15 min"}, {3600, "1 h"}};
     auto row = [](const QByteArray& name, bool autumn, int change, bool kept, int pace, int first, int last,
-                  Disturbance d, int pauseEnd = 0) {
-        QTest::newRow(name.constData()) << autumn << change << kept << pace << first << last << int(d) << pauseEnd;
+                  Disturbance d, int pauseEnd = 0, int paceAfter = 0) {
+        QTest::newRow(name.constData()) << autumn << change << kept << pace << first << last << int(d) << pauseEnd
+                                        << paceAfter;
     };
-    for (int z = 0; z < int(std::size(kTurnedBack)); ++z) {
+    for (int z = 0; z < kEveryDisturbance; ++z) {
         const ZoneChange& c = kTurnedBack[z];
         const int repeat = int(c.before - c.after);
         for (const auto& pace : paces) {
@@ -1364,6 +1405,22 @@ void TestOrvImport::loggersAtAClockChange_data()
             }
         }
     }
+    // The clock turned back in a pause inside the repeated times, or the logger goes on at another
+    // pace there: one pace through them, as a clock that was kept would show, does not hold.
+    for (int z = 0; z < int(std::size(kTurnedBack)); ++z) {
+        const ZoneChange& c = kTurnedBack[z];
+        for (const auto& pace : paces) {
+            for (const auto& after : paces) {
+                if (after.first == pace.first || after.first >= c.before - c.after)
+                    continue;
+                const QByteArray name = QByteArray(c.name) + " autumn, " + pace.second + ", turned back ";
+                row(name + "in a pause inside the repeated times, on at " + after.second, true, z, false, pace.first, -4,
+                    4, PauseInRepeat, 0, after.first);
+                row(name + "inside the repeated times, on at " + after.second + " from its next step", true, z, false,
+                    pace.first, -4, 4, NewPaceInRepeat, 0, after.first);
+            }
+        }
+    }
     for (int z = 0; z < int(std::size(kPutForward)); ++z) {
         const ZoneChange& c = kPutForward[z];
         const int skipped = int(c.after - c.before);
@@ -1393,6 +1450,7 @@ void TestOrvImport::loggersAtAClockChange()
     QFETCH(int, last);
     QFETCH(int, disturbance);
     QFETCH(int, pauseEnd);
+    QFETCH(int, paceAfter);
     const ZoneChange& c = autumn ? kTurnedBack[change] : kPutForward[change];
     const ZoneScope scope(c.zone);
     const qint64 at = QDateTime::fromString(QString::fromLatin1(c.utc) + QLatin1Char('Z'), Qt::ISODate).toSecsSinceEpoch();
@@ -1400,7 +1458,10 @@ void TestOrvImport::loggersAtAClockChange()
     QCOMPARE(zoneOffsetAt(at - 1), c.before);
     QCOMPARE(zoneOffsetAt(at), c.after);
     const Disturbance d = Disturbance(disturbance);
-    std::vector<Written> lines = loggerWrote(c, at, pace, first, last, d == Wobble, kept);
+    const bool onePace = d != PauseInRepeat && d != NewPaceInRepeat;
+    std::vector<Written> lines = onePace ? loggerWrote(c, at, pace, first, last, d == Wobble, kept)
+                                         : onAtAnotherPace(c, at, pace, paceAfter, d == PauseInRepeat ? 300 : paceAfter,
+                                                           first, last);
     disturb(&lines, first, d, pauseEnd);
 
     // where the lines must land, in ms
@@ -1431,6 +1492,15 @@ void TestOrvImport::loggersAtAClockChange()
             for (size_t k = 0; k < lines.size(); ++k) {
                 if (lines[k].utc >= at)
                     expected[k] = (lines[k].wall - c.after) * 1000;
+            }
+        }
+        if (!onePace) {
+            // A pause or a new pace inside the repeated times shows nothing: the lines after it
+            // there are read at their first occurrence, those after the repeated times at the
+            // zone's offset.
+            for (size_t k = 0; k < lines.size(); ++k) {
+                if (at <= lines[k].utc && lines[k].utc < at + repeat)
+                    expected[k] = (lines[k].wall - c.before) * 1000;
             }
         }
         if (!kept && pace == repeat && d == SwapAcross) {
