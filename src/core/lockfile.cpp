@@ -1,10 +1,14 @@
 #include "lockfile.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace lockfile {
@@ -24,7 +28,7 @@ int flock(int fd, int operation)
     }
 }
 
-int open(const QByteArray& path, QString* error, bool* made)
+int open(const QByteArray& path, QString* error, bool* made, mode_t mode)
 {
     constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
     bool created = false;
@@ -34,7 +38,7 @@ int open(const QByteArray& path, QString* error, bool* made)
         fd = ::open(path.constData(), flags);
         if (fd >= 0 || errno != ENOENT)
             break;
-        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, mode);
         created = fd >= 0;
         if (fd < 0 && errno != EEXIST)
             break;
@@ -51,12 +55,15 @@ int open(const QByteArray& path, QString* error, bool* made)
             *error = QStringLiteral("not a file of this user's own");
         return -1;
     }
+    // The umask may have taken bits away, an older version may have made it 0600.
+    if ((st.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
     if (made)
         *made = created;
     return fd;
 }
 
-int probe(const QByteArray& path)
+int probe(const QByteArray& path, int failOpen)
 {
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
@@ -64,13 +71,43 @@ int probe(const QByteArray& path)
     // Only a regular file is opened: a device or a pipe planted under the name is nobody's lock.
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = failOpen ? -1 : ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return failOpen ? failOpen : errno;
     // A shared lock is refused only while someone holds the exclusive one; closing lets it go.
     const int rc = flock(fd, LOCK_SH | LOCK_NB);
     ::close(fd);
     return rc;
+}
+
+int heldInLockTable(const QByteArray& path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    // Lines such as "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953257 0 EOF": the device's major
+    // and minor in hex, then the inode. A "->" line is a waiter, not a hold. A shared hold is
+    // only another start's look (probe), never an owner's.
+    const QByteArray all = table.readAll();
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) == "->" || f.at(3) != "WRITE")
+            continue;
+        const QList<QByteArray> id = f.at(5).split(':');
+        if (id.size() != 3)
+            continue;
+        bool okMajor = false, okMinor = false, okInode = false;
+        const unsigned devMajor = id.at(0).toUInt(&okMajor, 16);
+        const unsigned devMinor = id.at(1).toUInt(&okMinor, 16);
+        const qulonglong inode = id.at(2).toULongLong(&okInode, 10);
+        if (okMajor && okMinor && okInode && devMajor == major(st.st_dev) && devMinor == minor(st.st_dev) &&
+            inode == st.st_ino)
+            return 1;
+    }
+    return 0;
 }
 
 } // namespace lockfile

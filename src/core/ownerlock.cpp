@@ -29,6 +29,8 @@ Holds& holds()
     return h;
 }
 
+constexpr mode_t readableByAll = 0644;
+
 // The name still leads to the file open as fd.
 bool namesFile(const QByteArray& path, int fd)
 {
@@ -100,11 +102,11 @@ std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn
         const int failed = fault ? fault(Services::LockCall::OpenForWriting, name) : 0;
         if (failed)
             error = lockfile::systemError(failed);
-        const int fd = failed ? -1 : lockfile::open(name, &error, &made);
+        const int fd = failed ? -1 : lockfile::open(name, &error, &made, readableByAll);
         if (fd < 0) {
-            // A file we may not write (another user's, read-only, on a read-only mount) can
-            // still be locked by its owner: that shows through a read-only descriptor.
-            if (lockfile::probe(name) == EWOULDBLOCK)
+            // A file we may not write (another account's, read-only, on a read-only mount) can
+            // still be locked by its owner.
+            if (heldElsewhere(name))
                 return refuse(Refusal::Held, QStringLiteral("held by another process"));
             return refuse(Refusal::Unlockable, error);
         }
@@ -132,4 +134,42 @@ std::shared_ptr<OwnerLock> OwnerLock::acquire(const QString& path, bool shareOwn
     }
     // Others keep making and removing it: they are running.
     return refuse(Refusal::Held, QStringLiteral("the lock file keeps changing"));
+}
+
+bool OwnerLock::heldElsewhere(const QByteArray& path)
+{
+    const auto& fault = lmServices().lockFault;
+    const int seen = lockfile::probe(path, fault ? fault(Services::LockCall::OpenForReading, path) : 0);
+    if (seen == EWOULDBLOCK)
+        return true;
+    // Not even readable (another account's file from an older version, or a third account's):
+    // the kernel still lists the hold. Where nothing can tell, it counts as free.
+    return seen != 0 && lockfile::heldInLockTable(path) == 1;
+}
+
+bool OwnerLock::isHeld(const QString& path)
+{
+    const QString key = QDir::cleanPath(QDir(path).absolutePath());
+    Holds& h = holds();
+    QMutexLocker locker(&h.mutex);
+    return h.byPath.value(key).lock() || heldElsewhere(QFile::encodeName(key));
+}
+
+bool OwnerLock::removeUnheld(const QString& path, QString* why)
+{
+    const QString key = QDir::cleanPath(QDir(path).absolutePath());
+    Holds& h = holds();
+    QMutexLocker locker(&h.mutex);
+    const QByteArray name = QFile::encodeName(key);
+    if (h.byPath.value(key).lock() || heldElsewhere(name)) {
+        if (why)
+            *why = QStringLiteral("held by a process");
+        return false;
+    }
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        if (why)
+            *why = lockfile::systemError(errno);
+        return false;
+    }
+    return true;
 }

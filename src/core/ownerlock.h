@@ -4,6 +4,10 @@
 // process ends, however it ends, so a lock that can be taken means the owner is gone, and whoever
 // takes it owns the files from then on.
 //
+// A lock file holds nothing, so every account may read it: a start of another account sees the
+// hold through a read-only descriptor, and one that cannot open it at all looks in the kernel's
+// table of held locks.
+//
 // flock conflicts between two opens of one file even within a process, so a process holds each
 // lock file once: every holder in it shares that hold. The last share removes the lock file
 // while the lock is still held; whoever opened the old file meanwhile finds, once it has the lock,
@@ -36,11 +40,19 @@ public:
     static std::shared_ptr<OwnerLock> takeOver(const QString& path, QString* why = nullptr,
                                                Refusal* refusal = nullptr);
 
+    // Whether a process holds the lock file `path`, seen without taking it: also one this
+    // process cannot lock (another account's, a read-only one).
+    static bool isHeld(const QString& path);
+    // Removes the lock file `path` of a measurement that is gone, unless a process holds it:
+    // also one this process cannot lock (another account's), where the folder allows it.
+    static bool removeUnheld(const QString& path, QString* why = nullptr);
+
     QString path() const { return m_path; }
 
 private:
     OwnerLock(const QString& path, int fd);
     static std::shared_ptr<OwnerLock> acquire(const QString& path, bool shareOwn, QString* why, Refusal* refusal);
+    static bool heldElsewhere(const QByteArray& path);
 
     const QString m_path;
     const int m_fd;

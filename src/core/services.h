@@ -65,9 +65,10 @@ struct Services
     // Colour, font and file choices of the plot dialogs; null: the standard dialogs. Not owned.
     PlotDialogChooser* plotDialogChooser = nullptr;
     // The owner locks' system calls on their lock files, failed as a file system in the way
-    // fails them (a read-only folder or lock file, no space, no locks): given the call and the
-    // lock file, the errno it fails with, 0 to let it run; empty: every call runs.
-    enum class LockCall { OpenForWriting, LockExclusive };
+    // fails them (a read-only folder or lock file, another account's file we may not even read,
+    // no space, no locks): given the call and the lock file, the errno it fails with, 0 to let it
+    // run; empty: every call runs.
+    enum class LockCall { OpenForWriting, OpenForReading, LockExclusive };
     std::function<int(LockCall, const QByteArray&)> lockFault;
 
     // ---- lookups with their defaults

@@ -327,6 +327,12 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
         return;
     }
     for (const Recovery& r : found) {
+        const QString lock = MeasurementDocument::lockFile(r.file);
+        // Without a lock of ours, a program may have taken it while the question was open.
+        if (!r.owner && OwnerLock::isHeld(lock)) {
+            qWarning() << "Left alone: a running program holds it now:" << r.file;
+            continue;
+        }
         if (answer == QMessageBox::Yes) {
             startLoad(r.file, &r, nullptr);
             continue;
@@ -335,5 +341,12 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
         for (const QString& f : r.superseded)
             QFile::remove(f);
         QFile::remove(MeasurementDocument::tabNameFile(r.file));
+        // A lock taken over goes with its hold; one that could not be taken (another account's)
+        // would otherwise stay for good.
+        if (!r.owner) {
+            QString why;
+            if (QFileInfo::exists(lock) && !OwnerLock::removeUnheld(lock, &why))
+                qWarning() << "The lock file of a removed measurement stays:" << lock << why;
+        }
     }
 }

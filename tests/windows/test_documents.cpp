@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Files are read in the background; every failure is reported with the file name, a damaged
@@ -110,10 +111,13 @@ class DocumentsTest : public QObject
     }
     // Answers the recovery question of a start with `answer` and waits for its loads: the names
     // of the files the recovered windows hold.
-    QStringList recoverAnswering(DocumentLoader& docs, QMessageBox::StandardButton answer)
+    // whileAsking runs while the question is open.
+    QStringList recoverAnswering(DocumentLoader& docs, QMessageBox::StandardButton answer,
+                                 std::function<void()> whileAsking = nullptr)
     {
         m_prompt.clear();
         m_prompt.answers.enqueue(answer);
+        m_prompt.whileAsking = std::move(whileAsking);
         QStringList held;
         const auto c = connect(&docs, &DocumentLoader::plotRecovered, this,
                                [&](lmwPlot* p, const QString&, const QString& file) {
@@ -127,13 +131,23 @@ class DocumentsTest : public QObject
     }
     // The lock files of `folder` fail as a file system in the way fails them: the read-write
     // open (or making the file) with openFails, the exclusive lock with lockFails (0: they run).
-    static void failLockCalls(FakeServices& services, const QString& folder, int openFails, int lockFails)
+    // readFails: the same for its read-only open (a file of another account we may not even read).
+    static void failLockCalls(FakeServices& services, const QString& folder, int openFails, int lockFails,
+                              int readFails = 0)
     {
         const QByteArray under = QFile::encodeName(folder);
-        services.lockFault = [under, openFails, lockFails](Services::LockCall call, const QByteArray& path) {
+        services.lockFault = [under, openFails, lockFails, readFails](Services::LockCall call, const QByteArray& path) {
             if (!path.startsWith(under))
                 return 0;
-            return call == Services::LockCall::OpenForWriting ? openFails : lockFails;
+            switch (call) {
+            case Services::LockCall::OpenForWriting:
+                return openFails;
+            case Services::LockCall::OpenForReading:
+                return readFails;
+            case Services::LockCall::LockExclusive:
+                break;
+            }
+            return lockFails;
         };
     }
     // Whether file modes keep this process from writing (not so for root).
@@ -490,6 +504,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ownerRuns");  // another program holds the measurement
         QTest::addColumn<int>("openFails");  // errno of the lock file's read-write open
         QTest::addColumn<int>("lockFails");  // errno of its exclusive lock
+        QTest::addColumn<int>("readFails");  // errno of its read-only open
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("accept");
         const struct
@@ -499,23 +514,28 @@ private Q_SLOTS:
             bool ownerRuns;
             int openFails;
             int lockFails;
+            int readFails;
             bool offered;
         } cases[] = {
-            {"file system without locks (ENOLCK)", "stale", false, 0, ENOLCK, true},
-            {"no free inode for the lock file (ENOSPC)", "none", false, ENOSPC, 0, true},
-            {"read-only folder, no lock file (EACCES)", "none", false, EACCES, 0, true},
-            {"read-only file system (EROFS)", "stale", false, EROFS, 0, true},
-            {"lock file we may only read", "read-only", false, 0, 0, true},
-            {"lock file of another user", "other user's", false, 0, 0, true},
-            {"held by another process", "stale", true, 0, 0, false},
-            {"held by another process, lock file we may only read", "read-only", true, 0, 0, false},
-            {"held by another process, lock file of another user", "other user's", true, 0, 0, false},
-            {"held by another process, read-only file system (EROFS)", "stale", true, EROFS, 0, false},
+            {"file system without locks (ENOLCK)", "stale", false, 0, ENOLCK, 0, true},
+            {"no free inode for the lock file (ENOSPC)", "none", false, ENOSPC, 0, 0, true},
+            {"read-only folder, no lock file (EACCES)", "none", false, EACCES, 0, 0, true},
+            {"read-only file system (EROFS)", "stale", false, EROFS, 0, 0, true},
+            {"lock file we may only read", "read-only", false, 0, 0, 0, true},
+            {"lock file of another user", "other user's", false, 0, 0, 0, true},
+            {"lock file we may not even read", "stale", false, EACCES, 0, EACCES, true},
+            {"held by another process", "stale", true, 0, 0, 0, false},
+            {"held by another process, lock file we may only read", "read-only", true, 0, 0, 0, false},
+            {"held by another process, lock file of another user", "other user's", true, 0, 0, 0, false},
+            {"held by another process, read-only file system (EROFS)", "stale", true, EROFS, 0, 0, false},
+            // Only the kernel's table of held locks shows it.
+            {"held by another process, lock file we may not even read", "stale", true, EACCES, 0, EACCES, false},
         };
         for (const auto& c : cases) {
             for (bool accept : {true, false})
-                QTest::addRow("%s, %s", c.name, accept ? "yes" : "no")
-                    << QString(c.lockFile) << c.ownerRuns << c.openFails << c.lockFails << c.offered << accept;
+                QTest::addRow("%s, %s", c.name, accept ? "yes" : "no") << QString(c.lockFile) << c.ownerRuns
+                                                                       << c.openFails << c.lockFails << c.readFails
+                                                                       << c.offered << accept;
         }
     }
     void recoveryWhereNoLockCanBeTaken()
@@ -524,6 +544,7 @@ private Q_SLOTS:
         QFETCH(bool, ownerRuns);
         QFETCH(int, openFails);
         QFETCH(int, lockFails);
+        QFETCH(int, readFails);
         QFETCH(bool, offered);
         QFETCH(bool, accept);
         const QString folder = emptyAutoSaveFolder();
@@ -557,7 +578,7 @@ private Q_SLOTS:
             }
         }
         FakeServices faults;
-        failLockCalls(faults, folder, openFails, lockFails);
+        failLockCalls(faults, folder, openFails, lockFails, readFails);
         if (offered)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("^Offered for recovery without its lock.*5a5a\\.lmw.*" +
@@ -570,12 +591,146 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_prompt.calls.size(), 0);
         }
-        // Opened and held by its window on Yes, removed on No; what was not offered stays.
+        // Opened and held by its window on Yes, removed on No together with its lock file (the
+        // folder allows it); what was not offered stays.
         QCOMPARE(opened, offered && accept ? QStringList{"5a5a.lmw"} : QStringList());
         QCOMPARE(QFile::exists(measurement), !offered || accept);
+        if (offered && !accept)
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        if (ownerRuns)
+            QVERIFY(QFile::exists(lock));
         if (owner) {
             owner->kill();
             QVERIFY(owner->waitForFinished(10000));
+        }
+    }
+
+    // A measurement offered without its lock is looked at again once the question is answered:
+    // a program that took it while the question was open keeps it, whatever the answer.
+    void offeredMeasurementTakenWhileAsking_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void offeredMeasurementTakenWhileAsking()
+    {
+        QFETCH(bool, accept);
+        const QString folder = emptyAutoSaveFolder();
+        const QString measurement = folder + "7c7c.lmw";
+        QVERIFY(QFile::copy(writeSample("taken.lmw"), measurement));
+        FakeServices faults;
+        failLockCalls(faults, folder, EACCES, 0);  // no lock of ours, the other program's is seen
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Offered for recovery without its lock.*7c7c\\.lmw"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Left alone: a running program holds it now.*7c7c\\.lmw"));
+        std::unique_ptr<QProcess> owner;
+        DocumentLoader docs(nullptr);
+        const QStringList opened = recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No,
+                                                    [&] { owner = startOwner({measurement}); });
+        m_prompt.whileAsking = nullptr;
+        QVERIFY(owner);
+        QCOMPARE(m_prompt.calls.size(), 1);
+        QCOMPARE(opened, QStringList());
+        QVERIFY(QFile::exists(measurement));
+        QVERIFY(QFile::exists(folder + "7c7c.lock"));
+        owner->kill();
+        QVERIFY(owner->waitForFinished(10000));
+    }
+
+    // Programs of three accounts share one autosave folder (a program run as root in a user's
+    // home, a start of that user, a third account's program): what a live program holds is
+    // neither offered nor removed, whoever owns its lock file and whatever its mode; once its
+    // program is gone it is offered, opened on Yes, and removed with its lock file on No. Run by
+    // root, which alone can start programs of other accounts.
+    void recoveryAcrossAccounts_data()
+    {
+        QTest::addColumn<QString>("lockFile");  // "0600 of a third account", "made by the program as root"
+        QTest::addColumn<bool>("ownerRuns");
+        QTest::addColumn<bool>("accept");
+        for (const char* lockFile : {"0600 of a third account", "made by the program as root"}) {
+            for (bool ownerRuns : {true, false}) {
+                for (bool accept : {true, false})
+                    QTest::addRow("%s, %s, %s", lockFile, ownerRuns ? "its program runs" : "its program is gone",
+                                  accept ? "yes" : "no")
+                        << QString(lockFile) << ownerRuns << accept;
+            }
+        }
+    }
+    void recoveryAcrossAccounts()
+    {
+        QFETCH(QString, lockFile);
+        QFETCH(bool, ownerRuns);
+        QFETCH(bool, accept);
+        if (::geteuid() != 0)
+            QSKIP("only root starts programs of other accounts (the seam rows of recoveryWhereNoLockCanBeTaken run here)");
+        constexpr uid_t user = 65534, third = 65533;
+        QTemporaryDir base(QDir::tempPath() + "/accounts-XXXXXX");
+        QVERIFY(base.isValid());
+        // The user's data folders, which root's program writes into as it runs in the user's home.
+        const QString dataHome = base.filePath("data");
+        const QString folder = dataHome + "/Quendrel/Lumeroc/autoSave/";
+        QVERIFY(QDir().mkpath(folder));
+        const auto giveToUser = [](const QString& path, uid_t owner, mode_t mode) {
+            const QByteArray name = QFile::encodeName(path);
+            return ::chown(name.constData(), owner, owner) == 0 && ::chmod(name.constData(), mode) == 0;
+        };
+        QVERIFY(giveToUser(base.path(), 0, 0755));
+        for (const QString& d : {dataHome, dataHome + "/Quendrel", dataHome + "/Quendrel/Lumeroc", folder})
+            QVERIFY(giveToUser(d, user, 0755));
+        const QString measurement = folder + "6b6b.lmw";
+        const QString lock = folder + "6b6b.lock";
+        QVERIFY(QFile::copy(writeSample("elsewhere.lmw", 7), measurement));
+        QVERIFY(giveToUser(measurement, user, 0644));
+        const QByteArray before = [&] {
+            QFile f(measurement);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        QProcess owner;
+        QStringList holding;
+        if (lockFile.startsWith("0600")) {
+            QVERIFY(touch(lock));
+            QVERIFY(giveToUser(lock, third, 0600));
+            holding = QStringList{"--as", QString::number(third), "flock", lock};
+        } else {
+            holding = QStringList{"hold", measurement};
+        }
+        owner.start(QStringLiteral(AUTOSAVE_HOLDER), holding);
+        QVERIFY(owner.waitForReadyRead(20000));
+        QCOMPARE(owner.readLine().trimmed(), QByteArray("held"));
+        QVERIFY(QFile::exists(lock));
+        if (!lockFile.startsWith("0600")) {
+            // Made under a umask of 077, still readable by every account.
+            QCOMPARE(QFileInfo(lock).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                     QFile::ReadGroup | QFile::ReadOther);
+        }
+        if (!ownerRuns) {
+            owner.kill();
+            QVERIFY(owner.waitForFinished(10000));
+            QVERIFY(QFile::exists(lock));  // a crash leaves it
+        }
+
+        QProcess start;
+        start.start(QStringLiteral(AUTOSAVE_HOLDER),
+                    {"--as", QString::number(user), "recover", dataHome, accept ? "yes" : "no"});
+        QVERIFY(start.waitForFinished(20000));
+        const QList<QByteArray> said = start.readAllStandardOutput().split('\n');
+        QVERIFY2(start.exitCode() == 0 && said.contains("end"), start.readAllStandardError().constData());
+        const bool offered = !ownerRuns;
+        QVERIFY2(said.contains(offered ? "asked 1" : "asked 0"), said.join('|').constData());
+        QCOMPARE(said.contains("opened 6b6b.lmw"), offered && accept);
+        if (offered && !accept) {
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            // Untouched: the running program's measurement, or the one the recovered window holds.
+            QFile f(measurement);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+            QVERIFY(QFile::exists(lock));
+        }
+        if (ownerRuns) {
+            owner.kill();
+            QVERIFY(owner.waitForFinished(10000));
         }
     }
 
