@@ -7,6 +7,7 @@
 #include "settingsmanager.h"
 #include "simports.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
@@ -71,6 +72,7 @@ private Q_SLOTS:
         store = std::make_unique<QSettings>(dir.filePath(QString::number(QRandomGenerator::global()->generate()) + ".ini"), QSettings::IniFormat);
         autoSelect = true;
     }
+    void cleanup() { slowPorts.letGo(); }
 
     void newPortsInNumericOrder()
     {
@@ -182,7 +184,11 @@ private Q_SLOTS:
         QObject context;
         int reported = 0;
         connect(m.get(), &interface_manager::newInterfacefound, &context, [&reported] { ++reported; });
+        QElapsedTimer ending;
+        ending.start();
         m.reset();
+        QVERIFY2(ending.elapsed() < HeldPortEnumerator::endBoundMs,
+                 qPrintable(QStringLiteral("the end took %1 ms: it waited for the held scan").arg(ending.elapsed())));
         QVERIFY2(slowPorts.isHeld(), "the end waited for the held scan");
         slowPorts.release();
         QVERIFY(ends->waitForFirst());

@@ -68,6 +68,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        slowPorts.letGo();
         delete t;
         t = nullptr;
         otherSim.reset();
@@ -269,8 +270,12 @@ private Q_SLOTS:
         QVERIFY(slowPorts.waitUntilHeld());
         t->transaction(task("001T"));
         ++tasks;
+        QElapsedTimer ending;
+        ending.start();
         delete t;
         t = nullptr;
+        QVERIFY2(ending.elapsed() < HeldPortEnumerator::endBoundMs,
+                 qPrintable(QStringLiteral("the end took %1 ms: it waited for the held port list").arg(ending.elapsed())));
         QVERIFY2(slowPorts.isHeld(), "the end waited for the held port list");
         QCOMPARE(got.size(), tasks);
         slowPorts.release();

@@ -66,6 +66,19 @@ bool HeldPortEnumerator::waitUntilReturned()
     return waitFor([this] { return returned; });
 }
 
+void HeldPortEnumerator::letGo()
+{
+    QMutexLocker l(&m);
+    hold = false;
+    if (!held)
+        return;
+    released = true;
+    changed.wakeAll();
+    QDeadlineTimer patience(patienceMs);
+    while (held && changed.wait(&m, patience)) {
+    }
+}
+
 QList<portInfo_t> HeldPortEnumerator::availablePorts()
 {
     const QList<portInfo_t> list = inner.availablePorts();

@@ -42,12 +42,18 @@ class HeldPortEnumerator : public PortEnumerator
 {
 public:
     static constexpr int patienceMs = 20000;
+    // An end that leaves a held list behind takes only its own short waits: it comes well within
+    // this even on a loaded machine, while a wait for the list, held until released, does not.
+    static constexpr int endBoundMs = 4000;
     explicit HeldPortEnumerator(PortEnumerator& inner) : inner(inner) {}
     void holdNext();
     bool waitUntilHeld();
     bool isHeld();
     void release();
     bool waitUntilReturned();
+    // For a test's cleanup: a call still held (a check failed before its release) returns, and
+    // no hold stays armed, so the next test does not see it.
+    void letGo();
     QList<portInfo_t> availablePorts() override;
 
 private:

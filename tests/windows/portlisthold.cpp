@@ -3,10 +3,12 @@
 // from it into the process's static objects.
 //   LUMEROC_HOLD_SCAN_ARMED   a file; scans are held once it exists
 //   LUMEROC_HOLD_SCAN_THREAD  the start of the name of the thread whose scan is held
-// Only the first such scan is held, for at most holdPatienceS. The static teardown of the process
-// lets it go and waits for it to come back: a scan that returns into freed static objects ends the
-// process with abort(), as touching them can. A process that ends without freeing them (or
-// without waiting for the scan) leaves it held. What happens is said on stderr ("HOLD ...").
+// Only the first such scan is held, for at most holdPatienceS: far longer than the test lets the
+// program take to end, so an end that waits for it fails (the test then kills the program). The
+// static teardown of the process lets it go and waits for it to come back: a scan that returns
+// into freed static objects ends the process with abort(), as touching them can. A process that
+// ends without freeing them (or without waiting for the scan) leaves it held. What happens is
+// said on stderr ("HOLD ...").
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,7 +22,7 @@ struct udev_enumerate;
 
 namespace {
 
-constexpr int holdPatienceS = 20;
+constexpr int holdPatienceS = 300;
 constexpr int comeBackPatienceS = 5;
 
 // Trivially destructible: the teardown never frees it.

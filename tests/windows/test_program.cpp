@@ -4,6 +4,7 @@
 #include "lmwfileformat.h"
 
 #include <functional>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -70,6 +71,10 @@ class ProgramTest : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<Process*> m_processes;
     QString m_port;
+    // How long the program may take to end while a thread of it is held inside the system's port
+    // list: it is over within a second or two when it does not wait for that thread, and this
+    // leaves room for a loaded machine, while any wait for the thread misses it.
+    static constexpr int endWithAHeldThreadMs = 5000;
 
     QString settingsFile() const { return m_dir->filePath("config/Quendrel/Lumeroc 11.conf"); }
     QString autoSaveDir() const { return m_dir->filePath("data/Quendrel/Lumeroc/autoSave"); }
@@ -613,6 +618,7 @@ private Q_SLOTS:
     // or driver): the transport's check after a time-out, or a scan of interface discovery. The
     // program writes every reading and ends at once with exit code 0, without freeing the static
     // objects that thread comes back into: the scan is still held when the process is gone.
+    // It must end within endWithAHeldThreadMs; the shim holds the scan for minutes.
     void sessionEndWithAThreadHeldInThePortList_data()
     {
         QTest::addColumn<QString>("thread");
@@ -646,7 +652,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((p->collect(), p->err.contains("HOLD scan held")), 30000);
         const QList<int> before = samplesOf(p);
         QCOMPARE(before.size(), 2);
-        QVERIFY(endsCleanlyOn(p, SIGTERM));
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(p->process->processId()), SIGTERM);
+        const bool ended = endedCleanly(p, endWithAHeldThreadMs);
+        QVERIFY2(ended, qPrintable(QStringLiteral("no clean end %1 ms after SIGTERM: a wait for the held thread?")
+                                       .arg(ending.elapsed())));
         QStringList said;
         for (const QByteArray& line : p->err.split('\n'))
             if (line.startsWith("HOLD "))

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -279,8 +280,8 @@ private Q_SLOTS:
         QVERIFY(!lmServices().filePrompt);
     }
 
-    // At the end of the session the interface discovery stops: a scan still waiting for the
-    // system's port list changes and reports nothing when the list comes.
+    // At the end of the session the interface discovery stops at once: a scan still waiting for
+    // the system's port list changes and reports nothing when the list comes.
     void sessionEndStopsDiscovery()
     {
         ProgramServices program;
@@ -293,7 +294,11 @@ private Q_SLOTS:
         g_interfaceManager = new interface_manager(e);  // the program's services delete it
         QVERIFY(slowPorts.waitUntilHeld());
         QSignalSpy found(g_interfaceManager, &interface_manager::newInterfacefound);
+        QElapsedTimer ending;
+        ending.start();
         program.endSession();
+        QVERIFY2(ending.elapsed() < HeldPortEnumerator::endBoundMs,
+                 qPrintable(QStringLiteral("the end took %1 ms: it waited for the held scan").arg(ending.elapsed())));
         slowPorts.release();
         QVERIFY(ends->waitForFirst());
         QCoreApplication::processEvents();
