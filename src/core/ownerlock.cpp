@@ -150,23 +150,26 @@ bool OwnerLock::heldElsewhere(const QByteArray& path)
 bool OwnerLock::isHeld(const QString& path)
 {
     const QString key = QDir::cleanPath(QDir(path).absolutePath());
-    Holds& h = holds();
-    QMutexLocker locker(&h.mutex);
-    return h.byPath.value(key).lock() || heldElsewhere(QFile::encodeName(key));
+    QMutexLocker locker(&holds().mutex);
+    return heldByAnyone(key);
+}
+
+bool OwnerLock::heldByAnyone(const QString& key)
+{
+    return holds().byPath.value(key).lock() || heldElsewhere(QFile::encodeName(key));
 }
 
 bool OwnerLock::removeUnheld(const QString& path, QString* why)
 {
     const QString key = QDir::cleanPath(QDir(path).absolutePath());
-    Holds& h = holds();
-    QMutexLocker locker(&h.mutex);
-    const QByteArray name = QFile::encodeName(key);
-    if (h.byPath.value(key).lock() || heldElsewhere(name)) {
+    // Held while the name goes, so nobody of this process takes the file meanwhile.
+    QMutexLocker locker(&holds().mutex);
+    if (heldByAnyone(key)) {
         if (why)
             *why = QStringLiteral("held by a process");
         return false;
     }
-    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+    if (::unlink(QFile::encodeName(key).constData()) != 0 && errno != ENOENT) {
         if (why)
             *why = lockfile::systemError(errno);
         return false;

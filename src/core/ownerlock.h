@@ -53,6 +53,8 @@ private:
     OwnerLock(const QString& path, int fd);
     static std::shared_ptr<OwnerLock> acquire(const QString& path, bool shareOwn, QString* why, Refusal* refusal);
     static bool heldElsewhere(const QByteArray& path);
+    // By this process or another; the caller holds the holds' mutex.
+    static bool heldByAnyone(const QString& key);
 
     const QString m_path;
     const int m_fd;
