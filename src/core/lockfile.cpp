@@ -54,8 +54,10 @@ int open(const QByteArray& path, QString* error, bool* made, mode_t mode)
             *error = QStringLiteral("not a file of this user's own");
         return -1;
     }
-    // The umask may have taken bits away, an older version may have made it 0600.
-    if ((st.st_mode & 07777) != mode)
+    // The umask may have taken bits away, an older version may have made it 0600. A file with
+    // a second name is not one we made: the name in the folder may be planted to lead to a file
+    // elsewhere (a hard link to another file of this account's), whose mode is none of ours.
+    if ((created || st.st_nlink == 1) && (st.st_mode & 07777) != mode)
         ::fchmod(fd, mode);
     if (made)
         *made = created;

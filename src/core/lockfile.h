@@ -9,7 +9,8 @@ namespace lockfile {
 
 // Opens the lock file `path`, made when missing: a regular file of this user's own, never
 // reached through a link, and not inherited by programs we start (a help viewer would hold our
-// locks after we end). Its mode is set to `mode`, whatever the umask or an older version made.
+// locks after we end). Its mode is set to `mode`, whatever the umask or an older version made,
+// where this call made it or the file has no other name: a name never changes a file elsewhere.
 // -1 on failure, with `error` saying why. `made`, when given, tells whether this call made the file.
 int open(const QByteArray& path, QString* error, bool* made = nullptr, mode_t mode = 0600);
 // flock, retried when a signal interrupts it; returns 0 or the errno.

@@ -150,6 +150,18 @@ class DocumentsTest : public QObject
             return lockFails;
         };
     }
+    static bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode)
+    {
+        QFile::remove(path);
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() &&
+               ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    }
+    static int modeOf(const QString& path)
+    {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
     // Whether file modes keep this process from writing (not so for root).
     static bool modesDenyWriting(const QString& folder)
     {
@@ -731,6 +743,55 @@ private Q_SLOTS:
         if (ownerRuns) {
             owner.kill();
             QVERIFY(owner.waitForFinished(10000));
+        }
+    }
+
+    // A lock file's name in the folder may have been planted to lead to a file elsewhere: a hard
+    // link to a file of this account's (a secret of root's, when root runs the program in a
+    // user's home). A start neither changes that file's mode nor writes it, whatever the answer;
+    // the name may go. A lock file of its own whose only name is in the folder, left 0600 by an
+    // older version, is made readable by every account.
+    void recoveryChangesNoFileALockNameLeadsTo_data()
+    {
+        QTest::addColumn<bool>("elsewhere");  // the lock file has a second name outside the folder
+        QTest::addColumn<bool>("measurement");  // a measurement beside it
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("second name elsewhere, alone") << true << false << false;
+        QTest::newRow("second name elsewhere, beside a measurement, yes") << true << true << true;
+        QTest::newRow("second name elsewhere, beside a measurement, no") << true << true << false;
+        QTest::newRow("only name in the folder, beside a measurement, yes") << false << true << true;
+        QTest::newRow("only name in the folder, beside a measurement, no") << false << true << false;
+    }
+    void recoveryChangesNoFileALockNameLeadsTo()
+    {
+        QFETCH(bool, elsewhere);
+        QFETCH(bool, measurement);
+        QFETCH(bool, accept);
+        const QString folder = emptyAutoSaveFolder();
+        const QString lock = folder + "8e8e.lock";
+        const QString outside = m_dir.filePath("secret");
+        const QByteArray secret = "not a lock: a secret of this account's own\n";
+        QVERIFY(writeFile(elsewhere ? outside : lock, secret, 0600));
+        if (elsewhere)
+            QVERIFY2(::link(QFile::encodeName(outside).constData(), QFile::encodeName(lock).constData()) == 0,
+                     std::strerror(errno));
+        if (measurement)
+            QVERIFY(QFile::copy(writeSample("planted.lmw"), folder + "8e8e.lmw"));
+        int modeWhileAsked = -1;
+        DocumentLoader docs(nullptr);
+        const QStringList opened =
+            recoverAnswering(docs, accept ? QMessageBox::Yes : QMessageBox::No, [&] { modeWhileAsked = modeOf(lock); });
+        QCOMPARE(m_prompt.calls.size(), measurement ? 1 : 0);
+        if (measurement)
+            QCOMPARE(modeWhileAsked, elsewhere ? 0600 : 0644);
+        QCOMPARE(opened, measurement && accept ? QStringList{"8e8e.lmw"} : QStringList());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), measurement && accept ? QStringList{"8e8e.lmw"} : QStringList());
+        if (elsewhere) {
+            QCOMPARE(modeOf(outside), 0600);
+            QFile f(outside);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), secret);
+            QVERIFY(QFile::remove(outside));
         }
     }
 
