@@ -1,6 +1,7 @@
 #include "documentwriter.h"
 
 #include "fileprompt.h"
+#include "folderfile.h"
 #include "lmconf.h"
 #include "lmwdata.h"
 #include "lmwfileformat.h"
@@ -105,7 +106,17 @@ QString WindowDocumentWriter::startSave(MeasurementDocument* document, const QSt
     job->file = std::make_unique<QSaveFile>(fileName);
     // Unbuffered: a write the disk takes only in part fails there; a buffered tail would be
     // cut short unseen when the file is committed.
-    if (!job->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    // The autosave folder may be another account's (root's program in a user's home): a name
+    // planted there is replaced, never written through. A file the user names is written where
+    // it leads.
+    if (fileName == document->autoSaveTmpFileName()) {
+        const QString reason = folderfile::open(*job->file, mode);
+        if (!reason.isEmpty()) {
+            qWarning() << "Can not save file to" << fileName << reason;
+            return reason;
+        }
+    } else if (!job->file->open(mode)) {
         qDebug() << "Can not save file to " << fileName << job->file->errorString();
         const QString reason = job->file->errorString();
         return reason.isEmpty() ? tr("The file could not be opened for writing.") : reason;
@@ -338,8 +349,8 @@ void WindowDocumentWriter::autoSave(MeasurementDocument* document, std::unique_p
         if (!ok || !files) {
             QFile::remove(tmp);
         } else {
-            QFile::remove(target);
-            const bool renamed = QFile::rename(tmp, target);
+            // Whatever lies under the name goes as a name: nothing is written through it.
+            const bool renamed = folderfile::moveOver(tmp, target);
             MeasurementDocument::storeTabName(target, tabName);
             if (renamed) {
                 files->autoSaveWritten(measures);

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "folderfile.h"
 #include "ownerlock.h"
 #include "services.h"
 
@@ -71,8 +72,9 @@ std::shared_ptr<HeldFiles> HeldFiles::handOverAutoSave(const std::shared_ptr<Hel
     // Held before it has its name, so that another instance never finds it free.
     auto holder = std::make_shared<HeldFiles>();
     holder->add(moved);
-    if (!QFile::rename(from->m_autoSave, moved)) {
-        qWarning() << Q_FUNC_INFO << "could not move" << from->m_autoSave << "to" << moved;
+    QString why;
+    if (!folderfile::moveOver(from->m_autoSave, moved, &why)) {
+        qWarning() << Q_FUNC_INFO << "could not move" << from->m_autoSave << "to" << moved << why;
         return from;
     }
     from->m_autoSavedMeasures.reset();
@@ -114,11 +116,13 @@ QString MeasurementDocument::lockFile(const QString& autoSaveFile)
 
 QString MeasurementDocument::readTabName(const QString& autoSaveFile)
 {
+    constexpr qint64 longest = 4096;
     QFile f(tabNameFile(autoSaveFile));
-    // A name, not a document: anything long is not ours.
-    if (f.size() > 4096 || !f.open(QIODevice::ReadOnly))
+    // A name, not a document: anything long is not ours, and only a file is read (a pipe or a
+    // device planted under the name would never end).
+    if (!QFileInfo(f.fileName()).isFile() || f.size() > longest || !f.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return QString::fromUtf8(f.read(longest)).trimmed();
 }
 
 bool MeasurementDocument::storeTabName(const QString& autoSaveFile, const QString& tabName)
@@ -128,8 +132,9 @@ bool MeasurementDocument::storeTabName(const QString& autoSaveFile, const QStrin
         return !QFile::exists(stored) || QFile::remove(stored);
     }
     QSaveFile f(tabNameFile(autoSaveFile));
-    if (!f.open(QIODevice::WriteOnly) || f.write(tabName.toUtf8()) < 0 || !f.commit()) {
-        qWarning() << Q_FUNC_INFO << "could not write" << f.fileName() << f.errorString();
+    const QString refused = folderfile::open(f);
+    if (!refused.isEmpty() || f.write(tabName.toUtf8()) < 0 || !f.commit()) {
+        qWarning() << Q_FUNC_INFO << "could not write" << f.fileName() << (refused.isEmpty() ? f.errorString() : refused);
         return false;
     }
     return true;

@@ -847,6 +847,54 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
     }
 
+    // A name in the autosave folder may have been planted to lead elsewhere (the folder is the
+    // user's, the program root's): a link under a name an autosave writes (its temporary file,
+    // the file that is moved over, the tab name beside it) is replaced, and the file it leads to
+    // stays as it was.
+    void autoSaveWritesNoFileANameLeadsTo_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("symbolic");
+        for (const char* suffix : {"_tmp.lmw", ".lmw", ".tabname"}) {
+            for (bool symbolic : {true, false})
+                QTest::addRow("%s link as <id>%s", symbolic ? "symbolic" : "hard", suffix) << QString(suffix) << symbolic;
+        }
+    }
+    void autoSaveWritesNoFileANameLeadsTo()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, symbolic);
+        const QString folder = emptyAutoSaveFolder();
+        auto document = std::make_unique<MeasurementDocument>(folder);
+        document->giveTabName("Chamber A");
+        const QString autoSave = document->autoSaveFileName();
+        const QString planted = autoSave.chopped(4) + suffix;
+        const QString outside = m_dir.filePath("elsewhere");
+        const QByteArray secret = "a file outside the folder\n";
+        QVERIFY(writeFile(outside, secret, 0600));
+        const QByteArray from = QFile::encodeName(outside), to = QFile::encodeName(planted);
+        QVERIFY2((symbolic ? ::symlink(from.constData(), to.constData()) : ::link(from.constData(), to.constData())) == 0,
+                 std::strerror(errno));
+        WindowDocumentWriter writer([](UnwrittenData&&) { QFAIL("an autosave keeps nothing"); });
+        QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+        lmwData sample;
+        QVERIFY(lmwFileFormat::read(writeSample("live.lmw", 4), &sample).isEmpty());
+        writer.autoSave(document.get(), std::unique_ptr<lmwPlot>(sample.plots.at(0)->copy()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY2(finished.at(0).at(1).toBool(), qPrintable(finished.at(0).at(2).toString()));
+        QCOMPARE(modeOf(outside), 0600);
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), secret);
+        lmwData written;
+        QCOMPARE(lmwFileFormat::read(autoSave, &written), QString());
+        QCOMPARE(written.plots.at(0)->curves.at(0)->values.size(), 4);
+        QCOMPARE(MeasurementDocument::readTabName(autoSave), QString("Chamber A"));
+        QVERIFY(!QFileInfo(autoSave).isSymLink() && !QFileInfo(MeasurementDocument::tabNameFile(autoSave)).isSymLink());
+        document.reset();
+        QVERIFY(QFile::remove(outside));
+    }
+
     // What this program holds, another one starting beside it does not offer: a window's own
     // autosave, and a recovered measurement from the moment it is taken over, through its load,
     // to the window that holds it; once that lets it go for the next start, it is offered.

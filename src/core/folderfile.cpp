@@ -1,0 +1,83 @@
+#include "folderfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folderfile {
+
+namespace {
+
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Whether the open descriptor `fd` is a new file in the folder `dir`, where QSaveFile makes it
+// when it writes the name `name` itself: an unnamed file there (the kernel names its folder), or
+// one named "<name>.XXXXXX" where unnamed files cannot be made.
+bool madeIn(int fd, const QString& dir, const QString& name)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target,
+                                 sizeof target - 1);
+    if (n > 0) {
+        const QByteArray path(target, int(n));
+        const int slash = path.lastIndexOf('/');
+        return slash >= 0 && sameFile(slash == 0 ? QByteArray("/") : path.left(slash), QFile::encodeName(dir));
+    }
+    struct stat open;
+    if (::fstat(fd, &open) != 0)
+        return false;
+    const QStringList beside = QDir(dir).entryList({name + QStringLiteral(".*")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : beside) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + entry).constData(), &st) == 0 &&
+            st.st_dev == open.st_dev && st.st_ino == open.st_ino)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString open(QSaveFile& file, QIODevice::OpenMode mode)
+{
+    const QFileInfo where(file.fileName());
+    const QByteArray name = QFile::encodeName(where.absoluteFilePath());
+    struct stat st;
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(name.constData()) != 0 &&
+        errno != ENOENT)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!file.open(mode)) {
+        const QString reason = file.errorString();
+        return reason.isEmpty() ? QStringLiteral("could not be opened for writing") : reason;
+    }
+    if (!madeIn(file.handle(), where.absolutePath(), where.fileName())) {
+        file.cancelWriting();
+        file.commit();  // lets the new file go: a cancelled write is never committed
+        return QStringLiteral("a link under its name leads out of its folder");
+    }
+    return QString();
+}
+
+bool moveOver(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace folderfile
