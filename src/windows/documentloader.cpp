@@ -326,11 +326,13 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
         qWarning() << "Recovery not answered: the autosave files stay" << names;
         return;
     }
+    QStringList taken;  // by a running program while the question was open
     for (const Recovery& r : found) {
         const QString lock = MeasurementDocument::lockFile(r.file);
         // Without a lock of ours, a program may have taken it while the question was open.
         if (!r.owner && OwnerLock::isHeld(lock)) {
             qWarning() << "Left alone: a running program holds it now:" << r.file;
+            taken << (r.tabName.isEmpty() ? r.file : QStringLiteral("\"%1\" (%2)").arg(r.tabName, r.file));
             continue;
         }
         if (answer == QMessageBox::Yes) {
@@ -348,5 +350,17 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
             if (QFileInfo::exists(lock) && !OwnerLock::removeUnheld(lock, &why))
                 qWarning() << "The lock file of a removed measurement stays:" << lock << why;
         }
+    }
+    // A Yes that opens no window for them must not leave the user looking at nothing.
+    if (answer == QMessageBox::Yes && !taken.isEmpty()) {
+        const QString text =
+            taken.size() == 1
+                ? tr("The measurement %1 was not recovered: a running program took it while the question "
+                     "was open and holds it now.")
+                      .arg(taken.first())
+                : tr("These measurements were not recovered: a running program took them while the question "
+                     "was open and holds them now.\n%1")
+                      .arg(taken.join(QLatin1Char('\n')));
+        UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Document Recovery"), text);
     }
 }

@@ -118,8 +118,8 @@ QString MeasurementDocument::readTabName(const QString& autoSaveFile)
 {
     constexpr qint64 longest = 4096;
     QFile f(tabNameFile(autoSaveFile));
-    // A name, not a document: anything long is not ours, and only a file is read (a pipe or a
-    // device planted under the name would never end).
+    // A name, not a document: anything long is not ours, and only a file is read (a pipe
+    // planted under the name would keep the start waiting).
     if (!QFileInfo(f.fileName()).isFile() || f.size() > longest || !f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.read(longest)).trimmed();

@@ -420,6 +420,35 @@ private Q_SLOTS:
         }
     }
 
+    // The tab name beside a measurement is read only from a file of at most 4 KiB: a pipe planted
+    // under its name would keep the start waiting for ever.
+    void recoveryReadsATabNameOnlyFromAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file") << "file" << "Chamber C";
+        QTest::newRow("pipe") << "pipe" << "";
+        QTest::newRow("file of 5000 bytes") << "long" << "";
+    }
+    void recoveryReadsATabNameOnlyFromAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString folder = emptyAutoSaveFolder();
+        QVERIFY(QFile::copy(writeSample("named.lmw"), folder + "6d6d.lmw"));
+        const QString name = folder + "6d6d.tabname";
+        const QByteArray path = QFile::encodeName(name);
+        if (kind == "file")
+            QVERIFY(writeFile(name, "Chamber C", 0644));
+        else if (kind == "long")
+            QVERIFY(writeFile(name, QByteArray(5000, 'x'), 0644));
+        else
+            QVERIFY(::mkfifo(path.constData(), 0644) == 0);
+        const QList<DocumentLoader::Recovery> found = DocumentLoader::recoveryCandidates(folder);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).tabName, expected);
+    }
+
     // The recovery question left unanswered (the program ended while it was open) loads
     // nothing and removes nothing: the same measurements are offered at the next start.
     void unansweredRecoveryKeepsTheFiles()
@@ -618,19 +647,25 @@ private Q_SLOTS:
     }
 
     // A measurement offered without its lock is looked at again once the question is answered:
-    // a program that took it while the question was open keeps it, whatever the answer.
+    // a program that took it while the question was open keeps it, whatever the answer. A Yes
+    // that opens nothing for it tells the user which measurement that program holds now.
     void offeredMeasurementTakenWhileAsking_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::addColumn<QString>("tabName");
+        QTest::newRow("yes") << true << QString();
+        QTest::newRow("yes, named") << true << QString("Pump-down chamber B");
+        QTest::newRow("no") << false << QString();
     }
     void offeredMeasurementTakenWhileAsking()
     {
         QFETCH(bool, accept);
+        QFETCH(QString, tabName);
         const QString folder = emptyAutoSaveFolder();
         const QString measurement = folder + "7c7c.lmw";
         QVERIFY(QFile::copy(writeSample("taken.lmw"), measurement));
+        if (!tabName.isEmpty())
+            QVERIFY(MeasurementDocument::storeTabName(measurement, tabName));
         FakeServices faults;
         failLockCalls(faults, folder, EACCES, 0);  // no lock of ours, the other program's is seen
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Offered for recovery without its lock.*7c7c\\.lmw"));
@@ -641,10 +676,18 @@ private Q_SLOTS:
                                                     [&] { owner = startOwner({measurement}); });
         m_prompt.whileAsking = nullptr;
         QVERIFY(owner);
-        QCOMPARE(m_prompt.calls.size(), 1);
         QCOMPARE(opened, QStringList());
         QVERIFY(QFile::exists(measurement));
         QVERIFY(QFile::exists(folder + "7c7c.lock"));
+        QCOMPARE(m_prompt.calls.size(), accept ? 2 : 1);
+        if (accept) {
+            const RecordingUserPrompt::Call& told = m_prompt.calls.at(1);
+            QCOMPARE(told.type, RecordingUserPrompt::Tell);
+            QCOMPARE(told.title, QString("Document Recovery"));
+            QVERIFY2(told.text.contains(measurement) && told.text.contains(tabName) &&
+                         told.text.contains("a running program took it"),
+                     qPrintable(told.text));
+        }
         owner->kill();
         QVERIFY(owner->waitForFinished(10000));
     }
