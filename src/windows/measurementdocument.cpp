@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "folderfile.h"
 #include "ownerlock.h"
 #include "services.h"
@@ -117,11 +121,19 @@ QString MeasurementDocument::lockFile(const QString& autoSaveFile)
 QString MeasurementDocument::readTabName(const QString& autoSaveFile)
 {
     constexpr qint64 longest = 4096;
-    QFile f(tabNameFile(autoSaveFile));
-    // A name, not a document: anything long is not ours, and only a file is read (a pipe
-    // planted under the name would keep the start waiting).
-    if (!QFileInfo(f.fileName()).isFile() || f.size() > longest || !f.open(QIODevice::ReadOnly))
+    // A name, not a document: anything long is not ours, and only a file is read. Opened without
+    // waiting and looked at through the descriptor, so a pipe planted under the name (even in
+    // place of the file between a look and the open) never keeps the start waiting.
+    const int fd = ::open(QFile::encodeName(tabNameFile(autoSaveFile)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return QString();
+    struct stat st;
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > longest ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QString();
+    }
     return QString::fromUtf8(f.read(longest)).trimmed();
 }
 
