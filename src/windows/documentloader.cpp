@@ -305,8 +305,14 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
         }
         if (tree->isCleanLoad() && recovery && tree->plots.size() == 1) {
             heldFile = loaded;
-            // Older than the one opened; a link goes as a name.
-            for (const QString& old : files.mid(files.indexOf(loaded) + 1) + links) {
+            // The files older than the one opened, and the links under the measurement's names
+            // (also one put in place of a file since the folder was read), as names.
+            QStringList gone = files.mid(files.indexOf(loaded) + 1) + links;
+            for (const LoadOutcome::Unread& u : outcome.unread) {
+                if (u.link)
+                    gone << u.file;
+            }
+            for (const QString& old : qAsConst(gone)) {
                 if (!QFile::remove(old))
                     qWarning() << Q_FUNC_INFO << "could not remove" << old;
             }

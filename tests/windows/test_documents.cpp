@@ -952,14 +952,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("good");  // a good <id>.lmw beside it
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("title");  // of the one window opened, empty: none
-        QTest::addColumn<QStringList>("left");  // the folder once that window ended, its data unsaved
+        // names in the folder, lock files aside, once that window ended with its data unsaved
+        QTest::addColumn<QStringList>("left");
 
         // A recovered window that autosaves lets the file it came from go, with the names beside it.
         const QString good = "Loaded File:  9f9f.lmw";
         QTest::newRow("tab name, symbolic link") << ".tabname" << "symbolic" << true << true << good << QStringList();
         QTest::newRow("tab name, hard link") << ".tabname" << "hard" << true << true << good << QStringList();
         QTest::newRow("<id>.lmw, symbolic link alone") << ".lmw" << "symbolic" << false << true << QString()
-                                                      << QStringList();
+                                                      << QStringList{"9f9f.lmw"};
         QTest::newRow("<id>_tmp.lmw, symbolic link beside a good <id>.lmw")
             << "_tmp.lmw" << "symbolic" << true << true << good << QStringList();
         QTest::newRow("<id>_tmp.lmw, symbolic link beside a good <id>.lmw, no")
@@ -1057,8 +1058,10 @@ private Q_SLOTS:
         const QByteArray utf16(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);  // as curve names are stored
         struct stat outsideSt;
         QVERIFY(::stat(target.constData(), &outsideSt) == 0);
-        QStringList regular;
+        QStringList names;
         for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+            if (!n.endsWith(".lock"))
+                names << n;
             struct stat st;
             QVERIFY(::lstat(QFile::encodeName(folder + n).constData(), &st) == 0);
             if (S_ISLNK(st.st_mode) || (st.st_dev == outsideSt.st_dev && st.st_ino == outsideSt.st_ino))
@@ -1067,12 +1070,10 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
             QVERIFY2(!bytes.contains(secret) && !bytes.contains(utf16), qPrintable(n));
-            if (n.endsWith(".lmw"))
-                regular << n;
         }
-        regular.sort();
+        names.sort();
         left.sort();
-        QCOMPARE(regular, left);
+        QCOMPARE(names, left);
         // And the file outside is as it was.
         QCOMPARE(modeOf(outside), 0600);
         QFile f(outside);
