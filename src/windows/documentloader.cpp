@@ -209,13 +209,16 @@ LoadOutcome readRecovery(const QStringList& files, lmwData* data)
         bool link = false;
         QString why = folderfile::openToRead(f, folderfile::Names::Any, &link);
         if (why.isEmpty())
-            why = lmwFileFormat::read(f, data);  // the tree stays empty where it fails
+            why = lmwFileFormat::read(f, data);
         if (why.isEmpty()) {
             out.file = name;
             return out;
         }
         qWarning() << "Recovery file not read:" << name << why;
         out.unread.append({name, why, link});
+        // A read that failed after it began to fill the tree (no memory) leaves no room for the next.
+        if (!data->plots.isEmpty())
+            break;
     }
     out.error = out.unread.isEmpty() ? QStringLiteral("Can not open file") : out.unread.first().why;
     return out;
