@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,37 @@ bool moveOver(const QString& from, const QString& to, QString* error)
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
+}
+
+QString openToRead(QFile& file, Names names, bool* isLink)
+{
+    if (isLink)
+        *isLink = false;
+    // Without waiting: a pipe put under the name would hold the open until a writer came.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP) {
+            if (isLink)
+                *isLink = true;
+            return QStringLiteral("a symbolic link, not followed");
+        }
+        return QString::fromLocal8Bit(std::strerror(err));
+    }
+    struct stat st;
+    QString refused;
+    if (::fstat(fd, &st) != 0)
+        refused = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(st.st_mode))
+        refused = QStringLiteral("not a regular file");
+    else if (names == Names::OnlyThisOne && st.st_nlink != 1)
+        refused = QStringLiteral("the file has another name too");
+    else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refused = file.errorString();
+    else
+        return QString();  // a regular file never waits, whatever the open's flags
+    ::close(fd);
+    return refused;
 }
 
 } // namespace folderfile

@@ -945,14 +945,20 @@ private:
 
 QString lmwFileFormat::read(QString fileName, lmwData* data, qint64 memoryBudget)
 {
+    QFile file(fileName);
+    // only plain files: a pipe or a device (/dev/zero) would block the task or never end
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
+        return QStringLiteral("Can not open file");
+    }
+    return read(file, data, memoryBudget);
+}
+
+QString lmwFileFormat::read(QFile& file, lmwData* data, qint64 memoryBudget)
+{
     // Runs as the load task on a pool thread: nothing may escape it, the GUI thread would re-throw.
+    const QString fileName = file.fileName();
     try {
-        QFile file(fileName);
-        // only plain files: a pipe or a device (/dev/zero) would block the task or never end
-        if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-            qDebug() << Q_FUNC_INFO << "Can not open file" << fileName;
-            return QStringLiteral("Can not open file");
-        }
         if (file.size() > maxFileSize)
             return damaged(tr("larger than 2 GiB"));
         if (memoryBudget < 0)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class QFile;
 class QFileDevice;
 class lmwData;
 class lmwPlot;
@@ -55,6 +56,8 @@ public:
     // `memoryBudget` bytes (-1: what the machine has free) is refused before anything is
     // allocated, with a message saying so.
     static QString read(QString fileName, lmwData* data, qint64 memoryBudget = -1);
+    // The same from a regular file the caller has opened for reading.
+    static QString read(QFile& file, lmwData* data, qint64 memoryBudget = -1);
     static QString readFromMemory(const QByteArray& file, lmwData* data);
     static QString readFromMemory(const QByteArray& file, lmwData* data, qint64 memoryBudget);
 

@@ -1,6 +1,7 @@
 #include "documentloader.h"
 
 #include "deviceloadeddata.h"
+#include "folderfile.h"
 #include "lmconf.h"
 #include "measurementdocument.h"
 #include "lmwdata.h"
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 QString appName()
@@ -79,28 +81,43 @@ QList<DocumentLoader::Recovery> DocumentLoader::recoveryCandidates(const QString
 {
     QList<Recovery> found;
     QHash<QString, int> byKey;
+    QHash<QString, QStringList> links;
     const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
-    const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Broken links too (System): a link under a measurement's name goes with it as a name.
+    const QStringList all = QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& n : all) {
         if (!n.contains(QLatin1String(".lmw")))
             continue;
+        // The folder may be another account's: a link there would lead the read to a file
+        // elsewhere, which would then be shown and autosaved here. Passed over as if not there.
+        struct stat st;
+        if (::lstat(QFile::encodeName(base + n).constData(), &st) != 0)
+            continue;
         const QString key = measurementKey(n);
+        if (S_ISLNK(st.st_mode)) {
+            links[key] << base + n;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
         const auto it = byKey.constFind(key);
         if (it == byKey.constEnd()) {
             byKey.insert(key, found.size());
             found.append(Recovery{base + n, {}});
-            continue;
-        }
-        Recovery& r = found[*it];
-        if (preference(n) < preference(QFileInfo(r.file).fileName())) {
-            r.superseded.append(r.file);
-            r.file = base + n;
         } else {
-            r.superseded.append(base + n);
+            found[*it].superseded.append(base + n);
         }
     }
-    for (Recovery& r : found)
+    for (Recovery& r : found) {
+        QStringList files = QStringList{r.file} + r.superseded;
+        std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return preference(QFileInfo(a).fileName()) < preference(QFileInfo(b).fileName());
+        });
+        r.file = files.takeFirst();
+        r.superseded = files;
+        r.links = links.value(measurementKey(QFileInfo(r.file).fileName()));
         r.tabName = MeasurementDocument::readTabName(r.file);
+    }
     return found;
 }
 
@@ -166,24 +183,69 @@ void DocumentLoader::loadFile(const QString& fileName, bool removeAfterLoad)
     startLoad(fileName, removeAfterLoad ? &recovery : nullptr, nullptr);
 }
 
+namespace {
+// What a load task read: the file its plots come from (empty: none could be read), and, for a
+// recovery, each file of the measurement tried before it, newest first, with why it was not.
+struct LoadOutcome
+{
+    QString file;
+    QString error;  // when nothing could be read
+    struct Unread
+    {
+        QString file;
+        QString why;
+        bool link;  // a link put under the name: passed over, never read
+    };
+    QList<Unread> unread;
+};
+
+// Reads the first of `files` (a measurement's autosave files, newest first) that is a measurement,
+// each only from a regular file under its own name.
+LoadOutcome readRecovery(const QStringList& files, lmwData* data)
+{
+    LoadOutcome out;
+    for (const QString& name : files) {
+        QFile f(name);
+        bool link = false;
+        QString why = folderfile::openToRead(f, folderfile::Names::Any, &link);
+        if (why.isEmpty())
+            why = lmwFileFormat::read(f, data);
+        if (why.isEmpty()) {
+            out.file = name;
+            return out;
+        }
+        qWarning() << "Recovery file not read:" << name << why;
+        out.unread.append({name, why, link});
+        // A read that failed after it began to fill the tree (no memory) leaves no room for the next.
+        if (!data->plots.isEmpty())
+            break;
+    }
+    out.error = out.unread.isEmpty() ? QStringLiteral("Can not open file") : out.unread.first().why;
+    return out;
+}
+} // namespace
+
 void DocumentLoader::startLoad(const QString& fileName, const Recovery* recoveryInfo, std::shared_ptr<bool> batchCanceled)
 {
     qDebug() << Q_FUNC_INFO << fileName;
     Q_EMIT loadRequested(fileName);
     ++running;
     const bool recovery = recoveryInfo != nullptr;
-    const QStringList superseded = recovery ? recoveryInfo->superseded : QStringList();
+    // A recovery opens the newest file of the measurement that can be read; the files older than
+    // that one and the links under its names go once a window holds it.
+    const QStringList files = recovery ? QStringList{fileName} + recoveryInfo->superseded : QStringList{fileName};
+    const QStringList links = recovery ? recoveryInfo->links : QStringList();
     const QString tabName = recovery ? recoveryInfo->tabName : QString();
     // Held until the load has ended: by then the window holds the file, or it is nobody's.
     auto owner = std::make_shared<std::shared_ptr<OwnerLock>>(recovery ? recoveryInfo->owner : nullptr);
     // The tree belongs to the GUI thread; the reader fills it on the pool and nothing else
     // touches it until the read has finished.
     auto* data = new lmwData();
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [=] {
+    auto* watcher = new QFutureWatcher<LoadOutcome>(this);
+    connect(watcher, &QFutureWatcher<LoadOutcome>::finished, this, [=] {
         const std::shared_ptr<OwnerLock> owned = std::move(*owner);
         --running;
-        const QString error = watcher->result();
+        const LoadOutcome outcome = watcher->result();
         watcher->deleteLater();
         std::unique_ptr<lmwData> tree(data);
         if (closing || (batchCanceled && *batchCanceled)) {
@@ -191,15 +253,36 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
             return;
         }
         qDebug() << "Load Finished";
-        const QString shortName = QFileInfo(fileName).fileName();
-        if (!error.isEmpty()) {
+        // The files of a recovery that could not be read stay where they are; the user is told.
+        QStringList kept;
+        for (const LoadOutcome::Unread& u : outcome.unread) {
+            if (!u.link)
+                kept << tr("The recovery file %1 was kept.").arg(u.file);
+        }
+        if (outcome.file.isEmpty()) {
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"),
-                                         tr("The file %1 could not be loaded.\n%2").arg(shortName, error));
-            if (recovery)
+                                         tr("The file %1 could not be loaded.\n%2")
+                                             .arg(QFileInfo(fileName).fileName(), outcome.error));
+            if (!kept.isEmpty())
                 UserPrompt::instance()->tell(window, QMessageBox::Information, tr("Document Recovery"),
-                                             tr("The recovery file %1 was kept.").arg(fileName));
+                                             kept.join(QLatin1Char('\n')));
             Q_EMIT loadFinished(fileName, false);
             return;
+        }
+        const QString loaded = outcome.file;
+        const QString shortName = QFileInfo(loaded).fileName();
+        if (!kept.isEmpty()) {
+            // Opened all the same, from an older autosave: the last readings may be missing.
+            QStringList text;
+            for (const LoadOutcome::Unread& u : outcome.unread) {
+                if (!u.link)
+                    text << tr("The file %1 could not be loaded.\n%2").arg(QFileInfo(u.file).fileName(), u.why);
+            }
+            text << kept;
+            text << tr("The measurement was recovered from its earlier autosave %1, which may lack its last readings.")
+                        .arg(shortName);
+            UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Document Recovery"),
+                                         text.join(QLatin1Char('\n')));
         }
         // A recovered measurement lives on in one window, which holds its file from now on.
         // Anything else (damaged, several plots) leaves the files where they are.
@@ -209,7 +292,7 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
             QString text = tr("The file %1 is damaged; what could be read was loaded.\n%2")
                                .arg(shortName, tree->warnings.join(QLatin1Char('\n')));
             if (recovery)
-                text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(fileName);
+                text += QLatin1Char('\n') + tr("The recovery file %1 was kept.").arg(loaded);
             UserPrompt::instance()->tell(window, QMessageBox::Warning, tr("Load Data"), text);
         } else if (!tree->notes.isEmpty()) {
             // A sound file with a few lines that could not be taken: not damaged, but the user
@@ -224,8 +307,15 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
             return;
         }
         if (tree->isCleanLoad() && recovery && tree->plots.size() == 1) {
-            heldFile = fileName;
-            for (const QString& old : superseded) {
+            heldFile = loaded;
+            // The files older than the one opened, and the links under the measurement's names
+            // (also one put in place of a file since the folder was read), as names.
+            QStringList gone = files.mid(files.indexOf(loaded) + 1) + links;
+            for (const LoadOutcome::Unread& u : outcome.unread) {
+                if (u.link)
+                    gone << u.file;
+            }
+            for (const QString& old : qAsConst(gone)) {
                 if (!QFile::remove(old))
                     qWarning() << Q_FUNC_INFO << "could not remove" << old;
             }
@@ -238,7 +328,7 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
             if (!p)
                 continue;
             if (recovery)
-                Q_EMIT plotRecovered(p.data(), recoveredTitle(tabName, p->startTime, fileName), heldFile,
+                Q_EMIT plotRecovered(p.data(), recoveredTitle(tabName, p->startTime, loaded), heldFile,
                                      !tabName.isEmpty());
             else
                 Q_EMIT plotLoaded(p.data(), title);
@@ -246,12 +336,19 @@ void DocumentLoader::startLoad(const QString& fileName, const Recovery* recovery
         Q_EMIT loadFinished(fileName, true);
     });
     const bool orv = fileName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive);
-    watcher->setFuture(QtConcurrent::run([fileName, data, orv] {
-        const QString error = orv ? orvFileFormat::read(fileName, data) : lmwFileFormat::read(fileName, data);
+    watcher->setFuture(QtConcurrent::run([fileName, files, recovery, data, orv] {
+        LoadOutcome out;
+        if (recovery) {
+            out = readRecovery(files, data);
+        } else {
+            out.error = orv ? orvFileFormat::read(fileName, data) : lmwFileFormat::read(fileName, data);
+            if (out.error.isEmpty())
+                out.file = fileName;
+        }
         // The window gets the curves scanned, so the GUI thread never walks their samples.
-        if (error.isEmpty())
+        if (!out.file.isEmpty())
             deviceLoadedData::scanCurves(data);
-        return error;
+        return out;
     }));
 }
 
@@ -339,8 +436,8 @@ void DocumentLoader::recoverAutoSavedFiles(const QStringList& ownFiles)
             startLoad(r.file, &r, nullptr);
             continue;
         }
-        QFile::remove(r.file);
-        for (const QString& f : r.superseded)
+        // Names only: a link goes, never what it leads to.
+        for (const QString& f : QStringList{r.file} + r.superseded + r.links)
             QFile::remove(f);
         QFile::remove(MeasurementDocument::tabNameFile(r.file));
         // A lock taken over goes with its hold; one that could not be taken (another account's)

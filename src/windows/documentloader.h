@@ -31,9 +31,11 @@ public:
     void discardAll() { closing = true; }
     int runningLoads() const { return running; }
 
-    // One measurement found in the autosave folder: the file to open, and the other files of the
-    // same measurement (an older autosave, or what a write cut short left), which go once `file`
-    // has been taken over by its window.
+    // One measurement found in the autosave folder: its newest file, and its other files, newest
+    // first (an older autosave, or what a write cut short left). Where a file cannot be read as
+    // a measurement, the next one is opened instead and the one that could not be read is kept;
+    // the files older than the one a window takes over go then. Only regular files are read:
+    // a symbolic link under a measurement's name is never followed, it goes as a name.
     struct Recovery
     {
         QString file;
@@ -42,6 +44,7 @@ public:
         // The measurement's lock, taken over from its owner that is gone; held until the files
         // are removed or a window holds them. Null where no lock can be taken there.
         std::shared_ptr<OwnerLock> owner;
+        QStringList links;  // names of the measurement that are symbolic links
     };
     // The autosave folder and the measurements in it, one each, whether an owner runs or not.
     static QString autoSaveFolder();

@@ -7,10 +7,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "folderfile.h"
 #include "ownerlock.h"
 #include "services.h"
@@ -121,19 +117,12 @@ QString MeasurementDocument::lockFile(const QString& autoSaveFile)
 QString MeasurementDocument::readTabName(const QString& autoSaveFile)
 {
     constexpr qint64 longest = 4096;
-    // A name, not a document: anything long is not ours, and only a file is read. Opened without
-    // waiting and looked at through the descriptor, so a pipe planted under the name (even in
-    // place of the file between a look and the open) never keeps the start waiting.
-    const int fd = ::open(QFile::encodeName(tabNameFile(autoSaveFile)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // A name, not a document: anything long is not ours. Read only from a file whose one name is
+    // this one in the folder: a link planted there would lead to a file elsewhere, whose bytes a
+    // program of another account would show and write back as a tab name of its own.
+    QFile f(tabNameFile(autoSaveFile));
+    if (!folderfile::openToRead(f, folderfile::Names::OnlyThisOne).isEmpty() || f.size() > longest)
         return QString();
-    struct stat st;
-    QFile f;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > longest ||
-        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QString();
-    }
     return QString::fromUtf8(f.read(longest)).trimmed();
 }
 

@@ -938,6 +938,150 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(outside));
     }
 
+    // A name in the autosave folder may have been planted to lead to a file elsewhere (the folder
+    // is the user's, the program root's). A start reads a recovery file or a tab name only from a
+    // regular file under its own name, so nothing of the file a link leads to is shown, nor written
+    // into the folder by the recovered window; a measurement whose newest file is passed over or is
+    // no measurement opens from the file before it, which is kept.
+    void recoveryReadsNothingALinkLeadsTo_data()
+    {
+        QTest::addColumn<QString>("suffix");  // the name planted: <id> + suffix
+        // "symbolic" or "hard" link to a file outside; "late" a file that becomes a symbolic link
+        // while the question is open; "no measurement" a file of other bytes
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("good");  // a good <id>.lmw beside it
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("title");  // of the one window opened, empty: none
+        // names in the folder, lock files aside, once that window ended with its data unsaved
+        QTest::addColumn<QStringList>("left");
+
+        // A recovered window that autosaves lets the file it came from go, with the names beside it.
+        const QString good = "Loaded File:  9f9f.lmw";
+        QTest::newRow("tab name, symbolic link") << ".tabname" << "symbolic" << true << true << good << QStringList();
+        QTest::newRow("tab name, hard link") << ".tabname" << "hard" << true << true << good << QStringList();
+        QTest::newRow("<id>.lmw, symbolic link alone") << ".lmw" << "symbolic" << false << true << QString()
+                                                      << QStringList{"9f9f.lmw"};
+        QTest::newRow("<id>_tmp.lmw, symbolic link beside a good <id>.lmw")
+            << "_tmp.lmw" << "symbolic" << true << true << good << QStringList();
+        QTest::newRow("<id>_tmp.lmw, symbolic link beside a good <id>.lmw, no")
+            << "_tmp.lmw" << "symbolic" << true << false << QString() << QStringList();
+        QTest::newRow("<id>_tmp.lmw, a link once asked, beside a good <id>.lmw")
+            << "_tmp.lmw" << "late" << true << true << good << QStringList();
+        QTest::newRow("<id>_tmp.lmw, no measurement, beside a good <id>.lmw")
+            << "_tmp.lmw" << "no measurement" << true << true << good << QStringList{"9f9f_tmp.lmw"};
+    }
+    void recoveryReadsNothingALinkLeadsTo()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, kind);
+        QFETCH(bool, good);
+        QFETCH(bool, accept);
+        QFETCH(QString, title);
+        QFETCH(QStringList, left);
+        const QString folder = emptyAutoSaveFolder();
+        const QByteArray secret = "Secret of another account";
+        // Outside the folder, readable by this account alone: a text, or a measurement of 7 readings.
+        const QString outside = m_dir.filePath("outside");
+        QFile::remove(outside);
+        if (suffix == ".tabname") {
+            QVERIFY(writeFile(outside, secret + "\n", 0600));
+        } else {
+            lmwData d;
+            QVERIFY(lmwFileFormat::read(writeSample("secret.lmw", 7), &d).isEmpty());
+            d.plots.at(0)->curves.at(0)->name = QString::fromLatin1(secret);
+            QCOMPARE(lmwFileFormat::write(outside, &d), QString());
+            QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0600) == 0);
+        }
+        const QByteArray outsideBytes = [&] {
+            QFile f(outside);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        if (good)
+            QVERIFY(QFile::copy(writeSample("good.lmw", 3), folder + "9f9f.lmw"));
+        const QByteArray planted = QFile::encodeName(folder + "9f9f" + suffix);
+        const QByteArray target = QFile::encodeName(outside);
+        if (kind == "symbolic")
+            QVERIFY2(::symlink(target.constData(), planted.constData()) == 0, std::strerror(errno));
+        else if (kind == "hard")
+            QVERIFY2(::link(target.constData(), planted.constData()) == 0, std::strerror(errno));
+        else if (kind == "late")
+            QVERIFY(QFile::copy(writeSample("newer.lmw", 5), QFile::decodeName(planted)));
+        else
+            QVERIFY(writeFile(QFile::decodeName(planted), "LMW? no: a note of the user's", 0644));
+
+        DocumentLoader docs(nullptr);
+        m_prompt.clear();
+        m_prompt.answers.enqueue(accept ? QMessageBox::Yes : QMessageBox::No);
+        if (kind == "late") {
+            m_prompt.whileAsking = [&] {
+                QVERIFY(::unlink(planted.constData()) == 0 && ::symlink(target.constData(), planted.constData()) == 0);
+            };
+        }
+        QStringList titles;
+        QList<int> readings;
+        std::unique_ptr<MeasurementDocument> window;  // as the recovered window holds its file
+        connect(&docs, &DocumentLoader::plotRecovered, this,
+                [&](lmwPlot* p, const QString& t, const QString& file, bool nameGiven) {
+                    titles << t;
+                    readings << p->curves.value(0)->values.size();
+                    window = std::make_unique<MeasurementDocument>(folder);
+                    window->setRecovered(file);
+                    if (nameGiven)
+                        window->giveTabName(t);
+                    delete p;
+                });
+        docs.recoverAutoSavedFiles();
+        QTRY_COMPARE_WITH_TIMEOUT(docs.runningLoads(), 0, 20000);
+        // a link alone is not offered
+        QCOMPARE(!m_prompt.calls.isEmpty() && m_prompt.calls.first().type == RecordingUserPrompt::Ask, good);
+        QCOMPARE(titles, title.isEmpty() ? QStringList() : QStringList{title});
+        QCOMPARE(readings, title.isEmpty() ? QList<int>() : QList<int>{3});  // the good one, whole
+        if (kind == "no measurement")
+            QVERIFY(m_prompt.hasText("The recovery file " + QFile::decodeName(planted) + " was kept."));
+        if (window) {
+            // Its autosave, with its name, is written; the program then ends with the data unsaved.
+            WindowDocumentWriter writer([](UnwrittenData&&) { QFAIL("an autosave keeps nothing"); });
+            QSignalSpy finished(&writer, &WindowDocumentWriter::saveFinished);
+            lmwData sample;
+            QVERIFY(lmwFileFormat::read(folder + "9f9f.lmw", &sample).isEmpty());
+            writer.autoSave(window.get(), std::unique_ptr<lmwPlot>(sample.plots.at(0)->copy()));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QVERIFY2(finished.at(0).at(1).toBool(), qPrintable(finished.at(0).at(2).toString()));
+            const QString own = QFileInfo(window->autoSaveFileName()).fileName();
+            window->keepFilesForRecovery();
+            window.reset();
+            QVERIFY(QDir(folder).entryList(QDir::Files).contains(own));
+            left << own;
+        }
+        // No file of the folder holds the bytes of the one outside; only names may lead to it.
+        const QString wide = QString::fromLatin1(secret);
+        const QByteArray utf16(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);  // as curve names are stored
+        struct stat outsideSt;
+        QVERIFY(::stat(target.constData(), &outsideSt) == 0);
+        QStringList names;
+        for (const QString& n : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+            if (!n.endsWith(".lock"))
+                names << n;
+            struct stat st;
+            QVERIFY(::lstat(QFile::encodeName(folder + n).constData(), &st) == 0);
+            if (S_ISLNK(st.st_mode) || (st.st_dev == outsideSt.st_dev && st.st_ino == outsideSt.st_ino))
+                continue;
+            QFile f(folder + n);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(!bytes.contains(secret) && !bytes.contains(utf16), qPrintable(n));
+        }
+        names.sort();
+        left.sort();
+        QCOMPARE(names, left);
+        // And the file outside is as it was.
+        QCOMPARE(modeOf(outside), 0600);
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), outsideBytes);
+        QVERIFY(QFile::remove(outside));
+    }
+
     // What this program holds, another one starting beside it does not offer: a window's own
     // autosave, and a recovered measurement from the moment it is taken over, through its load,
     // to the window that holds it; once that lets it go for the next start, it is offered.
