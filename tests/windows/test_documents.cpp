@@ -980,6 +980,13 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         const QString folder = emptyAutoSaveFolder();
         const QByteArray secret = "Secret of another account";
+        const QString wide = QString::fromLatin1(secret);
+        // Curve names are stored as UTF-16 big-endian; little-endian too, whatever a writer may use.
+        QByteArray utf16be, utf16le;
+        for (const QChar c : wide) {
+            utf16be.append(char(c.row())).append(char(c.cell()));
+            utf16le.append(char(c.cell())).append(char(c.row()));
+        }
         // Outside the folder, readable by this account alone: a text, or a measurement of 7 readings.
         const QString outside = m_dir.filePath("outside");
         QFile::remove(outside);
@@ -996,6 +1003,8 @@ private Q_SLOTS:
             QFile f(outside);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
+        // the search below finds the bytes where a file holds them
+        QVERIFY(outsideBytes.contains(suffix == ".tabname" ? secret : utf16be));
         if (good)
             QVERIFY(QFile::copy(writeSample("good.lmw", 3), folder + "9f9f.lmw"));
         const QByteArray planted = QFile::encodeName(folder + "9f9f" + suffix);
@@ -1054,8 +1063,6 @@ private Q_SLOTS:
             left << own;
         }
         // No file of the folder holds the bytes of the one outside; only names may lead to it.
-        const QString wide = QString::fromLatin1(secret);
-        const QByteArray utf16(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);  // as curve names are stored
         struct stat outsideSt;
         QVERIFY(::stat(target.constData(), &outsideSt) == 0);
         QStringList names;
@@ -1069,7 +1076,7 @@ private Q_SLOTS:
             QFile f(folder + n);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
-            QVERIFY2(!bytes.contains(secret) && !bytes.contains(utf16), qPrintable(n));
+            QVERIFY2(!bytes.contains(secret) && !bytes.contains(utf16be) && !bytes.contains(utf16le), qPrintable(n));
         }
         names.sort();
         left.sort();
